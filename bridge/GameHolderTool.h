@@ -47,6 +47,14 @@ enum class WinPopupType : int {
 
 enum class GameInfoType : int { Default = 0, FreeSpin = 1 };
 
+// Why a slot or keno game cannot start: the one element of its GameLoadingFailed report.
+enum class GameLoadFailure : int {
+    // A start-up request or the data bundle did not come whole, or was refused.
+    Connection = 0,
+    // The data came, but the game cannot be built from it.
+    GameData = 1,
+};
+
 const char* ToString(EventType type);
 const char* ToString(DataType type);
 

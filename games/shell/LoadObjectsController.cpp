@@ -18,8 +18,7 @@ using Ondrith::Common::Payload;
 LoadObjectsController::LoadObjectsController(std::string bundlePath, Engine::NetManager& net,
                                              Engine::AssetBundleLoader& bundles, Engine::RenderSystem* render)
     : _net(&net), _bundles(&bundles), _render(render), _bundleUrl(std::move(bundlePath))
-{
-}
+{}
 
 LoadObjectsController::~LoadObjectsController() { Dispose(); }
 
@@ -53,24 +52,24 @@ void LoadObjectsController::Update()
         if (!_manifestRequest.IsDone()) {
             return;
         }
-        Engine::Hash128 hash;  // all zeros: fetched without a version when the manifest is missing
+        Engine::Hash128 hash; // all zeros: fetched without a version when the manifest is missing
         std::optional<std::uint64_t> size;
         if (_manifestRequest.IsNetworkError() || _manifestRequest.IsHttpError()) {
-            Engine::Log::Error("Downloading File Failed! url: {}.manifest \n error:{}", _baseURL, _manifestRequest.Error());
+            Engine::Log::Error("Downloading File Failed! url: {}.manifest \n error:{}", _baseURL,
+                               _manifestRequest.Error());
         } else {
             const std::string_view text = _manifestRequest.Text();
             if (!Engine::ManifestHasVersionMarker(text)) {
                 Engine::Log::Error("Manifest doesn't contain string 'ManifestFileVersion': {}.manifest", _baseURL);
-                _manifestRequest.Dispose();
-                _phase = Phase::Stopped;
+                Fail();
                 return;
             }
             hash = Engine::ReadManifestHash(text);
             size = Engine::ReadManifestSize(text);
             if (!hash.IsValid()) {
+                // A manifest cut short reads so: no bundle can be asked for by it.
                 Engine::Log::Error("Invalid hash:{}", hash.ToString());
-                _manifestRequest.Dispose();
-                _phase = Phase::Stopped;
+                Fail();
                 return;
             }
         }
@@ -99,15 +98,24 @@ void LoadObjectsController::UpdateBundle()
     std::unique_ptr<Engine::AssetBundleRequest> request = std::move(_bundleRequest);
     if (!request->Succeeded()) {
         Engine::Log::Error("Downloading File Failed! url:{} error:{}", _baseURL, request->Error());
-        _phase = Phase::Stopped;
-        BundlesDataLoadedFailedEvent.Raise();
+        Fail();
         return;
     }
     _mainBundle = request->TakeBundle();
     if (_render) _mainBundle->RegisterSprites(*_render);
     _allAssetNames = _mainBundle->GetAllAssetNames();
     _phase = Phase::Loaded;
+    // The download is whole, whatever the last fraction told (none at all when the bundle came
+    // from the cache or within a frame): what the game still waits for is not a download.
+    RaiseProgress(100.0f);
     BundlesDataLoadedEvent.Raise();
+}
+
+void LoadObjectsController::Fail()
+{
+    _manifestRequest.Dispose();
+    _phase = Phase::Stopped;
+    BundlesDataLoadedFailedEvent.Raise();
 }
 
 void LoadObjectsController::Dispose()

@@ -85,6 +85,8 @@ public:
 
     // The bundle is loaded and its asset names are known.
     Engine::Event<> BundlesDataLoadedEvent;
+    // No bundle will come: its download failed, or the manifest names none (no version
+    // marker, or no valid hash). Raised once; the loader stays stopped.
     Engine::Event<> BundlesDataLoadedFailedEvent;
     // The download's progress as a fraction, 0 to 1, each time the lobby is told it.
     Engine::Event<float> BundlesDataLoadingEvent;
@@ -96,6 +98,8 @@ private:
     // `size`: the bundle's length as its manifest announces it, the bound of the download.
     void StartBundle(const Engine::Hash128& hash, std::optional<std::uint64_t> size);
     void UpdateBundle();
+    // Stops for good and raises BundlesDataLoadedFailedEvent.
+    void Fail();
     void RaiseProgress(float percent);
 
     Engine::NetManager* _net;

@@ -14,6 +14,8 @@
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/PlayerMoney.h"
 
+#include <utility>
+
 namespace Tarvolim::Shell {
 
 MainApp::MainApp(std::shared_ptr<const GameRegistration> game, std::shared_ptr<LiveSlot> live)
@@ -63,8 +65,8 @@ void MainApp::Awake()
     _playerController = std::make_unique<PlayerController>();
     _gameController = _game->makeGameController(*_playerController);
     if (!_gameController) return;
-    _networkController = std::make_unique<NetworkController>(*environment, *net, *_playerController,
-                                                             _gameController->GetPlayerMoney(), _game->makeApiController);
+    _networkController = std::make_unique<NetworkController>(
+        *environment, *net, *_playerController, _gameController->GetPlayerMoney(), _game->makeApiController);
     _dataController = std::make_unique<DataController>();
     _loadObjectsController = std::make_unique<LoadObjectsController>(identity.DataBundlePath(), *net, *bundles,
                                                                      GetModule<Engine::RenderSystem>());
@@ -78,8 +80,10 @@ void MainApp::Start()
     _gameController->Init({_dataController.get(), _networkController.get(), _loadObjectsController.get(),
                            GetSceneManager(), GetModule<Engine::Runtime>()});
     // Subscribed before the backend client starts: its first request may fail at once.
-    _networkController->OnGameDataLoadFailedEvent.Add([this] { _loadFailed = true; });
-    _gameController->OnGameBuildFailedEvent.Add([this] { _loadFailed = true; });
+    using Ondrith::Common::GameLoadFailure;
+    _networkController->OnGameDataLoadFailedEvent.Add([this] { OnLoadFailed(GameLoadFailure::Connection); });
+    _loadObjectsController->BundlesDataLoadedFailedEvent.Add([this] { OnLoadFailed(GameLoadFailure::Connection); });
+    _gameController->OnGameBuildFailedEvent.Add([this] { OnLoadFailed(GameLoadFailure::GameData); });
     _networkController->Init();
     _forceDisposeHandle = _networkController->OnForceDisposeEvent.Add([this] { DisposeControllers(); });
     // The backend client's half of the start gate, after the game root's.
@@ -94,13 +98,20 @@ void MainApp::Update()
     if (_loadFailed) {
         // Told outside the handler that found it, since the lobby answers with ForceDispose at
         // once, which disposes every controller; nothing else runs in this frame.
-        _loadFailed = false;
-        Ondrith::Common::GameHolderTool::ThrowGameActionEvent(Ondrith::Common::EventType::GameLoadingFailed);
+        const Ondrith::Common::GameLoadFailure why = *std::exchange(_loadFailed, std::nullopt);
+        Ondrith::Common::GameHolderTool::ThrowGameActionEvent(Ondrith::Common::EventType::GameLoadingFailed,
+                                                              Ondrith::Common::Payload{why});
         return;
     }
     _loadObjectsController->Update();
     _networkController->Update();
     _gameController->Update();
+}
+
+void MainApp::OnLoadFailed(Ondrith::Common::GameLoadFailure why)
+{
+    // The first cause found is the one told.
+    if (!_loadFailed) _loadFailed = why;
 }
 
 void MainApp::OnDestroy()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/GameHolderTool.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fwd.h"
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Tarvolim::Shell {
@@ -74,6 +76,7 @@ private:
     bool IsInstance() const;
     // The loader, the game root, then the backend client; only what is still held.
     void DisposeControllers();
+    void OnLoadFailed(Ondrith::Common::GameLoadFailure why);
 
     std::shared_ptr<const GameRegistration> _game;
     std::shared_ptr<LiveSlot> _live;
@@ -84,9 +87,9 @@ private:
     std::unique_ptr<LoadObjectsController> _loadObjectsController;
     Engine::EventHandle _forceDisposeHandle;
     bool _disposed = false;
-    // The game cannot start (a start-up request failed, or the field cannot be built from the
-    // data bundle); told to the lobby once, at the start of the next frame.
-    bool _loadFailed = false;
+    // The game cannot start (a start-up request or the data bundle failed, or the field cannot
+    // be built from the data bundle); told to the lobby once, at the start of the next frame.
+    std::optional<Ondrith::Common::GameLoadFailure> _loadFailed;
 };
 
 // Registers a game's MainApp under its type name (identity.mainAppTypeName).

@@ -40,6 +40,8 @@ public:
     static constexpr const char* INVALID_ACCESS_MESSAGE = "Invalid Access Code";
     // A request that got no whole answer (a failed wheel spin, a login that never arrived).
     static constexpr const char* DISCONNECTED_MESSAGE = "Client has disconnected from server";
+    // A game whose data came but cannot be built from it.
+    static constexpr const char* GAME_NOT_LOADED_MESSAGE = "The game could not be loaded.\nPlease try again later.";
     // {0} is the seconds left.
     static constexpr const char* RECONNECT_MESSEAGE = "THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN {0}";
     static constexpr const char* CONNECT_MESSEAGE = "CONNECTED TO SERVER";

@@ -32,8 +32,8 @@ inline constexpr const char* RECONNECT_TEXT = "THE CONNECTION TO THE SERVER HAS 
 inline constexpr const char* OPEN_IRRIK_OZOR = "tap Canvas/SceneLobbyPage(Clone)/Panel_Bottom/Button_RightArrow\n"
                                                "wait 1\n"
                                                "tap-text \"Irrik Ozor\"\n";
-// A game that cannot start stays behind the loading popup; the player cancels the load and is
-// back in the lobby.
+// A game still waiting for its data stays behind the loading popup; the player cancels the load
+// and is back in the lobby.
 inline constexpr const char* CANCEL_THE_HIDDEN_GAME = "wait 5\n"
                                                       "expect-popup LoadingPopup\n"
                                                       "tap-text \"CANCEL\"\n"

@@ -1,6 +1,7 @@
 // Games that cannot start, against the stand-in: the first requests to their backend fail, or
-// the data bundle holds no game that can be built. The lobby ends each load as it ends a game whose main bundle cannot be loaded: the game is
-// dropped, the loading popup goes and the player is back in the lobby, still signed in.
+// the data bundle holds no game that can be built. The lobby ends each load as it ends a game
+// whose main bundle cannot be loaded: the game is dropped, the loading popup goes and the player
+// is back in the lobby, still signed in, and told so.
 
 #include "SlotGameTest.h"
 
@@ -59,9 +60,15 @@ TEST_F(SlotGameTest, AGameWhoseFirstRequestFailsEndsItsLoadInTheLobby)
             fault.requestType = game.requestType;
             Faults().Add(fault);
             ASSERT_TRUE(TapTile(game.tile).Ok()) << TraceText();
-            ran = Run("wait-no-popup LoadingPopup within 20\n"
-                      "expect-page SceneLobbyPage\n"
-                      "expect-no-page LoginPage\n");
+            // Told so; its key closes the notice and the lobby is the player's again.
+            ran = Run(
+                "wait-no-popup LoadingPopup within 20\n"
+                "expect-page SceneLobbyPage\n"
+                "expect-no-page LoginPage\n"
+                "wait-popup InfoPopup within 1\n"
+                "expect-text-at CanvasPopupsFront/InfoPopup(Clone)/Text_Info \"Client has disconnected from server\"\n"
+                "tap CanvasPopupsFront/InfoPopup(Clone)/Button_Ok\n"
+                "wait-no-popup InfoPopup within 1\n");
             ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
             EXPECT_EQ(Faults().Pending(), 0u);
             ASSERT_TRUE(FramesUntil([&] { return Game(game.mainApp) == nullptr; })) << TraceText();
@@ -101,10 +108,14 @@ TEST_F(SlotGameTest, ADataBundleWhoseGameCannotBeBuiltEndsItsLoadInTheLobby)
     ServeBundles("irrikozor", sources.Path());
 
     StartSession();
-    auto ran = Run(EnterLobbySteps(ADA) + OPEN_IRRIK_OZOR +
-                   "wait-no-popup LoadingPopup within 20\n"
-                   "expect-page SceneLobbyPage\n"
-                   "expect-no-page LoginPage\n");
+    auto ran =
+        Run(EnterLobbySteps(ADA) + OPEN_IRRIK_OZOR +
+            "wait-no-popup LoadingPopup within 20\n"
+            "expect-page SceneLobbyPage\n"
+            "expect-no-page LoginPage\n"
+            "wait-popup InfoPopup within 1\n"
+            "expect-text-at CanvasPopupsFront/InfoPopup(Clone)/Text_Info \"The game could not be loaded.\\nPlease "
+            "try again later.\"\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ASSERT_TRUE(FramesUntil([&] { return Game() == nullptr; })) << TraceText();
     EXPECT_EQ(Lobby::GameClient::Get<Lobby::IAppStateManager>().GetAppState(), Lobby::AppState::MAIN_MENU);

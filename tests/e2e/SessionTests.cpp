@@ -50,10 +50,10 @@ TEST_F(SessionTest, APlayerSignsInSeesTheLobbyAndSignsOut)
                    "expect-no-page SceneLobbyPage\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     const std::string traced = TraceText();
-    for (const char* line : {"page LoginPage", "popup GameInfoPopup: CONNECTED TO SERVER", "signed in",
-                             "page PrivacyPolicyPage", "state MAIN_MENU", "page SceneLobbyPage",
-                             "balance 5000 entries, win 12.50", "jackpots 1: 125.50, 2: 480.25, 3: 2050.00, 4: 10000.00",
-                             "games list: ", "signed out", "state LOG_IN"}) {
+    for (const char* line :
+         {"page LoginPage", "popup GameInfoPopup: CONNECTED TO SERVER", "signed in", "page PrivacyPolicyPage",
+          "state MAIN_MENU", "page SceneLobbyPage", "balance 5000 entries, win 12.50",
+          "jackpots 1: 125.50, 2: 480.25, 3: 2050.00, 4: 10000.00", "games list: ", "signed out", "state LOG_IN"}) {
         EXPECT_NE(traced.find(line), std::string::npos) << line << "\n" << traced;
     }
     EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
@@ -62,16 +62,17 @@ TEST_F(SessionTest, APlayerSignsInSeesTheLobbyAndSignsOut)
 TEST_F(SessionTest, AWrongAccessCodeKeepsTheSignInPage)
 {
     StartSession();
-    auto ran = Run(SignInSteps("99000001") +
-                   "wait-text \"Invalid Access Code\"\n"
-                   // In the banner's login-failed panel.
-                   "expect-text-at CanvasPopupsFront/GameInfoPopup(Clone)/Panel_GameInfo/Panel_LoginFailed/Text_InvalidCode "
-                   "\"Invalid Access Code\"\n"
-                   "expect-page LoginPage\n"
-                   "expect-no-page PrivacyPolicyPage\n"
-                   "expect-no-popup LoadingPopup\n" +
-                   // The keypad still signs the right code in.
-                   SignInSteps(ADA) + "wait-page PrivacyPolicyPage\n");
+    auto ran =
+        Run(SignInSteps("99000001") +
+            "wait-text \"Invalid Access Code\"\n"
+            // In the banner's login-failed panel.
+            "expect-text-at CanvasPopupsFront/GameInfoPopup(Clone)/Panel_GameInfo/Panel_LoginFailed/Text_InvalidCode "
+            "\"Invalid Access Code\"\n"
+            "expect-page LoginPage\n"
+            "expect-no-page PrivacyPolicyPage\n"
+            "expect-no-popup LoadingPopup\n" +
+            // The keypad still signs the right code in.
+            SignInSteps(ADA) + "wait-page PrivacyPolicyPage\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     EXPECT_NE(TraceText().find("sign-in failed: Invalid Access Code"), std::string::npos) << TraceText();
 }
@@ -85,11 +86,11 @@ TEST_F(SessionTest, ALostServerCountsDownAndTheLobbyRecovers)
     // Every connection closes without an answer until the server is back.
     Faults().Add(MakeFault(Standin::FaultKind::DropConnection, "", 1'000'000));
     ran = Run(std::string("wait-text \"") + "THE CONNECTION TO THE SERVER HAS BEEN LOST\\nRECONNECT IN 10\" within 3\n"
-              "wait-text \"RECONNECT IN 9\" within 1.1\n"
-              "wait-text \"RECONNECT IN 0\" within 9.5\n"
-              // The probe after the countdown fails too: the countdown starts again.
-              "wait-text \"RECONNECT IN 10\" within 1\n"
-              "expect-page SceneLobbyPage\n");
+                                            "wait-text \"RECONNECT IN 9\" within 1.1\n"
+                                            "wait-text \"RECONNECT IN 0\" within 9.5\n"
+                                            // The probe after the countdown fails too: the countdown starts again.
+                                            "wait-text \"RECONNECT IN 10\" within 1\n"
+                                            "expect-page SceneLobbyPage\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
 
     Faults().Clear();
@@ -170,7 +171,8 @@ TEST_F(SessionTest, TheDemoSessionRunsAsScripted)
     EXPECT_GT(balance, ADA_STORED.first);
     EXPECT_GE(winBalance, ADA_STORED.second);
     const std::string traced = TraceText();
-    for (const char* line : {"scene IrrikOzor", "game spins", "game spin ends", "game reports LoadLobby", "signed out"}) {
+    for (const char* line :
+         {"scene IrrikOzor", "game spins", "game spin ends", "game reports LoadLobby", "signed out"}) {
         EXPECT_NE(traced.find(line), std::string::npos) << line;
     }
     // The script's own screenshots, and one for each page and popup change, in the session's folder.
@@ -252,18 +254,36 @@ TEST_F(SessionTest, ALostServerWhileAGameLoadsEndsTheLogin)
     EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
 }
 
-TEST_F(SessionTest, AGameThatCannotStartStaysBehindTheLoadingPopupUntilThePlayerCancels)
+TEST_F(SessionTest, AGameStillLoadingIsCancelledByThePlayerAndOneWhoseBundleCannotComeIsTold)
 {
     StartSession();
-    // The game's data bundle is not to be had: the game never reports itself loaded.
-    Standin::Fault missing = MakeFault(Standin::FaultKind::HttpStatus, "/krelvanti/bundles/android/irrikozor/databundle", 1'000'000);
-    missing.status = 404;
-    Faults().Add(missing);
-    auto ran = Run(EnterLobbySteps(ADA) + OPEN_IRRIK_OZOR + CANCEL_THE_HIDDEN_GAME);
+    // The game's data bundle is held: the game waits behind the loading popup until the player
+    // cancels.
+    Standin::Fault held = MakeFault(Standin::FaultKind::Delay, "/krelvanti/bundles/android/irrikozor/databundle");
+    held.method = "GET";
+    held.wholePath = true;
+    Faults().Add(held);
+    auto ran = Run(EnterLobbySteps(ADA) + OPEN_IRRIK_OZOR + CANCEL_THE_HIDDEN_GAME + "expect-no-popup InfoPopup\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    const std::string traced = TraceText();
+    std::string traced = TraceText();
     EXPECT_EQ(traced.find("GameLoaded"), std::string::npos) << traced;
     EXPECT_NE(traced.find("lobby tells the game ForceDispose"), std::string::npos) << traced;
+    Faults().ReleaseDelays();
+
+    // Not to be had at all: the game tells the lobby, which drops it and says so.
+    Standin::Fault missing =
+        MakeFault(Standin::FaultKind::HttpStatus, "/krelvanti/bundles/android/irrikozor/databundle", 1'000'000);
+    missing.status = 404;
+    Faults().Add(missing);
+    ran = Run("tap-text \"Irrik Ozor\"\n"
+              "wait-popup InfoPopup within 10\n"
+              "expect-no-popup LoadingPopup\n"
+              "expect-text-at CanvasPopupsFront/InfoPopup(Clone)/Text_Info \"Client has disconnected from server\"\n"
+              "tap CanvasPopupsFront/InfoPopup(Clone)/Button_Ok\n"
+              "wait-no-popup InfoPopup within 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    traced = TraceText();
+    EXPECT_EQ(traced.find("GameLoaded"), std::string::npos) << traced;
     EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
 
     // The lobby is usable again: the same game can be asked for once more.
@@ -328,12 +348,11 @@ TEST_F(SessionTest, AMalformedLoginAnswerFailsTheSignIn)
 {
     StartSession();
     Faults().Add(MakeFault(Standin::FaultKind::MalformedBody, "/mobile/v1/login"));
-    auto ran = Run(SignInSteps(ADA) +
-                   "wait-text \"Invalid Access Code\" within 3\n"
-                   "expect-page LoginPage\n"
-                   "expect-no-popup LoadingPopup\n"
-                   "wait 2\n"
-                   "expect-no-page PrivacyPolicyPage\n");
+    auto ran = Run(SignInSteps(ADA) + "wait-text \"Invalid Access Code\" within 3\n"
+                                      "expect-page LoginPage\n"
+                                      "expect-no-popup LoadingPopup\n"
+                                      "wait 2\n"
+                                      "expect-no-page PrivacyPolicyPage\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     // The unreadable answer is logged, and the trace shows it.
     EXPECT_NE(TraceText().find("error: /login"), std::string::npos) << TraceText();

@@ -142,7 +142,8 @@ TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTo
     Engine::Transform* popup = nullptr;
     ASSERT_TRUE(FramesUntil(
         [&] {
-            auto* front = Game(TYPE) ? Game(TYPE)->GetGameControllerAs<Slots::GameController>()->FrontCanvas() : nullptr;
+            auto* front =
+                Game(TYPE) ? Game(TYPE)->GetGameControllerAs<Slots::GameController>()->FrontCanvas() : nullptr;
             popup = front ? front->GetTransform().Find("WinnerPopup") : nullptr;
             return popup && popup->GetSceneObject().ActiveSelf();
         },
@@ -159,14 +160,16 @@ TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTo
     EXPECT_GE(total, 20.0) << "three bonus symbols pay twice the bet";
     EXPECT_DOUBLE_EQ(machine.AccumulatedMoney(), total);
     // Only the trigger spin took a stake; every win went to the win balance.
-    EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000} - stake, winBefore + static_cast<std::int64_t>(total)));
+    EXPECT_EQ(StoredBalances(ADA),
+              std::make_pair(std::int64_t{5000} - stake, winBefore + static_cast<std::int64_t>(total)));
     EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), static_cast<double>(5000 - stake));
     EXPECT_EQ(AnimatorWarnings(log), "");
 
     Lobby::Common::GameHolderTool::ThrowGameActionEvent(Lobby::Common::EventType::LoadLobby, Lobby::Common::Payload{});
     auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
-    ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU && Game(TYPE) == nullptr; }))
-        << TraceText();
+    ASSERT_TRUE(FramesUntil([&] {
+        return states.GetAppState() == Lobby::AppState::MAIN_MENU && Game(TYPE) == nullptr;
+    })) << TraceText();
     // Nothing the game showed or asked its bundle for was missing.
     EXPECT_EQ(LoggedProblems(), "");
 }
@@ -191,7 +194,8 @@ TEST_F(SlotGameTest, AJackpotOfALevelTheLobbyDoesNotShowIsIgnoredAndTheNextSpinG
     });
     std::vector<double> earned;
     machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
-    const std::string spin = "tap Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/Panel_Right/Button_StartSpin\n";
+    const std::string spin =
+        "tap Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/Panel_Right/Button_StartSpin\n";
     ran = Run(spin);
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); })) << TraceText();
@@ -209,7 +213,7 @@ TEST_F(SlotGameTest, AJackpotOfALevelTheLobbyDoesNotShowIsIgnoredAndTheNextSpinG
 // Irrik Ozor whose bet list is answered with an error shows no bet (0), SPIN, autospin and the
 // bet keys stay disabled, and a tap on them stakes nothing: no request reaches its backend and
 // the balances stay as they were.
-TEST_F(SlotGameTest, IrrikOzorWithoutItsBetListStakesNothing)
+TEST_F(SlotGameTest, IrrikOzorWithoutItsBetListStakesNothingAndGoesBackToTheLobbyWithANotice)
 {
     ServeIrrikOzorBundles();
     StartSession();
@@ -221,28 +225,17 @@ TEST_F(SlotGameTest, IrrikOzorWithoutItsBetListStakesNothing)
     fault.requestType = "getAvailableBets";
     Faults().Add(fault);
     ASSERT_TRUE(TapTile("Irrik Ozor").Ok()) << TraceText();
-    auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
-    ASSERT_TRUE(FramesUntilItComes([&] { return states.GetAppState() == Lobby::AppState::GAME && Game(); }))
-        << TraceText();
-    Slots::GameController& game = *Game()->GetGameControllerAs<Slots::GameController>();
-    ASSERT_TRUE(FramesUntilItComes([&] { return game.IsStarted() && game.GetSlotsMachineController(); }));
-    ASSERT_TRUE(FramesUntil([&] { return Faults().Pending() == 0; })) << TraceText();
-    ASSERT_TRUE(Run("wait 1\n").Ok());
-    Slots::SlotsMachineController& machine = *game.GetSlotsMachineController();
-    ASSERT_TRUE(machine.bets.empty());
-    EXPECT_EQ(machine.TotalBet(), 0);
-
-    const std::size_t before = BackendRequests("backend_1");
-    const Slots::HudLayout& hud = machine.Def().hud;
-    for (const std::string& key : {hud.startButton, hud.autospinButton, hud.betUpButton, hud.betDownButton}) {
-        SCOPED_TRACE(key);
-        EXPECT_FALSE(Run(std::string("tap ") + HUD + key + "\n").Ok()) << "the key is disabled";
-        TapAtCentreOf(HUD + key);
-        ASSERT_TRUE(Run("wait 3\n").Ok());
-        EXPECT_FALSE(machine.IsSpinning);
-        EXPECT_FALSE(machine.autoSpin);
-        EXPECT_EQ(BackendRequests("backend_1"), before) << "no bet went out";
-        EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), 5000);
-        EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
-    }
+    // The game had shown itself; without a bet list it cannot be played, and the player is told.
+    ran = Run("wait-popup InfoPopup within 10\n"
+              "expect-text-at CanvasPopupsFront/InfoPopup(Clone)/Text_Info \"Client has disconnected from server\"\n"
+              "expect-page SceneLobbyPage\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_EQ(Faults().Pending(), 0u);
+    ASSERT_TRUE(FramesUntil([&] { return Game() == nullptr; })) << TraceText();
+    EXPECT_EQ(Lobby::GameClient::Get<Lobby::IAppStateManager>().GetAppState(), Lobby::AppState::MAIN_MENU);
+    const std::size_t after = BackendRequests("backend_1");
+    ASSERT_TRUE(Run("wait 3\n").Ok());
+    EXPECT_EQ(BackendRequests("backend_1"), after) << "nothing more went out";
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
+    EXPECT_EQ(TraceText().find("game spins"), std::string::npos) << TraceText();
 }

@@ -13,6 +13,9 @@ const char* FaultKindName(FaultKind kind)
     case FaultKind::LoseAnswer: return "lose";
     case FaultKind::ReplaceAnswer: return "replace";
     case FaultKind::BookedStatus: return "bookedStatus";
+    case FaultKind::CutAnswer: return "cut";
+    case FaultKind::LongAnswer: return "long";
+    case FaultKind::TrickleAnswer: return "trickle";
     }
     return "?";
 }
@@ -21,7 +24,8 @@ std::optional<FaultKind> ParseFaultKind(const std::string& name)
 {
     for (FaultKind k :
          {FaultKind::Delay, FaultKind::HttpStatus, FaultKind::MalformedBody, FaultKind::DropConnection,
-          FaultKind::RejectToken, FaultKind::LoseAnswer, FaultKind::ReplaceAnswer, FaultKind::BookedStatus}) {
+          FaultKind::RejectToken, FaultKind::LoseAnswer, FaultKind::ReplaceAnswer, FaultKind::BookedStatus,
+          FaultKind::CutAnswer, FaultKind::LongAnswer, FaultKind::TrickleAnswer}) {
         if (name == FaultKindName(k)) return k;
     }
     return std::nullopt;
@@ -46,11 +50,13 @@ std::size_t FaultScript::Pending() const
     return _faults.size();
 }
 
-std::optional<Fault> FaultScript::Take(const std::string& path, const std::string& requestType)
+std::optional<Fault> FaultScript::Take(const std::string& method, const std::string& path,
+                                       const std::string& requestType)
 {
     std::lock_guard<std::mutex> lock(_mutex);
     for (auto it = _faults.begin(); it != _faults.end(); ++it) {
-        if (path.rfind(it->path, 0) != 0) continue;
+        if (it->wholePath ? path != it->path : path.rfind(it->path, 0) != 0) continue;
+        if (!it->method.empty() && it->method != method) continue;
         if (!it->requestType.empty() && it->requestType != requestType) continue;
         Fault taken = *it;
         if (--it->count <= 0) _faults.erase(it);

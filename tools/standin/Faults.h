@@ -23,24 +23,38 @@ enum class FaultKind {
                     // in place of its answer
     BookedStatus,   // run the route as usual (its bookings stay), then answer `status` with
                     // `body` in place of its answer
+    CutAnswer,      // run the route as usual, then send the first `length` bytes of its answer's
+                    // body and close the connection: with the whole body's Content-Length, or
+                    // (`announceLength` false) with no length, so that the close ends the body
+    LongAnswer,     // answer 200 with `length` bytes, their Content-Length first, made as they
+                    // go out (a file far larger than any the route serves)
+    TrickleAnswer,  // run the route as usual, then send the first `length` bytes of its answer's
+                    // body under the whole body's Content-Length and hold the rest as a delay
+                    // holds a request (until ReleaseDelays): an answer too slow to finish
 };
 
 // One scripted answer. It applies to the next `count` requests that match it; the earliest
 // added fault that matches wins.
 struct Fault {
     FaultKind kind = FaultKind::HttpStatus;
-    std::string path;         // prefix of the request path; empty matches every served route
-    std::string requestType;  // backend scripts only: the body's "requestType" (or "request_type")
+    std::string path;        // prefix of the request path; empty matches every served route
+    std::string requestType; // backend scripts only: the body's "requestType" (or "request_type")
+    std::string method;      // when set, only requests of this method ("GET", "HEAD")
+    bool wholePath = false;  // `path` is the whole request path, not a prefix of it (a file, and
+                             // not the files named after it: "databundle", not its ".manifest")
     int count = 1;
     int status = 500;
-    std::string body;         // HttpStatus, BookedStatus: empty gives
-                              // {"status":false,"message":"Scripted error"};
-                              // ReplaceAnswer: the answer as it stands
-    std::string location;     // HttpStatus: when set, sent as the "Location" header (a redirect)
+    std::string body;           // HttpStatus, BookedStatus: empty gives
+                                // {"status":false,"message":"Scripted error"};
+                                // ReplaceAnswer: the answer as it stands
+    std::string location;       // HttpStatus: when set, sent as the "Location" header (a redirect)
+    std::uint64_t length = 0;   // CutAnswer, TrickleAnswer: the body bytes sent first; LongAnswer:
+                                // the body's length
+    bool announceLength = true; // CutAnswer: the head carries the whole body's Content-Length
 };
 
 // Name of a kind as the control route spells it ("delay", "status", "malformed", "drop",
-// "rejectToken", "lose", "replace", "bookedStatus"), and back.
+// "rejectToken", "lose", "replace", "bookedStatus", "cut", "long", "trickle"), and back.
 const char* FaultKindName(FaultKind kind);
 std::optional<FaultKind> ParseFaultKind(const std::string& name);
 
@@ -52,7 +66,7 @@ public:
     std::size_t Pending() const;
 
     // Consumes one use of the first fault that matches; nothing when none does.
-    std::optional<Fault> Take(const std::string& path, const std::string& requestType);
+    std::optional<Fault> Take(const std::string& method, const std::string& path, const std::string& requestType);
 
     // Blocks the calling server thread, serving `request` ("METHOD /path"), until
     // ReleaseDelays, Shutdown or `limit` passes.

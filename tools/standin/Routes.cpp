@@ -117,9 +117,9 @@ ordered_json MessageJson(const Message& m)
 // The phone text without the separators a player may type.
 std::string NormalisePhone(std::string phone)
 {
-    phone.erase(std::remove_if(phone.begin(), phone.end(),
-                               [](char c) { return c == ' ' || c == '-' || c == '(' || c == ')'; }),
-                phone.end());
+    phone.erase(
+        std::remove_if(phone.begin(), phone.end(), [](char c) { return c == ' ' || c == '-' || c == '(' || c == ')'; }),
+        phone.end());
     return phone;
 }
 
@@ -133,8 +133,10 @@ std::string Base64Url(std::string_view bytes)
 {
     std::string s = Base64Encode(bytes);
     for (char& c : s) {
-        if (c == '+') c = '-';
-        else if (c == '/') c = '_';
+        if (c == '+')
+            c = '-';
+        else if (c == '/')
+            c = '_';
     }
     s.erase(std::remove(s.begin(), s.end(), '='), s.end());
     return s;
@@ -142,10 +144,8 @@ std::string Base64Url(std::string_view bytes)
 
 class Routes {
 public:
-    Routes(httplib::Server& server, RouteContext context, bool tls)
-        : _server(server), _c(std::move(context)), _tls(tls)
-    {
-    }
+    Routes(httplib::Server& server, RouteContext context, bool tls) : _server(server), _c(std::move(context)), _tls(tls)
+    {}
 
     void Install()
     {
@@ -185,6 +185,62 @@ private:
         return fault.body.empty() ? R"({"status":false,"message":"Scripted error"})" : fault.body;
     }
 
+    // A route's answer taken out of `res` to be sent by a content provider: its body, the part of
+    // it that goes out first (`first` bytes at the most) and its type. `res` keeps its status
+    // and its other headers.
+    struct HeldBody {
+        std::shared_ptr<std::string> body;
+        std::size_t end = 0;
+        std::string type;
+    };
+    static HeldBody TakeBody(httplib::Response& res, std::uint64_t first)
+    {
+        HeldBody held;
+        held.body = std::make_shared<std::string>(std::move(res.body));
+        res.body.clear();
+        held.end = static_cast<std::size_t>(std::min<std::uint64_t>(first, held.body->size()));
+        held.type = res.has_header("Content-Type") ? res.get_header_value("Content-Type") : JSON_TYPE;
+        res.headers.erase("Content-Type");
+        res.headers.erase("Content-Length");
+        return held;
+    }
+
+    // The route's answer as far as `sent` bytes of its body, then the connection closes.
+    static void CutAnswer(httplib::Response& res, std::uint64_t sent, bool announceLength)
+    {
+        auto [body, end, type] = TakeBody(res, sent);
+        if (announceLength) {
+            res.set_content_provider(body->size(), type.c_str(),
+                                     [body, end](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         // Past `end` the provider fails: the server closes mid-body.
+                                         return offset < end && sink.write(body->data() + offset, end - offset);
+                                     });
+            return;
+        }
+        res.set_header("Connection", "close");
+        res.set_content_provider(type.c_str(), [body, end](std::size_t offset, httplib::DataSink& sink) {
+            if (offset < end && !sink.write(body->data() + offset, end - offset)) return false;
+            // Ended as a whole answer: the close that follows is all that tells its end.
+            sink.done();
+            return true;
+        });
+    }
+
+    // The route's answer under its whole length, `first` bytes of its body at once and the rest
+    // once the held requests are let go (or the client has gone).
+    void TrickleAnswer(httplib::Response& res, std::uint64_t first, std::string request)
+    {
+        auto [body, end, type] = TakeBody(res, first);
+        FaultScript* faults = _c.faults;
+        res.set_content_provider(body->size(), type.c_str(),
+                                 [body, end, faults, request = std::move(request)](std::size_t offset, std::size_t,
+                                                                                   httplib::DataSink& sink) {
+                                     if (offset < end) return sink.write(body->data() + offset, end - offset);
+                                     faults->Hold(request);
+                                     return sink.write(body->data() + offset, body->size() - offset);
+                                 });
+    }
+
     // Applies the next scripted fault for this request, then runs the route.
     void Serve(const httplib::Request& req, httplib::Response& res, const Handler& handler, bool backend = false)
     {
@@ -199,7 +255,7 @@ private:
                 if (auto body = ParseObject(*ctx.backendJson)) ctx.requestType = RequestTypeOf(*body);
             }
         }
-        if (auto fault = _c.faults->Take(req.path, ctx.requestType)) {
+        if (auto fault = _c.faults->Take(req.method, req.path, ctx.requestType)) {
             StandinLog(std::string("scripted ") + FaultKindName(fault->kind) + " for " + req.method + " " + req.path);
             switch (fault->kind) {
             case FaultKind::Delay: _c.faults->Hold(req.method + " " + req.path); break;
@@ -216,9 +272,7 @@ private:
                 // The status line and headers go out, then the connection closes mid-answer.
                 res.set_chunked_content_provider(JSON_TYPE, [](std::size_t, httplib::DataSink&) { return false; });
                 return;
-            case FaultKind::RejectToken:
-                ctx.rejectToken = true;
-                break;
+            case FaultKind::RejectToken: ctx.rejectToken = true; break;
             case FaultKind::LoseAnswer:
                 handler(req, res, ctx);
                 res.body.clear();
@@ -233,6 +287,22 @@ private:
                 handler(req, res, ctx);
                 res.status = fault->status;
                 res.set_content(ScriptedErrorBody(*fault), JSON_TYPE);
+                return;
+            case FaultKind::CutAnswer:
+                handler(req, res, ctx);
+                CutAnswer(res, fault->length, fault->announceLength);
+                return;
+            case FaultKind::TrickleAnswer:
+                handler(req, res, ctx);
+                TrickleAnswer(res, fault->length, req.method + " " + req.path);
+                return;
+            case FaultKind::LongAnswer:
+                res.status = 200;
+                res.set_content_provider(fault->length, "application/octet-stream",
+                                         [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                             static const std::string zeros(64 * 1024, '\0');
+                                             return sink.write(zeros.data(), std::min(length, zeros.size()));
+                                         });
                 return;
             }
         }
@@ -517,8 +587,10 @@ private:
             if (!target) return ReplyResult(res, 404, false, "No backend route for this code");
             std::string domain = *target;
             // The cashier hosts are answered on the port this stand-in really listens on.
-            if (domain == "server11") domain = WithPort(_c.settings->server11Domain, _c.tlsPort);
-            else if (domain == "server22") domain = WithPort(_c.settings->server22Domain, _c.tlsPort);
+            if (domain == "server11")
+                domain = WithPort(_c.settings->server11Domain, _c.tlsPort);
+            else if (domain == "server22")
+                domain = WithPort(_c.settings->server22Domain, _c.tlsPort);
             res.status = 200;
             res.set_content(domain, "text/plain");
         });
@@ -574,7 +646,8 @@ private:
                 return ReplyResult(res, 403, false, "Invalid validation key");
             }
             Registration r;
-            const auto mailFrom = text("mailFrom"), comment = text("comment"), name = text("name"), phone = text("phone");
+            const auto mailFrom = text("mailFrom"), comment = text("comment"), name = text("name"),
+                       phone = text("phone");
             if (!mailFrom || mailFrom->empty() || !name || name->empty() || !phone || phone->empty() || !comment) {
                 return ReplyResult(res, 400, false, "name, phone and mailFrom are required");
             }
@@ -596,17 +669,22 @@ private:
             if (!body) return ReplyResult(res, 400, false, "a JSON object is required");
             const auto kind = ParseFaultKind(body->value("kind", std::string()));
             if (!kind)
-                return ReplyResult(
-                    res, 400, false,
-                    "kind must be delay, status, malformed, drop, rejectToken, lose, replace or bookedStatus");
+                return ReplyResult(res, 400, false,
+                                   "kind must be delay, status, malformed, drop, rejectToken, lose, replace, "
+                                   "bookedStatus, cut, long or "
+                                   "trickle");
             Fault f;
             f.kind = *kind;
             f.path = body->value("path", std::string());
             f.requestType = body->value("requestType", std::string());
+            f.method = body->value("method", std::string());
+            f.wholePath = body->value("wholePath", false);
             f.count = body->value("count", 1);
             f.status = body->value("status", 500);
             f.body = body->value("body", std::string());
             f.location = body->value("location", std::string());
+            f.length = body->value("length", std::uint64_t{0});
+            f.announceLength = body->value("announceLength", true);
             _c.faults->Add(std::move(f));
             ReplyResult(res, 200, true, "");
         });
@@ -630,8 +708,10 @@ private:
                 return ReplyResult(res, 400, false, "now must be Unix seconds, or -1 for the system clock");
             }
             const std::int64_t value = (*body)["now"].template get<std::int64_t>();
-            if (value < 0) _c.state->UseSystemClock();
-            else _c.state->SetNow(value);
+            if (value < 0)
+                _c.state->UseSystemClock();
+            else
+                _c.state->SetNow(value);
             ReplyResult(res, 200, true, "");
         });
         // The next bet of a payline route: {route, stops, refuse, jackpot: {level, value},
@@ -645,7 +725,8 @@ private:
             if (auto stops = body->find("stops"); stops != body->end()) {
                 if (!stops->is_array()) return ReplyResult(res, 400, false, "stops must be an array of integers");
                 for (const json& v : *stops) {
-                    if (!v.is_number_integer()) return ReplyResult(res, 400, false, "stops must be an array of integers");
+                    if (!v.is_number_integer())
+                        return ReplyResult(res, 400, false, "stops must be an array of integers");
                     spin.stops.push_back(v.template get<int>());
                 }
             }
@@ -812,8 +893,7 @@ std::string NewToken(std::int64_t userId, std::int64_t now)
         std::memcpy(random, &n, sizeof n);
     }
     const std::string header = R"({"alg":"HS256","typ":"JWT"})";
-    const std::string payload =
-        R"({"sub":)" + std::to_string(userId) + R"(,"iat":)" + std::to_string(now) + "}";
+    const std::string payload = R"({"sub":)" + std::to_string(userId) + R"(,"iat":)" + std::to_string(now) + "}";
     return Base64Url(header) + "." + Base64Url(payload) + "." +
            Base64Url(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
 }

@@ -93,7 +93,8 @@ struct Fixture {
     std::vector<float> Progress() const
     {
         std::vector<float> out;
-        for (const auto& r : host.ReportsOf(EventType::GameLoadingProgress)) out.push_back(*r.payload->at(0).As<float>());
+        for (const auto& r : host.ReportsOf(EventType::GameLoadingProgress))
+            out.push_back(*r.payload->at(0).As<float>());
         return out;
     }
 
@@ -113,7 +114,7 @@ struct Fixture {
 TEST(LoadObjectsController, LoadsThroughTheManifestHashAndServesLookupsByPath)
 {
     Fixture f;
-    EXPECT_EQ(f.loader->GetTextByPath("data/layersdata"), std::nullopt);  // nothing before the load
+    EXPECT_EQ(f.loader->GetTextByPath("data/layersdata"), std::nullopt); // nothing before the load
     f.loader->Init();
     EXPECT_EQ(f.Progress(), std::vector<float>{0.0f});
     f.RunFrames();
@@ -122,16 +123,22 @@ TEST(LoadObjectsController, LoadsThroughTheManifestHashAndServesLookupsByPath)
     // A path inside several names: the first from the single lookup, all from the array one.
     EXPECT_EQ(f.loader->GetTextByPath("sounds/win"), std::optional<std::string>("w"));
     EXPECT_EQ(f.loader->GetObjectsByPath<Engine::TextAsset>("sounds/win").size(), 2u);
-    EXPECT_EQ(f.loader->GetTextByPath("Sounds/win"), std::nullopt);  // case-sensitive
+    EXPECT_EQ(f.loader->GetTextByPath("Sounds/win"), std::nullopt); // case-sensitive
     for (float p : f.Progress()) {
         EXPECT_GE(p, 0.0f);
         EXPECT_LT(p, 100.0f + 1e-3f);
     }
+    // Whole once loaded, whatever fraction was told last.
+    EXPECT_EQ(f.Progress().back(), 100.0f);
 }
 
 TEST(LoadObjectsController, ExactLookupsTakeTheWholeNameWithOrWithoutAnExtension)
 {
-    struct Case { const char* name; const char* path; bool named; };
+    struct Case {
+        const char* name;
+        const char* path;
+        bool named;
+    };
     const Case cases[] = {
         {"sounds/win", "sounds/win", true},
         {"sounds/win.wav", "sounds/win", true},
@@ -208,15 +215,26 @@ TEST(LoadObjectsController, AnUnreachableManifestStillLoadsTheBundle)
                              Engine::LogLevel::Error));
 }
 
-TEST(LoadObjectsController, ABadManifestOrBundleEndsTheLoadWithItsLogLine)
+TEST(LoadObjectsController, ABadManifestOrBundleEndsTheLoadWithItsLogLineAndTheFailure)
 {
     {
         Engine::LogCapture log;
         Fixture f(200, false);
         f.loader->Init();
         f.RunFrames(60);
-        EXPECT_EQ(f.loaded + f.failed, 0);
+        EXPECT_EQ(f.failed, 1);
+        EXPECT_EQ(f.loaded, 0);
         EXPECT_TRUE(log.Contains("Manifest doesn't contain string 'ManifestFileVersion': "));
+    }
+    {
+        // Cut before its hash: no bundle can be asked for by it.
+        Engine::LogCapture log;
+        Fixture f(200, true, 200, [](std::string manifest) { return manifest.substr(0, manifest.find("Hash:")); });
+        f.loader->Init();
+        f.RunFrames(60);
+        EXPECT_EQ(f.failed, 1);
+        EXPECT_EQ(f.loaded, 0);
+        EXPECT_TRUE(log.Contains("Invalid hash:00000000000000000000000000000000", Engine::LogLevel::Error));
     }
     {
         Engine::LogCapture log;

@@ -41,8 +41,7 @@ public:
     TestGameController(const GameIdentity& identity, PlayerController& player, Journal& journal,
                        const Engine::SceneObject& field, bool buildable)
         : GameController(identity, player), _journal(&journal), _field(&field), _buildable(buildable)
-    {
-    }
+    {}
     ~TestGameController() override
     {
         Dispose();
@@ -86,8 +85,7 @@ class TestClient final : public BaseApiController {
 public:
     TestClient(const GameIdentity& identity, const BackendSetup& setup, Journal& journal)
         : BaseApiController(identity, setup.transport, setup.swap, setup.player), _journal(&journal)
-    {
-    }
+    {}
     void BundlesDataLoadedEventHandler() override { _journal->push_back("client saw the bundle"); }
     void Dispose() override
     {
@@ -121,8 +119,8 @@ std::string Bundle()
 
 struct Fixture {
     explicit Fixture(bool buildable = true)
-        : field("Field"),
-          cacheDir(ShellTesting::FreshCacheDir("shell-mainapp")), bundles(engine.Net(), engine.Templates(), cacheDir)
+        : field("Field"), cacheDir(ShellTesting::FreshCacheDir("shell-mainapp")),
+          bundles(engine.Net(), engine.Templates(), cacheDir)
     {
         ShellTesting::BundleHostAnswers answers;
         answers.manifestGate = &manifestGate;
@@ -169,7 +167,10 @@ struct Fixture {
     {
         return Engine::Testing::RunUntil(engine, done, frames, FRAME);
     }
-    int Count(const std::string& entry) const { return static_cast<int>(std::count(journal.begin(), journal.end(), entry)); }
+    int Count(const std::string& entry) const
+    {
+        return static_cast<int>(std::count(journal.begin(), journal.end(), entry));
+    }
 
     static constexpr float FRAME = 1.0f / 60.0f;
     Engine::Testing::Gate manifestGate;
@@ -212,7 +213,7 @@ TEST(ShellMainApp, TheGateShowsTheFieldOnceWhicheverHalfComesLast)
         EXPECT_EQ(f.Count("client saw the bundle"), 1);
         ASSERT_NE(f.Game().ViewRoot(), nullptr);
         if (!startDataFirst) {
-            EXPECT_FALSE(f.Game().ViewRoot()->ActiveSelf());  // built, hidden until the start data
+            EXPECT_FALSE(f.Game().ViewRoot()->ActiveSelf()); // built, hidden until the start data
             EXPECT_EQ(shown, 0);
             f.Client().StartDataIn();
         }
@@ -226,7 +227,7 @@ TEST(ShellMainApp, TheGateShowsTheFieldOnceWhicheverHalfComesLast)
     }
 }
 
-TEST(ShellMainApp, ADataBundleThatStallsEndsItsDownloadAndTheGameWaitsForTheLobbyToDropIt)
+TEST(ShellMainApp, ADataBundleThatStallsEndsItsDownloadAndIsToldToTheLobbyOnce)
 {
     Fixture f;
     int failed = 0;
@@ -240,9 +241,10 @@ TEST(ShellMainApp, ADataBundleThatStallsEndsItsDownloadAndTheGameWaitsForTheLobb
     EXPECT_EQ(failed, 1) << "no byte for 30 s ends the download";
     f.engine.StepFrames(30);
     EXPECT_EQ(failed, 1);
-    // The game never reports a load of its own failing; the lobby's loading popup stays until
-    // the player cancels it.
-    EXPECT_TRUE(f.host.ReportsOf(EventType::GameLoadingFailed).empty());
+    // The lobby drops the game and tells the player: the data did not come.
+    const auto reports = f.host.ReportsOf(EventType::GameLoadingFailed);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].payload, OptionalPayload(Payload{GameLoadFailure::Connection}));
     EXPECT_FALSE(f.App()->GetLoadObjectsController()->IsLoaded());
 }
 
@@ -259,7 +261,9 @@ TEST(ShellMainApp, AFieldThatCannotBeBuiltStaysHiddenIsNeverSteppedAndIsToldToTh
     ASSERT_NE(f.Game().ViewRoot(), nullptr);
     EXPECT_FALSE(f.Game().ViewRoot()->ActiveSelf());
     EXPECT_EQ(f.Game().frames, 0);
-    EXPECT_EQ(f.host.ReportsOf(EventType::GameLoadingFailed).size(), 1u);
+    const auto reports = f.host.ReportsOf(EventType::GameLoadingFailed);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].payload, OptionalPayload(Payload{GameLoadFailure::GameData}));
     EXPECT_TRUE(f.host.ReportsOf(EventType::GameLoaded).empty());
 }
 
@@ -271,7 +275,9 @@ TEST(ShellMainApp, AStartUpRequestThatFailsIsToldToTheLobbyOnceAtTheNextFrame)
     // Not from inside the answer's handler: the lobby's ForceDispose comes back at once.
     EXPECT_TRUE(f.host.ReportsOf(EventType::GameLoadingFailed).empty());
     f.engine.Step(Fixture::FRAME);
-    EXPECT_EQ(f.host.ReportsOf(EventType::GameLoadingFailed).size(), 1u);
+    ASSERT_EQ(f.host.ReportsOf(EventType::GameLoadingFailed).size(), 1u);
+    EXPECT_EQ(f.host.ReportsOf(EventType::GameLoadingFailed)[0].payload,
+              OptionalPayload(Payload{GameLoadFailure::Connection}));
     f.manifestGate.Open();
     f.bundleGate.Open();
     f.engine.StepFrames(30);
@@ -301,7 +307,8 @@ TEST(ShellMainApp, ForceDisposeBeforeTheBundleStopsItAllAndTheUnloadFindsNothing
     Fixture f;
     // A second application object of the same game destroys itself.
     MainApp* first = f.App();
-    f.engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Second"))
+    f.engine.Scenes()
+        .Place(std::make_unique<Engine::SceneObject>("Second"))
         .AddComponent(f.engine.Components().Create(MAIN_APP));
     f.engine.StepFrames(2);
     EXPECT_EQ(f.App(), first);
@@ -316,7 +323,7 @@ TEST(ShellMainApp, ForceDisposeBeforeTheBundleStopsItAllAndTheUnloadFindsNothing
     f.bundleGate.Open();
     f.engine.StepFrames(30);
     EXPECT_FALSE(f.App()->GetLoadObjectsController()->IsLoaded());
-    EXPECT_EQ(f.host.reports.size(), reports);  // no progress after it
+    EXPECT_EQ(f.host.reports.size(), reports); // no progress after it
     EXPECT_EQ(f.Count("build"), 0);
 
     auto unload = f.engine.Scenes().UnloadSceneAsync("TestGame");

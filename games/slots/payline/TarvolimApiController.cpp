@@ -17,8 +17,7 @@ TarvolimApiController::TarvolimApiController(const PaylineDef& def, Shell::IBack
                                              Ondrith::Common::BodySwap swap, Shell::PlayerController& player,
                                              Shell::PlayerMoney& money)
     : BaseApiController(def.identity, transport, swap, player), _def(def), _money(&money)
-{
-}
+{}
 
 TarvolimApiController::~TarvolimApiController() { TarvolimApiController::Dispose(); }
 
@@ -142,8 +141,10 @@ void TarvolimApiController::GetAvailableBets()
         Requests::GetAvailableBets(_def.identity, Account()),
         [this](const std::string& text, const auto&) {
             auto bets = Engine::Json::Read<std::vector<int>>(text);
-            if (!bets) {
-                Engine::Log::Error("get Available Bets error {}", bets.ErrorMessage());
+            if (!bets || bets->empty()) {
+                // Nothing can be staked: the game cannot start.
+                Engine::Log::Error("get Available Bets error {}", bets ? "the list is empty" : bets.ErrorMessage());
+                OnGameDataLoadFailedHandler();
                 return;
             }
             _betChangeSubscribed = true;
@@ -151,7 +152,10 @@ void TarvolimApiController::GetAvailableBets()
                 _machine->SetBets(bets.Value());
             }
         },
-        [](const std::string& error) { Engine::Log::Error("get Available Bets error {}", error); });
+        [this](const std::string& error) {
+            Engine::Log::Error("get Available Bets error {}", error);
+            OnGameDataLoadFailedHandler();
+        });
 }
 
 void TarvolimApiController::OnBetChangedEventHandler(double)
@@ -164,7 +168,9 @@ void TarvolimApiController::OnBetChangedEventHandler(double)
 void TarvolimApiController::Bet(double, std::function<void(bool)> callback)
 {
     if (IsLocalPlayer() || !_machine) return;
-    const auto logMultiplier = [this] { Engine::Log::Info("Bet: multiplier = {}", _machine->CurrentBetState().multiplier); };
+    const auto logMultiplier = [this] {
+        Engine::Log::Info("Bet: multiplier = {}", _machine->CurrentBetState().multiplier);
+    };
     if (_def.betLogLine == BetLogLine::BeforeJackpotReset) logMultiplier();
     if (_isBetUpdated) {
         GameHolderTool::SetDataByType(DataType::UpdateJackpot, Payload{false});
@@ -240,8 +246,10 @@ bool TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
     }
     if (const Engine::JsonValue* betJson = parsed.Value().IsObject() ? parsed.Value().Find("betJson") : nullptr;
         betJson && betJson->IsString() &&
-        ((gaps.emptyBetJsonDropped && envelope->betJson.empty()) || (gaps.nullBetJsonDropped && envelope->betJson == "null"))) {
-        Engine::Log::Error("{}: bet answer without a bet outcome; the spin watchdog ends the spin", _def.identity.gameName);
+        ((gaps.emptyBetJsonDropped && envelope->betJson.empty()) ||
+         (gaps.nullBetJsonDropped && envelope->betJson == "null"))) {
+        Engine::Log::Error("{}: bet answer without a bet outcome; the spin watchdog ends the spin",
+                           _def.identity.gameName);
         return false;
     }
     BetResponseModel bet;
@@ -268,8 +276,8 @@ bool TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
     }
     bool refreshSent = false;
     if (bet.jackpot_won_resp && bet.jackpot_won_resp->value > 0) {
-        GameHolderTool::ThrowGameActionEvent(EventType::Jackpot,
-                                             Payload{std::int32_t{bet.jackpot_won_resp->level}, bet.jackpot_won_resp->value});
+        GameHolderTool::ThrowGameActionEvent(
+            EventType::Jackpot, Payload{std::int32_t{bet.jackpot_won_resp->level}, bet.jackpot_won_resp->value});
         OnNeedTotalWinUpdate.Raise();
         _machine->SetJackpotResultOpen();
         UpdateUserInfo();
@@ -287,9 +295,8 @@ bool TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
             if (!refreshSent) UpdateUserInfo();
         }
     }
-    GameHolderTool::SetDataByType(DataType::UpdateJackpot,
-                                  Payload{bet.jackpot_activation_time, bet.current_time,
-                                          static_cast<std::int32_t>(_machine->TotalBet())});
+    GameHolderTool::SetDataByType(DataType::UpdateJackpot, Payload{bet.jackpot_activation_time, bet.current_time,
+                                                                   static_cast<std::int32_t>(_machine->TotalBet())});
     if (!envelope->matrixJson.empty()) {
         _parses.push_back({_bets.Latest(), std::make_unique<SpinResultParser>(envelope->matrixJson)});
     }
@@ -355,9 +362,7 @@ void TarvolimApiController::GameActionReceivedEventHandler(EventType eventType)
     case EventType::UpdateBet:
         if (_machine) _machine->OnGameAction(eventType);
         break;
-    default:
-        BaseApiController::GameActionReceivedEventHandler(eventType);
-        break;
+    default: BaseApiController::GameActionReceivedEventHandler(eventType); break;
     }
 }
 

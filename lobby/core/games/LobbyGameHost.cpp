@@ -63,10 +63,7 @@ ViewType WinPopupView(Common::WinPopupType type)
 
 } // namespace
 
-LobbyGameHost::LobbyGameHost(LobbyGameHostServices services)
-    : _s(services), _generation(std::make_shared<int>(0))
-{
-}
+LobbyGameHost::LobbyGameHost(LobbyGameHostServices services) : _s(services), _generation(std::make_shared<int>(0)) {}
 
 LobbyGameHost::~LobbyGameHost()
 {
@@ -76,9 +73,7 @@ LobbyGameHost::~LobbyGameHost()
 void LobbyGameHost::OnGameActionEvent(EventType eventType, const OptionalPayload& payload)
 {
     switch (eventType) {
-    case EventType::LoadLobby:
-        LoadLobby();
-        break;
+    case EventType::LoadLobby: LoadLobby(); break;
     case EventType::GameLoaded: {
         OnGameLoadedHandler();
         const MiniGameData* game = _s.games->CurrentMiniGameData();
@@ -100,6 +95,7 @@ void LobbyGameHost::OnGameActionEvent(EventType eventType, const OptionalPayload
             } else {
                 AbortGameLoad();
             }
+            TellGameNotStarted(payload);
             break;
         }
         // The game cannot go on: it is dropped and ended as a cancelled load is, or the lobby
@@ -139,31 +135,26 @@ void LobbyGameHost::OnGameActionEvent(EventType eventType, const OptionalPayload
         _s.ui->DrawPopup<JackpotResultPopup>(*payload, false);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
 OptionalPayload LobbyGameHost::GetDataByType(DataType dataType)
 {
     switch (dataType) {
-    case DataType::Sound:
-        return Payload{_s.sound->GetSoundVolume()};
+    case DataType::Sound: return Payload{_s.sound->GetSoundVolume()};
     case DataType::AccountData: {
         const MiniGameData* game = _s.games->CurrentMiniGameData();
         const int rtp = game ? game->miniGameInfo.rtp : 0;
         const Player& local = _s.player->LocalPlayer();
         return Payload{_s.player->Token(), std::to_string(local.UserId), rtp, local.balance, local.winBalance};
     }
-    case DataType::ConnectStatus:
-        return Payload{_s.network->IsConnected()};
-    case DataType::JackpotStatusData:
-        return Payload{_s.player->JackpotStatus(), _s.player->GetJackpotData().globalFee};
+    case DataType::ConnectStatus: return Payload{_s.network->IsConnected()};
+    case DataType::JackpotStatusData: return Payload{_s.player->JackpotStatus(), _s.player->GetJackpotData().globalFee};
     case DataType::ServerData:
         return Payload{_s.server->GetServerRoot(),
                        std::string(_s.server->ServerRoute22() ? "ZORLITH_NUBREL" : "ZORLITH_QUOLT")};
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -177,12 +168,8 @@ void LobbyGameHost::SetDataByType(DataType dataType, const OptionalPayload& payl
         }
         _s.ui->DrawPopup<ChangeSoundLevelPopup>({}, false);
         break;
-    case DataType::UpdateJackpot:
-        _s.games->UpdateJackpot(payload);
-        break;
-    case DataType::PurchasesPopup:
-        _s.ui->DrawPopup<PurchasesPopup>({}, false);
-        break;
+    case DataType::UpdateJackpot: _s.games->UpdateJackpot(payload); break;
+    case DataType::PurchasesPopup: _s.ui->DrawPopup<PurchasesPopup>({}, false); break;
     case DataType::GameWinPopup: {
         const auto type = ReadElement<Common::WinPopupType>(payload, 0, "GameWinPopup");
         const auto amount = ReadElement<std::int32_t>(payload, 1, "GameWinPopup");
@@ -204,16 +191,13 @@ void LobbyGameHost::SetDataByType(DataType dataType, const OptionalPayload& payl
         _s.ui->DrawPopup<GameInfoPopup>(data, false);
         break;
     }
-    case DataType::CloseGameInfoPopup:
-        _s.ui->HidePopup<GameInfoPopup>();
-        break;
+    case DataType::CloseGameInfoPopup: _s.ui->HidePopup<GameInfoPopup>(); break;
     case DataType::SpinStatus: {
         const auto spinning = ReadElement<bool>(payload, 0, "SpinStatus");
         if (spinning) _s.player->UpdateGameSpinStatus(*spinning);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -308,6 +292,18 @@ void LobbyGameHost::AbortGameLoad()
     GameLoadingFailed(true);
     _s.games->EndOfGame();
     _s.ui->HidePopup<LoadingPopup>();
+}
+
+void LobbyGameHost::TellGameNotStarted(const OptionalPayload& payload)
+{
+    // The player is back in the lobby; OK closes the notice, and the tile opens the game anew.
+    const auto why = payload && !payload->empty()
+                         ? ReadElement<Common::GameLoadFailure>(payload, 0, "GameLoadingFailed")
+                         : std::nullopt;
+    const char* text =
+        why == Common::GameLoadFailure::GameData ? Constants::GAME_NOT_LOADED_MESSAGE : Constants::DISCONNECTED_MESSAGE;
+    // Over whatever the lobby's return drew (its page's own offers): the player reads it first.
+    _s.ui->DrawPopup<InfoPopup>(InformationPopupData{text, "OK", nullptr}, true);
 }
 
 void LobbyGameHost::OnGameLoadedHandler() { CheckForChangedScreenSize(); }

@@ -74,6 +74,8 @@ public:
 private:
     void OnGameLoadedHandler();
     void DropGame(bool changeState);
+    // The notice of a slot or keno game that could not start, by the cause its report gives.
+    void TellGameNotStarted(const Common::OptionalPayload& payload);
 
     LobbyGameHostServices _s;
     std::unique_ptr<Engine::AssetBundle> _loadedGameAssetBundle;

@@ -2,9 +2,18 @@
 
 #include "bridge/GameHolderTool.h"
 
+#include <functional>
 #include <string>
 
 namespace Tarvolim::Ondrith {
+
+// The payload of InfoPopup.
+struct InformationPopupData {
+    std::string description;
+    std::string confirmButtonText;
+    // Run when the confirm key is pressed; empty for none.
+    std::function<void()> ConfirmButtonAction;
+};
 
 // The payload of the game-information banner.
 struct GameInformationPopupData {

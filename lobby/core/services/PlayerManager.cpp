@@ -32,10 +32,7 @@ constexpr const char* PLATFORM = "android";
 // Seconds before the login's user record is asked for again after it failed.
 constexpr float USER_RECORD_RETRY_TIME = 5.0f;
 
-bool IsSuccessStatus(int status)
-{
-    return status == 200 || status == 0;
-}
+bool IsSuccessStatus(int status) { return status == 200 || status == 0; }
 
 // The answer read as T; nullopt (and a logged error that names the route) when the body is not
 // that JSON. Bodies are never logged: they may carry the token. An answer that carries a
@@ -52,6 +49,17 @@ std::optional<T> ReadAnswer(const IRequest& request, std::string_view route, boo
     return std::move(read).Value();
 }
 
+// The "message" of an answer, whatever its other fields hold (a login answer's "status" is a
+// text, not the bool of ResultRequestResponseData).
+struct AnswerMessage {
+    std::string message;
+    template <class F>
+    void JsonFields(F& f)
+    {
+        f("message", message);
+    }
+};
+
 std::string FailureText(const IRequest& request)
 {
     const std::string& error = request.WWW().Error();
@@ -63,10 +71,7 @@ std::string JsonObjectText(std::initializer_list<Engine::JsonMember> members)
     return Engine::JsonValue::MakeObject(members).Dump();
 }
 
-bool IsHostCharacter(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
-}
+bool IsHostCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'; }
 
 } // namespace
 
@@ -131,10 +136,7 @@ void PlayerManager::Init()
     _gamesManager->OnGameEndedEvent().Add([this] { UpdateWalletData(); });
 }
 
-std::chrono::milliseconds PlayerManager::Now() const
-{
-    return InternalTools::Now(_context.engine->WallClock());
-}
+std::chrono::milliseconds PlayerManager::Now() const { return InternalTools::Now(_context.engine->WallClock()); }
 
 void PlayerManager::Send(const std::string& route, const std::string& body, Handler handler, bool withToken)
 {
@@ -201,8 +203,9 @@ void PlayerManager::Login(const std::string& accessCode)
     form.username = accessCode;
     form.password = _context.environment ? _context.environment->loginPassword : std::string();
     form.platform = PLATFORM;
-    Send("/login", Engine::Json::Write(form),
-         [this](IRequest& request, bool failed, int status) { OnLoginAnswer(request, failed, status); }, false);
+    Send(
+        "/login", Engine::Json::Write(form),
+        [this](IRequest& request, bool failed, int status) { OnLoginAnswer(request, failed, status); }, false);
 }
 
 void PlayerManager::OnLoginAnswer(IRequest& request, bool failed, int status)
@@ -222,7 +225,13 @@ void PlayerManager::OnLoginAnswer(IRequest& request, bool failed, int status)
                     _userLogined.Raise();
                     return;
                 }
+                // Accepted without a token: nothing says the code is wrong, the server cannot
+                // sign the player in. Its message when it sent one.
                 Engine::Log::Error("/login: the answer carries no token");
+                const auto said = Engine::Json::ReadSecret<AnswerMessage>(request.WWW().Text());
+                _userLoginFailed.Raise(said && !said->message.empty() ? said->message
+                                                                      : std::string(Constants::DISCONNECTED_MESSAGE));
+                return;
             }
         } else if (status == 400) {
             if (auto answer = ReadAnswer<Wire::FailRequestResponseData>(request, "/login")) {
@@ -335,13 +344,14 @@ void PlayerManager::Update()
     }
     _lastUpdatedTime = now;
     _currentSeconds += static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(_currentDeltaTime).count());
-    Send("/playtime", JsonObjectText({{"seconds", _currentSeconds}}), [this](IRequest& request, bool failed, int status) {
-        if (failed) {
-            Engine::Log::Error("/playtime: {}", FailureText(request));
-        } else if (IsSuccessStatus(status)) {
-            _currentSeconds = 0;
-        }
-    });
+    Send("/playtime", JsonObjectText({{"seconds", _currentSeconds}}),
+         [this](IRequest& request, bool failed, int status) {
+             if (failed) {
+                 Engine::Log::Error("/playtime: {}", FailureText(request));
+             } else if (IsSuccessStatus(status)) {
+                 _currentSeconds = 0;
+             }
+         });
 }
 
 void PlayerManager::RequestGlobalConfig()
@@ -442,10 +452,7 @@ void PlayerManager::RetryLoginUserRecord(const TimerParameters&)
     if (_isPlayerLoggined && _loginRecordPending) RequestUser(true);
 }
 
-void PlayerManager::UpdateWalletData()
-{
-    UpdateWalletData(nullptr);
-}
+void PlayerManager::UpdateWalletData() { UpdateWalletData(nullptr); }
 
 void PlayerManager::UpdateWalletData(std::function<void(bool received)> onUserRecord)
 {
@@ -485,8 +492,9 @@ void PlayerManager::RequestWheel()
         auto answer = ReadAnswer<Wire::WheelRequestResponseData>(request, "/users/wheel");
         if (!answer) return;
         _wheel.wheelInfos.clear();
-        const bool complete = answer->result && answer->result->wheel &&
-                              answer->result->wheel->size() == static_cast<std::size_t>(Constants::WHEEL_ELEMENTS_COUNT);
+        const bool complete =
+            answer->result && answer->result->wheel &&
+            answer->result->wheel->size() == static_cast<std::size_t>(Constants::WHEEL_ELEMENTS_COUNT);
         _wheel.enabled = complete;
         if (complete) {
             for (const auto& sector : *answer->result->wheel) {

@@ -207,6 +207,43 @@ TEST_F(SignInTest, ALoginAnsweredWithAnErrorStatusLogsItAndOnlyARefusalShowsAWro
     }
 }
 
+TEST_F(SignInTest, ALoginAcceptedWithoutATokenSaysTheServerCannotSignInNotAWrongCode)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"no result", R"({"status":"success"})", "Client has disconnected from server"},
+        {"no token", R"({"status":"success","result":{"status":true,"user_id":1001}})",
+         "Client has disconnected from server"},
+        {"an empty token", R"({"status":"success","result":{"status":true,"JWT":"","user_id":1001}})",
+         "Client has disconnected from server"},
+        {"no token, the server's own words", R"({"status":"success","message":"Try again in a minute"})",
+         "Try again in a minute"},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Standin::Fault fault = MakeFault(Standin::FaultKind::ReplaceAnswer, "/mobile/v1/login");
+        fault.body = c.body;
+        standin->Faults().Add(fault);
+        ui->lastPopupData.reset();
+        Engine::LogCapture log;
+        Player().LoginUser(ADA);
+        Settle();
+        EXPECT_FALSE(Player().IsPlayerLoggined());
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(CountOf(calls, "player.UserLogined"), 0);
+        EXPECT_TRUE(log.Contains("/login: the answer carries no token", Engine::LogLevel::Error)) << log.Text();
+    }
+    // The next answer with a token signs in.
+    Player().LoginUser(ADA);
+    Settle();
+    EXPECT_TRUE(Player().IsPlayerLoggined());
+}
+
 TEST_F(SignInTest, ALoginAnswerThatNeverCameWholeShowsTheConnectionErrorNotAWrongCode)
 {
     Standin::Fault redirect = MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/login", 302);
@@ -513,7 +550,8 @@ TEST_F(SignInTest, AWinToBalanceWithoutAnAnswerIsJudgedByTheRefreshedWallet)
                 d.FindByCode(ADA)->balance += 100;
             });
         }
-        if (c.refreshFails) standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/users/find", 500));
+        if (c.refreshFails)
+            standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/users/find", 500));
         const std::size_t sentBefore = Sent().size();
         // The 23rd poll gives up on the answer and asks for the wallet; nothing is said yet.
         engine.StepFrames(23, POLL_FRAME);
@@ -523,7 +561,8 @@ TEST_F(SignInTest, AWinToBalanceWithoutAnAnswerIsJudgedByTheRefreshedWallet)
         Settle();
         EXPECT_EQ(calls, CallLog{c.outcome});
         const bool success = std::string(c.outcome) == "balance.PurchaseSuccessful";
-        EXPECT_EQ(std::count(gameActions.begin(), gameActions.end(), Common::EventType::PurchaseSuccess), success ? 1 : 0);
+        EXPECT_EQ(std::count(gameActions.begin(), gameActions.end(), Common::EventType::PurchaseSuccess),
+                  success ? 1 : 0);
         if (success) {
             const auto [balance, winBalance] = standin->State().With([](Standin::StateData& d) {
                 return std::make_pair(d.FindByCode(ADA)->balance, d.FindByCode(ADA)->winBalance);
@@ -665,7 +704,8 @@ TEST_F(SignInTest, ALogoutIsAnsweredOrRefused)
     Start();
     SignIn();
     Player().PlayerLogoutedEvent().Add([this] { calls.push_back("player.Logouted"); });
-    Player().UserLogoutFailedEvent().Add([this](const std::string& text) { calls.push_back("player.LogoutFailed " + text); });
+    Player().UserLogoutFailedEvent().Add(
+        [this](const std::string& text) { calls.push_back("player.LogoutFailed " + text); });
     GameClient::Get<IAppStateManager>().ChangeAppState(AppState::MAIN_MENU);
 
     standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/logout", 400));

@@ -20,10 +20,7 @@ namespace {
 constexpr const char* PLEASE_WAIT = "<size=74>Please wait</size>";
 
 // Rounds to two decimals, a tie going to the even neighbour.
-double RoundToCents(double value)
-{
-    return std::nearbyint(value * 100.0) / 100.0;
-}
+double RoundToCents(double value) { return std::nearbyint(value * 100.0) / 100.0; }
 
 } // namespace
 
@@ -56,10 +53,7 @@ void LoadingPopup::Show(const std::any& data)
     Show();
 }
 
-void LoadingPopup::Show()
-{
-    RaiseView();
-}
+void LoadingPopup::Show() { RaiseView(); }
 
 void LoadingPopup::Hide()
 {
@@ -71,10 +65,7 @@ void LoadingPopup::Hide()
     }
 }
 
-void LoadingPopup::SetMainPriority()
-{
-    View().GetTransform().SetAsLastSibling();
-}
+void LoadingPopup::SetMainPriority() { View().GetTransform().SetAsLastSibling(); }
 
 std::string LoadingPopup::ProgressText(int progress, double size)
 {
@@ -85,10 +76,7 @@ std::string LoadingPopup::ProgressText(int progress, double size)
     return fmt::format("{}\nDownloading updates... {}%\n{}mb/{}mb", PLEASE_WAIT, progress, loaded, size);
 }
 
-void LoadingPopup::OnLoadingProgressChanged(int progress, double size)
-{
-    _text->text = ProgressText(progress, size);
-}
+void LoadingPopup::OnLoadingProgressChanged(int progress, double size) { _text->text = ProgressText(progress, size); }
 
 void LoadingPopup::OnCancel()
 {
@@ -122,10 +110,9 @@ void InfoPopup::Show(const std::any& data)
     Show();
 }
 
-void InfoPopup::Show()
-{
-    View().SetActive(true);
-}
+void InfoPopup::Show() { View().SetActive(true); }
+
+void InfoPopup::SetMainPriority() { View().GetTransform().SetAsLastSibling(); }
 
 void InfoPopup::OnConfirm()
 {
@@ -176,15 +163,9 @@ void GameInfoPopup::Show(const std::any& data)
     Show();
 }
 
-void GameInfoPopup::Show()
-{
-    RaiseView();
-}
+void GameInfoPopup::Show() { RaiseView(); }
 
-void GameInfoPopup::SetMainPriority()
-{
-    View().GetTransform().SetAsLastSibling();
-}
+void GameInfoPopup::SetMainPriority() { View().GetTransform().SetAsLastSibling(); }
 
 // ---- BlockerPopup ----
 
@@ -194,15 +175,9 @@ void BlockerPopup::Build()
     Hide();
 }
 
-void BlockerPopup::Show()
-{
-    View().SetActive(true);
-}
+void BlockerPopup::Show() { View().SetActive(true); }
 
-void BlockerPopup::Show(const std::any&)
-{
-    Show();
-}
+void BlockerPopup::Show(const std::any&) { Show(); }
 
 // ---- ScreenResolutionPopup ----
 
@@ -218,10 +193,7 @@ void ScreenResolutionPopup::Show()
     _screenActive = true;
 }
 
-void ScreenResolutionPopup::Show(const std::any&)
-{
-    Show();
-}
+void ScreenResolutionPopup::Show(const std::any&) { Show(); }
 
 void ScreenResolutionPopup::Hide()
 {
@@ -238,9 +210,6 @@ void ScreenResolutionPopup::Update()
     }
 }
 
-void ScreenResolutionPopup::SetMainPriority()
-{
-    View().GetTransform().SetAsLastSibling();
-}
+void ScreenResolutionPopup::SetMainPriority() { View().GetTransform().SetAsLastSibling(); }
 
 } // namespace Tarvolim::Ondrith

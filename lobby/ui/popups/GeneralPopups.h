@@ -11,14 +11,6 @@
 
 namespace Tarvolim::Ondrith {
 
-// The payload of InfoPopup.
-struct InformationPopupData {
-    std::string description;
-    std::string confirmButtonText;
-    // Run when the confirm key is pressed; empty for none.
-    std::function<void()> ConfirmButtonAction;
-};
-
 // Base of the popups that have nothing to do per frame or at disposal; hiding deactivates
 // the view unless the popup says otherwise.
 class SimplePopup : public ViewBase, public IUIPopup {
@@ -55,13 +47,15 @@ private:
     bool _listening = false;
 };
 
-// A message with one confirm key and an optional action.
+// A message with one confirm key and an optional action. It shows where it stands among its
+// canvas's popups; drawn with the main priority it goes over every other one.
 class InfoPopup final : public SimplePopup {
 public:
     using SimplePopup::SimplePopup;
     void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
+    void SetMainPriority() override;
 
 private:
     void OnConfirm();

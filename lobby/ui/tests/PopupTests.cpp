@@ -4,6 +4,7 @@
 #include "lobby/ui/popups/GeneralPopups.h"
 
 #include "bridge/GameHolderTool.h"
+#include "engine/scene/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,8 @@ TEST_F(PopupTest, TheLoadingPopupFollowsAGameDownloadUntilItIsHidden)
     EXPECT_TRUE(Shown(cancel));
     EXPECT_EQ(TextOf(loading + "/Text_Content"), "<size=74>Please wait</size>\nChecking for updates...");
     games->progress.Raise(37, 12.5);
-    EXPECT_EQ(TextOf(loading + "/Text_Content"), "<size=74>Please wait</size>\nDownloading updates... 37%\n4.63mb/12.5mb");
+    EXPECT_EQ(TextOf(loading + "/Text_Content"),
+              "<size=74>Please wait</size>\nDownloading updates... 37%\n4.63mb/12.5mb");
     // Drawn plain while still up: the cancel key stays.
     uiManager->DrawPopup<LoadingPopup>(std::any(false));
     EXPECT_TRUE(Shown(cancel));
@@ -90,6 +92,20 @@ TEST_F(PopupTest, TheInfoPopupShownWithoutDataRepeatsItsLastMessageAndAction)
     EXPECT_EQ(ran, 2);
 }
 
+TEST_F(PopupTest, TheInfoPopupStaysInItsPlaceUnlessDrawnWithTheMainPriority)
+{
+    uiManager->DrawPopup<InfoPopup>(std::any(InformationPopupData{"Transaction failed", "OK", nullptr}));
+    Engine::Transform& popup = Find(info).GetTransform();
+    const std::size_t last = popup.Parent()->ChildCount() - 1;
+    const std::size_t own = popup.GetSiblingIndex();
+    ASSERT_LT(own, last) << "popups made after it stand over it";
+    Click(info + "/Button_Ok");
+    uiManager->DrawPopup<InfoPopup>(
+        std::any(InformationPopupData{"Client has disconnected from server", "OK", nullptr}), true);
+    EXPECT_EQ(popup.GetSiblingIndex(), last) << "over every other popup of its canvas";
+    EXPECT_TRUE(Shown(info));
+}
+
 TEST_F(PopupTest, TheBannerShowsTheKindsPanelAndTheVersions)
 {
     uiManager->DrawPopup<GameInfoPopup>(
@@ -128,7 +144,8 @@ protected:
     AssembledLobbyTest()
     {
         UseLobbyUi(environment);
-        environment.services.Set<IGamesManager>([](const LobbyContext& c) { return std::make_unique<GamesManager>(c); });
+        environment.services.Set<IGamesManager>(
+            [](const LobbyContext& c) { return std::make_unique<GamesManager>(c); });
         bridge = Common::GameHolderTool::GameActionEvent().Connect([this](Common::EventType e) { heard.push_back(e); });
     }
     void SetUp() override

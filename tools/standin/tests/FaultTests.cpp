@@ -4,10 +4,10 @@
 
 namespace {
 
+using nlohmann::json;
 using Standin::Fault;
 using Standin::FaultKind;
 using StandinTest::StandinFixture;
-using nlohmann::json;
 
 class Faults : public StandinFixture {
 protected:
@@ -18,6 +18,15 @@ protected:
         f.path = path;
         f.count = count;
         return f;
+    }
+
+    // 100,000 bytes of no repeating pattern, served as somegame's data bundle.
+    std::string ServedBundle()
+    {
+        std::string bytes(100'000, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+        server->PutBundleFile("somegame", "databundle", bytes);
+        return bytes;
     }
 
     int Status(const std::string& path, const std::string& token)
@@ -46,7 +55,8 @@ TEST_F(Faults, ScriptedStatusCarriesItsBody)
     f.status = 401;
     f.body = R"({"status":false,"message":"Account blocked"})";
     server->Faults().Add(f);
-    auto res = Client()->Post("/mobile/v1/login", R"({"username":"11000001","password":"1234567"})", "application/json");
+    auto res =
+        Client()->Post("/mobile/v1/login", R"({"username":"11000001","password":"1234567"})", "application/json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 401);
     EXPECT_EQ(Parse(res)["message"], "Account blocked");
@@ -69,6 +79,101 @@ TEST_F(Faults, DroppedConnectionGivesNoCompleteAnswer)
     auto res = Client()->Get("/mobile/v1/games", Auth(token));
     EXPECT_FALSE(res) << "the client sees a transport error";
     EXPECT_EQ(Status("/mobile/v1/games", token), 200) << "the next request is answered";
+}
+
+TEST_F(Faults, ACutAnswerEndsShortWithOrWithoutItsLength)
+{
+    const std::string file = "/krelvanti/bundles/android/somegame/databundle";
+    const std::string bytes = ServedBundle();
+
+    // With the whole length announced the close comes mid-body: no complete answer.
+    Fault announced = Make(FaultKind::CutAnswer, file);
+    announced.length = 40'000;
+    server->Faults().Add(announced);
+    EXPECT_FALSE(Client()->Get(file)) << "the client sees a transport error";
+
+    // Without a length the close ends the body: an answer that looks whole, and is short.
+    Fault unannounced = announced;
+    unannounced.announceLength = false;
+    server->Faults().Add(unannounced);
+    auto cut = Client()->Get(file);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->status, 200);
+    EXPECT_FALSE(cut->has_header("Content-Length"));
+    EXPECT_EQ(cut->body, bytes.substr(0, 40'000));
+
+    auto whole = Client()->Get(file);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->body, bytes) << "the next request is answered whole";
+}
+
+TEST_F(Faults, ALongAnswerAnnouncesItsLengthAndIsMadeAsItGoes)
+{
+    const std::string file = "/krelvanti/bundles/android/somegame/databundle";
+    server->PutBundleFile("somegame", "databundle", "small");
+    Fault huge = Make(FaultKind::LongAnswer, file);
+    huge.length = std::uint64_t{100} << 20;
+    server->Faults().Add(huge);
+    std::string announced;
+    std::size_t received = 0;
+    // The client stops after a megabyte, as one that bounds the download does.
+    auto res = Client()->Get(
+        file,
+        [&](const httplib::Response& head) {
+            announced = head.get_header_value("Content-Length");
+            return true;
+        },
+        [&](const char*, std::size_t length) {
+            received += length;
+            return received < (1u << 20);
+        });
+    EXPECT_FALSE(res);
+    EXPECT_EQ(announced, std::to_string(std::uint64_t{100} << 20));
+    EXPECT_GE(received, 1u << 20);
+    auto next = Client()->Get(file);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->body, "small");
+}
+
+TEST_F(Faults, ATrickledAnswerSendsItsFirstBytesAndHoldsTheRestUntilReleased)
+{
+    const std::string file = "/krelvanti/bundles/android/somegame/databundle";
+    const std::string bytes = ServedBundle();
+    Fault slow = Make(FaultKind::TrickleAnswer, file);
+    slow.length = 1000;
+    server->Faults().Add(slow);
+
+    std::promise<std::string> announced;
+    std::promise<void> firstBytes;
+    std::string received;
+    bool toldFirst = false;
+    auto pending = std::async(std::launch::async, [&] {
+        return Client()->Get(
+            file,
+            [&](const httplib::Response& head) {
+                announced.set_value(head.get_header_value("Content-Length"));
+                return true;
+            },
+            [&](const char* data, std::size_t length) {
+                received.append(data, length);
+                if (!toldFirst && received.size() >= 1000) {
+                    toldFirst = true;
+                    firstBytes.set_value();
+                }
+                return true;
+            });
+    });
+    EXPECT_EQ(announced.get_future().get(), std::to_string(bytes.size())) << "the whole length is announced";
+    firstBytes.get_future().wait();
+    ASSERT_TRUE(server->Faults().WaitForHeld(1));
+    EXPECT_EQ(server->Faults().StillHeld(), std::vector<std::string>{"GET " + file});
+    EXPECT_EQ(pending.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the rest is held";
+
+    server->Faults().ReleaseDelays();
+    auto res = pending.get();
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(received, bytes) << "once let go the answer ends whole";
 }
 
 TEST_F(Faults, ALostAnswerKeepsWhatTheRouteBooked)
@@ -135,7 +240,7 @@ TEST_F(Faults, StoppingTheServerReleasesHeldRequests)
     auto pending = std::async(std::launch::async, [&] { return Client()->Get("/"); });
     ASSERT_TRUE(server->Faults().WaitForHeld(1));
     server->Stop();
-    pending.get();  // returns, whatever it holds
+    pending.get(); // returns, whatever it holds
     EXPECT_EQ(server->Faults().Held(), 0u);
 }
 
@@ -150,6 +255,29 @@ TEST_F(Faults, RejectedTokenEndsTheLoginOnceAndRoutesRefuseIt)
     EXPECT_EQ(Parse(access)["status"], false);
     EXPECT_EQ(Status("/mobile/v1/messages", token), 401);
     EXPECT_EQ(Parse(Client()->Get("/mobile/v1/access", Auth(token)))["status"], true);
+}
+
+TEST_F(Faults, AFaultWithAMethodOrAWholePathLeavesTheOtherRequestsAlone)
+{
+    const std::string file = "/krelvanti/bundles/android/somegame/databundle";
+    server->PutBundleFile("somegame", "databundle", "bundle bytes");
+    server->PutBundleFile("somegame", "databundle.manifest", "ManifestFileVersion: 0");
+    Fault f = Make(FaultKind::HttpStatus, file);
+    f.method = "GET";
+    f.wholePath = true;
+    f.status = 503;
+    server->Faults().Add(f);
+    auto probe = Client()->Head(file);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->status, 200) << "the size probe is not the fault's";
+    auto manifest = Client()->Get(file + ".manifest");
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->status, 200) << "nor is the file named after it";
+    EXPECT_EQ(server->Faults().Pending(), 1u);
+    auto got = Client()->Get(file);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 503);
+    EXPECT_EQ(server->Faults().Pending(), 0u);
 }
 
 TEST_F(Faults, BackendFaultsMatchTheRequestType)
@@ -182,8 +310,8 @@ TEST_F(Faults, ControlRouteScriptsFaultsAndReleasesDelays)
 {
     const std::string token = Login();
     auto control = Client();
-    auto added = control->Post("/standin/control/faults", R"({"kind":"status","path":"/mobile/v1/messages","status":502})",
-                               "application/json");
+    auto added = control->Post("/standin/control/faults",
+                               R"({"kind":"status","path":"/mobile/v1/messages","status":502})", "application/json");
     ASSERT_TRUE(added);
     EXPECT_EQ(added->status, 200);
     EXPECT_EQ(Status("/mobile/v1/messages", token), 502);

@@ -84,7 +84,7 @@ struct Fixture {
         transport.Answer(1, "[[1,2,3,4,5,6],[4,5,6,7,8,1],[7,8,9,1,2,3],[1,2,3,4,5,6],[4,5,6,7,8,0]]");
         api.BundlesDataLoadedEventHandler();
         transport.Answer(2, "[10,20,50]");
-        api.OnBetChangedEventHandler(20);  // setting the bets raises OnBetChange
+        api.OnBetChangedEventHandler(20); // setting the bets raises OnBetChange
     }
 
     FakeGameHost host;
@@ -98,13 +98,14 @@ struct Fixture {
 
 std::string BetAnswer(bool status, double balance, const std::string& matrix, const std::string& jackpot = "")
 {
-    std::string bet = std::string(R"({\"status\":)") + (status ? "true" : "false") + R"(,\"balance\":)" +
-                      std::to_string(balance) + R"(,\"win_balance\":3,\"jackpot_activation_time\":1700000100,\"current_time\":1700000000)" +
-                      jackpot + "}";
+    std::string bet =
+        std::string(R"({\"status\":)") + (status ? "true" : "false") + R"(,\"balance\":)" + std::to_string(balance) +
+        R"(,\"win_balance\":3,\"jackpot_activation_time\":1700000100,\"current_time\":1700000000)" + jackpot + "}";
     return R"({"matrixJson":")" + matrix + R"(","betJson":")" + bet + R"("})";
 }
 
-const char* RESULT = R"({\"status\":true,\"isBonusGame\":0,\"curBal\":480,\"curWinBal\":3,\"rew\":0,\"results\":\"1,2,3,4,5\",\"winLines\":\"\",\"shells\":\"\"})";
+const char* RESULT =
+    R"({\"status\":true,\"isBonusGame\":0,\"curBal\":480,\"curWinBal\":3,\"rew\":0,\"results\":\"1,2,3,4,5\",\"winLines\":\"\",\"shells\":\"\"})";
 
 } // namespace
 
@@ -121,7 +122,7 @@ TEST(ApiController, StartUpRunsUserInfoStripsAndBetsOnceBothHalvesArrive)
     EXPECT_DOUBLE_EQ(f.player.LocalPlayer().balance, 500);
     EXPECT_EQ(f.transport.TypeOf(1), "getInitialMatrix");
     f.transport.Answer(1, "[[1,2],[3,4],[5,6],[7,8],[9,0]]");
-    EXPECT_EQ(shown, 0);  // the bundle has not arrived
+    EXPECT_EQ(shown, 0); // the bundle has not arrived
     f.api.BundlesDataLoadedEventHandler();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(f.machine.strips.size(), 5u);
@@ -147,7 +148,11 @@ TEST(ApiController, OnlyTheFirstBetAfterABetChangeResetsTheJackpotPanel)
 
 TEST(ApiController, BetAnswerAppliesBalanceOutsideFreeSpinsAndDeliversTheResultAfterItsParse)
 {
-    struct Case { const char* name; bool freeSpin; double expectBalance; };
+    struct Case {
+        const char* name;
+        bool freeSpin;
+        double expectBalance;
+    };
     for (Case c : {Case{"paid spin", false, 480}, Case{"free spin", true, 500}}) {
         SCOPED_TRACE(c.name);
         Fixture f;
@@ -172,7 +177,10 @@ TEST(ApiController, BetAnswerAppliesBalanceOutsideFreeSpinsAndDeliversTheResultA
 TEST(ApiController, ABetAnswerWithoutUsableBalancesKeepsTheLastKnownOnesAndAsksForThemAgain)
 {
     // The bet record as it sits inside the answer, without the status and times.
-    struct Case { const char* name; const char* balances; };
+    struct Case {
+        const char* name;
+        const char* balances;
+    };
     const Case cases[] = {
         {"no balance", R"(\"win_balance\":3)"},
         {"no win balance", R"(\"balance\":480)"},
@@ -189,11 +197,11 @@ TEST(ApiController, ABetAnswerWithoutUsableBalancesKeepsTheLastKnownOnesAndAsksF
         f.money.OnMoneyOwnChanged.Add([&](double, double) { ++changes; });
         std::vector<bool> callbacks;
         f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
-        const std::string answer = std::string(R"({"matrixJson":")") + RESULT +
-                                   R"(","betJson":"{\"status\":true,)" + c.balances +
+        const std::string answer = std::string(R"({"matrixJson":")") + RESULT + R"(","betJson":"{\"status\":true,)" +
+                                   c.balances +
                                    R"(,\"jackpot_activation_time\":1700000100,\"current_time\":1700000000}"})";
         f.transport.Answer(3, answer);
-        EXPECT_EQ(callbacks, std::vector<bool>{true});  // the bet went through
+        EXPECT_EQ(callbacks, std::vector<bool>{true}); // the bet went through
         EXPECT_EQ(changes, 0);
         EXPECT_DOUBLE_EQ(f.money.Money(), 500);
         EXPECT_DOUBLE_EQ(f.money.TotalWinMoney(), 2);
@@ -229,7 +237,7 @@ TEST(ApiController, RefusedAndUnreadableBetsCallBackFalseAndAskForTheBalancesOnc
     Engine::LogCapture log;
     Fixture f;
     f.Start();
-    const std::size_t jackpotBefore = f.host.RequestsOf(DataType::UpdateJackpot).size() + 1;  // the [false] reset
+    const std::size_t jackpotBefore = f.host.RequestsOf(DataType::UpdateJackpot).size() + 1; // the [false] reset
     std::vector<bool> callbacks;
     // The server may have booked each of them: the balances it holds are asked for after each.
     f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
@@ -269,7 +277,7 @@ TEST(ApiController, JackpotWinIsReportedAndARefusedResultBecomesTheEmptyOne)
     EXPECT_EQ(jackpots[0].payload, OptionalPayload(Payload{std::int32_t{2}, 150.5}));
     EXPECT_TRUE(f.machine.jackpotOpen);
     EXPECT_EQ(totalWinUpdates, 1);
-    EXPECT_EQ(f.transport.TypeOf(4), "userInfo");  // the refresh after a jackpot
+    EXPECT_EQ(f.transport.TypeOf(4), "userInfo"); // the refresh after a jackpot
     for (int i = 0; i < 3; ++i) f.api.UpdateParses();
     ASSERT_EQ(f.machine.results.size(), 1u);
     // Losing windows: reel 2 skips the wild 9 in view; reels 0 and 1 show three different symbols.
@@ -293,20 +301,27 @@ TEST(ApiController, AFailedFirstUserInfoMakesALocalPlayerThatSendsNothingMore)
 TEST(ApiController, AStartUpRequestThatFailsOrCannotBeUsedTellsThatTheGameCannotStart)
 {
     const char* USER = R"({"user":{"balance":500,"win_balance":2}})";
+    const char* STRIPS = "[[1,2],[3,4],[5,6],[7,8],[9,0]]";
     struct Case {
         const char* name;
-        // The answers to userInfo and getInitialMatrix; nullptr: the request fails.
+        // The answers to userInfo, getInitialMatrix and getAvailableBets; nullptr: the request
+        // fails.
         const char* userInfo;
         const char* strips;
+        const char* bets;
         bool fails;
     };
     const Case cases[] = {
-        {"userInfo fails", nullptr, nullptr, true},
-        {"userInfo without a user", R"({"message":"no such user"})", nullptr, true},
-        {"userInfo that is no JSON", "<html>", nullptr, true},
-        {"getInitialMatrix fails", USER, nullptr, true},
-        {"getInitialMatrix that is no strip list", USER, R"({"status":false})", true},
-        {"both answered", USER, "[[1,2],[3,4],[5,6],[7,8],[9,0]]", false},
+        {"userInfo fails", nullptr, nullptr, nullptr, true},
+        {"userInfo without a user", R"({"message":"no such user"})", nullptr, nullptr, true},
+        {"userInfo that is no JSON", "<html>", nullptr, nullptr, true},
+        {"getInitialMatrix fails", USER, nullptr, nullptr, true},
+        {"getInitialMatrix that is no strip list", USER, R"({"status":false})", nullptr, true},
+        // Without a bet list nothing can be staked.
+        {"getAvailableBets fails", USER, STRIPS, nullptr, true},
+        {"getAvailableBets that is no list", USER, STRIPS, R"({"status":false})", true},
+        {"getAvailableBets with no bet", USER, STRIPS, "[]", true},
+        {"all answered", USER, STRIPS, "[10,20,50]", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,11 +342,20 @@ TEST(ApiController, AStartUpRequestThatFailsOrCannotBeUsedTellsThatTheGameCannot
             }
         }
         f.api.BundlesDataLoadedEventHandler();
+        if (f.transport.sent.size() > 2) {
+            ASSERT_EQ(f.transport.TypeOf(2), "getAvailableBets");
+            if (c.bets) {
+                f.transport.Answer(2, c.bets);
+            } else {
+                f.transport.Fail(2, "HTTP 500");
+            }
+        }
         EXPECT_EQ(failed, c.fails ? 1 : 0);
         // Once the game has started, a later request that fails is none of the start-up's.
         if (!c.fails) {
-            ASSERT_EQ(f.transport.TypeOf(2), "getAvailableBets");
-            f.transport.Fail(2, "HTTP 500");
+            f.api.GetAvailableBetMultipliers({}, {});
+            ASSERT_EQ(f.transport.sent.size(), 4u);
+            f.transport.Fail(3, "HTTP 500");
             EXPECT_EQ(failed, 0);
         }
     }
@@ -367,8 +391,9 @@ std::string Escaped(const std::string& json)
 std::string Result(const std::string& results, const std::string& winLines = "", const std::string& shells = "",
                    const char* status = "true")
 {
-    return std::string(R"({"status":)") + status + R"(,"isBonusGame":0,"curBal":480,"curWinBal":3,"rew":5,"results":")" +
-           results + R"(","winLines":")" + winLines + R"(","shells":")" + shells + R"("})";
+    return std::string(R"({"status":)") + status +
+           R"(,"isBonusGame":0,"curBal":480,"curWinBal":3,"rew":5,"results":")" + results + R"(","winLines":")" +
+           winLines + R"(","shells":")" + shells + R"("})";
 }
 
 } // namespace
@@ -376,7 +401,10 @@ std::string Result(const std::string& results, const std::string& winLines = "",
 TEST(ApiController, InvalidOrUnreadableResultsBecomeTheLosingResult)
 {
     // Strips of six cells per reel (Fixture::Start); the game has 20 lines and symbols 0 to 10.
-    struct Case { const char* name; std::string text; };
+    struct Case {
+        const char* name;
+        std::string text;
+    };
     const Case cases[] = {
         {"stop index past its strip", Result("1,2,6,4,5")},
         {"negative stop index", Result("1,2,-1,4,5")},
@@ -421,7 +449,10 @@ TEST(ApiController, InvalidOrUnreadableResultsBecomeTheLosingResult)
 
 TEST(ApiController, AnAnswerAfterItsSpinWasGivenUpIsDroppedAndTheBalancesAreAskedFor)
 {
-    struct Case { const char* name; int abandonAt; };
+    struct Case {
+        const char* name;
+        int abandonAt;
+    };
     // 0: given up before the answer; 1: given up while its result was being read;
     // 2: a newer bet went out before the older answer came.
     for (Case c : {Case{"before the answer", 0}, Case{"during the parse", 1}, Case{"after a newer bet", 2}}) {
@@ -467,7 +498,12 @@ TEST(ApiController, ForceDisposeGoesToTheGameNotTheMachine)
 
 TEST(ApiController, ABetAnswerWithoutAnOutcomeIsDroppedOrRefusedAsTheGameSays)
 {
-    struct Case { const char* name; BetAnswerGaps gaps; std::string answer; std::vector<bool> callbacks; };
+    struct Case {
+        const char* name;
+        BetAnswerGaps gaps;
+        std::string answer;
+        std::vector<bool> callbacks;
+    };
     const std::string empty = R"({"matrixJson":"","betJson":""})";
     const std::string null = R"({"matrixJson":"","betJson":"null"})";
     const Case cases[] = {
@@ -499,7 +535,10 @@ TEST(ApiController, ABetAnswerWithoutAnOutcomeIsDroppedOrRefusedAsTheGameSays)
 
 TEST(ApiController, TheBetsMultiplierLineIsWrittenWhereTheGameSays)
 {
-    struct Case { BetLogLine line; bool written; };
+    struct Case {
+        BetLogLine line;
+        bool written;
+    };
     for (const Case c : {Case{BetLogLine::None, false}, Case{BetLogLine::BeforeJackpotReset, true},
                          Case{BetLogLine::AfterJackpotReset, true}}) {
         SCOPED_TRACE(static_cast<int>(c.line));

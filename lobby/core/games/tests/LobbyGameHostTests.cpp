@@ -59,6 +59,7 @@ std::string Name(ViewType v)
     if (v == ViewType::Of<GameInfoPopup>()) return "GameInfoPopup";
     if (v == ViewType::Of<LoadingPopup>()) return "LoadingPopup";
     if (v == ViewType::Of<JackpotPopup>()) return "JackpotPopup";
+    if (v == ViewType::Of<InfoPopup>()) return "InfoPopup";
     return "other";
 }
 
@@ -230,7 +231,8 @@ protected:
         engine.Components().Register<BridgeTestGame>("BridgeTestGame");
         Engine::Scene& menu = engine.Scenes().CreateScene("Menu");
         engine.Scenes().SetActiveScene(menu);
-        Engine::SceneObject& lobbyListener = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("SoundListener"));
+        Engine::SceneObject& lobbyListener =
+            engine.Scenes().Place(std::make_unique<Engine::SceneObject>("SoundListener"));
         lobbyListener.AddComponent<Engine::AudioListener>();
         sound.listener = &lobbyListener;
         BridgeTestGame::heard.clear();
@@ -268,7 +270,10 @@ protected:
         return bundle ? std::move(bundle.Value()) : nullptr;
     }
 
-    std::string ActiveScene() { return engine.Scenes().GetActiveScene() ? engine.Scenes().GetActiveScene()->Name() : ""; }
+    std::string ActiveScene()
+    {
+        return engine.Scenes().GetActiveScene() ? engine.Scenes().GetActiveScene()->Name() : "";
+    }
 
     Engine::Runtime engine;
     Calls calls;
@@ -302,9 +307,9 @@ protected:
         : downloader(network, (dir / "Games" / "Bundles").string() + "/"),
           manager(GamesManagerServices{&engine, &appState, &player, &ui, &gameHost, &downloader,
                                        [](auto answer) {
-                                           answer(RequestResult::SUCCESS,
-                                                  {ListEntry("1", "irrik-ozor", "slots"), ListEntry("6", "vastrel-urbazz", "fish"),
-                                                   ListEntry("100", "wheel", "slots")});
+                                           answer(RequestResult::SUCCESS, {ListEntry("1", "irrik-ozor", "slots"),
+                                                                           ListEntry("6", "vastrel-urbazz", "fish"),
+                                                                           ListEntry("100", "wheel", "slots")});
                                        },
                                        [this](const std::string& code) {
                                            probed.push_back(code);
@@ -395,7 +400,10 @@ TEST_F(LobbyGameHostTest, RequestsReactAndAnswer)
         {"win amount as long", DataType::GameWinPopup, Payload{0, std::int64_t{5}}, false, {}},
         {"win short", DataType::GameWinPopup, Payload{0}, false, {}},
         {"win null", DataType::GameWinPopup, std::nullopt, false, {}},
-        {"info", DataType::GameInfoPopup, Payload{Common::GameInfoType::FreeSpin, "BONUS FEATURE WON"}, false,
+        {"info",
+         DataType::GameInfoPopup,
+         Payload{Common::GameInfoType::FreeSpin, "BONUS FEATURE WON"},
+         false,
          {"draw GameInfoPopup"}},
         {"info text missing", DataType::GameInfoPopup, Payload{1}, false, {}},
         {"close info", DataType::CloseGameInfoPopup, std::nullopt, false, {"hide GameInfoPopup"}},
@@ -491,7 +499,8 @@ TEST_F(LobbyGameHostTest, ReportsReachTheLobby)
         GameCategory category;
         AppState state;
     };
-    for (const LoadedCase& c : {LoadedCase{GameCategory::KENO, AppState::GAME}, LoadedCase{GameCategory::FISH, AppState::MAIN_MENU}}) {
+    for (const LoadedCase& c :
+         {LoadedCase{GameCategory::KENO, AppState::GAME}, LoadedCase{GameCategory::FISH, AppState::MAIN_MENU}}) {
         appState.state = AppState::MAIN_MENU;
         games.SetCurrent(c.category);
         GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded);
@@ -523,7 +532,8 @@ TEST_F(LobbyGameHostTest, AJackpotWinIsShownOnlyForTheLobbysFourLevelsAndNeverLe
         {"no amount", Payload{2}, false},
     };
     std::vector<EventType> toGame;
-    Engine::ScopedConnection heard = GameHolderTool::GameActionEvent().Connect([&](EventType e) { toGame.push_back(e); });
+    Engine::ScopedConnection heard =
+        GameHolderTool::GameActionEvent().Connect([&](EventType e) { toGame.push_back(e); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         calls = {};
@@ -605,7 +615,7 @@ TEST_F(LobbyGameHostTest, CancelledLoadRaisesForceDisposeBeforeTheSceneGoes)
 TEST_F(LobbyGameHostTest, AGameThatReportsItsLoadFailedIsDroppedAndEnded)
 {
     // A slot or keno game that cannot start ends as a main bundle that cannot be loaded: the
-    // player stays in the lobby; the fish game's report signs the player out.
+    // player stays in the lobby, told so; the fish game's report signs the player out.
     struct Case {
         GameCategory category;
         AppState before;
@@ -616,10 +626,20 @@ TEST_F(LobbyGameHostTest, AGameThatReportsItsLoadFailedIsDroppedAndEnded)
         std::vector<std::string> ui;
     };
     const Case cases[] = {
-        {GameCategory::SLOTS, AppState::MAIN_MENU, AppState::MAIN_MENU, true, 1, {"hide LoadingPopup"}},
-        {GameCategory::KENO, AppState::MAIN_MENU, AppState::MAIN_MENU, true, 1, {"hide LoadingPopup"}},
+        {GameCategory::SLOTS,
+         AppState::MAIN_MENU,
+         AppState::MAIN_MENU,
+         true,
+         1,
+         {"hide LoadingPopup", "draw InfoPopup main"}},
+        {GameCategory::KENO,
+         AppState::MAIN_MENU,
+         AppState::MAIN_MENU,
+         true,
+         1,
+         {"hide LoadingPopup", "draw InfoPopup main"}},
         // One that had reported itself loaded leaves GAME, which ends it and shows the lobby.
-        {GameCategory::SLOTS, AppState::GAME, AppState::MAIN_MENU, true, 0, {}},
+        {GameCategory::SLOTS, AppState::GAME, AppState::MAIN_MENU, true, 0, {"draw InfoPopup main"}},
         {GameCategory::FISH, AppState::GAME, AppState::LOG_IN, false, 1, {"hide LoadingPopup"}},
     };
     for (const Case& c : cases) {
@@ -643,6 +663,36 @@ TEST_F(LobbyGameHostTest, AGameThatReportsItsLoadFailedIsDroppedAndEnded)
         EXPECT_EQ(ActiveScene(), "Menu");
         EXPECT_EQ(engine.Scenes().GetSceneByPath(GAME_SCENE_PATH), nullptr);
         EXPECT_FALSE(host.HasLoadedBundle());
+    }
+}
+
+TEST_F(LobbyGameHostTest, AGameThatCannotStartIsToldByItsCause)
+{
+    // The cause the game reports picks the notice; a report without one is taken as the server's.
+    const struct {
+        const char* name;
+        OptionalPayload payload;
+        const char* notice;
+    } cases[] = {
+        {"connection", Payload{Common::GameLoadFailure::Connection}, "Client has disconnected from server"},
+        {"game data", Payload{Common::GameLoadFailure::GameData},
+         "The game could not be loaded.\nPlease try again later."},
+        {"no cause", Payload{}, "Client has disconnected from server"},
+        {"a cause of no kind", Payload{std::string("data")}, "Client has disconnected from server"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        games.SetCurrent(GameCategory::SLOTS);
+        games.started = true;
+        appState.state = AppState::MAIN_MENU;
+        calls = {};
+        GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingFailed, c.payload);
+        ASSERT_EQ(calls.log, (std::vector<std::string>{"hide LoadingPopup", "draw InfoPopup main"}));
+        const auto* notice = std::any_cast<InformationPopupData>(&calls.data.back());
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->description, c.notice);
+        EXPECT_EQ(notice->confirmButtonText, "OK");
+        EXPECT_FALSE(notice->ConfirmButtonAction) << "its key only closes it: the player is in the lobby";
     }
 }
 
@@ -837,8 +887,12 @@ TEST_F(GamesManagerTest, JackpotDataReachesThePanelOfSlotGames)
     };
     const Case cases[] = {
         {"reset form", GameCategory::SLOTS, Payload{false}, {"draw JackpotPopup"}, Payload{0.0, 0}, 0},
-        {"countdown", GameCategory::SLOTS, Payload{std::int64_t{1000}, std::int64_t{940}, 50}, {"draw JackpotPopup"},
-         Payload{60.0, 50}, 1},
+        {"countdown",
+         GameCategory::SLOTS,
+         Payload{std::int64_t{1000}, std::int64_t{940}, 50},
+         {"draw JackpotPopup"},
+         Payload{60.0, 50},
+         1},
         {"activation now", GameCategory::SLOTS, Payload{std::int64_t{940}, std::int64_t{940}, 50}, {}, std::nullopt, 1},
         {"times as ints", GameCategory::SLOTS, Payload{1000, 940, 50}, {}, std::nullopt, 0},
         {"keno game", GameCategory::KENO, Payload{false}, {}, std::nullopt, 0},
