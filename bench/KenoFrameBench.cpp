@@ -1,6 +1,9 @@
 #include "bench/AllocationCounter.h"
 #include "bench/ResultFrames.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/testing/SkeletonLimitData.h"
 #include "games/keno/framework/testing/KenoSession.h"
 #include "games/keno/keno/KenoRegistration.h"
 
@@ -48,6 +51,41 @@ void KenoFrameIdle(benchmark::State& state)
     frameAllocations.Report(state);
 }
 
+// The idle frame with the boy's avatar replaced by a skeleton at every limit a skeleton may hold
+// at once (SkeletonLimits), drawn with the avatar's own pictures and playing its animation that
+// moves every bone and slot: beside KenoFrameIdle, what the most a page's skeleton may hold
+// costs a frame.
+void KenoFrameIdleWithASkeletonAtEveryLimit(benchmark::State& state)
+{
+    auto session = SessionOnTheGamePage(state, "bench-limits");
+    if (!session) return;
+    Engine::Transform* root = session->Page().FindTransform("BackGround_Avatar/Avatar_Boy/Animation_Root");
+    auto* avatar = root ? root->GetSceneObject().GetComponent<Engine::SkeletonAnimation>() : nullptr;
+    if (!avatar || avatar->GetSkeleton().Data().Attachments().empty()) {
+        state.SkipWithError("the boy's avatar has no skeleton");
+        return;
+    }
+    const auto& pictures = avatar->GetSkeleton().Data().Attachments();
+    std::string error;
+    const auto data = Engine::ParseSkeletonData(Engine::SkeletonTesting::AtEveryLimit([&](std::size_t i) {
+                                                    return pictures[i % pictures.size()].picture;
+                                                }).Json(),
+                                                error);
+    if (!data) {
+        state.SkipWithError(("the skeleton at every limit was refused: " + error).c_str());
+        return;
+    }
+    avatar->SetData(data);
+    avatar->SetAnimationName("idle");
+    session->Advance(2.0f);
+    Bench::FrameAllocations frameAllocations;
+    for (auto _ : state) {
+        frameAllocations.Frame([&] { session->engine.Step(FRAME); });
+    }
+    frameAllocations.Report(state);
+    state.counters["regions"] = static_cast<double>(avatar->GetSkeleton().Regions().size());
+}
+
 // One frame while a round's result plays: from the answer to the round's end, its twenty
 // balls drawn one by one onto the board, one of them a hit (one hit of four picks pays nothing,
 // so no win popup waits to be closed). The next round is played up to its answer outside the
@@ -74,5 +112,6 @@ void KenoFrameDuringResult(benchmark::State& state)
 } // namespace
 
 BENCHMARK(KenoFrameIdle);
+BENCHMARK(KenoFrameIdleWithASkeletonAtEveryLimit);
 BENCHMARK(KenoFrameDuringResult);
 BENCHMARK_MAIN();

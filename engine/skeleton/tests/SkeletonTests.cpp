@@ -2,6 +2,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/testing/SkeletonLimitData.h"
+#include "engine/templates/TemplateLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -433,16 +435,16 @@ TEST(SkeletonData, DataOverALimitIsRefusedNamingTheLimit)
     };
     const Case cases[] = {
         {"bones", {bones, "", "", "", ""}, nullptr},
-        {"bones over", {moreBones, "", "", "", ""}, "1001 bones are over the limit of 1000"},
-        {"a hundred thousand bones", {manyBones, "", "", "", ""}, "100000 bones are over the limit of 1000"},
+        {"bones over", {moreBones, "", "", "", ""}, "513 bones are over the limit of 512"},
+        {"a hundred thousand bones", {manyBones, "", "", "", ""}, "100000 bones are over the limit of 512"},
         {"slots", slots.Json(), nullptr},
-        {"slots over", moreSlots.Json(), "2049 slots are over the limit of 2048"},
+        {"slots over", moreSlots.Json(), "513 slots are over the limit of 512"},
         {"attachments", {root, slot, attachments, "", ""}, nullptr},
-        {"attachments over", {root, slot, moreAttachments, "", ""}, "8193 attachments are over the limit of 8192"},
+        {"attachments over", {root, slot, moreAttachments, "", ""}, "2049 attachments are over the limit of 2048"},
         {"skins", {root, "", "", skins, ""}, nullptr},
-        {"skins over", {root, "", "", moreSkins, ""}, "257 skins are over the limit of 256"},
+        {"skins over", {root, "", "", moreSkins, ""}, "65 skins are over the limit of 64"},
         {"animations", {root, "", "", "", animations}, nullptr},
-        {"animations over", {root, "", "", "", moreAnimations}, "1025 animations are over the limit of 1024"},
+        {"animations over", {root, "", "", "", moreAnimations}, "257 animations are over the limit of 256"},
         {"keys", {root, "", "", "", timelineKeys}, nullptr},
         {"keys over", {root, "", "", "", moreTimelineKeys}, "4097 keys in one timeline are over the limit of 4096"},
         {"events", {root, "", "", "", events}, nullptr},
@@ -465,29 +467,118 @@ TEST(SkeletonData, DataOverALimitIsRefusedNamingTheLimit)
     }
 }
 
-// A skeleton over a limit in a template: the template loads, one error names the file, the
-// object and the limit, and the skeleton draws and says nothing more.
+// A skeleton over a limit in a template, whichever limit: the template loads, one error names
+// the file, the object and the limit, and the skeleton draws and says nothing more.
 TEST(SkeletonData, ASkeletonOverALimitInATemplateDrawsNothingAndTheRestLoads)
 {
-    ::Engine::Runtime engine;
-    const std::string object = R"({ "name": "Avatar", "children": [ { "name": "Animation_Root", "components": [
-      { "type": "SkeletonAnimation", "fields": { "bones": )" +
-                               Bones(SkeletonLimits::BONES + 1) +
-                               R"(, "skin": "girl", "animationName": "idle" } } ] } ] })";
-    LogCapture capture;
-    auto loaded = engine.Templates().LoadObject(object, "keno/data/prefabs/ui/gamepage.json");
-    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
-    SceneObject& o = engine.Scenes().CreateScene("Test").AddRoot(std::move(loaded.Value()));
-    SkeletonAnimation* spine = o.GetComponentInChildren<SkeletonAnimation>();
-    ASSERT_NE(spine, nullptr);
-    EXPECT_EQ(spine->GetAnimationState().SetAnimation(0, "win", false), nullptr);
-    engine.StepFrames(3, 0.1f);
-    EXPECT_TRUE(spine->GetSkeleton().Regions().empty());
-    EXPECT_EQ(capture.Count(LogLevel::Error), 1) << capture.Text();
-    EXPECT_EQ(capture.Count(LogLevel::Warning), 0) << capture.Text();
-    EXPECT_TRUE(capture.Contains("keno/data/prefabs/ui/gamepage.json: Avatar/Animation_Root", LogLevel::Error))
-        << capture.Text();
-    EXPECT_TRUE(capture.Contains("1001 bones are over the limit of 1000", LogLevel::Error)) << capture.Text();
+    std::vector<SkeletonTesting::OverALimit> cases = SkeletonTesting::OverEachLimit();
+    cases.push_back({"a ten-megabyte bone name",
+                     {"[{\"name\":\"" + std::string(10 * 1024 * 1024, 'x') + "\"}]"},
+                     "a name of 10485760 characters (bone 'xxx"});
+    for (const SkeletonTesting::OverALimit& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        bool overLimit = false;
+        EXPECT_EQ(ParseSkeletonData(c.lists.Json(), error, &overLimit), nullptr);
+        EXPECT_TRUE(overLimit);
+        EXPECT_NE(error.find(c.refusal), std::string::npos) << error.substr(0, 2000);
+        EXPECT_LT(error.size(), 2000u) << "a name too long is quoted cut short";
+
+        ::Engine::Runtime engine;
+        const std::string object =
+            R"({ "name": "Avatar", "children": [ { "name": "Animation_Root", "components": [
+              { "type": "SkeletonAnimation", "fields": )" +
+            c.lists.Fields(R"(, "skin": "girl", "animationName": "idle")") + " } ] } ] }";
+        LogCapture capture;
+        auto loaded = engine.Templates().LoadObject(object, "keno/data/prefabs/ui/gamepage.json");
+        if (object.size() > TemplateLoader::MAX_TEXT_BYTES) {
+            // Too long a page to read at all: refused whole.
+            ASSERT_FALSE(loaded.Ok());
+            EXPECT_NE(loaded.ErrorMessage().find("bytes are over the limit"), std::string::npos)
+                << loaded.ErrorMessage();
+            continue;
+        }
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        SceneObject& o = engine.Scenes().CreateScene("Test").AddRoot(std::move(loaded.Value()));
+        SkeletonAnimation* spine = o.GetComponentInChildren<SkeletonAnimation>();
+        ASSERT_NE(spine, nullptr);
+        EXPECT_EQ(spine->GetAnimationState().SetAnimation(0, "win", false), nullptr);
+        engine.StepFrames(3, 0.1f);
+        EXPECT_TRUE(spine->GetSkeleton().Regions().empty());
+        EXPECT_EQ(capture.Count(LogLevel::Error), 1) << capture.Text();
+        EXPECT_EQ(capture.Count(LogLevel::Warning), 0) << capture.Text();
+        EXPECT_TRUE(capture.Contains("keno/data/prefabs/ui/gamepage.json: Avatar/Animation_Root", LogLevel::Error))
+            << capture.Text().substr(0, 2000);
+        EXPECT_TRUE(capture.Contains(c.refusal, LogLevel::Error)) << capture.Text().substr(0, 2000);
+        EXPECT_LT(capture.Text().size(), 2000u) << "a name too long is quoted cut short";
+    }
+}
+
+// A skeleton at every limit at once loads, and reading it names nothing it lacks; a page
+// holds two of them, not fifty, and no more skeletons than a file may hold, nor more items
+// together: such a page is refused whole, naming the limit.
+TEST(SkeletonData, ASkeletonAtEveryLimitLoadsAndAPageHoldsNoMoreThanAFileMay)
+{
+    using SkeletonTesting::Page;
+    const SkeletonTesting::SkeletonTexts atLimits = SkeletonTesting::AtEveryLimit();
+    std::string error;
+    bool overLimit = true;
+    const auto data = ParseSkeletonData(atLimits.Json(), error, &overLimit);
+    ASSERT_NE(data, nullptr) << error;
+    EXPECT_FALSE(overLimit);
+    EXPECT_EQ(data->Bones().size(), SkeletonLimits::BONES);
+    EXPECT_EQ(data->Slots().size(), SkeletonLimits::SLOTS);
+    EXPECT_EQ(data->Attachments().size(), SkeletonLimits::ATTACHMENTS);
+    EXPECT_EQ(data->Skins().size(), SkeletonLimits::SKINS);
+    EXPECT_EQ(data->Animations().size(), SkeletonLimits::ANIMATIONS);
+    std::size_t keys = 0;
+    for (const SkeletonAnimationData& a : data->Animations()) {
+        keys += a.events.size();
+        for (const auto& t : a.boneTimelines) keys += t.keys.size();
+        for (const auto& t : a.attachmentTimelines) keys += t.keys.size();
+        for (const auto& t : a.colorTimelines) keys += t.keys.size();
+    }
+    EXPECT_EQ(keys, SkeletonLimits::KEYS);
+
+    // Skeletons each a skin of every bone: 33 thousand items, 170 kB of text.
+    SkeletonTesting::SkeletonTexts skinned;
+    skinned.bones = SkeletonTesting::Bones(SkeletonLimits::BONES);
+    const std::string allBones =
+        SkeletonTesting::List(SkeletonLimits::BONES, [](std::size_t i) { return "\"b" + std::to_string(i) + "\""; });
+    skinned.skins = SkeletonTesting::List(SkeletonLimits::SKINS, [&](std::size_t i) {
+        return R"({"name":"k)" + std::to_string(i) + R"(","bones":)" + allBones + "}";
+    });
+    const auto times = [](std::size_t count, const std::string& object) {
+        std::vector<std::string> objects;
+        for (std::size_t i = 0; i < count; ++i) objects.push_back(object);
+        return objects;
+    };
+    const SkeletonTesting::SkeletonTexts tiny{R"([{"name":"root"}])"};
+    struct Case {
+        const char* what;
+        std::string page;
+        const char* refusal; // nullptr: it loads
+    };
+    const Case cases[] = {
+        {"two at every limit", Page(times(2, atLimits.Object("Avatar"))), nullptr},
+        {"fifty at every limit", Page(times(50, atLimits.Object("Avatar"))), "bytes are over the limit of"},
+        {"as many as a file may hold", Page(times(SkeletonLimits::SKELETONS_PER_FILE, tiny.Object("Fish"))), nullptr},
+        {"one more than a file may hold", Page(times(SkeletonLimits::SKELETONS_PER_FILE + 1, tiny.Object("Fish"))),
+         "over the limit of 64 skeletons one file may hold"},
+        {"more items than a file may hold", Page(times(8, skinned.Object("Avatar"))),
+         "items the skeletons of one file may hold together"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::Engine::Runtime engine;
+        LogCapture capture;
+        auto loaded = engine.Templates().LoadObject(c.page, "keno/data/prefabs/ui/gamepage.json");
+        EXPECT_EQ(loaded.Ok(), c.refusal == nullptr) << (loaded.Ok() ? "" : loaded.ErrorMessage());
+        if (c.refusal && !loaded.Ok()) {
+            EXPECT_NE(loaded.ErrorMessage().find(c.refusal), std::string::npos) << loaded.ErrorMessage();
+        }
+        EXPECT_EQ(capture.Count(LogLevel::Error), 0) << capture.Text().substr(0, 2000);
+    }
 }
 
 // Timelines hold the indices of what they pose: a frame looks no name up, however many slots
@@ -495,7 +586,7 @@ TEST(SkeletonData, ASkeletonOverALimitInATemplateDrawsNothingAndTheRestLoads)
 TEST(SkeletonPose, AFramePosesByIndicesAndLooksNoNameUp)
 {
     std::string error;
-    const auto data = ParseSkeletonData(ManySlots(2000).Json(), error);
+    const auto data = ParseSkeletonData(ManySlots(SkeletonLimits::SLOTS).Json(), error);
     ASSERT_NE(data, nullptr) << error;
     Skeleton skeleton(data);
     AnimationState state(data);
@@ -506,9 +597,9 @@ TEST(SkeletonPose, AFramePosesByIndicesAndLooksNoNameUp)
         state.Apply(skeleton);
         skeleton.UpdateWorldTransform();
         const bool shown = state.GetCurrent(0)->AnimationTime() >= 0.5f;
-        EXPECT_EQ(skeleton.Regions().size(), shown ? 2000u : 0u);
+        EXPECT_EQ(skeleton.Regions().size(), shown ? SkeletonLimits::SLOTS : 0u);
     }
-    EXPECT_EQ(skeleton.Slots()[1234].Attachment(), nullptr);
+    EXPECT_EQ(skeleton.Slots()[234].Attachment(), nullptr);
     EXPECT_EQ(data->NameLookups(), lookups);
 }
 
