@@ -65,6 +65,7 @@ class SkeletonReader {
 public:
     SkeletonReader(const SkeletonLists& lists, const SkeletonFileTally& file)
         : _lists(lists),
+          _slotsLeft(SkeletonLimits::SLOTS_PER_FILE - std::min(file.slots, SkeletonLimits::SLOTS_PER_FILE)),
           _itemsLeft(SkeletonLimits::ITEMS_PER_FILE - std::min(file.items, SkeletonLimits::ITEMS_PER_FILE))
     {}
 
@@ -98,6 +99,12 @@ private:
         if (!Within(bones.size(), L::BONES, "bones") || !Within(slots.size(), L::SLOTS, "slots") ||
             !Within(attachments.size(), L::ATTACHMENTS, "attachments") || !Within(skins.size(), L::SKINS, "skins") ||
             !Within(animations.size(), L::ANIMATIONS, "animations")) {
+            return false;
+        }
+        if (slots.size() > _slotsLeft) {
+            _error = "its skeletons' slots are over the limit of " + std::to_string(L::SLOTS_PER_FILE) +
+                     " slots the skeletons of one file may hold together";
+            _refusal = SkeletonRefusal::OverFileLimit;
             return false;
         }
         if (!Take(bones.size() + slots.size() + attachments.size() + skins.size() + animations.size())) return false;
@@ -343,108 +350,126 @@ private:
         return true;
     }
 
-    bool ReadBoneTimelines(const Json& bones, SkeletonAnimationData& animation, const std::string& where)
+    // Each entry of an animation's map of bone or slot names (`kind`) to their timelines: the
+    // index `find` gives the name, where it is (for errors), and each of its timelines by kind.
+    template <class Find, class Each>
+    bool ReadTimelineMap(const Json& map, const std::string& kind, const std::string& where, Find find, Each each)
     {
-        if (!bones.is_object()) return Malformed(where + ": 'bones' must map bone names to their timelines");
-        for (const auto& [boneName, timelines] : bones.items()) {
-            if (!NameWithin(boneName, "bone of " + where)) return false;
-            const int bone = _data->FindBone(boneName);
-            const std::string place = where + ", bone " + Quoted(boneName);
-            if (bone < 0 || !timelines.is_object()) {
-                return Malformed(place + ": no such bone, or its timelines are not an object");
+        if (!map.is_object())
+            return Malformed(where + ": '" + kind + "s' must map " + kind + " names to their timelines");
+        for (const auto& [name, timelines] : map.items()) {
+            if (!NameWithin(name, kind + " of " + where)) return false;
+            const int index = find(name);
+            const std::string place = where + ", " + kind + " " + Quoted(name);
+            if (index < 0 || !timelines.is_object()) {
+                return Malformed(place + ": no such " + kind + ", or its timelines are not an object");
             }
             for (const auto& [kindName, keys] : timelines.items()) {
-                BoneTimeline timeline;
-                timeline.bone = bone;
-                const bool rotate = kindName == "rotate";
-                if (rotate) {
-                    timeline.kind = BoneTimelineKind::Rotate;
-                } else if (kindName == "translate") {
-                    timeline.kind = BoneTimelineKind::Translate;
-                } else if (kindName == "scale") {
-                    timeline.kind = BoneTimelineKind::Scale;
-                } else {
-                    return Malformed(place + ": " + Quoted(kindName) +
-                                     " is not a bone timeline (rotate, translate, scale)");
-                }
-                const std::string timelineWhere = place + ": '" + kindName + "'";
-                if (!KeyTimes(keys, animation.duration, timelineWhere)) return false;
-                const float none = timeline.kind == BoneTimelineKind::Scale ? 1.0f : 0.0f;
-                timeline.keys.reserve(keys.size());
-                for (const Json& k : keys) {
-                    BoneKey key{0.0f, none, none, Stepped(k)};
-                    bool ok = ReadFiniteNumber(k, "time", key.time);
-                    if (rotate) {
-                        ok = ok && ReadFiniteNumber(k, "angle", key.a);
-                    } else {
-                        ok = ok && ReadFiniteNumber(k, "x", key.a) && ReadFiniteNumber(k, "y", key.b);
-                    }
-                    if (!ok) return Malformed(timelineWhere + " has a key whose values are not numbers");
-                    timeline.keys.push_back(key);
-                }
-                SortKeys(timeline.keys);
-                animation.boneTimelines.push_back(std::move(timeline));
+                if (!each(index, place, kindName, keys)) return false;
             }
         }
         return true;
+    }
+
+    bool ReadBoneTimelines(const Json& bones, SkeletonAnimationData& animation, const std::string& where)
+    {
+        return ReadTimelineMap(
+            bones, "bone", where, [&](const std::string& name) { return _data->FindBone(name); },
+            [&](int bone, const std::string& place, const std::string& kind, const Json& keys) {
+                return ReadBoneTimeline(bone, place, kind, keys, animation);
+            });
     }
 
     bool ReadSlotTimelines(const Json& slots, SkeletonAnimationData& animation, const std::string& where)
     {
-        if (!slots.is_object()) return Malformed(where + ": 'slots' must map slot names to their timelines");
-        for (const auto& [slotName, timelines] : slots.items()) {
-            if (!NameWithin(slotName, "slot of " + where)) return false;
-            const int slot = _data->FindSlot(slotName);
-            const std::string place = where + ", slot " + Quoted(slotName);
-            if (slot < 0 || !timelines.is_object()) {
-                return Malformed(place + ": no such slot, or its timelines are not an object");
-            }
-            for (const auto& [kindName, keys] : timelines.items()) {
-                if (kindName != "attachment" && kindName != "color") {
-                    return Malformed(place + ": " + Quoted(kindName) + " is not a slot timeline (attachment, color)");
-                }
-                const std::string timelineWhere = place + ": '" + kindName + "'";
-                if (!KeyTimes(keys, animation.duration, timelineWhere)) return false;
-                if (kindName == "attachment") {
-                    AttachmentTimeline timeline{slot, {}};
-                    timeline.keys.reserve(keys.size());
-                    for (const Json& k : keys) {
-                        AttachmentKey key;
-                        ReadFiniteNumber(k, "time", key.time);
-                        const auto name = k.find("name");
-                        if (name != k.end() && !name->is_null()) {
-                            key.attachment = name->is_string()
-                                                 ? _data->FindAttachmentIndex(slot, name->get_ref<const std::string&>())
-                                                 : -1;
-                            if (key.attachment < 0) {
-                                return Malformed(place + ": an attachment key names no attachment of the slot");
-                            }
-                        }
-                        timeline.keys.push_back(key);
-                    }
-                    SortKeys(timeline.keys);
-                    animation.attachmentTimelines.push_back(std::move(timeline));
-                } else {
-                    SlotColorTimeline timeline{slot, {}};
-                    timeline.keys.reserve(keys.size());
-                    for (const Json& k : keys) {
-                        ColorKey key;
-                        key.stepped = Stepped(k);
-                        ReadFiniteNumber(k, "time", key.time);
-                        if (!k.contains("color") || !ReadColor(k, "color", key.color)) {
-                            return Malformed(place + ": a colour key needs a 'color' of three or four numbers");
-                        }
-                        timeline.keys.push_back(key);
-                    }
-                    SortKeys(timeline.keys);
-                    animation.colorTimelines.push_back(std::move(timeline));
-                }
-            }
+        return ReadTimelineMap(
+            slots, "slot", where, [&](const std::string& name) { return _data->FindSlot(name); },
+            [&](int slot, const std::string& place, const std::string& kind, const Json& keys) {
+                return ReadSlotTimeline(slot, place, kind, keys, animation);
+            });
+    }
+
+    bool ReadBoneTimeline(int bone, const std::string& place, const std::string& kindName, const Json& keys,
+                          SkeletonAnimationData& animation)
+    {
+        BoneTimeline timeline;
+        timeline.bone = bone;
+        const bool rotate = kindName == "rotate";
+        if (rotate) {
+            timeline.kind = BoneTimelineKind::Rotate;
+        } else if (kindName == "translate") {
+            timeline.kind = BoneTimelineKind::Translate;
+        } else if (kindName == "scale") {
+            timeline.kind = BoneTimelineKind::Scale;
+        } else {
+            return Malformed(place + ": " + Quoted(kindName) + " is not a bone timeline (rotate, translate, scale)");
         }
+        const std::string timelineWhere = place + ": '" + kindName + "'";
+        if (!KeyTimes(keys, animation.duration, timelineWhere)) return false;
+        const float none = timeline.kind == BoneTimelineKind::Scale ? 1.0f : 0.0f;
+        timeline.keys.reserve(keys.size());
+        for (const Json& k : keys) {
+            BoneKey key{0.0f, none, none, Stepped(k)};
+            bool ok = ReadFiniteNumber(k, "time", key.time);
+            if (rotate) {
+                ok = ok && ReadFiniteNumber(k, "angle", key.a);
+            } else {
+                ok = ok && ReadFiniteNumber(k, "x", key.a) && ReadFiniteNumber(k, "y", key.b);
+            }
+            if (!ok) return Malformed(timelineWhere + " has a key whose values are not numbers");
+            timeline.keys.push_back(key);
+        }
+        SortKeys(timeline.keys);
+        animation.boneTimelines.push_back(std::move(timeline));
+        return true;
+    }
+
+    bool ReadSlotTimeline(int slot, const std::string& place, const std::string& kindName, const Json& keys,
+                          SkeletonAnimationData& animation)
+    {
+        if (kindName != "attachment" && kindName != "color") {
+            return Malformed(place + ": " + Quoted(kindName) + " is not a slot timeline (attachment, color)");
+        }
+        const std::string timelineWhere = place + ": '" + kindName + "'";
+        if (!KeyTimes(keys, animation.duration, timelineWhere)) return false;
+        if (kindName == "attachment") {
+            AttachmentTimeline timeline{slot, {}};
+            timeline.keys.reserve(keys.size());
+            for (const Json& k : keys) {
+                AttachmentKey key;
+                ReadFiniteNumber(k, "time", key.time);
+                const auto name = k.find("name");
+                if (name != k.end() && !name->is_null()) {
+                    key.attachment =
+                        name->is_string() ? _data->FindAttachmentIndex(slot, name->get_ref<const std::string&>()) : -1;
+                    if (key.attachment < 0) {
+                        return Malformed(place + ": an attachment key names no attachment of the slot");
+                    }
+                }
+                timeline.keys.push_back(key);
+            }
+            SortKeys(timeline.keys);
+            animation.attachmentTimelines.push_back(std::move(timeline));
+            return true;
+        }
+        SlotColorTimeline timeline{slot, {}};
+        timeline.keys.reserve(keys.size());
+        for (const Json& k : keys) {
+            ColorKey key;
+            key.stepped = Stepped(k);
+            ReadFiniteNumber(k, "time", key.time);
+            if (!k.contains("color") || !ReadColor(k, "color", key.color)) {
+                return Malformed(place + ": a colour key needs a 'color' of three or four numbers");
+            }
+            timeline.keys.push_back(key);
+        }
+        SortKeys(timeline.keys);
+        animation.colorTimelines.push_back(std::move(timeline));
         return true;
     }
 
     const SkeletonLists& _lists;
+    const std::size_t _slotsLeft;
     const std::size_t _itemsLeft;
     std::shared_ptr<SkeletonData> _data = std::make_shared<SkeletonData>();
     std::string _error;
@@ -487,7 +512,10 @@ bool SkeletonData::Enter(NameIndex& names, const std::string& name, std::size_t 
 
 bool SkeletonData::AddBone(BoneData bone)
 {
-    if (bone.parent >= static_cast<int>(_bones.size()) || !Enter(_boneNames, bone.name, _bones.size())) return false;
+    if (bone.parent < -1 || bone.parent >= static_cast<int>(_bones.size()) ||
+        !Enter(_boneNames, bone.name, _bones.size())) {
+        return false;
+    }
     _bones.push_back(std::move(bone));
     return true;
 }
@@ -601,12 +629,15 @@ SkeletonRead ReadSkeletonData(const SkeletonLists& lists, SkeletonFileTally& fil
     }
     SkeletonReader reader(lists, file);
     SkeletonRead read = reader.Read();
-    if (read.data) file.items += reader.Items();
+    if (read.data) {
+        file.slots += read.data->Slots().size();
+        file.items += reader.Items();
+    }
     return read;
 }
 
 std::shared_ptr<const SkeletonData> ParseSkeletonData(std::string_view bonesJson, std::string_view skinsJson,
-                                                     std::string_view animationsJson, std::string& error)
+                                                      std::string_view animationsJson, std::string& error)
 {
     SkeletonJson json;
     json.bones = bonesJson;
@@ -747,7 +778,7 @@ Bone* Skeleton::FindBone(std::string_view name)
 Bone* Skeleton::GetBone(int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < _bones.size() ? &_bones[static_cast<std::size_t>(index)]
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 bool Skeleton::SetSkin(std::string_view name)

@@ -24,8 +24,9 @@ namespace Engine {
 // skeleton at every limit at once still draws in a frame's share of the time.
 struct SkeletonLimits {
     static constexpr std::size_t BONES = 512;
-    static constexpr std::size_t SLOTS = 512;
-    static constexpr std::size_t ATTACHMENTS = 2048;
+    // Each slot draws a picture a frame: what a skeleton costs to draw.
+    static constexpr std::size_t SLOTS = 256;
+    static constexpr std::size_t ATTACHMENTS = 1024;
     static constexpr std::size_t SKINS = 64;
     // Bones one skin lists.
     static constexpr std::size_t BONES_PER_SKIN = BONES;
@@ -41,9 +42,11 @@ struct SkeletonLimits {
     static constexpr std::size_t NAME = 256;
 
     // What the skeletons of one template or scene file may hold together: how many there are,
-    // and their items (each bone, slot, attachment, skin, bone a skin lists, animation,
-    // timeline, key and event counted once). A file over these is refused whole.
+    // their slots (so that a page of skeletons draws in a frame's share too), and their items
+    // (each bone, slot, attachment, skin, bone a skin lists, animation, timeline, key and event
+    // counted once). A file over these is refused whole.
     static constexpr std::size_t SKELETONS_PER_FILE = 64;
+    static constexpr std::size_t SLOTS_PER_FILE = 2 * SLOTS;
     static constexpr std::size_t ITEMS_PER_FILE = 256 * 1024;
 };
 
@@ -51,16 +54,16 @@ struct SkeletonLimits {
 
 struct BoneData {
     std::string name;
-    int parent = -1;  // index of an earlier bone, -1 for a root
+    int parent = -1; // index of an earlier bone, -1 for a root
     float x = 0.0f, y = 0.0f;
-    float rotation = 0.0f;  // degrees
+    float rotation = 0.0f; // degrees
     float scaleX = 1.0f, scaleY = 1.0f;
-    bool skinRequired = false;  // active only while the skin lists it
+    bool skinRequired = false; // active only while the skin lists it
 };
 
 struct SkinData {
     std::string name;
-    std::vector<int> bones;  // bones this skin makes active
+    std::vector<int> bones; // bones this skin makes active
 };
 
 struct SkeletonEvent {
@@ -75,7 +78,7 @@ struct SkeletonEvent {
 struct SlotData {
     std::string name;
     int bone = 0;
-    std::string attachment; // the setup pose's; empty: none
+    std::string attachment;   // the setup pose's; empty: none
     int attachmentIndex = -1; // of that attachment in SkeletonData::attachments; -1: none
     Color color = Color::White();
 };
@@ -136,7 +139,7 @@ struct SlotColorTimeline {
 struct SkeletonAnimationData {
     std::string name;
     float duration = 0.0f;
-    std::vector<SkeletonEvent> events;  // sorted by time, each within 0..duration
+    std::vector<SkeletonEvent> events; // sorted by time, each within 0..duration
     std::vector<BoneTimeline> boneTimelines;
     std::vector<AttachmentTimeline> attachmentTimelines;
     std::vector<SlotColorTimeline> colorTimelines;
@@ -234,6 +237,7 @@ struct SkeletonRead {
 // What the skeletons of one file have held so far, against SkeletonLimits' limits of a file.
 struct SkeletonFileTally {
     std::size_t skeletons = 0;
+    std::size_t slots = 0;
     std::size_t items = 0;
 };
 
@@ -250,7 +254,7 @@ struct SkeletonJson {
 std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, std::string& error,
                                                       bool* overLimit = nullptr);
 std::shared_ptr<const SkeletonData> ParseSkeletonData(std::string_view bonesJson, std::string_view skinsJson,
-                                                     std::string_view animationsJson, std::string& error);
+                                                      std::string_view animationsJson, std::string& error);
 
 // ---- Pose ----
 

@@ -12,10 +12,9 @@ namespace Engine {
 SkeletonAnimation::SkeletonAnimation() : SkeletonAnimation(std::make_shared<SkeletonData>()) {}
 
 SkeletonAnimation::SkeletonAnimation(std::shared_ptr<const SkeletonData> data)
-    : _data(data ? std::move(data) : std::make_shared<SkeletonData>()),
-      _skeleton(std::make_unique<Skeleton>(_data)), _state(std::make_unique<AnimationState>(_data))
-{
-}
+    : _data(data ? std::move(data) : std::make_shared<SkeletonData>()), _skeleton(std::make_unique<Skeleton>(_data)),
+      _state(std::make_unique<AnimationState>(_data))
+{}
 
 SkeletonAnimation::SkeletonAnimation(const SkeletonAnimation& other)
     : ComponentBase(other), _data(other._data), _skeleton(std::make_unique<Skeleton>(_data)),
@@ -111,10 +110,12 @@ void SkeletonAnimation::ReadFields(const FieldReader& fields)
     if (lists.bones || lists.slots || lists.attachments || lists.skins || lists.animations) {
         // Read from the file's own tree, counted with the file's other skeletons.
         std::size_t& skeletons = fields.FileCount("skeletons");
+        std::size_t& slots = fields.FileCount("skeleton slots");
         std::size_t& items = fields.FileCount("skeleton items");
-        SkeletonFileTally file{skeletons, items};
+        SkeletonFileTally file{skeletons, slots, items};
         SkeletonRead read = ReadSkeletonData(lists, file);
         skeletons = file.skeletons;
+        slots = file.slots;
         items = file.items;
         if (read.refusal == SkeletonRefusal::Malformed || read.refusal == SkeletonRefusal::OverFileLimit) {
             fields.Fail("SkeletonAnimation: " + read.error);

@@ -29,11 +29,10 @@ inline std::string N(std::size_t i) { return std::to_string(i); }
 // The five lists of one skeleton's data ("" for one left out).
 struct SkeletonTexts {
     SkeletonTexts(std::string bonesList = {}, std::string slotsList = {}, std::string attachmentsList = {},
-                           std::string skinsList = {}, std::string animationsList = {})
+                  std::string skinsList = {}, std::string animationsList = {})
         : bones(std::move(bonesList)), slots(std::move(slotsList)), attachments(std::move(attachmentsList)),
           skins(std::move(skinsList)), animations(std::move(animationsList))
-    {
-    }
+    {}
     std::string bones, slots, attachments, skins, animations;
 
     SkeletonJson Json() const { return {bones, slots, attachments, skins, animations}; }
@@ -41,9 +40,11 @@ struct SkeletonTexts {
     std::string Fields(const std::string& more = "") const
     {
         std::string out;
-        const std::pair<const char*, const std::string*> lists[] = {
-            {"bones", &bones}, {"slots", &slots}, {"attachments", &attachments}, {"skins", &skins},
-            {"animations", &animations}};
+        const std::pair<const char*, const std::string*> lists[] = {{"bones", &bones},
+                                                                    {"slots", &slots},
+                                                                    {"attachments", &attachments},
+                                                                    {"skins", &skins},
+                                                                    {"animations", &animations}};
         for (const auto& [key, list] : lists) {
             if (list->empty()) continue;
             out += (out.empty() ? "\"" : ",\"") + std::string(key) + "\":" + *list;
@@ -69,6 +70,12 @@ inline std::string Page(const std::vector<std::string>& objects)
 inline std::string Bones(std::size_t count)
 {
     return List(count, [](std::size_t i) { return R"({"name":"b)" + N(i) + (i ? R"(","parent":"b0"})" : "\"}"); });
+}
+
+// A skeleton of one bone and `slots` slots on it.
+inline SkeletonTexts Slotted(std::size_t slots)
+{
+    return {Bones(1), List(slots, [](std::size_t i) { return R"({"name":"s)" + N(i) + R"(","bone":"b0"})"; })};
 }
 
 // A skeleton whose counts are each at their limit at once: every bone, slot, attachment, skin,
@@ -99,9 +106,7 @@ inline SkeletonTexts AtEveryLimit(const std::function<std::string(std::size_t)>&
     std::size_t keys = 0;
     const auto timeline = [&](std::size_t count, const std::function<std::string(float)>& key) {
         keys += count;
-        return List(count, [&](std::size_t k) {
-            return key(static_cast<float>(k) / static_cast<float>(count));
-        });
+        return List(count, [&](std::size_t k) { return key(static_cast<float>(k) / static_cast<float>(count)); });
     };
     const auto time = [](float t) { return R"({"time":)" + std::to_string(t); };
     std::string boneTimelines;
@@ -116,7 +121,10 @@ inline SkeletonTexts AtEveryLimit(const std::function<std::string(std::size_t)>&
     for (std::size_t i = 0; i < L::SLOTS; ++i) {
         slotTimelines +=
             (i ? ",\"s" : "\"s") + N(i) + R"(":{"attachment":)" +
-            timeline(4, [&](float t) { return time(t) + R"(,"name":"a)" + N(static_cast<std::size_t>(t * 4) % PER_SLOT) + "\"}"; }) +
+            timeline(4,
+                     [&](float t) {
+                         return time(t) + R"(,"name":"a)" + N(static_cast<std::size_t>(t * 4) % PER_SLOT) + "\"}";
+                     }) +
             R"(,"color":)" + timeline(4, [&](float t) { return time(t) + R"(,"color":[1,1,1,0.8]})"; }) + "}";
     }
     const std::size_t eventText = (L::EVENT_TEXT - 6 * L::EVENTS_PER_ANIMATION) / L::EVENTS_PER_ANIMATION;
@@ -129,16 +137,18 @@ inline SkeletonTexts AtEveryLimit(const std::function<std::string(std::size_t)>&
     // The other animations share the keys left, one timeline each.
     const std::size_t others = L::ANIMATIONS - 1;
     const std::size_t left = L::KEYS - keys;
-    s.animations = "[" + idle + "," + List(others, [&](std::size_t i) {
-                       const std::size_t count = left / others + (i < left % others ? 1 : 0);
-                       return R"({"name":"n)" + N(i) + R"(","duration":1,"bones":{"b)" + N(i % L::BONES) +
-                              R"(":{"rotate":)" +
-                              List(count, [&](std::size_t k) {
-                                  return R"({"time":)" + std::to_string(static_cast<float>(k) / static_cast<float>(count)) +
-                                         R"(,"angle":1})";
-                              }) +
-                              "}}}";
-                   }).substr(1);
+    s.animations =
+        "[" + idle + "," +
+        List(others, [&](std::size_t i) {
+            const std::size_t count = left / others + (i < left % others ? 1 : 0);
+            return R"({"name":"n)" + N(i) + R"(","duration":1,"bones":{"b)" + N(i % L::BONES) + R"(":{"rotate":)" +
+                   List(count,
+                        [&](std::size_t k) {
+                            return R"({"time":)" + std::to_string(static_cast<float>(k) / static_cast<float>(count)) +
+                                   R"(,"angle":1})";
+                        }) +
+                   "}}}";
+        }).substr(1);
     return s;
 }
 
@@ -157,7 +167,8 @@ inline std::vector<OverALimit> OverEachLimit()
     const std::string slot = R"([{"name":"s","bone":"root"}])";
     const std::string tooLong(L::NAME + 1, 'x');
     const auto named = [](std::size_t count, const char* prefix, const char* rest) {
-        return List(count, [=](std::size_t i) { return "{\"name\":\"" + std::string(prefix) + N(i) + "\"" + rest + "}"; });
+        return List(count,
+                    [=](std::size_t i) { return "{\"name\":\"" + std::string(prefix) + N(i) + "\"" + rest + "}"; });
     };
     // `count` keys, in timelines of the most keys one may hold, over as many bones.
     const auto keys = [](std::size_t count) {
@@ -166,10 +177,12 @@ inline std::vector<OverALimit> OverEachLimit()
             const std::size_t here = std::min(left, L::KEYS_PER_TIMELINE);
             left -= here;
             timelines += (b ? ",\"b" : "\"b") + N(b) + R"(":{"rotate":)" +
-                         List(here, [&](std::size_t k) {
-                             return R"({"time":)" + std::to_string(static_cast<double>(k) / static_cast<double>(here)) +
-                                    R"(,"angle":1})";
-                         }) +
+                         List(here,
+                              [&](std::size_t k) {
+                                  return R"({"time":)" +
+                                         std::to_string(static_cast<double>(k) / static_cast<double>(here)) +
+                                         R"(,"angle":1})";
+                              }) +
                          "}";
         }
         return R"([{"name":"spin","duration":1,"bones":{)" + timelines + "}}]";
@@ -185,7 +198,9 @@ inline std::vector<OverALimit> OverEachLimit()
          N(L::ATTACHMENTS + 1) + " attachments are over the limit of " + N(L::ATTACHMENTS)},
         {"skins", {root, "", "", named(L::SKINS + 1, "k", "")}, N(L::SKINS + 1) + " skins are over the limit"},
         {"bones one skin lists",
-         {root, "", "", "[{\"name\":\"k\",\"bones\":" + List(L::BONES_PER_SKIN + 1, [](std::size_t) { return std::string("\"root\""); }) + "}]"},
+         {root, "", "",
+          "[{\"name\":\"k\",\"bones\":" +
+              List(L::BONES_PER_SKIN + 1, [](std::size_t) { return std::string("\"root\""); }) + "}]"},
          N(L::BONES_PER_SKIN + 1) + " bones listed by skin 'k' are over the limit of " + N(L::BONES_PER_SKIN)},
         {"animations",
          {root, "", "", "", named(L::ANIMATIONS + 1, "n", R"(,"duration":1)")},
@@ -193,7 +208,8 @@ inline std::vector<OverALimit> OverEachLimit()
         {"keys of one timeline",
          {root, "", "", "",
           R"([{"name":"spin","duration":1,"bones":{"root":{"rotate":)" +
-              List(L::KEYS_PER_TIMELINE + 1, [](std::size_t k) { return R"({"time":0,"angle":)" + N(k) + "}"; }) + "}}}]"},
+              List(L::KEYS_PER_TIMELINE + 1, [](std::size_t k) { return R"({"time":0,"angle":)" + N(k) + "}"; }) +
+              "}}}]"},
          "keys in one timeline are over the limit of " + N(L::KEYS_PER_TIMELINE)},
         {"keys in all",
          {Bones(boneCount), "", "", "", keys(L::KEYS + 1)},
@@ -201,21 +217,30 @@ inline std::vector<OverALimit> OverEachLimit()
         {"events of one animation",
          {root, "", "", "",
           R"([{"name":"idle","duration":1,"events":)" + named(L::EVENTS_PER_ANIMATION + 1, "e", R"(,"time":0)") + "}]"},
-         N(L::EVENTS_PER_ANIMATION + 1) + " events in animation 'idle' are over the limit of " + N(L::EVENTS_PER_ANIMATION)},
+         N(L::EVENTS_PER_ANIMATION + 1) + " events in animation 'idle' are over the limit of " +
+             N(L::EVENTS_PER_ANIMATION)},
         {"event text",
          {root, "", "", "",
           R"([{"name":"idle","duration":1,"events":)" +
-              List(L::EVENT_TEXT / 4096 + 1, [](std::size_t i) { return R"({"name":"e)" + N(i) + R"(","time":0,"string":")" + std::string(4096, 'x') + "\"}"; }) + "}]"},
+              List(L::EVENT_TEXT / 4096 + 1,
+                   [](std::size_t i) {
+                       return R"({"name":"e)" + N(i) + R"(","time":0,"string":")" + std::string(4096, 'x') + "\"}";
+                   }) +
+              "}]"},
          "characters of event names and strings are over the limit of " + N(L::EVENT_TEXT)},
         {"a bone's name", {"[{\"name\":\"" + tooLong + "\"}]"}, "(bone 'xxxx"},
         {"a slot's name", {root, "[{\"name\":\"" + tooLong + "\",\"bone\":\"root\"}]"}, "(slot 'xxxx"},
         {"an attachment's name", {root, slot, "[{\"name\":\"" + tooLong + "\",\"slot\":\"s\"}]"}, "(attachment 'xxxx"},
         {"a skin's name", {root, "", "", "[{\"name\":\"" + tooLong + "\"}]"}, "(skin 'xxxx"},
-        {"an animation's name", {root, "", "", "", "[{\"name\":\"" + tooLong + "\",\"duration\":1}]"}, "(animation 'xxxx"},
+        {"an animation's name",
+         {root, "", "", "", "[{\"name\":\"" + tooLong + "\",\"duration\":1}]"},
+         "(animation 'xxxx"},
         {"an event's name",
-         {root, "", "", "", "[{\"name\":\"idle\",\"duration\":1,\"events\":[{\"name\":\"" + tooLong + "\",\"time\":0}]}]"},
+         {root, "", "", "",
+          "[{\"name\":\"idle\",\"duration\":1,\"events\":[{\"name\":\"" + tooLong + "\",\"time\":0}]}]"},
          "(event of animation 'idle' 'xxxx"},
-        {"a timeline's bone", {root, "", "", "", "[{\"name\":\"idle\",\"duration\":1,\"bones\":{\"" + tooLong + "\":{}}}]"},
+        {"a timeline's bone",
+         {root, "", "", "", "[{\"name\":\"idle\",\"duration\":1,\"bones\":{\"" + tooLong + "\":{}}}]"},
          "(bone of animation 'idle' 'xxxx"},
     };
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,9 +43,8 @@ struct SkeletonFixture : ::testing::Test {
         state.start.Add([this](TrackEntry& e) { log.push_back("start " + e.AnimationName()); });
         state.end.Add([this](TrackEntry& e) { log.push_back("end " + e.AnimationName()); });
         state.complete.Add([this](TrackEntry& e) { log.push_back("complete " + e.AnimationName()); });
-        state.event.Add([this](TrackEntry& e, const SkeletonEvent& ev) {
-            log.push_back(e.AnimationName() + ":" + ev.name);
-        });
+        state.event.Add(
+            [this](TrackEntry& e, const SkeletonEvent& ev) { log.push_back(e.AnimationName() + ":" + ev.name); });
     }
 };
 
@@ -54,14 +55,17 @@ TEST_F(SkeletonFixture, LoopingAnimationFiresItsEventsAndCompletesEveryPass)
     EXPECT_EQ(spine->AnimationName(), "Swim");
     engine.StepFrames(4, 0.1f);
     EXPECT_TRUE(log.empty());
-    engine.StepFrames(6, 0.1f);   // 1.0 s
-    engine.Step(0.5f);             // 1.5 s
+    engine.StepFrames(6, 0.1f); // 1.0 s
+    engine.Step(0.5f);          // 1.5 s
     EXPECT_EQ(log, (std::vector<std::string>{"Swim:event_heart", "complete Swim", "Swim:event_heart"}));
 }
 
 TEST_F(SkeletonFixture, TimeScaleZeroFreezesTheSkeletonAndItResumesWhereItStood)
 {
-    struct Case { const char* name; bool onComponent; };
+    struct Case {
+        const char* name;
+        bool onComponent;
+    };
     for (const Case c : {Case{"component time scale", true}, Case{"animation state time scale", false}}) {
         SCOPED_TRACE(c.name);
         log.clear();
@@ -86,7 +90,7 @@ TEST_F(SkeletonFixture, QueuedAnimationsStartWhenThePreviousEndsAndTakeTheLeftov
     state.SetAnimation(0, "Catch", false);
     state.AddAnimation(0, "Swim", true, 0.0f);
     log.clear();
-    engine.Step(0.6f);  // Catch ends at 0.4; Swim plays 0.2
+    engine.Step(0.6f); // Catch ends at 0.4; Swim plays 0.2
     EXPECT_EQ(log, (std::vector<std::string>{"Catch:hit", "complete Catch", "end Catch", "start Swim"}));
     const TrackEntryPtr swim = state.GetCurrent(0);
     ASSERT_NE(swim, nullptr);
@@ -125,7 +129,7 @@ TEST_F(SkeletonFixture, BonesHaveSetupAndWorldPositionsAndSkinsSwitchBones)
     // body at (10, 0) turned 90°: head's local (5, 0) points up.
     EXPECT_NEAR(head->WorldX(), 10.0f, 1e-4f);
     EXPECT_NEAR(head->WorldY(), 5.0f, 1e-4f);
-    const Vector3 world = spine->BoneWorldPosition(*head);  // object at (100, 50), scale 2
+    const Vector3 world = spine->BoneWorldPosition(*head); // object at (100, 50), scale 2
     EXPECT_NEAR(world.x, 120.0f, 1e-3f);
     EXPECT_NEAR(world.y, 60.0f, 1e-3f);
 
@@ -157,11 +161,18 @@ TEST_F(SkeletonFixture, TintAndCopies)
 
 TEST(SkeletonData, ErrorsNameTheProblem)
 {
-    struct Case { const char* name; const char* bones; const char* skins; const char* animations; const char* expected; };
+    struct Case {
+        const char* name;
+        const char* bones;
+        const char* skins;
+        const char* animations;
+        const char* expected;
+    };
     const Case cases[] = {
         {"parent declared later", R"([ { "name": "a", "parent": "b" }, { "name": "b" } ])", "", "", "parent"},
         {"twice", R"([ { "name": "a" }, { "name": "a" } ])", "", "", "twice"},
-        {"skin with unknown bone", R"([ { "name": "a" } ])", R"([ { "name": "S", "bones": [ "z" ] } ])", "", "unknown bone"},
+        {"skin with unknown bone", R"([ { "name": "a" } ])", R"([ { "name": "S", "bones": [ "z" ] } ])", "",
+         "unknown bone"},
         {"negative duration", "", "", R"([ { "name": "Swim", "duration": -1 } ])", "duration"},
         {"not a list", R"({ "name": "a" })", "", "", "lists"},
     };
@@ -173,6 +184,85 @@ TEST(SkeletonData, ErrorsNameTheProblem)
     }
 }
 
+// Data put together item by item, as the test rigs of the games do, finds each name through
+// its tables as loaded data does; an item whose name is taken or which names what is not there
+// yet is refused and leaves the data as it was.
+TEST(SkeletonData, DataPutTogetherItemByItemFindsEveryNameAndRefusesWhatItCannotHold)
+{
+    const auto shared = std::make_shared<SkeletonData>();
+    SkeletonData& data = *shared;
+    ASSERT_TRUE(data.AddBone({"root"}));
+    ASSERT_TRUE(data.AddBone({.name = "arm", .parent = 0, .x = 5.0f}));
+    ASSERT_TRUE(data.AddSlot({.name = "hand", .bone = 1, .attachment = "fist"}));
+    ASSERT_TRUE(data.AddAttachment({.slot = 0, .name = "fist", .picture = "fist"}));
+    ASSERT_TRUE(data.SetSetupAttachment(0, "fist"));
+    ASSERT_TRUE(data.AddSkin({.name = "armed", .bones = {1}}));
+    // An animation of one second posing the bones of the timelines given.
+    const auto animation = [](const char* name, std::vector<BoneTimeline> timelines) {
+        SkeletonAnimationData a;
+        a.name = name;
+        a.duration = 1.0f;
+        a.boneTimelines = std::move(timelines);
+        return a;
+    };
+    ASSERT_TRUE(data.AddAnimation(
+        animation("wave", {{1, BoneTimelineKind::Rotate, {{0.0f, 0.0f, 0.0f, false}, {1.0f, 90.0f, 0.0f, false}}}})));
+
+    struct Refusal {
+        const char* what;
+        std::function<bool()> add;
+    };
+    const Refusal refusals[] = {
+        {"a bone's name taken", [&] { return data.AddBone({.name = "arm", .parent = 0}); }},
+        {"a bone's parent after it", [&] { return data.AddBone({.name = "leg", .parent = 2}); }},
+        {"a bone's parent no bone", [&] { return data.AddBone({.name = "leg", .parent = -2}); }},
+        {"a slot's name taken", [&] { return data.AddSlot({.name = "hand", .bone = 0, .attachment = ""}); }},
+        {"a slot's bone not there", [&] { return data.AddSlot({.name = "foot", .bone = 2, .attachment = ""}); }},
+        {"an attachment's name taken in its slot",
+         [&] { return data.AddAttachment({.slot = 0, .name = "fist", .picture = "fist"}); }},
+        {"an attachment's slot not there",
+         [&] { return data.AddAttachment({.slot = 1, .name = "palm", .picture = "palm"}); }},
+        {"a setup attachment its slot lacks", [&] { return data.SetSetupAttachment(0, "palm"); }},
+        {"a skin's name taken", [&] { return data.AddSkin({.name = "armed", .bones = {}}); }},
+        {"a skin's bone not there", [&] { return data.AddSkin({.name = "legged", .bones = {2}}); }},
+        {"an animation's name taken", [&] { return data.AddAnimation(animation("wave", {})); }},
+        {"an animation's bone not there",
+         [&] {
+             return data.AddAnimation(animation("kick", {{2, BoneTimelineKind::Scale, {{}}}}));
+         }},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        EXPECT_FALSE(r.add());
+    }
+    EXPECT_EQ(data.Bones().size(), 2u);
+    EXPECT_EQ(data.Slots().size(), 1u);
+    EXPECT_EQ(data.Attachments().size(), 1u);
+    EXPECT_EQ(data.Skins().size(), 1u);
+    EXPECT_EQ(data.Animations().size(), 1u);
+
+    EXPECT_EQ(data.FindBone("arm"), 1);
+    EXPECT_EQ(data.FindBone("leg"), -1);
+    EXPECT_EQ(data.FindSlot("hand"), 0);
+    EXPECT_EQ(data.FindAttachment(0, "fist"), &data.Attachments()[0]);
+    EXPECT_EQ(data.FindAttachment(1, "fist"), nullptr);
+    EXPECT_EQ(data.FindSkin("armed"), &data.Skins()[0]);
+    EXPECT_EQ(data.FindAnimation("wave"), &data.Animations()[0]);
+    EXPECT_EQ(data.FindAnimation("kick"), nullptr);
+    EXPECT_EQ(data.Slots()[0].attachmentIndex, 0);
+
+    // A skeleton made from it stands and moves as one loaded would.
+    Skeleton skeleton(shared);
+    AnimationState state(shared);
+    ASSERT_NE(state.SetAnimation(0, "wave", false), nullptr);
+    state.Update(0.5f);
+    state.Apply(skeleton);
+    skeleton.UpdateWorldTransform();
+    EXPECT_FLOAT_EQ(skeleton.Bones()[1].WorldX(), 5.0f);
+    EXPECT_NEAR(skeleton.Bones()[1].WorldRotation(), 45.0f, 1e-3f);
+    ASSERT_EQ(skeleton.Regions().size(), 1u);
+}
+
 TEST_F(SkeletonFixture, AHandlerMayDestroyTheObjectAtOnce)
 {
     SceneObject& object = spine->GetSceneObject();
@@ -181,14 +271,20 @@ TEST_F(SkeletonFixture, AHandlerMayDestroyTheObjectAtOnce)
         ++heard;
         engine.Scenes().DestroyImmediate(object);
     });
-    engine.Step(1.5f);  // completes, then the heart event of the next pass would follow
+    engine.Step(1.5f); // completes, then the heart event of the next pass would follow
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(engine.Scenes().FindObject("Mermaid"), nullptr);
 }
 
 TEST_F(SkeletonFixture, QueueDelaysCountFromThePreviousEntry)
 {
-    struct Case { const char* name; float playedBefore; float delay; float stepTo; bool switched; };
+    struct Case {
+        const char* name;
+        float playedBefore;
+        float delay;
+        float stepTo;
+        bool switched;
+    };
     const Case cases[] = {
         {"0 waits for the end of the looping pass now playing", 0.3f, 0.0f, 0.99f, false},
         {"... and takes over there", 0.3f, 0.0f, 1.01f, true},
@@ -438,9 +534,9 @@ TEST(SkeletonData, DataOverALimitIsRefusedNamingTheLimit)
         {"bones over", {moreBones, "", "", "", ""}, "513 bones are over the limit of 512"},
         {"a hundred thousand bones", {manyBones, "", "", "", ""}, "100000 bones are over the limit of 512"},
         {"slots", slots.Json(), nullptr},
-        {"slots over", moreSlots.Json(), "513 slots are over the limit of 512"},
+        {"slots over", moreSlots.Json(), "257 slots are over the limit of 256"},
         {"attachments", {root, slot, attachments, "", ""}, nullptr},
-        {"attachments over", {root, slot, moreAttachments, "", ""}, "2049 attachments are over the limit of 2048"},
+        {"attachments over", {root, slot, moreAttachments, "", ""}, "1025 attachments are over the limit of 1024"},
         {"skins", {root, "", "", skins, ""}, nullptr},
         {"skins over", {root, "", "", moreSkins, ""}, "65 skins are over the limit of 64"},
         {"animations", {root, "", "", "", animations}, nullptr},
@@ -515,8 +611,8 @@ TEST(SkeletonData, ASkeletonOverALimitInATemplateDrawsNothingAndTheRestLoads)
 }
 
 // A skeleton at every limit at once loads, and reading it names nothing it lacks; a page
-// holds two of them, not fifty, and no more skeletons than a file may hold, nor more items
-// together: such a page is refused whole, naming the limit.
+// holds two of them, not fifty, and no more skeletons, slots or items together than
+// a file may hold: such a page is refused whole, naming the limit.
 TEST(SkeletonData, ASkeletonAtEveryLimitLoadsAndAPageHoldsNoMoreThanAFileMay)
 {
     using SkeletonTesting::Page;
@@ -565,6 +661,15 @@ TEST(SkeletonData, ASkeletonAtEveryLimitLoadsAndAPageHoldsNoMoreThanAFileMay)
         {"as many as a file may hold", Page(times(SkeletonLimits::SKELETONS_PER_FILE, tiny.Object("Fish"))), nullptr},
         {"one more than a file may hold", Page(times(SkeletonLimits::SKELETONS_PER_FILE + 1, tiny.Object("Fish"))),
          "over the limit of 64 skeletons one file may hold"},
+        {"as many slots as a file may hold",
+         Page(times(SkeletonLimits::SLOTS_PER_FILE / SkeletonLimits::SLOTS,
+                    SkeletonTesting::Slotted(SkeletonLimits::SLOTS).Object("Avatar"))),
+         nullptr},
+        {"one slot more than a file may hold",
+         Page({SkeletonTesting::Slotted(SkeletonLimits::SLOTS_PER_FILE - SkeletonLimits::SLOTS).Object("Avatar"),
+               SkeletonTesting::Slotted(SkeletonLimits::SLOTS).Object("Avatar"), tiny.Object("Fish"),
+               SkeletonTesting::Slotted(1).Object("Avatar")}),
+         "over the limit of 512 slots the skeletons of one file may hold together"},
         {"more items than a file may hold", Page(times(8, skinned.Object("Avatar"))),
          "items the skeletons of one file may hold together"},
     };

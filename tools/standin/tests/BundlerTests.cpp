@@ -293,7 +293,10 @@ TEST_F(Bundler, SameSourceGivesTheSameBytes)
 
 TEST_F(Bundler, RefusesSourcesItCannotBuildFaithfully)
 {
-    struct Case { const char* name; std::string file, content, expected; };
+    struct Case {
+        const char* name;
+        std::string file, content, expected;
+    };
     const Case cases[] = {
         {"orphan meta", "gone.png.meta", R"({"width":1})", "belongs to no file"},
         {"unknown kind", "bundle.json", R"({"types":{"a.txt":"movie"}})", "unknown kind"},
@@ -339,6 +342,14 @@ TEST_F(Bundler, RefusesDataOverALimitNamingTheLimitAndTheObject)
     cases.push_back({"skeletons of a scene", "scenes/Game.json", R"({"scene":"Game","objects":[)" + objects + "]}",
                      "scenes/Game.json: Fish/Animation_Root: SkeletonAnimation: ",
                      "over the limit of 64 skeletons one file may hold"});
+    cases.push_back(
+        {"slots of a file's skeletons", "prefabs/ui/gamepage.json",
+         Page({Slotted(Engine::SkeletonLimits::SLOTS).Object("Avatar_Boy"),
+               Slotted(Engine::SkeletonLimits::SLOTS_PER_FILE - Engine::SkeletonLimits::SLOTS).Object("Avatar_Girl"),
+               Slotted(1).Object("Ball")}),
+         "prefabs/ui/gamepage.json: Page/Ball/Animation_Root: SkeletonAnimation: ",
+         "over the limit of " + N(Engine::SkeletonLimits::SLOTS_PER_FILE) +
+             " slots the skeletons of one file may hold together"});
     SkeletonTexts skinned;
     skinned.bones = Bones(Engine::SkeletonLimits::BONES);
     const std::string allBones = List(Engine::SkeletonLimits::BONES, [](std::size_t i) { return "\"b" + N(i) + "\""; });
@@ -412,8 +423,9 @@ TEST_F(BundleHost, ServesBuiltGameBundlesWithTheirSizeAndManifest)
 TEST_F(Bundler, IncludedFilesStandInForTheirObjects)
 {
     TempFolder source, out;
-    source.Write("prefabs/gameplay/slots.json",
-                 R"({"name":"Slots","children":[{"name":"Canvas_Front","children":[{"include":"prefabs/ui/page.json"}]}]})");
+    source.Write(
+        "prefabs/gameplay/slots.json",
+        R"({"name":"Slots","children":[{"name":"Canvas_Front","children":[{"include":"prefabs/ui/page.json"}]}]})");
     source.Write("prefabs/ui/page.json", R"({"name":"Page","children":[{"include":"prefabs/ui/button.json"}]})");
     source.Write("prefabs/ui/button.json", R"({"name":"Button_Spin"})");
     ASSERT_TRUE(Standin::BuildBundle(source.Path(), out.Path() / "databundle").Ok());
@@ -422,7 +434,8 @@ TEST_F(Bundler, IncludedFilesStandInForTheirObjects)
     const Engine::SceneObject* slots = loaded.Value()->LoadTemplate("prefabs/gameplay/slots");
     ASSERT_NE(slots, nullptr);
     EXPECT_NE(slots->GetTransform().Find("Canvas_Front/Page/Button_Spin"), nullptr);
-    EXPECT_NE(loaded.Value()->LoadTemplate("prefabs/ui/page"), nullptr) << "an included file is a template of its own too";
+    EXPECT_NE(loaded.Value()->LoadTemplate("prefabs/ui/page"), nullptr)
+        << "an included file is a template of its own too";
 }
 
 TEST_F(Bundler, GamesIncludeTemplatesFromTheSharedFolder)
@@ -455,7 +468,8 @@ TEST_F(Bundler, GamesIncludeTemplatesFromTheSharedFolder)
                     R"({"name":"Slots","children":[{"include":"../../payline/ui/page.json"}]})");
     EXPECT_TRUE(Standin::BuildGameBundles(sources.Path() / "irrikozor", out.Path(), "beside").Ok());
     EXPECT_FALSE(Standin::BuildGameBundles(elsewhere.Path() / "game", out.Path(), "unshared").Ok());
-    auto given = Standin::BuildGameBundles(elsewhere.Path() / "game", out.Path(), "given", elsewhere.Path() / "payline");
+    auto given =
+        Standin::BuildGameBundles(elsewhere.Path() / "game", out.Path(), "given", elsewhere.Path() / "payline");
     EXPECT_TRUE(given.Ok()) << given.ErrorMessage();
 }
 
@@ -465,7 +479,7 @@ TEST_F(Bundler, RefusesIncludesOutsideTheFolderOrWithoutAnObject)
         const char* name;
         const char* include;
         const char* message;
-        bool shared;  // built with <temp>/shared as the shared folder
+        bool shared; // built with <temp>/shared as the shared folder
     };
     const Case cases[] = {
         {"leaves the folder", R"({"include":"../outside.json"})", "leaves the folder", false},
@@ -488,7 +502,8 @@ TEST_F(Bundler, RefusesIncludesOutsideTheFolderOrWithoutAnObject)
         root.Write("shared/a.json", R"({"name":"A"})");
         root.Write("shared-other/a.json", R"({"name":"A"})");
         root.Write("game/data/prefabs/a.json", R"({"name":"A"})");
-        root.Write("game/data/prefabs/gameplay/slots.json", std::string(R"({"name":"Slots","children":[)") + c.include + "]}");
+        root.Write("game/data/prefabs/gameplay/slots.json",
+                   std::string(R"({"name":"Slots","children":[)") + c.include + "]}");
         auto built = Standin::BuildBundle(source, out.Path() / "databundle", true,
                                           c.shared ? root.Path() / "shared" : fs::path());
         ASSERT_FALSE(built.Ok());
@@ -513,9 +528,9 @@ TEST_F(Bundler, AGameTakesTheFilesOfItsBaseThatItLacksAndFlattensToTheSameBundle
     auto loaded = Engine::AssetBundle::LoadFromFile(out.Path() / "game" / "databundle", templates);
     ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
     Engine::AssetBundle& bundle = *loaded.Value();
-    EXPECT_EQ(bundle.GetAllAssetNames(), (std::vector<std::string>{"data/table.json", "images/icon.png",
-                                                                   "prefabs/gameplay/slots.json",
-                                                                   "prefabs/gameplay/ui/popup.json"}));
+    EXPECT_EQ(bundle.GetAllAssetNames(),
+              (std::vector<std::string>{"data/table.json", "images/icon.png", "prefabs/gameplay/slots.json",
+                                        "prefabs/gameplay/ui/popup.json"}));
     EXPECT_EQ(bundle.LoadBytes("data/table").Value().size(), std::string(R"({"game":true})").size());
     EXPECT_EQ(bundle.LoadAsset<Engine::SpriteAsset>("icon")->Width(), 8) << "a base file keeps its meta";
     const Engine::SceneObject* slots = bundle.LoadTemplate("prefabs/gameplay/slots");
@@ -538,7 +553,8 @@ TEST_F(Bundler, AGameTakesTheFilesOfItsBaseThatItLacksAndFlattensToTheSameBundle
         root.Write("game/data/bundle.json", std::string(R"({"base":")") + base + "\"}");
         auto built = Standin::BuildGameBundles(root.Path() / "game", out.Path(), "refused");
         ASSERT_FALSE(built.Ok());
-        EXPECT_NE(built.ErrorMessage().find("no folder of the shared folder"), std::string::npos) << built.ErrorMessage();
+        EXPECT_NE(built.ErrorMessage().find("no folder of the shared folder"), std::string::npos)
+            << built.ErrorMessage();
     }
 }
 
