@@ -128,6 +128,8 @@ options:
 
 script steps, one a line ("#" starts a comment; quote words with blanks, \n is a line break):
   tap PATH                    tap the widget at PATH ("Canvas/LoginPage(Clone)/Image_Panel/Button_1")
+  wait-tap PATH [within S]    wait until the widget at PATH takes a tap (shown, interactable
+                              and not covered, as by a popup), then tap it
   tap-text TEXT               tap the centre of the shown text TEXT ("Irrik Ozor", a game tile)
   type PATH TEXT              type TEXT into the input field at PATH
   key NAME                    press and release a key: return, escape, backspace, tab, space,

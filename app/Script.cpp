@@ -42,6 +42,7 @@ constexpr StepForm FORMS[] = {
     {StepKind::Press, "press"},
     {StepKind::Hold, "hold"},
     {StepKind::Release, "release"},
+    {StepKind::WaitTap, "wait-tap"},
 };
 
 // The characters that separate words and make a line blank; a line holding only these is no step.
@@ -230,11 +231,14 @@ Engine::Result<ScriptStep> ParseStep(const std::vector<std::string>& words)
     case StepKind::WaitPage:
     case StepKind::WaitNoText:
     case StepKind::WaitNoPopup:
-    case StepKind::WaitTrace: {
+    case StepKind::WaitTrace:
+    case StepKind::WaitTap: {
+        const bool path = step.kind == StepKind::WaitTap;
         if (args != 1 && args != 3) {
-            return Engine::MakeError(std::string("expected: ") + form->word + " TEXT [within SECONDS]");
+            return Engine::MakeError(std::string("expected: ") + form->word + (path ? " PATH" : " TEXT") +
+                                     " [within SECONDS]");
         }
-        step.text = words[1];
+        (path ? step.path : step.text) = words[1];
         auto limit = ParseLimit(words, 2);
         if (!limit) return limit.GetError();
         step.seconds = limit.Value();
@@ -322,6 +326,7 @@ std::string Describe(const ScriptStep& step)
     switch (step.kind) {
     case StepKind::Tap:
     case StepKind::Screenshot: return out + " " + PathWord(step.path);
+    case StepKind::WaitTap: return out + " " + PathWord(step.path) + " within " + FormatSeconds(step.seconds);
     case StepKind::Type:
     case StepKind::ExpectTextAt: return out + " " + PathWord(step.path) + " " + Quote(step.text);
     case StepKind::Key: return out + " " + step.text;

@@ -10,6 +10,9 @@ namespace Casino {
 
 // One step of a session script. The text form is one step per line:
 //   tap PATH                   a tap on the widget at PATH below the scene root
+//   wait-tap PATH [within S]   waits until the widget at PATH takes a tap (shown, interactable
+//                              and not covered, as by a popup), then taps it; a wait-trace
+//                              after it reads the trace from the tap on
 //   tap-text TEXT              a tap at the centre of the shown text TEXT (a game tile's name)
 //   type PATH TEXT             types TEXT into the input field at PATH
 //   key NAME                   presses and releases a key (return, escape, backspace, tab,
@@ -61,12 +64,13 @@ enum class StepKind {
     Press,
     Hold,
     Release,
+    WaitTap,
 };
 
 struct ScriptStep {
     StepKind kind = StepKind::Wait;
     int line = 0;
-    std::string path;   // Tap, Type, ExpectTextAt, Screenshot
+    std::string path;   // Tap, WaitTap, Type, ExpectTextAt, Screenshot
     std::string text;   // the text, popup or page name
     int key = 0;        // Key: the key code
     // Wait: how long; the wait-until steps: the limit.

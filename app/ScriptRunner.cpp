@@ -105,6 +105,19 @@ Engine::Result<void> ScriptRunner::RunStep(const ScriptStep& step)
         if (auto clicked = engine.Ui().Click(step.path); !clicked) return clicked.GetError();
         Frames(1);
         return {};
+    case StepKind::WaitTap: {
+        // A tap that the widget would not take does nothing: it is tried again each frame. A
+        // wait-trace after it reads the trace from the tap on.
+        Engine::Result<void> tapped = Engine::MakeError("no frame ran");
+        if (!WaitUntil(step.seconds, [&] {
+                _traceCursor = trace.LineCount();
+                return (tapped = engine.Ui().Click(step.path)).Ok();
+            })) {
+            return tapped.GetError();
+        }
+        Frames(1);
+        return {};
+    }
     case StepKind::TapText: {
         // The text as the player sees it: on the screen and not covered, as a finger finds it.
         engine.Ui().UpdateCanvases();

@@ -5,10 +5,16 @@
 // pixel) and "Cells" (8 x 6) have pictures, so that images, tiles, sprites and particles are
 // drawn from them; any other sprite draws as its tile. A hang or a bomb in the scene, the
 // physics or the drawing shows as a time-out or a sanitizer report.
+//
+// Every pair of colliders may touch, so the physics of a pile costs the square of its
+// colliders each step: a template with more than MAX_STEPPED_COLLIDERS is placed and destroyed
+// at once, unstepped, so that no one input takes more than a small part of the fuzz step's
+// time limit, on a busy machine too.
 #include "app/fuzz/ProgramComponents.h"
 
 #include "engine/app/Engine.h"
 #include "engine/draw/FrameDrawer.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -24,6 +30,8 @@
 #include <vector>
 
 namespace {
+
+constexpr std::size_t MAX_STEPPED_COLLIDERS = 32;
 
 // A sprite of `width` x `height` pixels, each a colour of its own, opaque but for its corners.
 Engine::SpritePtr PictureSprite(const std::string& name, int width, int height,
@@ -68,6 +76,10 @@ public:
         // Held by handle: a template may destroy itself in any frame.
         const Engine::Ref<Engine::SceneObject> placed = Fuzzing::PlaceTemplate(_engine, text);
         if (!placed) return;
+        if (placed->GetComponentsInChildren<Engine::Collider2D>(true).size() > MAX_STEPPED_COLLIDERS) {
+            _engine.Scenes().DestroyImmediate(*placed);
+            return;
+        }
         for (int frame = 0; frame < 3; ++frame) {
             _engine.Step(1.0f / 30.0f);
             if (!_drawer.Draw()) std::abort();

@@ -29,6 +29,8 @@ TEST(Script, StepsReadAsWritten)
         {"screenshot \"shots/the lobby.png\"", StepKind::Screenshot, "shots/the lobby.png", "", 0, 0},
         {"wait-trace \"fish hears IObjectWon\" within 5", StepKind::WaitTrace, "", "fish hears IObjectWon", 5, 0},
         {"release", StepKind::Release, "", "", 0, 0},
+        {"wait-tap \"Canvas/A B/Button_Spin\" within 90", StepKind::WaitTap, "Canvas/A B/Button_Spin", "", 90, 0},
+        {"wait-tap Canvas/X", StepKind::WaitTap, "Canvas/X", "", DEFAULT_WAIT_LIMIT, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

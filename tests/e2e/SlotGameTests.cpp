@@ -71,6 +71,36 @@ TEST_F(SlotGameTest, IrrikOzorOpensFromTheLobbySpinsOnceAndReturns)
     EXPECT_EQ(LoggedProblems(), "");
 }
 
+// A win's popups keep the spin key from a tap until they have gone: a tap by its path is
+// refused under them, and a wait-tap taps it once they have gone, so a script spinning on
+// and on never loses a tap to a popup.
+TEST_F(SlotGameTest, AWaitTapOnTheSpinKeyTapsItOnceTheWinPopupsHaveGone)
+{
+    ServeIrrikOzorBundles();
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_NE(OpenGame("1", "Tarvolim.IrrikOzor.MainApp"), nullptr) << TraceText();
+    // Symbol 8 across the stop line: five of a kind, then the big-win popup; then a spin that
+    // wins nothing.
+    standin.server->State().With([&](Standin::StateData& d) {
+        Standin::ScriptedSpin spin;
+        spin.stops = {8, 7, 8, 9, 5};
+        d.scriptedSpins["backend_1"].push_back(spin);
+        spin.stops = {0, 0, 0, 0, 0};
+        d.scriptedSpins["backend_1"].push_back(spin);
+    });
+    const std::string spinKey = std::string(HUD) + "Panel_Right/Button_StartSpin";
+    ran = Run("tap " + spinKey + "\nwait-trace \"game spin ends\" within 30\nwait-popup KindPopup within 5\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_FALSE(Run("tap " + spinKey + "\n").Ok()) << TraceText();
+
+    ran = Run("wait-tap " + spinKey + " within 60\n" +
+              "wait-trace \"game spins\" within 5\nexpect-no-popup KindPopup\nexpect-no-popup SuperWin20Popup\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_NE(TraceText().find("SuperWin20Popup"), std::string::npos) << "the big-win popup came between";
+}
+
 TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTotal)
 {
     ServeBundles("drevix_paluvo");

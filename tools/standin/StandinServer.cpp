@@ -3,6 +3,7 @@
 #include "tools/standin/BodyCodec.h"
 #include "tools/standin/ConnectionPool.h"
 #include "tools/standin/GameBackends.h"
+#include "tools/standin/Listener.h"
 #include "tools/standin/Routes.h"
 
 #include <httplib.h>
@@ -26,23 +27,36 @@ std::mutex g_logMutex;
 // default closes it after five).
 constexpr std::size_t REQUESTS_PER_CONNECTION = 1000;
 // Connections served at once, each kept one idle included: well above what a few clients keep
-// (up to 16 each).
+// (up to 16 each). Past that the one idle longest is closed for each new one (ConnectionPool).
 constexpr std::size_t CONNECTIONS_AT_ONCE = 256;
+// Connections that wait for a thread when none can be made free (every one answering).
+constexpr std::size_t CONNECTIONS_WAITING = 1024;
 
 // Binds to 127.0.0.1 only; port 0 picks a free one. Answers the port, or -1. `accepted`, when
 // given, counts the connections the listener takes in.
-int Bind(httplib::Server& server, int port, int keepAliveSeconds,
+template <class Base>
+int Bind(Listener<Base>& server, int port, const ServerOptions& options,
          std::shared_ptr<std::atomic<std::uint64_t>> accepted = nullptr)
 {
     server.set_keep_alive_max_count(REQUESTS_PER_CONNECTION);
-    server.set_keep_alive_timeout(keepAliveSeconds);
+    server.set_keep_alive_timeout(options.keepAliveSeconds);
+    if (!options.statesKeepAlive) {
+        server.set_post_routing_handler(
+            [](const httplib::Request&, httplib::Response& res) { res.headers.erase("Keep-Alive"); });
+    }
     // An answer goes out at once, as from a production web server: with the library's default
     // the kernel holds its last part back for the client's delayed acknowledgement, some 40 ms
     // on each new connection's first answer.
     server.set_tcp_nodelay(true);
-    server.new_task_queue = [accepted] { return new ConnectionPool(CONNECTIONS_AT_ONCE, accepted); };
-    if (port == 0) return server.bind_to_any_port("127.0.0.1");
-    return server.bind_to_port("127.0.0.1", port) ? port : -1;
+    server.new_task_queue = [accepted] {
+        return new ConnectionPool(CONNECTIONS_AT_ONCE, CONNECTIONS_WAITING, accepted);
+    };
+    int bound = port;
+    if (port == 0)
+        bound = server.bind_to_any_port("127.0.0.1");
+    else if (!server.bind_to_port("127.0.0.1", port))
+        bound = -1;
+    return bound > 0 && server.WidenBacklog() ? bound : -1;
 }
 
 void WaitUntilRunning(const httplib::Server& server)
@@ -70,18 +84,19 @@ struct StandinServer::Impl {
     ServerOptions options;
     StandinState state;
     FaultScript faults;
-    std::unique_ptr<httplib::SSLServer> tls;
-    std::unique_ptr<httplib::Server> plain;
+    std::unique_ptr<TlsListener> tls;
+    std::unique_ptr<PlainListener> plain;
     std::thread tlsThread;
     std::thread plainThread;
     int tlsPort = -1;
     int plainPort = -1;
     std::vector<std::shared_ptr<void>> routes;
     std::shared_ptr<std::atomic<std::uint64_t>> tlsAccepted = std::make_shared<std::atomic<std::uint64_t>>(0);
+    std::shared_ptr<std::atomic<std::uint64_t>> plainAccepted = std::make_shared<std::atomic<std::uint64_t>>(0);
 
     std::mutex tablesMutex;
     std::map<std::string, std::vector<BackendHandler>> backendHandlers;
-    std::map<std::string, std::string> bundleFiles;  // "<folder>/<file>" -> bytes
+    std::map<std::string, std::string> bundleFiles; // "<folder>/<file>" -> bytes
 
     explicit Impl(ServerOptions o) : options(std::move(o)) { state.Seed(options.seed); }
 
@@ -128,12 +143,13 @@ Engine::Result<void> StandinServer::Start()
 {
     Impl& impl = *_impl;
     if (impl.tls) return Engine::MakeError("stand-in already started");
-    impl.tls = std::make_unique<httplib::SSLServer>(impl.options.certFile.c_str(), impl.options.keyFile.c_str());
+    const ConnectionRules rules{impl.options.firstRequestSeconds};
+    impl.tls = std::make_unique<TlsListener>(rules, impl.options.certFile.c_str(), impl.options.keyFile.c_str());
     if (!impl.tls->is_valid()) {
         impl.tls.reset();
         return Engine::MakeError("stand-in: cannot use the certificate " + impl.options.certFile + " and its key");
     }
-    const int tlsPort = Bind(*impl.tls, impl.options.tlsPort, impl.options.keepAliveSeconds, impl.tlsAccepted);
+    const int tlsPort = Bind(*impl.tls, impl.options.tlsPort, impl.options, impl.tlsAccepted);
     if (tlsPort <= 0) {
         impl.tls.reset();
         return Engine::MakeError("stand-in: cannot listen on 127.0.0.1:" + std::to_string(impl.options.tlsPort));
@@ -141,8 +157,8 @@ Engine::Result<void> StandinServer::Start()
     impl.tlsPort = tlsPort;
 
     if (impl.options.plainPort >= 0) {
-        impl.plain = std::make_unique<httplib::Server>();
-        const int plainPort = Bind(*impl.plain, impl.options.plainPort, impl.options.keepAliveSeconds);
+        impl.plain = std::make_unique<PlainListener>(rules);
+        const int plainPort = Bind(*impl.plain, impl.options.plainPort, impl.options, impl.plainAccepted);
         if (plainPort <= 0) {
             impl.plain.reset();
             impl.tls.reset();
@@ -182,6 +198,7 @@ int StandinServer::TlsPort() const { return _impl->tlsPort; }
 int StandinServer::PlainPort() const { return _impl->plainPort; }
 std::string StandinServer::TlsBaseUrl() const { return "https://127.0.0.1:" + std::to_string(_impl->tlsPort); }
 std::uint64_t StandinServer::TlsConnectionsAccepted() const { return _impl->tlsAccepted->load(); }
+std::uint64_t StandinServer::PlainConnectionsAccepted() const { return _impl->plainAccepted->load(); }
 StandinState& StandinServer::State() { return _impl->state; }
 FaultScript& StandinServer::Faults() { return _impl->faults; }
 

@@ -18,23 +18,29 @@ struct ServerOptions {
     // The values shared with the client: body swap lengths, login password, registration
     // validation key, and the cashier hosts that the help backend answers.
     Config::Settings settings;
-    std::string certFile;  // PEM server certificate and key for the TLS listener
+    std::string certFile; // PEM server certificate and key for the TLS listener
     std::string keyFile;
-    int tlsPort = 0;       // 0 picks a free port
-    int plainPort = -1;    // the plain-HTTP listener of the ":81" root; -1 none, 0 a free port
+    int tlsPort = 0;    // 0 picks a free port
+    int plainPort = -1; // the plain-HTTP listener of the ":81" root; -1 none, 0 a free port
     // Folder with <folder>/databundle, <folder>/databundle.manifest and <folder>/mainbundle.
     std::string bundleDir;
     std::uint64_t seed = 1;
     // How long an idle connection stays open (and what "Keep-Alive: timeout=N" says); the
     // library's own 5 s by default.
     int keepAliveSeconds = 5;
+    // Whether answers say so in "Keep-Alive: timeout=N, max=M". Without it the connections are
+    // kept just as long, but a client learns nothing of it, as from many web servers' defaults.
+    bool statesKeepAlive = true;
+    // A connection that has not sent its first request this long after its thread took it up
+    // (its TLS handshake included) is closed.
+    double firstRequestSeconds = 10.0;
 };
 
 // A request to a per-game backend script, its body already unscrambled.
 struct BackendRequest {
-    std::string route;        // "backend_1", "keno", ...
-    std::string json;         // the decoded JSON text
-    std::string requestType;  // its "requestType" (or "request_type"), "" when absent
+    std::string route;       // "backend_1", "keno", ...
+    std::string json;        // the decoded JSON text
+    std::string requestType; // its "requestType" (or "request_type"), "" when absent
 };
 
 struct BackendAnswer {
@@ -65,12 +71,14 @@ public:
     void Stop();
 
     int TlsPort() const;
-    int PlainPort() const;  // -1 without the plain listener
+    int PlainPort() const; // -1 without the plain listener
     // "https://127.0.0.1:<tls port>"
     std::string TlsBaseUrl() const;
     // The connections the TLS listener has taken in since it started (a handshake that then
     // fails counts too).
     std::uint64_t TlsConnectionsAccepted() const;
+    // The same for the plain listener.
+    std::uint64_t PlainConnectionsAccepted() const;
 
     StandinState& State();
     FaultScript& Faults();

@@ -32,6 +32,8 @@ Engine::Result<RunningStandin> StartStandin(const StandinSetup& setup)
     options.tlsPort = 0;
     options.plainPort = setup.plainListener ? 0 : -1;
     options.bundleDir = setup.bundleDir;
+    options.keepAliveSeconds = setup.keepAliveSeconds;
+    options.statesKeepAlive = setup.statesKeepAlive;
 
     RunningStandin running;
     running.server = std::make_unique<StandinServer>(options);

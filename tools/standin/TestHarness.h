@@ -17,6 +17,8 @@ struct StandinSetup {
     std::string fixtureJson{};   // default: the text of <sourceDir>/tools/standin/fixtures/default.json
     std::string bundleDir{};     // default: none (tests put files in with PutBundleFile)
     bool plainListener = true;
+    int keepAliveSeconds = 5;    // ServerOptions::keepAliveSeconds
+    bool statesKeepAlive = true; // ServerOptions::statesKeepAlive
     std::int64_t now = -1;     // the stand-in's clock in Unix seconds; -1: the system clock
 };
 

@@ -20,12 +20,14 @@ struct Options {
     int httpPort = -1;
     std::uint64_t seed = 1;
     int keepAlive = 5;
+    bool statesKeepAlive = true;
 };
 
 void PrintHelp()
 {
     std::cout << "usage: standin [--port N] [--http-port N] [--settings FILE] [--fixture FILE]\n"
                  "               [--certs DIR] [--bundles DIR] [--seed N] [--keep-alive S]\n"
+                 "               [--no-keep-alive-header]\n"
                  "  --port N       TLS port on 127.0.0.1 (default 0: a free port)\n"
                  "  --http-port N  also serve plain HTTP on this port (0: a free port; default: none)\n"
                  "  --settings F   settings file (default: $CASINO_SETTINGS, else config/settings.json)\n"
@@ -35,6 +37,8 @@ void PrintHelp()
                  "                 (default: the bundles the build made from tools/standin/bundles)\n"
                  "  --seed N       seed of the random outcomes (default 1)\n"
                  "  --keep-alive S how long an idle connection stays open, in seconds (default 5)\n"
+                 "  --no-keep-alive-header  keep idle connections as long, but say nothing of it (no\n"
+                 "                 \"Keep-Alive\" header in the answers)\n"
                  "Prints \"tls-port N\" (and \"http-port N\") once listening; stops on SIGINT or SIGTERM.\n";
 }
 
@@ -54,6 +58,10 @@ bool Parse(int argc, char** argv, Options& o)
         if (arg == "--help" || arg == "-h") {
             PrintHelp();
             std::exit(0);
+        }
+        if (arg == "--no-keep-alive-header") {
+            o.statesKeepAlive = false;
+            continue;
         }
         if (i + 1 >= argc) {
             std::cerr << "standin: " << arg << " needs a value\n";
@@ -110,6 +118,7 @@ int main(int argc, char** argv)
     options.bundleDir = o.bundles.empty() ? std::string(STANDIN_DEFAULT_BUNDLES) : o.bundles;
     options.seed = o.seed;
     options.keepAliveSeconds = o.keepAlive;
+    options.statesKeepAlive = o.statesKeepAlive;
 
     Standin::StandinServer server(options);
     auto loaded = server.State().LoadFixtureFile(o.fixture.empty() ? "tools/standin/fixtures/default.json" : o.fixture);

@@ -1,20 +1,143 @@
 // The stand-in holds a thread for each open connection, kept idle ones too: many kept at once
-// must not make a new one wait.
+// must not make a new one wait, and at its limit it behaves as a web server does.
 
+#include "tools/standin/ConnectionPool.h"
 #include "tools/standin/tests/StandinTestSupport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/ssl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <future>
+#include <thread>
 
 using namespace StandinTest;
 
+namespace {
+
+// Raw client sockets to the stand-in, closed when this goes.
+struct Sockets {
+    std::vector<int> fds;
+    ~Sockets()
+    {
+        for (int fd : fds) ::close(fd);
+    }
+
+    // Connects one to 127.0.0.1:`port`; -1 when it cannot. A read on it gives up after 60 s:
+    // only a hang takes that long.
+    int Connect(int port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return -1;
+        fds.push_back(fd);
+        timeval limit{60, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 ? fd : -1;
+    }
+};
+
+// Whether the server has closed `fd`'s other end: a read sees the end of the stream (or the
+// connection reset), not its 60-s limit.
+bool ClosedByServer(int fd)
+{
+    char byte = 0;
+    const ssize_t got = ::recv(fd, &byte, 1, 0);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
+// One request of a client that comes now, on a connection of its own (over TLS when `tls`):
+// the answer's status line, and how many of its packets the kernel sent again. A connect that
+// a full listen queue drops is sent again after 1 s, then 3 s, and so on; none sent again and
+// an answer from a server whose timers are far off means the server let it in at once.
+struct NewClientAnswer {
+    std::string statusLine;
+    std::uint32_t sentAgain = 0;
+};
+
+NewClientAnswer AskAsANewClient(int port, bool tls)
+{
+    NewClientAnswer answer;
+    Sockets socket;
+    const int fd = socket.Connect(port);
+    if (fd < 0) return answer;
+    const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context(tls ? SSL_CTX_new(TLS_client_method()) : nullptr,
+                                                                    SSL_CTX_free);
+    const std::unique_ptr<SSL, decltype(&SSL_free)> ssl(context ? SSL_new(context.get()) : nullptr, SSL_free);
+    if (tls && (!ssl || SSL_set_fd(ssl.get(), fd) != 1 || SSL_connect(ssl.get()) != 1)) return answer;
+    const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    const ssize_t sent = ssl ? SSL_write(ssl.get(), request.data(), static_cast<int>(request.size()))
+                             : ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    if (sent != static_cast<ssize_t>(request.size())) return answer;
+    std::string got;
+    while (got.find("\r\n") == std::string::npos) {
+        char part[512];
+        const ssize_t n = ssl ? SSL_read(ssl.get(), part, sizeof part) : ::recv(fd, part, sizeof part, 0);
+        if (n <= 0) return answer;
+        got.append(part, static_cast<std::size_t>(n));
+    }
+    answer.statusLine = got.substr(0, got.find("\r\n"));
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0) answer.sentAgain = info.tcpi_total_retrans;
+    return answer;
+}
+
+// Waits until `done` holds; false after a minute, which only a hang takes.
+template <class Condition>
+bool WaitUntil(Condition done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The process may hold `count` descriptors more than it does now; false when its hard limit
+// does not let it.
+bool RoomForDescriptors(rlim_t count)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+    const rlim_t wanted = count + 1024;
+    if (limit.rlim_cur >= wanted) return true;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) return false;
+    limit.rlim_cur = wanted;
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+} // namespace
+
 class Connections : public StandinFixture {
 protected:
-    // Kept connections outlive the test's steps however slow the machine.
+    // Kept connections outlive the test's steps however slow the machine, and so do silent
+    // ones: at the limit a new client is let in by the server making room, never because a
+    // held connection's time ran out.
     void SetUp() override
     {
         StandinFixture::SetUp();
         server.reset();
         options.keepAliveSeconds = 600;
+        options.firstRequestSeconds = 600;
+        StartServer();
+    }
+
+    void Restart()
+    {
+        server.reset();
         StartServer();
     }
 
@@ -27,6 +150,17 @@ protected:
         client->set_read_timeout(std::chrono::seconds(60));
         return client;
     }
+
+    std::unique_ptr<httplib::Client> KeepingPlainClient()
+    {
+        auto client = std::make_unique<httplib::Client>("127.0.0.1", server->PlainPort());
+        client->set_keep_alive(true);
+        client->set_connection_timeout(std::chrono::seconds(60));
+        client->set_read_timeout(std::chrono::seconds(60));
+        return client;
+    }
+
+    std::uint64_t Accepted() const { return server->TlsConnectionsAccepted(); }
 };
 
 TEST_F(Connections, SixtyFourKeptConnectionsLeaveANewOneAnsweredAndAreCounted)
@@ -54,4 +188,178 @@ TEST_F(Connections, SixtyFourKeptConnectionsLeaveANewOneAnsweredAndAreCounted)
         EXPECT_EQ(again->status, 200);
     }
     EXPECT_EQ(server->TlsConnectionsAccepted(), static_cast<std::uint64_t>(KEPT + 1));
+}
+
+// Past the 256 it serves at once, each new connection closes the one idle longest.
+TEST_F(Connections, PastItsLimitEachNewConnectionClosesTheOneIdleLongest)
+{
+    constexpr std::size_t AT_ONCE = 256, HELD = 300;
+    ASSERT_TRUE(RoomForDescriptors(2 * HELD));
+    std::vector<std::unique_ptr<httplib::SSLClient>> held;
+    for (std::size_t i = 0; i < HELD; ++i) {
+        held.push_back(KeepingClient());
+        auto res = held.back()->Get("/");
+        ASSERT_TRUE(res) << "connection " << i << ": " << httplib::to_string(res.error());
+        ASSERT_EQ(res->status, 200);
+    }
+
+    // With all 300 clients holding theirs, a new one is let in at once and answered.
+    const NewClientAnswer answer = AskAsANewClient(server->TlsPort(), true);
+    EXPECT_EQ(answer.statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(answer.sentAgain, 0u);
+    EXPECT_EQ(Accepted(), HELD + 1);
+
+    // The 45 idle longest were closed for the 45 past the limit; the others were kept, so their
+    // next requests open no connection.
+    for (std::size_t i = HELD + 1 - AT_ONCE; i < HELD; ++i) {
+        auto again = held[i]->Get("/");
+        ASSERT_TRUE(again) << "connection " << i << ": " << httplib::to_string(again.error());
+        EXPECT_EQ(again->status, 200);
+    }
+    EXPECT_EQ(Accepted(), HELD + 1);
+}
+
+// A flood of connections that never say a word takes no thread from a client that comes
+// after it, on either listener: once the listener has taken the flood in (at its own pace:
+// each connect waits for room in the listen queue), the next client is let in at once and
+// answered, and the first of the flood was closed to make room.
+TEST_F(Connections, AFloodOfSilentConnectionsLeavesTheNextClientAnswered)
+{
+    constexpr std::size_t FLOOD = 10000;
+    // The flood's ends on both sides: the server keeps 256 and some waiting.
+    ASSERT_TRUE(RoomForDescriptors(FLOOD + 2048)) << "the descriptor limit holds no flood of " << FLOOD;
+    for (const bool tls : {true, false}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain HTTP");
+        const int port = tls ? server->TlsPort() : server->PlainPort();
+        const auto accepted = [&] {
+            return tls ? server->TlsConnectionsAccepted() : server->PlainConnectionsAccepted();
+        };
+        const std::uint64_t before = accepted();
+        Sockets flood;
+        for (std::size_t i = 0; i < FLOOD; ++i) {
+            ASSERT_GE(flood.Connect(port), 0) << "connection " << i;
+        }
+        ASSERT_TRUE(WaitUntil([&] { return accepted() == before + FLOOD; })) << accepted() - before << " taken in";
+
+        // Every one of the flood is still open on this side while the next client is answered.
+        const NewClientAnswer answer = AskAsANewClient(port, tls);
+        EXPECT_EQ(answer.statusLine, "HTTP/1.1 200 OK");
+        EXPECT_EQ(answer.sentAgain, 0u);
+        EXPECT_TRUE(ClosedByServer(flood.fds.front()));
+    }
+}
+
+// When every thread is answering and as many as may wait are waiting, the one that has waited
+// longest is closed unserved (refused a thread on the accepting thread, at once), not the one
+// that has just come.
+TEST(ConnectionPool, PastThoseThatMayWaitTheOneWaitingLongestIsClosedUnserved)
+{
+    Standin::ConnectionPool pool(1, 1, nullptr);
+    std::promise<void> answering, answered;
+    std::shared_future<void> done = answered.get_future().share();
+    // A connection in the midst of an answer: the pool cannot close it to make room.
+    pool.enqueue([&answering, done] {
+        answering.set_value();
+        done.wait();
+    });
+    answering.get_future().wait();
+
+    const std::thread::id accepting = std::this_thread::get_id();
+    std::thread::id longest, newest;
+    std::promise<void> newestServed;
+    pool.enqueue([&] { longest = std::this_thread::get_id(); });
+    pool.enqueue([&] {
+        newest = std::this_thread::get_id();
+        newestServed.set_value();
+    });
+    EXPECT_EQ(longest, accepting);
+    answered.set_value();
+    newestServed.get_future().wait();
+    EXPECT_NE(newest, accepting);
+    pool.shutdown();
+}
+
+// A connection that has not sent a request within the first-request time is closed, whether
+// it stops before its TLS handshake, after it, or on the plain listener; one that has sent a
+// request is kept.
+TEST_F(Connections, ASilentConnectionIsClosedAfterTheFirstRequestTime)
+{
+    options.firstRequestSeconds = 0.5;
+    Restart();
+    auto kept = KeepingClient();
+    auto res = kept->Get("/");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+
+    Sockets silent;
+    const int beforeHandshake = silent.Connect(server->TlsPort());
+    const int plain = silent.Connect(server->PlainPort());
+    const int afterHandshake = silent.Connect(server->TlsPort());
+    ASSERT_GE(beforeHandshake, 0);
+    ASSERT_GE(plain, 0);
+    ASSERT_GE(afterHandshake, 0);
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = SSL_new(context);
+    SSL_set_fd(ssl, afterHandshake);
+    EXPECT_EQ(SSL_connect(ssl), 1);
+
+    EXPECT_TRUE(ClosedByServer(beforeHandshake));
+    EXPECT_TRUE(ClosedByServer(plain));
+    char byte = 0;
+    const int read = SSL_read(ssl, &byte, 1);
+    EXPECT_LE(read, 0);
+    const int error = SSL_get_error(ssl, read);
+    EXPECT_TRUE(error == SSL_ERROR_ZERO_RETURN || error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL) << error;
+    SSL_free(ssl);
+    SSL_CTX_free(context);
+
+    // The one that asked was kept past that time: its next request opens no connection.
+    const std::uint64_t accepted = Accepted();
+    res = kept->Get("/");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(Accepted(), accepted);
+}
+
+// The answers state the keep-alive or, when told, nothing of it; the connection is kept either way.
+TEST_F(Connections, AnswersStateTheKeepAliveUnlessToldNotTo)
+{
+    for (const bool states : {true, false}) {
+        SCOPED_TRACE(states ? "stated" : "not stated");
+        options.statesKeepAlive = states;
+        Restart();
+        auto client = KeepingClient();
+        for (int request = 0; request < 2; ++request) {
+            auto res = client->Get("/");
+            ASSERT_TRUE(res) << httplib::to_string(res.error());
+            EXPECT_EQ(res->get_header_value("Keep-Alive"), states ? "timeout=600, max=1000" : "");
+            EXPECT_NE(res->get_header_value("Connection"), "close");
+        }
+        EXPECT_EQ(Accepted(), 1u);
+    }
+}
+
+// The listen backlog is a server's, not the library's 5: a burst of connects waits for no
+// dropped handshake.
+TEST_F(Connections, TheListenersTakeABacklogOfAServersSize)
+{
+    int system = SOMAXCONN;
+    std::ifstream("/proc/sys/net/core/somaxconn") >> system;
+    const unsigned wanted = static_cast<unsigned>(std::min(system, SOMAXCONN));
+    std::vector<int> backlogs;
+    for (int fd = 0; fd < 4096; ++fd) {
+        int listening = 0;
+        socklen_t length = sizeof listening;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) continue;
+        sockaddr_in address{};
+        length = sizeof address;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+        const int port = ntohs(address.sin_port);
+        if (port != server->TlsPort() && port != server->PlainPort()) continue;
+        tcp_info info{};
+        length = sizeof info;
+        ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length), 0);
+        // A listening socket's TCP_INFO tells its backlog in tcpi_sacked.
+        EXPECT_EQ(info.tcpi_sacked, wanted) << "port " << port;
+        backlogs.push_back(port);
+    }
+    EXPECT_EQ(backlogs.size(), 2u);
 }

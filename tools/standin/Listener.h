@@ -1,0 +1,83 @@
+#pragma once
+
+// Internal to the stand-in server: its listeners, the library's servers with the connection
+// handling of a server that holds at its limit.
+
+#include "tools/standin/ConnectionPool.h"
+
+#include <httplib.h>
+
+#include <sys/socket.h>
+
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+namespace Standin {
+
+// How a connection is served besides what the library's server is set to (keep-alive time,
+// requests per connection, read and write time-outs).
+struct ConnectionRules {
+    // A connection that has not completed its handshake and sent its first request this long
+    // after it is taken up is closed: a silent one holds a thread no longer.
+    double firstRequestSeconds = 10.0;
+};
+
+struct ServeSettings {
+    ConnectionRules rules;
+    double keepAliveSeconds = 5.0;
+    std::size_t requestsPerConnection = 5;
+    double readSeconds = 5.0;
+    double writeSeconds = 5.0;
+};
+
+using ProcessRequest =
+    std::function<bool(httplib::Stream& stream, bool closeConnection, bool& connectionClosed, SSL* ssl)>;
+
+// Serves the accepted socket `fd` until it closes, and closes it: the TLS handshake first when
+// `tls` is given, then requests one by one through `process` while they come within the
+// first-request time and then within the keep-alive. The pool serving it (ConnectionPool::
+// Current) hears what it is doing, so that it may close it to make room.
+bool ServeConnection(int fd, SSL_CTX* tls, const ServeSettings& settings, const ProcessRequest& process);
+
+// A library server (httplib::Server or httplib::SSLServer) whose connections ServeConnection
+// serves.
+template <class Base>
+class Listener final : public Base {
+public:
+    template <class... Args>
+    explicit Listener(ConnectionRules rules, Args&&... args) : Base(std::forward<Args>(args)...), _rules(rules)
+    {}
+
+    // After binding: a listen backlog of a server's size in place of the library's 5, so a
+    // burst of connects is not held back a second by the kernel.
+    bool WidenBacklog() { return ::listen(this->svr_sock_, SOMAXCONN) == 0; }
+
+private:
+    bool process_and_close_socket(socket_t sock) override
+    {
+        ServeSettings settings;
+        settings.rules = _rules;
+        settings.keepAliveSeconds = static_cast<double>(this->keep_alive_timeout_sec_);
+        settings.requestsPerConnection = this->keep_alive_max_count_;
+        settings.readSeconds =
+            static_cast<double>(this->read_timeout_sec_) + static_cast<double>(this->read_timeout_usec_) / 1e6;
+        settings.writeSeconds =
+            static_cast<double>(this->write_timeout_sec_) + static_cast<double>(this->write_timeout_usec_) / 1e6;
+        SSL_CTX* tls = nullptr;
+        if constexpr (std::is_base_of_v<httplib::SSLServer, Base>) tls = this->ssl_context();
+        return ServeConnection(sock, tls, settings,
+                               [this](httplib::Stream& stream, bool close, bool& closed, SSL* ssl) {
+                                   return this->process_request(stream, close, closed, [ssl](httplib::Request& req) {
+                                       if (ssl) req.ssl = ssl;
+                                   });
+                               });
+    }
+
+    const ConnectionRules _rules;
+};
+
+using TlsListener = Listener<httplib::SSLServer>;
+using PlainListener = Listener<httplib::Server>;
+
+} // namespace Standin
