@@ -1,4 +1,4 @@
-#include "bench/AllocationCounter.h"
+#include "bench/HeapCounter.h"
 
 #include <atomic>
 #include <cstdlib>

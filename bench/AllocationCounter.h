@@ -1,23 +1,13 @@
 #pragma once
 
+#include "bench/HeapCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <ctime>
 
 namespace Bench {
-
-// The number of allocations (operator new, any form) made on the calling thread so far.
-// The program that links AllocationCounter.cpp counts them; take it before and after the
-// work measured.
-std::size_t AllocationsOnThisThread();
-
-// The bytes operator new has handed out and not had back, on every thread, now and at most
-// since the last ResetPeakHeapBytes (which starts the peak from what is live). The same
-// program counts them.
-std::size_t LiveHeapBytes();
-std::size_t PeakHeapBytes();
-void ResetPeakHeapBytes();
 
 // The allocations of a benchmark's frames: per frame on average, and the share of frames
 // that allocate at all.

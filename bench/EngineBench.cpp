@@ -250,7 +250,7 @@ void SkeletonFrameOfEventsInATinyLoop(benchmark::State& state)
 } // namespace
 
 BENCHMARK(SkeletonLoadOfBones)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SkeletonFrameOfSlots)->Arg(5)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SkeletonFrameOfSlots)->Arg(5)->Arg(Engine::SkeletonLimits::SLOTS)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SkeletonFrameOfEventsInATinyLoop)->Arg(1000)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWithParticleSystemsAtTheirLimitsDrawn)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 // Objects, chain depth.

@@ -157,6 +157,11 @@ Result<std::unique_ptr<Asset>> MakeAsset(const std::string& name, AssetType type
     return MakeError(std::string(sourceName) + ": unknown asset type of '" + name + "'");
 }
 
+std::size_t AssetByteLimit(AssetType type)
+{
+    return type == AssetType::Template ? TemplateLoader::MAX_TEXT_BYTES : MAX_ASSET_BYTES;
+}
+
 std::string_view AssetShortName(std::string_view name)
 {
     const std::size_t slash = name.find_last_of('/');

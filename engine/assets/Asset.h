@@ -7,6 +7,7 @@
 #include "engine/scene/Fwd.h"
 #include "engine/templates/Fwd.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,12 @@ namespace Engine {
 enum class AssetType { Text, Binary, Template, Sprite, SpriteAtlas, AudioClip };
 
 std::string_view AssetTypeName(AssetType type);
+
+// The most bytes one asset may unpack to, well above any game's largest picture or sound; a
+// template's (and a scene's) text is held to TemplateLoader::MAX_TEXT_BYTES. A larger one is
+// refused before it is unpacked.
+constexpr std::size_t MAX_ASSET_BYTES = 32 * 1024 * 1024;
+std::size_t AssetByteLimit(AssetType type);
 std::optional<AssetType> ParseAssetType(std::string_view name);
 
 // Descriptive values an asset may carry beside its bytes (from a bundle's index or a

@@ -68,7 +68,10 @@ struct ZipArchive {
 
     bool Has(const std::string& name) const { return zip_name_locate(zip, name.c_str(), 0) >= 0; }
 
-    Result<std::vector<std::uint8_t>> Read(const std::string& name) const
+    // The file's bytes; one that says it unpacks to more than `limit` bytes is refused unread,
+    // with `overLimit` set.
+    Result<std::vector<std::uint8_t>> Read(const std::string& name, std::size_t limit = MAX_ASSET_BYTES,
+                                           bool* overLimit = nullptr) const
     {
         const zip_int64_t index = zip_name_locate(zip, name.c_str(), 0);
         if (index < 0) {
@@ -78,6 +81,11 @@ struct ZipArchive {
         zip_stat_init(&stat);
         if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
             return MakeError("'" + name + "': " + zip_strerror(zip));
+        }
+        if (stat.size > limit) {
+            if (overLimit) *overLimit = true;
+            return MakeError("'" + name + "' unpacks to " + std::to_string(stat.size) + " bytes, over the limit of " +
+                             std::to_string(limit) + " bytes one of its kind may unpack to");
         }
         zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
         if (!file) {
@@ -287,13 +295,15 @@ const BundleIndexEntry* AssetBundle::ResolveSprite(std::string_view name) const
 
 bool AssetBundle::Contains(std::string_view name) const { return Resolve(name) != nullptr; }
 
-Result<std::vector<std::uint8_t>> AssetBundle::ReadFile(const std::string& file)
+Result<std::vector<std::uint8_t>> AssetBundle::ReadFile(const std::string& file, AssetType type)
 {
     if (!IsLoaded()) {
         return MakeError("the bundle is unloaded");
     }
-    auto bytes = _archive->Read(file);
-    if (!bytes.Ok()) {
+    // A file over its limit is whole, only too large: fetching it again would not mend it.
+    bool overLimit = false;
+    auto bytes = _archive->Read(file, AssetByteLimit(type), &overLimit);
+    if (!bytes.Ok() && !overLimit) {
         ReportDamage(bytes.ErrorMessage());
     }
     return bytes;
@@ -320,7 +330,7 @@ Result<const Asset*> AssetBundle::LoadAsset(std::string_view name)
     if (auto it = _loaded.find(entry->name); it != _loaded.end()) {
         return static_cast<const Asset*>(it->second.get());
     }
-    auto bytes = ReadFile(entry->file);
+    auto bytes = ReadFile(entry->file, entry->type);
     if (!bytes.Ok()) {
         Log::Error("Loading asset '{}' failed: {}", entry->name, bytes.ErrorMessage());
         return bytes.GetError();
@@ -365,7 +375,7 @@ Result<std::vector<std::uint8_t>> AssetBundle::LoadBytes(std::string_view name)
     if (!entry) {
         return MakeError("no asset '" + std::string(name) + "' in the bundle");
     }
-    return ReadFile(entry->file);
+    return ReadFile(entry->file, entry->type);
 }
 
 const SceneObject* AssetBundle::LoadTemplate(std::string_view name)
@@ -387,7 +397,7 @@ void AssetBundle::RegisterScenes(SceneManager& scenes)
     _sceneManager = &scenes;
     for (const auto& s : _index.scenes) {
         scenes.RegisterScene(s.path, [this, path = s.path, file = s.file]() -> Result<std::unique_ptr<Scene>> {
-            auto bytes = ReadFile(file);
+            auto bytes = ReadFile(file, AssetType::Template);
             if (!bytes.Ok()) {
                 return bytes.GetError();
             }

@@ -84,7 +84,7 @@ private:
                                                      const TemplateLoader& templates);
     const BundleIndexEntry* Resolve(std::string_view name) const;
     const BundleIndexEntry* ResolveSprite(std::string_view name) const;
-    Result<std::vector<std::uint8_t>> ReadFile(const std::string& file);
+    Result<std::vector<std::uint8_t>> ReadFile(const std::string& file, AssetType type);
     void ReportDamage(const std::string& error);
 
     std::unique_ptr<Detail::ZipArchive> _archive;

@@ -2,6 +2,9 @@
 
 #include "engine/core/Math.h"
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -30,6 +33,12 @@ public:
     virtual std::vector<int> Ints(std::string_view name) const = 0;
     // The field's JSON text ("" when missing), for components with structured fields.
     virtual std::string RawJson(std::string_view name) const = 0;
+    // The field as the file's parsed JSON (nullptr when missing), for components with large
+    // structured fields: read where it lies, not written out and parsed again.
+    virtual const nlohmann::json* Tree(std::string_view name) const = 0;
+    // A count of `kind` shared by every component read from the same file (0 at first), for
+    // limits over the whole file.
+    virtual std::size_t& FileCount(std::string_view kind) const = 0;
     // Reports a field the component found invalid; the load fails with this message.
     virtual void Fail(std::string message) const = 0;
     // Where the fields are read from ("file: object path"), for a component that logs what it

@@ -17,9 +17,11 @@ namespace {
 // A track takes at most this many queued entries in one update.
 constexpr int MAX_SWITCHES_PER_UPDATE = 16;
 
-Json ParseList(std::string_view text)
+// A name as error texts quote it: a long one cut short.
+std::string Quoted(std::string_view name)
 {
-    return text.empty() ? Json::array() : Json::parse(text, nullptr, false);
+    constexpr std::size_t SHOWN = 64;
+    return "'" + std::string(name.substr(0, SHOWN)) + (name.size() > SHOWN ? "...'" : "'");
 }
 
 // A colour as [r, g, b] or [r, g, b, a], each 0..1.
@@ -38,37 +40,10 @@ bool ReadColor(const Json& j, const char* key, Color& out)
     return true;
 }
 
-// Refuses `count` things of a kind over its limit.
-bool WithinLimit(std::size_t count, std::size_t limit, const std::string& what, std::string& error, bool& overLimit)
+bool Stepped(const Json& key)
 {
-    if (count <= limit) return true;
-    error =
-        std::to_string(count) + " " + what + " are over the limit of " + std::to_string(limit) + " a skeleton may hold";
-    overLimit = true;
-    return false;
-}
-
-bool Stepped(const Json& key) { return key.value("curve", std::string()) == "stepped"; }
-
-// The keys of one timeline: a list of objects, each with a time within the animation, no more
-// than a timeline may hold.
-bool KeyTimes(const Json& keys, float duration, std::string& why, bool& overLimit)
-{
-    if (!keys.is_array() || keys.empty()) {
-        why = "must be a list of keys";
-        return false;
-    }
-    if (!WithinLimit(keys.size(), SkeletonLimits::KEYS_PER_TIMELINE, "keys in one timeline", why, overLimit)) {
-        return false;
-    }
-    for (const Json& key : keys) {
-        float time = 0.0f;
-        if (!key.is_object() || !ReadFiniteNumber(key, "time", time) || time < 0.0f || time > duration) {
-            why = "has a key whose time is not within the animation";
-            return false;
-        }
-    }
-    return true;
+    const auto curve = key.find("curve");
+    return curve != key.end() && curve->is_string() && curve->get_ref<const std::string&>() == "stepped";
 }
 
 template <class Key>
@@ -77,122 +52,432 @@ void SortKeys(std::vector<Key>& keys)
     std::stable_sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) { return x.time < y.time; });
 }
 
-bool ParseBoneTimelines(const Json& bones, const SkeletonData& data, SkeletonAnimationData& animation,
-                        std::string& error, bool& overLimit)
+const Json& EmptyList()
 {
-    if (!bones.is_object()) {
-        error = "animation '" + animation.name + "': 'bones' must map bone names to their timelines";
-        return false;
+    static const Json empty = Json::array();
+    return empty;
+}
+
+// Reads one skeleton's lists into its data, each count checked against its limit (and the
+// items against what the file has left) before what it counts is read: the first problem
+// stops it.
+class SkeletonReader {
+public:
+    SkeletonReader(const SkeletonLists& lists, const SkeletonFileTally& file)
+        : _lists(lists),
+          _slotsLeft(SkeletonLimits::SLOTS_PER_FILE - std::min(file.slots, SkeletonLimits::SLOTS_PER_FILE)),
+          _itemsLeft(SkeletonLimits::ITEMS_PER_FILE - std::min(file.items, SkeletonLimits::ITEMS_PER_FILE))
+    {}
+
+    SkeletonRead Read()
+    {
+        SkeletonRead read;
+        if (ReadAll()) {
+            read.data = std::move(_data);
+        } else {
+            read.refusal = _refusal;
+            read.error = std::move(_error);
+        }
+        return read;
     }
-    for (const auto& [boneName, timelines] : bones.items()) {
-        const int bone = data.FindBone(boneName);
-        const std::string where = "animation '" + animation.name + "', bone '" + boneName + "'";
-        if (bone < 0 || !timelines.is_object()) {
-            error = where + ": no such bone, or its timelines are not an object";
+
+    std::size_t Items() const { return _items; }
+
+private:
+    bool ReadAll()
+    {
+        const Json& bones = List(_lists.bones);
+        const Json& slots = List(_lists.slots);
+        const Json& attachments = List(_lists.attachments);
+        const Json& skins = List(_lists.skins);
+        const Json& animations = List(_lists.animations);
+        if (!bones.is_array() || !skins.is_array() || !animations.is_array() || !slots.is_array() ||
+            !attachments.is_array()) {
+            return Malformed("'bones', 'slots', 'attachments', 'skins' and 'animations' must be lists");
+        }
+        using L = SkeletonLimits;
+        if (!Within(bones.size(), L::BONES, "bones") || !Within(slots.size(), L::SLOTS, "slots") ||
+            !Within(attachments.size(), L::ATTACHMENTS, "attachments") || !Within(skins.size(), L::SKINS, "skins") ||
+            !Within(animations.size(), L::ANIMATIONS, "animations")) {
             return false;
         }
-        for (const auto& [kindName, keys] : timelines.items()) {
-            BoneTimeline timeline;
-            timeline.bone = bone;
-            const bool rotate = kindName == "rotate";
+        if (slots.size() > _slotsLeft) {
+            _error = "its skeletons' slots are over the limit of " + std::to_string(L::SLOTS_PER_FILE) +
+                     " slots the skeletons of one file may hold together";
+            _refusal = SkeletonRefusal::OverFileLimit;
+            return false;
+        }
+        if (!Take(bones.size() + slots.size() + attachments.size() + skins.size() + animations.size())) return false;
+        for (const Json& b : bones) {
+            if (!ReadBone(b)) return false;
+        }
+        for (const Json& s : slots) {
+            if (!ReadSlot(s)) return false;
+        }
+        for (const Json& a : attachments) {
+            if (!ReadAttachment(a)) return false;
+        }
+        for (std::size_t i = 0; i < _data->Slots().size(); ++i) {
+            const SlotData& slot = _data->Slots()[i];
+            if (!slot.attachment.empty() && !_data->SetSetupAttachment(static_cast<int>(i), slot.attachment)) {
+                return Malformed("slot " + Quoted(slot.name) + " shows attachment " + Quoted(slot.attachment) +
+                                 ", which it does not have");
+            }
+        }
+        for (const Json& s : skins) {
+            if (!ReadSkin(s)) return false;
+        }
+        for (const Json& a : animations) {
+            if (!ReadAnimation(a)) return false;
+        }
+        return true;
+    }
+
+    static const Json& List(const Json* list) { return list ? *list : EmptyList(); }
+
+    bool Malformed(std::string error)
+    {
+        _error = std::move(error);
+        _refusal = SkeletonRefusal::Malformed;
+        return false;
+    }
+
+    // Refuses `count` things of a kind over its limit.
+    bool Within(std::size_t count, std::size_t limit, const std::string& what)
+    {
+        if (count <= limit) return true;
+        _error = std::to_string(count) + " " + what + " are over the limit of " + std::to_string(limit) +
+                 " a skeleton may hold";
+        _refusal = SkeletonRefusal::OverLimit;
+        return false;
+    }
+
+    // Counts `count` more items against what the file's skeletons may hold together.
+    bool Take(std::size_t count)
+    {
+        _items += count;
+        if (_items <= _itemsLeft) return true;
+        _error = "its skeletons hold more than the limit of " + std::to_string(SkeletonLimits::ITEMS_PER_FILE) +
+                 " items the skeletons of one file may hold together";
+        _refusal = SkeletonRefusal::OverFileLimit;
+        return false;
+    }
+
+    // `count` keys or events more, within the skeleton's limit of them and the file's of items.
+    bool TakeKeys(std::size_t count)
+    {
+        _keys += count;
+        return Within(_keys, SkeletonLimits::KEYS, "keys and events in all") && Take(count);
+    }
+
+    // j[key], a string no longer than a name may be, into `out`. `missing` says what is wrong
+    // when it is not there or no string; without it, the field may be left out (`out` kept).
+    // `what` names the name's owner in the error of a name too long.
+    bool Name(const Json& j, const char* key, std::string& out, const std::string& what, std::string_view missing = {})
+    {
+        const auto it = j.find(key);
+        if (it == j.end() || !it->is_string()) return missing.empty() || Malformed(std::string(missing));
+        const std::string& name = it->get_ref<const std::string&>();
+        if (!NameWithin(name, what)) return false;
+        out = name;
+        return true;
+    }
+
+    bool NameWithin(std::string_view name, const std::string& what)
+    {
+        if (name.size() <= SkeletonLimits::NAME) return true;
+        _error = "a name of " + std::to_string(name.size()) + " characters (" + what + " " + Quoted(name) +
+                 ") is over the limit of " + std::to_string(SkeletonLimits::NAME) + " a name may hold";
+        _refusal = SkeletonRefusal::OverLimit;
+        return false;
+    }
+
+    // The bone (or slot) a field names, already read: -1 when it names none.
+    int BoneNamed(const Json& j, const char* key) const
+    {
+        const auto it = j.find(key);
+        return it != j.end() && it->is_string() ? _data->FindBone(it->get_ref<const std::string&>()) : -1;
+    }
+    int SlotNamed(const Json& j, const char* key) const
+    {
+        const auto it = j.find(key);
+        return it != j.end() && it->is_string() ? _data->FindSlot(it->get_ref<const std::string&>()) : -1;
+    }
+
+    bool ReadBone(const Json& b)
+    {
+        BoneData bone;
+        if (!Name(b, "name", bone.name, "bone", "every bone needs a 'name'")) return false;
+        // Its parent among the bones before it (this one is not entered yet: it cannot be its own).
+        if (b.contains("parent")) {
+            bone.parent = BoneNamed(b, "parent");
+            if (bone.parent < 0) {
+                return Malformed("bone " + Quoted(bone.name) + ": its parent must be a bone declared before it");
+            }
+        }
+        if (!ReadFiniteNumber(b, "x", bone.x) || !ReadFiniteNumber(b, "y", bone.y) ||
+            !ReadFiniteNumber(b, "rotation", bone.rotation) || !ReadFiniteNumber(b, "scaleX", bone.scaleX) ||
+            !ReadFiniteNumber(b, "scaleY", bone.scaleY)) {
+            return Malformed("bone " + Quoted(bone.name) + ": x, y, rotation and scales must be numbers");
+        }
+        bone.skinRequired = b.value("skinRequired", false);
+        const std::string name = bone.name;
+        return _data->AddBone(std::move(bone)) || Malformed("bone " + Quoted(name) + " is declared twice");
+    }
+
+    bool ReadSlot(const Json& sl)
+    {
+        SlotData slot;
+        if (!Name(sl, "name", slot.name, "slot", "every slot needs a 'name'")) return false;
+        slot.bone = BoneNamed(sl, "bone");
+        if (slot.bone < 0) return Malformed("slot " + Quoted(slot.name) + " needs the 'bone' it is on");
+        if (!Name(sl, "attachment", slot.attachment, "attachment of slot " + Quoted(slot.name))) return false;
+        if (!ReadColor(sl, "color", slot.color)) {
+            return Malformed("slot " + Quoted(slot.name) + ": 'color' must be three or four numbers");
+        }
+        const std::string name = slot.name;
+        return _data->AddSlot(std::move(slot)) || Malformed("slot " + Quoted(name) + " is declared twice");
+    }
+
+    bool ReadAttachment(const Json& at)
+    {
+        RegionAttachmentData a;
+        if (!Name(at, "name", a.name, "attachment", "every attachment needs a 'name'")) return false;
+        const std::string where = "attachment " + Quoted(a.name);
+        a.slot = SlotNamed(at, "slot");
+        if (a.slot < 0) return Malformed(where + " needs the 'slot' it belongs to");
+        a.picture = a.name;
+        if (!Name(at, "picture", a.picture, "picture of " + where)) return false;
+        if (!ReadFiniteNumber(at, "x", a.x) || !ReadFiniteNumber(at, "y", a.y) ||
+            !ReadFiniteNumber(at, "rotation", a.rotation) || !ReadFiniteNumber(at, "scaleX", a.scaleX) ||
+            !ReadFiniteNumber(at, "scaleY", a.scaleY) || !ReadFiniteNumber(at, "width", a.width) ||
+            !ReadFiniteNumber(at, "height", a.height) || a.width < 0.0f || a.height < 0.0f) {
+            return Malformed(where + ": its place, turn, scales and size must be numbers (sizes 0 or more)");
+        }
+        return _data->AddAttachment(std::move(a)) || Malformed(where + " is declared twice for its slot");
+    }
+
+    bool ReadSkin(const Json& s)
+    {
+        SkinData skin;
+        if (!Name(s, "name", skin.name, "skin", "every skin needs a 'name'")) return false;
+        const std::string where = "skin " + Quoted(skin.name);
+        const auto listed = s.find("bones");
+        const Json& bones = listed != s.end() ? *listed : EmptyList();
+        if (!bones.is_array()) return Malformed(where + ": 'bones' must be a list of bone names");
+        if (!Within(bones.size(), SkeletonLimits::BONES_PER_SKIN, "bones listed by " + where) || !Take(bones.size())) {
+            return false;
+        }
+        skin.bones.reserve(bones.size());
+        for (const Json& name : bones) {
+            const int index = name.is_string() ? _data->FindBone(name.get_ref<const std::string&>()) : -1;
+            if (index < 0) return Malformed(where + " names an unknown bone");
+            skin.bones.push_back(index);
+        }
+        // Of two skins alike the first is found; the second adds nothing.
+        _data->AddSkin(std::move(skin));
+        return true;
+    }
+
+    bool ReadAnimation(const Json& a)
+    {
+        SkeletonAnimationData animation;
+        if (!Name(a, "name", animation.name, "animation", "every animation needs a 'name'")) return false;
+        const std::string where = "animation " + Quoted(animation.name);
+        if (!ReadFiniteNumber(a, "duration", animation.duration) || animation.duration < 0.0f) {
+            return Malformed(where + ": 'duration' must be a number of seconds, 0 or more");
+        }
+        if (const auto events = a.find("events"); events != a.end() && !ReadEvents(*events, animation, where)) {
+            return false;
+        }
+        if (const auto b = a.find("bones"); b != a.end() && !ReadBoneTimelines(*b, animation, where)) return false;
+        if (const auto sl = a.find("slots"); sl != a.end() && !ReadSlotTimelines(*sl, animation, where)) return false;
+        // Of two animations alike the first is found; the second adds nothing.
+        _data->AddAnimation(std::move(animation));
+        return true;
+    }
+
+    bool ReadEvents(const Json& events, SkeletonAnimationData& animation, const std::string& where)
+    {
+        if (!events.is_array()) return Malformed(where + ": 'events' must be a list");
+        if (!Within(events.size(), SkeletonLimits::EVENTS_PER_ANIMATION, "events in " + where) ||
+            !TakeKeys(events.size())) {
+            return false;
+        }
+        animation.events.reserve(events.size());
+        for (const Json& e : events) {
+            SkeletonEvent event;
+            if (!Name(e, "name", event.name, "event of " + where, where + ": every event needs a 'name'")) return false;
+            if (!ReadFiniteNumber(e, "time", event.time) || event.time < 0.0f ||
+                !ReadFiniteNumber(e, "float", event.floatValue)) {
+                return Malformed(where + ": event " + Quoted(event.name) + " has a bad time or value");
+            }
+            event.time = std::min(event.time, animation.duration);
+            if (auto i = e.find("int"); i != e.end() && i->is_number_integer()) {
+                event.intValue = i->get<int>();
+            }
+            std::size_t text = event.name.size();
+            const auto str = e.find("string");
+            if (str != e.end() && str->is_string()) text += str->get_ref<const std::string&>().size();
+            // Counted before the string is copied.
+            _eventText += text;
+            if (!Within(_eventText, SkeletonLimits::EVENT_TEXT, "characters of event names and strings")) {
+                return false;
+            }
+            if (str != e.end() && str->is_string()) event.stringValue = str->get<std::string>();
+            animation.events.push_back(std::move(event));
+        }
+        std::stable_sort(animation.events.begin(), animation.events.end(),
+                         [](const auto& x, const auto& y) { return x.time < y.time; });
+        return true;
+    }
+
+    // The keys of one timeline: a list of objects, each with a time within the animation, no
+    // more than a timeline may hold, nor than the skeleton has left.
+    bool KeyTimes(const Json& keys, float duration, const std::string& where)
+    {
+        if (!keys.is_array() || keys.empty()) return Malformed(where + " must be a list of keys");
+        if (!Within(keys.size(), SkeletonLimits::KEYS_PER_TIMELINE, "keys in one timeline") || !Take(1) ||
+            !TakeKeys(keys.size())) {
+            return false;
+        }
+        for (const Json& key : keys) {
+            float time = 0.0f;
+            if (!key.is_object() || !ReadFiniteNumber(key, "time", time) || time < 0.0f || time > duration) {
+                return Malformed(where + " has a key whose time is not within the animation");
+            }
+        }
+        return true;
+    }
+
+    // Each entry of an animation's map of bone or slot names (`kind`) to their timelines: the
+    // index `find` gives the name, where it is (for errors), and each of its timelines by kind.
+    template <class Find, class Each>
+    bool ReadTimelineMap(const Json& map, const std::string& kind, const std::string& where, Find find, Each each)
+    {
+        if (!map.is_object())
+            return Malformed(where + ": '" + kind + "s' must map " + kind + " names to their timelines");
+        for (const auto& [name, timelines] : map.items()) {
+            if (!NameWithin(name, kind + " of " + where)) return false;
+            const int index = find(name);
+            const std::string place = where + ", " + kind + " " + Quoted(name);
+            if (index < 0 || !timelines.is_object()) {
+                return Malformed(place + ": no such " + kind + ", or its timelines are not an object");
+            }
+            for (const auto& [kindName, keys] : timelines.items()) {
+                if (!each(index, place, kindName, keys)) return false;
+            }
+        }
+        return true;
+    }
+
+    bool ReadBoneTimelines(const Json& bones, SkeletonAnimationData& animation, const std::string& where)
+    {
+        return ReadTimelineMap(
+            bones, "bone", where, [&](const std::string& name) { return _data->FindBone(name); },
+            [&](int bone, const std::string& place, const std::string& kind, const Json& keys) {
+                return ReadBoneTimeline(bone, place, kind, keys, animation);
+            });
+    }
+
+    bool ReadSlotTimelines(const Json& slots, SkeletonAnimationData& animation, const std::string& where)
+    {
+        return ReadTimelineMap(
+            slots, "slot", where, [&](const std::string& name) { return _data->FindSlot(name); },
+            [&](int slot, const std::string& place, const std::string& kind, const Json& keys) {
+                return ReadSlotTimeline(slot, place, kind, keys, animation);
+            });
+    }
+
+    bool ReadBoneTimeline(int bone, const std::string& place, const std::string& kindName, const Json& keys,
+                          SkeletonAnimationData& animation)
+    {
+        BoneTimeline timeline;
+        timeline.bone = bone;
+        const bool rotate = kindName == "rotate";
+        if (rotate) {
+            timeline.kind = BoneTimelineKind::Rotate;
+        } else if (kindName == "translate") {
+            timeline.kind = BoneTimelineKind::Translate;
+        } else if (kindName == "scale") {
+            timeline.kind = BoneTimelineKind::Scale;
+        } else {
+            return Malformed(place + ": " + Quoted(kindName) + " is not a bone timeline (rotate, translate, scale)");
+        }
+        const std::string timelineWhere = place + ": '" + kindName + "'";
+        if (!KeyTimes(keys, animation.duration, timelineWhere)) return false;
+        const float none = timeline.kind == BoneTimelineKind::Scale ? 1.0f : 0.0f;
+        timeline.keys.reserve(keys.size());
+        for (const Json& k : keys) {
+            BoneKey key{0.0f, none, none, Stepped(k)};
+            bool ok = ReadFiniteNumber(k, "time", key.time);
             if (rotate) {
-                timeline.kind = BoneTimelineKind::Rotate;
-            } else if (kindName == "translate") {
-                timeline.kind = BoneTimelineKind::Translate;
-            } else if (kindName == "scale") {
-                timeline.kind = BoneTimelineKind::Scale;
+                ok = ok && ReadFiniteNumber(k, "angle", key.a);
             } else {
-                error = where + ": '" + kindName + "' is not a bone timeline (rotate, translate, scale)";
-                return false;
+                ok = ok && ReadFiniteNumber(k, "x", key.a) && ReadFiniteNumber(k, "y", key.b);
             }
-            std::string why;
-            if (!KeyTimes(keys, animation.duration, why, overLimit)) {
-                error = where + ": '" + kindName + "' " + why;
-                return false;
-            }
-            const float none = timeline.kind == BoneTimelineKind::Scale ? 1.0f : 0.0f;
+            if (!ok) return Malformed(timelineWhere + " has a key whose values are not numbers");
+            timeline.keys.push_back(key);
+        }
+        SortKeys(timeline.keys);
+        animation.boneTimelines.push_back(std::move(timeline));
+        return true;
+    }
+
+    bool ReadSlotTimeline(int slot, const std::string& place, const std::string& kindName, const Json& keys,
+                          SkeletonAnimationData& animation)
+    {
+        if (kindName != "attachment" && kindName != "color") {
+            return Malformed(place + ": " + Quoted(kindName) + " is not a slot timeline (attachment, color)");
+        }
+        const std::string timelineWhere = place + ": '" + kindName + "'";
+        if (!KeyTimes(keys, animation.duration, timelineWhere)) return false;
+        if (kindName == "attachment") {
+            AttachmentTimeline timeline{slot, {}};
+            timeline.keys.reserve(keys.size());
             for (const Json& k : keys) {
-                BoneKey key{0.0f, none, none, Stepped(k)};
-                bool ok = ReadFiniteNumber(k, "time", key.time);
-                if (rotate) {
-                    ok = ok && ReadFiniteNumber(k, "angle", key.a);
-                } else {
-                    ok = ok && ReadFiniteNumber(k, "x", key.a) && ReadFiniteNumber(k, "y", key.b);
-                }
-                if (!ok) {
-                    error = where + ": '" + kindName + "' has a key whose values are not numbers";
-                    return false;
+                AttachmentKey key;
+                ReadFiniteNumber(k, "time", key.time);
+                const auto name = k.find("name");
+                if (name != k.end() && !name->is_null()) {
+                    key.attachment =
+                        name->is_string() ? _data->FindAttachmentIndex(slot, name->get_ref<const std::string&>()) : -1;
+                    if (key.attachment < 0) {
+                        return Malformed(place + ": an attachment key names no attachment of the slot");
+                    }
                 }
                 timeline.keys.push_back(key);
             }
             SortKeys(timeline.keys);
-            animation.boneTimelines.push_back(std::move(timeline));
+            animation.attachmentTimelines.push_back(std::move(timeline));
+            return true;
         }
+        SlotColorTimeline timeline{slot, {}};
+        timeline.keys.reserve(keys.size());
+        for (const Json& k : keys) {
+            ColorKey key;
+            key.stepped = Stepped(k);
+            ReadFiniteNumber(k, "time", key.time);
+            if (!k.contains("color") || !ReadColor(k, "color", key.color)) {
+                return Malformed(place + ": a colour key needs a 'color' of three or four numbers");
+            }
+            timeline.keys.push_back(key);
+        }
+        SortKeys(timeline.keys);
+        animation.colorTimelines.push_back(std::move(timeline));
+        return true;
     }
-    return true;
-}
 
-bool ParseSlotTimelines(const Json& slots, const SkeletonData& data, SkeletonAnimationData& animation,
-                        std::string& error, bool& overLimit)
-{
-    if (!slots.is_object()) {
-        error = "animation '" + animation.name + "': 'slots' must map slot names to their timelines";
-        return false;
-    }
-    for (const auto& [slotName, timelines] : slots.items()) {
-        const int slot = data.FindSlot(slotName);
-        const std::string where = "animation '" + animation.name + "', slot '" + slotName + "'";
-        if (slot < 0 || !timelines.is_object()) {
-            error = where + ": no such slot, or its timelines are not an object";
-            return false;
-        }
-        for (const auto& [kindName, keys] : timelines.items()) {
-            std::string why;
-            if (kindName != "attachment" && kindName != "color") {
-                error = where + ": '" + kindName + "' is not a slot timeline (attachment, color)";
-                return false;
-            }
-            if (!KeyTimes(keys, animation.duration, why, overLimit)) {
-                error = where + ": '" + kindName + "' " + why;
-                return false;
-            }
-            if (kindName == "attachment") {
-                AttachmentTimeline timeline{slot, {}};
-                for (const Json& k : keys) {
-                    AttachmentKey key;
-                    ReadFiniteNumber(k, "time", key.time);
-                    const auto name = k.find("name");
-                    if (name != k.end() && !name->is_null()) {
-                        key.attachment =
-                            name->is_string() ? data.FindAttachmentIndex(slot, name->get<std::string>()) : -1;
-                        if (key.attachment < 0) {
-                            error = where + ": an attachment key names no attachment of the slot";
-                            return false;
-                        }
-                    }
-                    timeline.keys.push_back(std::move(key));
-                }
-                SortKeys(timeline.keys);
-                animation.attachmentTimelines.push_back(std::move(timeline));
-            } else {
-                SlotColorTimeline timeline{slot, {}};
-                for (const Json& k : keys) {
-                    ColorKey key;
-                    key.stepped = Stepped(k);
-                    ReadFiniteNumber(k, "time", key.time);
-                    if (!k.contains("color") || !ReadColor(k, "color", key.color)) {
-                        error = where + ": a colour key needs a 'color' of three or four numbers";
-                        return false;
-                    }
-                    timeline.keys.push_back(key);
-                }
-                SortKeys(timeline.keys);
-                animation.colorTimelines.push_back(std::move(timeline));
-            }
-        }
-    }
-    return true;
-}
+    const SkeletonLists& _lists;
+    const std::size_t _slotsLeft;
+    const std::size_t _itemsLeft;
+    std::shared_ptr<SkeletonData> _data = std::make_shared<SkeletonData>();
+    std::string _error;
+    SkeletonRefusal _refusal = SkeletonRefusal::None;
+    std::size_t _items = 0;
+    std::size_t _keys = 0;
+    std::size_t _eventText = 0;
+};
 
 // The value of a timeline's keys at `time`: the first key's before it, the last's after.
 template <class Key, class Value, class Lerp>
@@ -210,77 +495,149 @@ Value Sample(const std::vector<Key>& keys, float time, Value (*value)(const Key&
 }
 
 Vector2 BoneValue(const BoneKey& key) { return {key.a, key.b}; }
-
-std::shared_ptr<SkeletonData> ReadSkeletonData(const SkeletonJson& json, std::string& error, bool& overLimit);
 Color ColorValue(const ColorKey& key) { return key.color; }
 
 } // namespace
 
-namespace {
-
-// The index of the item of `list` by that name (of two alike the first), from its table when
-// every item of the list was entered there.
-template <class Table, class Item>
-int Lookup(const Table& table, const std::vector<Item>& list, std::string_view name)
+int SkeletonData::Find(const NameIndex& names, std::string_view name)
 {
-    if (table.entered == list.size()) {
-        const auto it = table.names.find(name);
-        return it == table.names.end() ? -1 : it->second;
-    }
-    const auto it = std::find_if(list.begin(), list.end(), [&](const Item& item) { return item.name == name; });
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    const auto it = names.find(name);
+    return it == names.end() ? -1 : it->second;
 }
 
-} // namespace
+bool SkeletonData::Enter(NameIndex& names, const std::string& name, std::size_t index)
+{
+    return names.emplace(name, static_cast<int>(index)).second;
+}
+
+bool SkeletonData::AddBone(BoneData bone)
+{
+    if (bone.parent < -1 || bone.parent >= static_cast<int>(_bones.size()) ||
+        !Enter(_boneNames, bone.name, _bones.size())) {
+        return false;
+    }
+    _bones.push_back(std::move(bone));
+    return true;
+}
+
+bool SkeletonData::AddSlot(SlotData slot)
+{
+    if (slot.bone < 0 || slot.bone >= static_cast<int>(_bones.size()) || !Enter(_slotNames, slot.name, _slots.size())) {
+        return false;
+    }
+    slot.attachmentIndex = -1;
+    _slots.push_back(std::move(slot));
+    return true;
+}
+
+bool SkeletonData::AddAttachment(RegionAttachmentData attachment)
+{
+    if (attachment.slot < 0 || attachment.slot >= static_cast<int>(_slots.size()) ||
+        !Enter(_attachmentNames[attachment.slot], attachment.name, _attachments.size())) {
+        return false;
+    }
+    _attachments.push_back(std::move(attachment));
+    return true;
+}
+
+bool SkeletonData::SetSetupAttachment(int slot, std::string_view attachment)
+{
+    const int index = FindAttachmentIndex(slot, attachment);
+    if (index < 0) return false;
+    _slots[static_cast<std::size_t>(slot)].attachment = std::string(attachment);
+    _slots[static_cast<std::size_t>(slot)].attachmentIndex = index;
+    return true;
+}
+
+bool SkeletonData::AddSkin(SkinData skin)
+{
+    const auto bad = [&](int bone) { return bone < 0 || bone >= static_cast<int>(_bones.size()); };
+    if (std::any_of(skin.bones.begin(), skin.bones.end(), bad) || !Enter(_skinNames, skin.name, _skins.size())) {
+        return false;
+    }
+    _skins.push_back(std::move(skin));
+    return true;
+}
+
+bool SkeletonData::AddAnimation(SkeletonAnimationData animation)
+{
+    const auto within = [](int index, std::size_t size) {
+        return index >= 0 && static_cast<std::size_t>(index) < size;
+    };
+    for (const BoneTimeline& t : animation.boneTimelines) {
+        if (!within(t.bone, _bones.size()) || t.keys.empty()) return false;
+    }
+    for (const AttachmentTimeline& t : animation.attachmentTimelines) {
+        if (!within(t.slot, _slots.size()) || t.keys.empty()) return false;
+    }
+    for (const SlotColorTimeline& t : animation.colorTimelines) {
+        if (!within(t.slot, _slots.size()) || t.keys.empty()) return false;
+    }
+    if (!Enter(_animationNames, animation.name, _animations.size())) return false;
+    _animations.push_back(std::move(animation));
+    return true;
+}
 
 int SkeletonData::FindBone(std::string_view name) const
 {
     _lookups.fetch_add(1, std::memory_order_relaxed);
-    return Lookup(_bones, bones, name);
+    return Find(_boneNames, name);
 }
 
 int SkeletonData::FindSlot(std::string_view name) const
 {
     _lookups.fetch_add(1, std::memory_order_relaxed);
-    return Lookup(_slots, slots, name);
+    return Find(_slotNames, name);
 }
 
 int SkeletonData::FindAttachmentIndex(int slot, std::string_view name) const
 {
     _lookups.fetch_add(1, std::memory_order_relaxed);
-    if (_attachmentsEntered != attachments.size()) {
-        const auto it = std::find_if(attachments.begin(), attachments.end(),
-                                     [&](const RegionAttachmentData& a) { return a.slot == slot && a.name == name; });
-        return it == attachments.end() ? -1 : static_cast<int>(it - attachments.begin());
-    }
-    const auto it = _attachments.find(slot);
-    if (it == _attachments.end()) return -1;
-    const auto found = it->second.find(name);
-    return found == it->second.end() ? -1 : found->second;
+    const auto it = _attachmentNames.find(slot);
+    return it == _attachmentNames.end() ? -1 : Find(it->second, name);
 }
 
 const RegionAttachmentData* SkeletonData::FindAttachment(int slot, std::string_view name) const
 {
     const int index = FindAttachmentIndex(slot, name);
-    return index >= 0 ? &attachments[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 ? &_attachments[static_cast<std::size_t>(index)] : nullptr;
 }
 
 const SkinData* SkeletonData::FindSkin(std::string_view name) const
 {
     _lookups.fetch_add(1, std::memory_order_relaxed);
-    const int index = Lookup(_skins, skins, name);
-    return index >= 0 ? &skins[static_cast<std::size_t>(index)] : nullptr;
+    const int index = Find(_skinNames, name);
+    return index >= 0 ? &_skins[static_cast<std::size_t>(index)] : nullptr;
 }
 
 const SkeletonAnimationData* SkeletonData::FindAnimation(std::string_view name) const
 {
     _lookups.fetch_add(1, std::memory_order_relaxed);
-    const int index = Lookup(_animations, animations, name);
-    return index >= 0 ? &animations[static_cast<std::size_t>(index)] : nullptr;
+    const int index = Find(_animationNames, name);
+    return index >= 0 ? &_animations[static_cast<std::size_t>(index)] : nullptr;
+}
+
+SkeletonRead ReadSkeletonData(const SkeletonLists& lists, SkeletonFileTally& file)
+{
+    ++file.skeletons;
+    if (file.skeletons > SkeletonLimits::SKELETONS_PER_FILE) {
+        SkeletonRead read;
+        read.refusal = SkeletonRefusal::OverFileLimit;
+        read.error = "its skeletons are over the limit of " + std::to_string(SkeletonLimits::SKELETONS_PER_FILE) +
+                     " skeletons one file may hold";
+        return read;
+    }
+    SkeletonReader reader(lists, file);
+    SkeletonRead read = reader.Read();
+    if (read.data) {
+        file.slots += read.data->Slots().size();
+        file.items += reader.Items();
+    }
+    return read;
 }
 
 std::shared_ptr<const SkeletonData> ParseSkeletonData(std::string_view bonesJson, std::string_view skinsJson,
-                                                     std::string_view animationsJson, std::string& error)
+                                                      std::string_view animationsJson, std::string& error)
 {
     SkeletonJson json;
     json.bones = bonesJson;
@@ -291,202 +648,23 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(std::string_view bonesJson
 
 std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, std::string& error, bool* overLimit)
 {
-    bool over = false;
-    auto data = ReadSkeletonData(json, error, over);
-    if (overLimit) *overLimit = over;
-    return data;
+    if (overLimit) *overLimit = false;
+    const std::string_view texts[] = {json.bones, json.slots, json.attachments, json.skins, json.animations};
+    Json parsed[5];
+    for (std::size_t i = 0; i < 5; ++i) {
+        parsed[i] = texts[i].empty() ? Json::array() : Json::parse(texts[i], nullptr, false);
+        if (parsed[i].is_discarded()) {
+            error = "'bones', 'slots', 'attachments', 'skins' and 'animations' must be lists";
+            return nullptr;
+        }
+    }
+    SkeletonFileTally file;
+    SkeletonRead read = ReadSkeletonData({&parsed[0], &parsed[1], &parsed[2], &parsed[3], &parsed[4]}, file);
+    error = std::move(read.error);
+    if (overLimit)
+        *overLimit = read.refusal == SkeletonRefusal::OverLimit || read.refusal == SkeletonRefusal::OverFileLimit;
+    return read.data;
 }
-
-namespace {
-
-std::shared_ptr<SkeletonData> ReadSkeletonData(const SkeletonJson& json, std::string& error, bool& overLimit)
-{
-    auto data = std::make_shared<SkeletonData>();
-    const auto within = [&](std::size_t count, std::size_t limit, const std::string& what) {
-        return WithinLimit(count, limit, what, error, overLimit);
-    };
-    const Json bones = ParseList(json.bones);
-    const Json slots = ParseList(json.slots);
-    const Json attachments = ParseList(json.attachments);
-    const Json skins = ParseList(json.skins);
-    const Json animations = ParseList(json.animations);
-    if (!bones.is_array() || !skins.is_array() || !animations.is_array() || !slots.is_array() ||
-        !attachments.is_array()) {
-        error = "'bones', 'slots', 'attachments', 'skins' and 'animations' must be lists";
-        return nullptr;
-    }
-    if (!within(bones.size(), SkeletonLimits::BONES, "bones") ||
-        !within(slots.size(), SkeletonLimits::SLOTS, "slots") ||
-        !within(attachments.size(), SkeletonLimits::ATTACHMENTS, "attachments") ||
-        !within(skins.size(), SkeletonLimits::SKINS, "skins") ||
-        !within(animations.size(), SkeletonLimits::ANIMATIONS, "animations")) {
-        return nullptr;
-    }
-    for (const Json& b : bones) {
-        BoneData bone;
-        if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) {
-            error = "every bone needs a 'name'";
-            return nullptr;
-        }
-        bone.name = b["name"].get<std::string>();
-        // Its parent among the bones before it (this one is not entered yet: it cannot be its own).
-        if (auto p = b.find("parent"); p != b.end()) {
-            bone.parent = p->is_string() ? data->FindBone(p->get<std::string>()) : -1;
-            if (bone.parent < 0) {
-                error = "bone '" + bone.name + "': its parent must be a bone declared before it";
-                return nullptr;
-            }
-        }
-        if (!data->AddBone(bone.name, static_cast<int>(data->bones.size()))) {
-            error = "bone '" + bone.name + "' is declared twice";
-            return nullptr;
-        }
-        if (!ReadFiniteNumber(b, "x", bone.x) || !ReadFiniteNumber(b, "y", bone.y) || !ReadFiniteNumber(b, "rotation", bone.rotation) ||
-            !ReadFiniteNumber(b, "scaleX", bone.scaleX) || !ReadFiniteNumber(b, "scaleY", bone.scaleY)) {
-            error = "bone '" + bone.name + "': x, y, rotation and scales must be numbers";
-            return nullptr;
-        }
-        bone.skinRequired = b.value("skinRequired", false);
-        data->bones.push_back(std::move(bone));
-    }
-    for (const Json& sl : slots) {
-        SlotData slot;
-        if (!sl.is_object() || !sl.contains("name") || !sl["name"].is_string()) {
-            error = "every slot needs a 'name'";
-            return nullptr;
-        }
-        slot.name = sl["name"].get<std::string>();
-        if (!data->AddSlot(slot.name, static_cast<int>(data->slots.size()))) {
-            error = "slot '" + slot.name + "' is declared twice";
-            return nullptr;
-        }
-        const auto bone = sl.find("bone");
-        slot.bone = bone != sl.end() && bone->is_string() ? data->FindBone(bone->get<std::string>()) : -1;
-        if (slot.bone < 0) {
-            error = "slot '" + slot.name + "' needs the 'bone' it is on";
-            return nullptr;
-        }
-        if (const auto a = sl.find("attachment"); a != sl.end() && a->is_string()) {
-            slot.attachment = a->get<std::string>();
-        }
-        if (!ReadColor(sl, "color", slot.color)) {
-            error = "slot '" + slot.name + "': 'color' must be three or four numbers";
-            return nullptr;
-        }
-        data->slots.push_back(std::move(slot));
-    }
-    for (const Json& at : attachments) {
-        RegionAttachmentData a;
-        if (!at.is_object() || !at.contains("name") || !at["name"].is_string()) {
-            error = "every attachment needs a 'name'";
-            return nullptr;
-        }
-        a.name = at["name"].get<std::string>();
-        const auto slot = at.find("slot");
-        a.slot = slot != at.end() && slot->is_string() ? data->FindSlot(slot->get<std::string>()) : -1;
-        if (a.slot < 0) {
-            error = "attachment '" + a.name + "' needs the 'slot' it belongs to";
-            return nullptr;
-        }
-        if (!data->AddAttachment(a.slot, a.name, static_cast<int>(data->attachments.size()))) {
-            error = "attachment '" + a.name + "' is declared twice for its slot";
-            return nullptr;
-        }
-        a.picture = at.value("picture", a.name);
-        if (!ReadFiniteNumber(at, "x", a.x) || !ReadFiniteNumber(at, "y", a.y) ||
-            !ReadFiniteNumber(at, "rotation", a.rotation) || !ReadFiniteNumber(at, "scaleX", a.scaleX) ||
-            !ReadFiniteNumber(at, "scaleY", a.scaleY) || !ReadFiniteNumber(at, "width", a.width) ||
-            !ReadFiniteNumber(at, "height", a.height) || a.width < 0.0f || a.height < 0.0f) {
-            error = "attachment '" + a.name + "': its place, turn, scales and size must be numbers (sizes 0 or more)";
-            return nullptr;
-        }
-        data->attachments.push_back(std::move(a));
-    }
-    for (std::size_t i = 0; i < data->slots.size(); ++i) {
-        SlotData& slot = data->slots[i];
-        if (slot.attachment.empty()) continue;
-        slot.attachmentIndex = data->FindAttachmentIndex(static_cast<int>(i), slot.attachment);
-        if (slot.attachmentIndex < 0) {
-            error = "slot '" + slot.name + "' shows attachment '" + slot.attachment + "', which it does not have";
-            return nullptr;
-        }
-    }
-    for (const Json& s : skins) {
-        SkinData skin;
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) {
-            error = "every skin needs a 'name'";
-            return nullptr;
-        }
-        skin.name = s["name"].get<std::string>();
-        data->AddSkin(skin.name, static_cast<int>(data->skins.size()));
-        for (const Json& name : s.value("bones", Json::array())) {
-            const int index = name.is_string() ? data->FindBone(name.get<std::string>()) : -1;
-            if (index < 0) {
-                error = "skin '" + skin.name + "' names an unknown bone";
-                return nullptr;
-            }
-            skin.bones.push_back(index);
-        }
-        data->skins.push_back(std::move(skin));
-    }
-    std::size_t eventText = 0;
-    for (const Json& a : animations) {
-        SkeletonAnimationData animation;
-        if (!a.is_object() || !a.contains("name") || !a["name"].is_string()) {
-            error = "every animation needs a 'name'";
-            return nullptr;
-        }
-        animation.name = a["name"].get<std::string>();
-        if (!ReadFiniteNumber(a, "duration", animation.duration) || animation.duration < 0.0f) {
-            error = "animation '" + animation.name + "': 'duration' must be a number of seconds, 0 or more";
-            return nullptr;
-        }
-        const Json events = a.value("events", Json::array());
-        if (!within(events.size(), SkeletonLimits::EVENTS_PER_ANIMATION,
-                    "events in animation '" + animation.name + "'")) {
-            return nullptr;
-        }
-        for (const Json& e : events) {
-            SkeletonEvent event;
-            if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) {
-                error = "animation '" + animation.name + "': every event needs a 'name'";
-                return nullptr;
-            }
-            event.name = e["name"].get<std::string>();
-            if (!ReadFiniteNumber(e, "time", event.time) || event.time < 0.0f || !ReadFiniteNumber(e, "float", event.floatValue)) {
-                error = "animation '" + animation.name + "': event '" + event.name + "' has a bad time or value";
-                return nullptr;
-            }
-            event.time = std::min(event.time, animation.duration);
-            if (auto i = e.find("int"); i != e.end() && i->is_number_integer()) {
-                event.intValue = i->get<int>();
-            }
-            if (auto str = e.find("string"); str != e.end() && str->is_string()) {
-                event.stringValue = str->get<std::string>();
-            }
-            eventText += event.name.size() + event.stringValue.size();
-            if (!within(eventText, SkeletonLimits::EVENT_TEXT, "characters of event names and strings")) {
-                return nullptr;
-            }
-            animation.events.push_back(std::move(event));
-        }
-        std::stable_sort(animation.events.begin(), animation.events.end(),
-                         [](const auto& x, const auto& y) { return x.time < y.time; });
-        if (const auto b = a.find("bones");
-            b != a.end() && !ParseBoneTimelines(*b, *data, animation, error, overLimit)) {
-            return nullptr;
-        }
-        if (const auto sl = a.find("slots");
-            sl != a.end() && !ParseSlotTimelines(*sl, *data, animation, error, overLimit)) {
-            return nullptr;
-        }
-        data->AddAnimation(animation.name, static_cast<int>(data->animations.size()));
-        data->animations.push_back(std::move(animation));
-    }
-    return data;
-}
-
-} // namespace
 
 // ---- Pose ----
 
@@ -506,16 +684,16 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : _data(std::move(d
     if (!_data) {
         _data = std::make_shared<SkeletonData>();
     }
-    _bones.resize(_data->bones.size());
+    _bones.resize(_data->Bones().size());
     for (std::size_t i = 0; i < _bones.size(); ++i) {
-        _bones[i]._data = &_data->bones[i];
+        _bones[i]._data = &_data->Bones()[i];
         _bones[i]._index = static_cast<int>(i);
         _bones[i].SetToSetupPose();
-        _bones[i]._active = !_data->bones[i].skinRequired;
+        _bones[i]._active = !_data->Bones()[i].skinRequired;
     }
-    _slots.resize(_data->slots.size());
+    _slots.resize(_data->Slots().size());
     for (std::size_t i = 0; i < _slots.size(); ++i) {
-        _slots[i]._data = &_data->slots[i];
+        _slots[i]._data = &_data->Slots()[i];
     }
     SetSlotsToSetupPose();
     UpdateWorldTransform();
@@ -543,10 +721,10 @@ void Skeleton::ShowAttachment(int slot, int attachment)
 {
     if (slot < 0 || static_cast<std::size_t>(slot) >= _slots.size()) return;
     // Only one of the slot's own attachments.
-    const bool known = attachment >= 0 && static_cast<std::size_t>(attachment) < _data->attachments.size() &&
-                       _data->attachments[static_cast<std::size_t>(attachment)].slot == slot;
+    const bool known = attachment >= 0 && static_cast<std::size_t>(attachment) < _data->Attachments().size() &&
+                       _data->Attachments()[static_cast<std::size_t>(attachment)].slot == slot;
     _slots[static_cast<std::size_t>(slot)]._attachment =
-        known ? &_data->attachments[static_cast<std::size_t>(attachment)] : nullptr;
+        known ? &_data->Attachments()[static_cast<std::size_t>(attachment)] : nullptr;
 }
 
 void Skeleton::SetSlotsToSetupPose()
@@ -600,7 +778,7 @@ Bone* Skeleton::FindBone(std::string_view name)
 Bone* Skeleton::GetBone(int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < _bones.size() ? &_bones[static_cast<std::size_t>(index)]
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 bool Skeleton::SetSkin(std::string_view name)

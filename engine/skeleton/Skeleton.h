@@ -3,6 +3,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <atomic>
 #include <cstddef>
 #include <deque>
@@ -16,34 +18,52 @@
 
 namespace Engine {
 
-// What one skeleton's data may hold. Data over any of these is refused whole at load: the
-// skeleton it was meant for draws nothing.
+// What one skeleton's data may hold, each well above what a game's art holds (the largest
+// skeleton shipped has 63 bones, 5 slots, 7 animations and names of 11 characters). Data over
+// any of these is refused whole at load: the skeleton it was meant for draws nothing. A
+// skeleton at every limit at once still draws in a frame's share of the time.
 struct SkeletonLimits {
-    static constexpr std::size_t BONES = 1000;
-    static constexpr std::size_t SLOTS = 2048;
-    static constexpr std::size_t ATTACHMENTS = 8192;
-    static constexpr std::size_t SKINS = 256;
-    static constexpr std::size_t ANIMATIONS = 1024;
+    static constexpr std::size_t BONES = 512;
+    // Each slot draws a picture a frame: what a skeleton costs to draw.
+    static constexpr std::size_t SLOTS = 256;
+    static constexpr std::size_t ATTACHMENTS = 1024;
+    static constexpr std::size_t SKINS = 64;
+    // Bones one skin lists.
+    static constexpr std::size_t BONES_PER_SKIN = BONES;
+    static constexpr std::size_t ANIMATIONS = 256;
     static constexpr std::size_t KEYS_PER_TIMELINE = 4096;
+    // The keys of every timeline and the events of every animation together.
+    static constexpr std::size_t KEYS = 32768;
     static constexpr std::size_t EVENTS_PER_ANIMATION = 1000;
     // Characters of every event's name and string together, over all animations.
     static constexpr std::size_t EVENT_TEXT = 256 * 1024;
+    // Characters of one name: a bone's, slot's, attachment's, picture's, skin's, animation's or
+    // event's.
+    static constexpr std::size_t NAME = 256;
+
+    // What the skeletons of one template or scene file may hold together: how many there are,
+    // their slots (so that a page of skeletons draws in a frame's share too), and their items
+    // (each bone, slot, attachment, skin, bone a skin lists, animation, timeline, key and event
+    // counted once). A file over these is refused whole.
+    static constexpr std::size_t SKELETONS_PER_FILE = 64;
+    static constexpr std::size_t SLOTS_PER_FILE = 2 * SLOTS;
+    static constexpr std::size_t ITEMS_PER_FILE = 256 * 1024;
 };
 
 // ---- Data (shared by every skeleton made from it) ----
 
 struct BoneData {
     std::string name;
-    int parent = -1;  // index of an earlier bone, -1 for a root
+    int parent = -1; // index of an earlier bone, -1 for a root
     float x = 0.0f, y = 0.0f;
-    float rotation = 0.0f;  // degrees
+    float rotation = 0.0f; // degrees
     float scaleX = 1.0f, scaleY = 1.0f;
-    bool skinRequired = false;  // active only while the skin lists it
+    bool skinRequired = false; // active only while the skin lists it
 };
 
 struct SkinData {
     std::string name;
-    std::vector<int> bones;  // bones this skin makes active
+    std::vector<int> bones; // bones this skin makes active
 };
 
 struct SkeletonEvent {
@@ -58,7 +78,7 @@ struct SkeletonEvent {
 struct SlotData {
     std::string name;
     int bone = 0;
-    std::string attachment; // the setup pose's; empty: none
+    std::string attachment;   // the setup pose's; empty: none
     int attachmentIndex = -1; // of that attachment in SkeletonData::attachments; -1: none
     Color color = Color::White();
 };
@@ -119,25 +139,39 @@ struct SlotColorTimeline {
 struct SkeletonAnimationData {
     std::string name;
     float duration = 0.0f;
-    std::vector<SkeletonEvent> events;  // sorted by time, each within 0..duration
+    std::vector<SkeletonEvent> events; // sorted by time, each within 0..duration
     std::vector<BoneTimeline> boneTimelines;
     std::vector<AttachmentTimeline> attachmentTimelines;
     std::vector<SlotColorTimeline> colorTimelines;
 };
 
+// Every list's items are entered under their names as they are added, so that a name is found
+// in constant time; the lists are read-only otherwise.
 struct SkeletonData {
-    std::vector<BoneData> bones;
-    std::vector<SlotData> slots; // in draw order, back to front
-    std::vector<RegionAttachmentData> attachments;
-    std::vector<SkinData> skins;
-    std::vector<SkeletonAnimationData> animations;
+public:
+    const std::vector<BoneData>& Bones() const { return _bones; }
+    const std::vector<SlotData>& Slots() const { return _slots; } // in draw order, back to front
+    const std::vector<RegionAttachmentData>& Attachments() const { return _attachments; }
+    const std::vector<SkinData>& Skins() const { return _skins; }
+    const std::vector<SkeletonAnimationData>& Animations() const { return _animations; }
     // Data put in place of some that was refused at load (already logged): it holds nothing,
     // and asking it for names it lacks is not logged again.
     bool refused = false;
 
-    // By name: in constant time where every name of the list is entered in its table, as
-    // ParseSkeletonData does (with the Add functions below); data put together by hand without
-    // them is searched item by item.
+    // Adds an item at the end of its list; false, and nothing added, when its name is taken
+    // already (an attachment's by another of its slot's). A bone's parent must come before it,
+    // a slot's bone, an attachment's slot, a skin's bones and a timeline's bone or slot must be
+    // there already: false, and nothing added, otherwise. A slot's attachment is found by
+    // SetSetupAttachment once its attachments are there.
+    bool AddBone(BoneData bone);
+    bool AddSlot(SlotData slot);
+    bool AddAttachment(RegionAttachmentData attachment);
+    bool AddSkin(SkinData skin);
+    bool AddAnimation(SkeletonAnimationData animation);
+    // Shows the slot's attachment of that name in the setup pose; false when it has none so named.
+    bool SetSetupAttachment(int slot, std::string_view attachment);
+
+    // By name, in constant time; -1 or nullptr for a name not there.
     int FindBone(std::string_view name) const;
     int FindSlot(std::string_view name) const;
     const RegionAttachmentData* FindAttachment(int slot, std::string_view name) const;
@@ -147,42 +181,28 @@ struct SkeletonData {
     // How many times the Find functions have run on this data: a frame's pose runs none.
     std::size_t NameLookups() const { return _lookups.load(std::memory_order_relaxed); }
 
-    // Enter one item of a list just added under its name; false when the name is taken already.
-    // Of two alike the table keeps the first.
-    bool AddBone(const std::string& name, int index) { return _bones.Add(name, index); }
-    bool AddSlot(const std::string& name, int index) { return _slots.Add(name, index); }
-    bool AddAttachment(int slot, const std::string& name, int index)
-    {
-        ++_attachmentsEntered;
-        return _attachments[slot].emplace(name, index).second;
-    }
-    bool AddSkin(const std::string& name, int index) { return _skins.Add(name, index); }
-    bool AddAnimation(const std::string& name, int index) { return _animations.Add(name, index); }
-
 private:
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
     using NameIndex = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
-    struct NameTable {
-        NameIndex names;
-        std::size_t entered = 0; // items entered, a name twice counted twice
-        bool Add(const std::string& name, int index)
-        {
-            ++entered;
-            return names.emplace(name, index).second;
-        }
-    };
-    NameTable _bones, _slots, _skins, _animations;
+    static int Find(const NameIndex& names, std::string_view name);
+    static bool Enter(NameIndex& names, const std::string& name, std::size_t index);
+
+    std::vector<BoneData> _bones;
+    std::vector<SlotData> _slots;
+    std::vector<RegionAttachmentData> _attachments;
+    std::vector<SkinData> _skins;
+    std::vector<SkeletonAnimationData> _animations;
+    NameIndex _boneNames, _slotNames, _skinNames, _animationNames;
     // Attachments by their slot and name: one table per slot that has attachments.
-    std::unordered_map<int, NameIndex> _attachments;
-    std::size_t _attachmentsEntered = 0;
+    std::unordered_map<int, NameIndex> _attachmentNames;
     mutable std::atomic<std::size_t> _lookups{0};
 };
 
 // Reads skeleton data from the JSON of its lists; on failure returns nullptr and says why in
-// `error`. Empty texts are empty lists.
+// `error`. Missing lists are empty.
 //   bones:       [ { "name", "parent", "x", "y", "rotation", "scaleX", "scaleY", "skinRequired" } ]
 //   slots:       [ { "name", "bone", "attachment", "color": [r, g, b, a] } ]  (draw order)
 //   attachments: [ { "slot", "name", "picture", "x", "y", "rotation", "scaleX", "scaleY", "width", "height" } ]
@@ -193,7 +213,40 @@ private:
 //                    "slots": { slot: { "attachment": [ { "time", "name" } ],
 //                                       "color": [ { "time", "color", "curve" } ] } } } ]
 // A key's "curve": "stepped" holds its value until the next key; keys are in seconds, 0 to
-// the animation's duration.
+// the animation's duration. Each count is checked against its limit before the items it
+// counts are read.
+struct SkeletonLists {
+    const nlohmann::json *bones = nullptr, *slots = nullptr, *attachments = nullptr, *skins = nullptr,
+                         *animations = nullptr;
+};
+
+// Why data was not read.
+enum class SkeletonRefusal {
+    None,
+    Malformed,     // not skeleton data: the file it is in is unreadable
+    OverLimit,     // over one of SkeletonLimits' limits of one skeleton: it alone is refused
+    OverFileLimit, // over what the skeletons of its file may hold together: the file is refused
+};
+
+struct SkeletonRead {
+    std::shared_ptr<const SkeletonData> data; // nullptr when refused
+    SkeletonRefusal refusal = SkeletonRefusal::None;
+    std::string error;
+};
+
+// What the skeletons of one file have held so far, against SkeletonLimits' limits of a file.
+struct SkeletonFileTally {
+    std::size_t skeletons = 0;
+    std::size_t slots = 0;
+    std::size_t items = 0;
+};
+
+// Reads one skeleton of a file, counting it into the file's tally (a refused one counts as one
+// skeleton holding nothing).
+SkeletonRead ReadSkeletonData(const SkeletonLists& lists, SkeletonFileTally& file);
+
+// The same from the lists' JSON texts (empty texts are empty lists), as a skeleton of a file
+// of its own.
 struct SkeletonJson {
     std::string_view bones, slots, attachments, skins, animations;
 };
@@ -201,7 +254,7 @@ struct SkeletonJson {
 std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, std::string& error,
                                                       bool* overLimit = nullptr);
 std::shared_ptr<const SkeletonData> ParseSkeletonData(std::string_view bonesJson, std::string_view skinsJson,
-                                                     std::string_view animationsJson, std::string& error);
+                                                      std::string_view animationsJson, std::string& error);
 
 // ---- Pose ----
 

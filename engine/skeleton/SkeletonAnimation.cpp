@@ -12,10 +12,9 @@ namespace Engine {
 SkeletonAnimation::SkeletonAnimation() : SkeletonAnimation(std::make_shared<SkeletonData>()) {}
 
 SkeletonAnimation::SkeletonAnimation(std::shared_ptr<const SkeletonData> data)
-    : _data(data ? std::move(data) : std::make_shared<SkeletonData>()),
-      _skeleton(std::make_unique<Skeleton>(_data)), _state(std::make_unique<AnimationState>(_data))
-{
-}
+    : _data(data ? std::move(data) : std::make_shared<SkeletonData>()), _skeleton(std::make_unique<Skeleton>(_data)),
+      _state(std::make_unique<AnimationState>(_data))
+{}
 
 SkeletonAnimation::SkeletonAnimation(const SkeletonAnimation& other)
     : ComponentBase(other), _data(other._data), _skeleton(std::make_unique<Skeleton>(_data)),
@@ -106,28 +105,32 @@ void SkeletonAnimation::Advance(float seconds)
 
 void SkeletonAnimation::ReadFields(const FieldReader& fields)
 {
-    if (fields.Has("bones") || fields.Has("slots") || fields.Has("attachments") || fields.Has("skins") ||
-        fields.Has("animations")) {
-        std::string error;
-        const std::string bones = fields.RawJson("bones"), slots = fields.RawJson("slots"),
-                          attachments = fields.RawJson("attachments"), skins = fields.RawJson("skins"),
-                          animations = fields.RawJson("animations");
-        bool overLimit = false;
-        auto data = ParseSkeletonData({bones, slots, attachments, skins, animations}, error, &overLimit);
-        if (!data && !overLimit) {
-            fields.Fail("SkeletonAnimation: " + error);
+    const SkeletonLists lists{fields.Tree("bones"), fields.Tree("slots"), fields.Tree("attachments"),
+                              fields.Tree("skins"), fields.Tree("animations")};
+    if (lists.bones || lists.slots || lists.attachments || lists.skins || lists.animations) {
+        // Read from the file's own tree, counted with the file's other skeletons.
+        std::size_t& skeletons = fields.FileCount("skeletons");
+        std::size_t& slots = fields.FileCount("skeleton slots");
+        std::size_t& items = fields.FileCount("skeleton items");
+        SkeletonFileTally file{skeletons, slots, items};
+        SkeletonRead read = ReadSkeletonData(lists, file);
+        skeletons = file.skeletons;
+        slots = file.slots;
+        items = file.items;
+        if (read.refusal == SkeletonRefusal::Malformed || read.refusal == SkeletonRefusal::OverFileLimit) {
+            fields.Fail("SkeletonAnimation: " + read.error);
             return;
         }
-        if (!data) {
+        if (!read.data) {
             // Too much to hold: the rest of the file loads, this skeleton draws nothing.
             const std::string where = fields.Where();
             Log::Error("SkeletonAnimation{}{}: refused, it draws nothing: {}", where.empty() ? "" : " of ", where,
-                       error);
+                       read.error);
             auto refused = std::make_shared<SkeletonData>();
             refused->refused = true;
-            data = std::move(refused);
+            read.data = std::move(refused);
         }
-        _data = std::move(data);
+        _data = std::move(read.data);
     }
     _initialSkin = fields.String("skin", _initialSkin);
     _startingAnimation = fields.String("animationName", _startingAnimation);

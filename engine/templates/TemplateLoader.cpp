@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 namespace Engine {
@@ -34,8 +35,11 @@ std::string PathOf(const TreePlace* place)
 
 class JsonFieldReader final : public FieldReader {
 public:
-    explicit JsonFieldReader(const Json& fields, std::string_view source = {}, const TreePlace* place = nullptr)
-        : _fields(fields), _source(source), _place(place)
+    using FileCounts = std::map<std::string, std::size_t, std::less<>>;
+
+    JsonFieldReader(const Json& fields, FileCounts& counts, std::string_view source = {},
+                    const TreePlace* place = nullptr)
+        : _fields(fields), _counts(counts), _source(source), _place(place)
     {}
 
     const std::string& FirstError() const { return _error; }
@@ -144,6 +148,15 @@ public:
         return j ? j->dump() : std::string();
     }
 
+    const Json* Tree(std::string_view name) const override { return Find(name); }
+
+    std::size_t& FileCount(std::string_view kind) const override
+    {
+        auto it = _counts.find(kind);
+        if (it == _counts.end()) it = _counts.emplace(std::string(kind), 0).first;
+        return it->second;
+    }
+
     void Fail(std::string message) const override
     {
         if (_error.empty()) {
@@ -212,6 +225,7 @@ private:
     }
 
     const Json& _fields;
+    FileCounts& _counts;
     std::string_view _source;
     const TreePlace* _place;
     mutable std::string _error;
@@ -304,7 +318,7 @@ public:
                     }
                     fields = &*f;
                 }
-                JsonFieldReader reader(*fields, _source, path);
+                JsonFieldReader reader(*fields, _counts, _source, path);
                 try {
                     // Components with structured fields read them with the JSON library too.
                     component->ReadFields(reader);
@@ -342,6 +356,8 @@ public:
 private:
     const ComponentRegistry& _registry;
     std::string_view _source;
+    // What the components of the file have counted together.
+    JsonFieldReader::FileCounts _counts;
 };
 
 // Builds the parsed tree as the library's own builder does, and stops at the first value the
@@ -409,6 +425,10 @@ private:
 
 Result<Json> Parse(std::string_view text, std::string_view source)
 {
+    if (text.size() > TemplateLoader::MAX_TEXT_BYTES) {
+        return MakeError(std::string(source) + ": " + std::to_string(text.size()) + " bytes are over the limit of " +
+                         std::to_string(TemplateLoader::MAX_TEXT_BYTES) + " bytes a template or scene may hold");
+    }
     // Every number the engine reads is a float, and the builder recurses once per level: a
     // number beyond a float, or a tree too deep, makes the template unreadable. Reading stops
     // at the first such value.

@@ -4,6 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/templates/ComponentRegistry.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ namespace Engine {
 class TemplateLoader {
 public:
     explicit TemplateLoader(const ComponentRegistry& registry) : _registry(&registry) {}
+
+    // The most text a template or scene may be, well above any game's largest page: a longer
+    // one is refused before it is parsed.
+    static constexpr std::size_t MAX_TEXT_BYTES = 4 * 1024 * 1024;
 
     // A detached object tree (not in any scene; its components have not run).
     Result<std::unique_ptr<SceneObject>> LoadObject(std::string_view json, std::string_view sourceName) const;

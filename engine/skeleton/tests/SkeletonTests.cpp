@@ -2,9 +2,13 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/testing/SkeletonLimitData.h"
+#include "engine/templates/TemplateLoader.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,9 +43,8 @@ struct SkeletonFixture : ::testing::Test {
         state.start.Add([this](TrackEntry& e) { log.push_back("start " + e.AnimationName()); });
         state.end.Add([this](TrackEntry& e) { log.push_back("end " + e.AnimationName()); });
         state.complete.Add([this](TrackEntry& e) { log.push_back("complete " + e.AnimationName()); });
-        state.event.Add([this](TrackEntry& e, const SkeletonEvent& ev) {
-            log.push_back(e.AnimationName() + ":" + ev.name);
-        });
+        state.event.Add(
+            [this](TrackEntry& e, const SkeletonEvent& ev) { log.push_back(e.AnimationName() + ":" + ev.name); });
     }
 };
 
@@ -52,14 +55,17 @@ TEST_F(SkeletonFixture, LoopingAnimationFiresItsEventsAndCompletesEveryPass)
     EXPECT_EQ(spine->AnimationName(), "Swim");
     engine.StepFrames(4, 0.1f);
     EXPECT_TRUE(log.empty());
-    engine.StepFrames(6, 0.1f);   // 1.0 s
-    engine.Step(0.5f);             // 1.5 s
+    engine.StepFrames(6, 0.1f); // 1.0 s
+    engine.Step(0.5f);          // 1.5 s
     EXPECT_EQ(log, (std::vector<std::string>{"Swim:event_heart", "complete Swim", "Swim:event_heart"}));
 }
 
 TEST_F(SkeletonFixture, TimeScaleZeroFreezesTheSkeletonAndItResumesWhereItStood)
 {
-    struct Case { const char* name; bool onComponent; };
+    struct Case {
+        const char* name;
+        bool onComponent;
+    };
     for (const Case c : {Case{"component time scale", true}, Case{"animation state time scale", false}}) {
         SCOPED_TRACE(c.name);
         log.clear();
@@ -84,7 +90,7 @@ TEST_F(SkeletonFixture, QueuedAnimationsStartWhenThePreviousEndsAndTakeTheLeftov
     state.SetAnimation(0, "Catch", false);
     state.AddAnimation(0, "Swim", true, 0.0f);
     log.clear();
-    engine.Step(0.6f);  // Catch ends at 0.4; Swim plays 0.2
+    engine.Step(0.6f); // Catch ends at 0.4; Swim plays 0.2
     EXPECT_EQ(log, (std::vector<std::string>{"Catch:hit", "complete Catch", "end Catch", "start Swim"}));
     const TrackEntryPtr swim = state.GetCurrent(0);
     ASSERT_NE(swim, nullptr);
@@ -123,7 +129,7 @@ TEST_F(SkeletonFixture, BonesHaveSetupAndWorldPositionsAndSkinsSwitchBones)
     // body at (10, 0) turned 90°: head's local (5, 0) points up.
     EXPECT_NEAR(head->WorldX(), 10.0f, 1e-4f);
     EXPECT_NEAR(head->WorldY(), 5.0f, 1e-4f);
-    const Vector3 world = spine->BoneWorldPosition(*head);  // object at (100, 50), scale 2
+    const Vector3 world = spine->BoneWorldPosition(*head); // object at (100, 50), scale 2
     EXPECT_NEAR(world.x, 120.0f, 1e-3f);
     EXPECT_NEAR(world.y, 60.0f, 1e-3f);
 
@@ -155,11 +161,18 @@ TEST_F(SkeletonFixture, TintAndCopies)
 
 TEST(SkeletonData, ErrorsNameTheProblem)
 {
-    struct Case { const char* name; const char* bones; const char* skins; const char* animations; const char* expected; };
+    struct Case {
+        const char* name;
+        const char* bones;
+        const char* skins;
+        const char* animations;
+        const char* expected;
+    };
     const Case cases[] = {
         {"parent declared later", R"([ { "name": "a", "parent": "b" }, { "name": "b" } ])", "", "", "parent"},
         {"twice", R"([ { "name": "a" }, { "name": "a" } ])", "", "", "twice"},
-        {"skin with unknown bone", R"([ { "name": "a" } ])", R"([ { "name": "S", "bones": [ "z" ] } ])", "", "unknown bone"},
+        {"skin with unknown bone", R"([ { "name": "a" } ])", R"([ { "name": "S", "bones": [ "z" ] } ])", "",
+         "unknown bone"},
         {"negative duration", "", "", R"([ { "name": "Swim", "duration": -1 } ])", "duration"},
         {"not a list", R"({ "name": "a" })", "", "", "lists"},
     };
@@ -171,6 +184,85 @@ TEST(SkeletonData, ErrorsNameTheProblem)
     }
 }
 
+// Data put together item by item, as the test rigs of the games do, finds each name through
+// its tables as loaded data does; an item whose name is taken or which names what is not there
+// yet is refused and leaves the data as it was.
+TEST(SkeletonData, DataPutTogetherItemByItemFindsEveryNameAndRefusesWhatItCannotHold)
+{
+    const auto shared = std::make_shared<SkeletonData>();
+    SkeletonData& data = *shared;
+    ASSERT_TRUE(data.AddBone({"root"}));
+    ASSERT_TRUE(data.AddBone({.name = "arm", .parent = 0, .x = 5.0f}));
+    ASSERT_TRUE(data.AddSlot({.name = "hand", .bone = 1, .attachment = "fist"}));
+    ASSERT_TRUE(data.AddAttachment({.slot = 0, .name = "fist", .picture = "fist"}));
+    ASSERT_TRUE(data.SetSetupAttachment(0, "fist"));
+    ASSERT_TRUE(data.AddSkin({.name = "armed", .bones = {1}}));
+    // An animation of one second posing the bones of the timelines given.
+    const auto animation = [](const char* name, std::vector<BoneTimeline> timelines) {
+        SkeletonAnimationData a;
+        a.name = name;
+        a.duration = 1.0f;
+        a.boneTimelines = std::move(timelines);
+        return a;
+    };
+    ASSERT_TRUE(data.AddAnimation(
+        animation("wave", {{1, BoneTimelineKind::Rotate, {{0.0f, 0.0f, 0.0f, false}, {1.0f, 90.0f, 0.0f, false}}}})));
+
+    struct Refusal {
+        const char* what;
+        std::function<bool()> add;
+    };
+    const Refusal refusals[] = {
+        {"a bone's name taken", [&] { return data.AddBone({.name = "arm", .parent = 0}); }},
+        {"a bone's parent after it", [&] { return data.AddBone({.name = "leg", .parent = 2}); }},
+        {"a bone's parent no bone", [&] { return data.AddBone({.name = "leg", .parent = -2}); }},
+        {"a slot's name taken", [&] { return data.AddSlot({.name = "hand", .bone = 0, .attachment = ""}); }},
+        {"a slot's bone not there", [&] { return data.AddSlot({.name = "foot", .bone = 2, .attachment = ""}); }},
+        {"an attachment's name taken in its slot",
+         [&] { return data.AddAttachment({.slot = 0, .name = "fist", .picture = "fist"}); }},
+        {"an attachment's slot not there",
+         [&] { return data.AddAttachment({.slot = 1, .name = "palm", .picture = "palm"}); }},
+        {"a setup attachment its slot lacks", [&] { return data.SetSetupAttachment(0, "palm"); }},
+        {"a skin's name taken", [&] { return data.AddSkin({.name = "armed", .bones = {}}); }},
+        {"a skin's bone not there", [&] { return data.AddSkin({.name = "legged", .bones = {2}}); }},
+        {"an animation's name taken", [&] { return data.AddAnimation(animation("wave", {})); }},
+        {"an animation's bone not there",
+         [&] {
+             return data.AddAnimation(animation("kick", {{2, BoneTimelineKind::Scale, {{}}}}));
+         }},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        EXPECT_FALSE(r.add());
+    }
+    EXPECT_EQ(data.Bones().size(), 2u);
+    EXPECT_EQ(data.Slots().size(), 1u);
+    EXPECT_EQ(data.Attachments().size(), 1u);
+    EXPECT_EQ(data.Skins().size(), 1u);
+    EXPECT_EQ(data.Animations().size(), 1u);
+
+    EXPECT_EQ(data.FindBone("arm"), 1);
+    EXPECT_EQ(data.FindBone("leg"), -1);
+    EXPECT_EQ(data.FindSlot("hand"), 0);
+    EXPECT_EQ(data.FindAttachment(0, "fist"), &data.Attachments()[0]);
+    EXPECT_EQ(data.FindAttachment(1, "fist"), nullptr);
+    EXPECT_EQ(data.FindSkin("armed"), &data.Skins()[0]);
+    EXPECT_EQ(data.FindAnimation("wave"), &data.Animations()[0]);
+    EXPECT_EQ(data.FindAnimation("kick"), nullptr);
+    EXPECT_EQ(data.Slots()[0].attachmentIndex, 0);
+
+    // A skeleton made from it stands and moves as one loaded would.
+    Skeleton skeleton(shared);
+    AnimationState state(shared);
+    ASSERT_NE(state.SetAnimation(0, "wave", false), nullptr);
+    state.Update(0.5f);
+    state.Apply(skeleton);
+    skeleton.UpdateWorldTransform();
+    EXPECT_FLOAT_EQ(skeleton.Bones()[1].WorldX(), 5.0f);
+    EXPECT_NEAR(skeleton.Bones()[1].WorldRotation(), 45.0f, 1e-3f);
+    ASSERT_EQ(skeleton.Regions().size(), 1u);
+}
+
 TEST_F(SkeletonFixture, AHandlerMayDestroyTheObjectAtOnce)
 {
     SceneObject& object = spine->GetSceneObject();
@@ -179,14 +271,20 @@ TEST_F(SkeletonFixture, AHandlerMayDestroyTheObjectAtOnce)
         ++heard;
         engine.Scenes().DestroyImmediate(object);
     });
-    engine.Step(1.5f);  // completes, then the heart event of the next pass would follow
+    engine.Step(1.5f); // completes, then the heart event of the next pass would follow
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(engine.Scenes().FindObject("Mermaid"), nullptr);
 }
 
 TEST_F(SkeletonFixture, QueueDelaysCountFromThePreviousEntry)
 {
-    struct Case { const char* name; float playedBefore; float delay; float stepTo; bool switched; };
+    struct Case {
+        const char* name;
+        float playedBefore;
+        float delay;
+        float stepTo;
+        bool switched;
+    };
     const Case cases[] = {
         {"0 waits for the end of the looping pass now playing", 0.3f, 0.0f, 0.99f, false},
         {"... and takes over there", 0.3f, 0.0f, 1.01f, true},
@@ -433,16 +531,16 @@ TEST(SkeletonData, DataOverALimitIsRefusedNamingTheLimit)
     };
     const Case cases[] = {
         {"bones", {bones, "", "", "", ""}, nullptr},
-        {"bones over", {moreBones, "", "", "", ""}, "1001 bones are over the limit of 1000"},
-        {"a hundred thousand bones", {manyBones, "", "", "", ""}, "100000 bones are over the limit of 1000"},
+        {"bones over", {moreBones, "", "", "", ""}, "513 bones are over the limit of 512"},
+        {"a hundred thousand bones", {manyBones, "", "", "", ""}, "100000 bones are over the limit of 512"},
         {"slots", slots.Json(), nullptr},
-        {"slots over", moreSlots.Json(), "2049 slots are over the limit of 2048"},
+        {"slots over", moreSlots.Json(), "257 slots are over the limit of 256"},
         {"attachments", {root, slot, attachments, "", ""}, nullptr},
-        {"attachments over", {root, slot, moreAttachments, "", ""}, "8193 attachments are over the limit of 8192"},
+        {"attachments over", {root, slot, moreAttachments, "", ""}, "1025 attachments are over the limit of 1024"},
         {"skins", {root, "", "", skins, ""}, nullptr},
-        {"skins over", {root, "", "", moreSkins, ""}, "257 skins are over the limit of 256"},
+        {"skins over", {root, "", "", moreSkins, ""}, "65 skins are over the limit of 64"},
         {"animations", {root, "", "", "", animations}, nullptr},
-        {"animations over", {root, "", "", "", moreAnimations}, "1025 animations are over the limit of 1024"},
+        {"animations over", {root, "", "", "", moreAnimations}, "257 animations are over the limit of 256"},
         {"keys", {root, "", "", "", timelineKeys}, nullptr},
         {"keys over", {root, "", "", "", moreTimelineKeys}, "4097 keys in one timeline are over the limit of 4096"},
         {"events", {root, "", "", "", events}, nullptr},
@@ -465,29 +563,127 @@ TEST(SkeletonData, DataOverALimitIsRefusedNamingTheLimit)
     }
 }
 
-// A skeleton over a limit in a template: the template loads, one error names the file, the
-// object and the limit, and the skeleton draws and says nothing more.
+// A skeleton over a limit in a template, whichever limit: the template loads, one error names
+// the file, the object and the limit, and the skeleton draws and says nothing more.
 TEST(SkeletonData, ASkeletonOverALimitInATemplateDrawsNothingAndTheRestLoads)
 {
-    ::Engine::Runtime engine;
-    const std::string object = R"({ "name": "Avatar", "children": [ { "name": "Animation_Root", "components": [
-      { "type": "SkeletonAnimation", "fields": { "bones": )" +
-                               Bones(SkeletonLimits::BONES + 1) +
-                               R"(, "skin": "girl", "animationName": "idle" } } ] } ] })";
-    LogCapture capture;
-    auto loaded = engine.Templates().LoadObject(object, "keno/data/prefabs/ui/gamepage.json");
-    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
-    SceneObject& o = engine.Scenes().CreateScene("Test").AddRoot(std::move(loaded.Value()));
-    SkeletonAnimation* spine = o.GetComponentInChildren<SkeletonAnimation>();
-    ASSERT_NE(spine, nullptr);
-    EXPECT_EQ(spine->GetAnimationState().SetAnimation(0, "win", false), nullptr);
-    engine.StepFrames(3, 0.1f);
-    EXPECT_TRUE(spine->GetSkeleton().Regions().empty());
-    EXPECT_EQ(capture.Count(LogLevel::Error), 1) << capture.Text();
-    EXPECT_EQ(capture.Count(LogLevel::Warning), 0) << capture.Text();
-    EXPECT_TRUE(capture.Contains("keno/data/prefabs/ui/gamepage.json: Avatar/Animation_Root", LogLevel::Error))
-        << capture.Text();
-    EXPECT_TRUE(capture.Contains("1001 bones are over the limit of 1000", LogLevel::Error)) << capture.Text();
+    std::vector<SkeletonTesting::OverALimit> cases = SkeletonTesting::OverEachLimit();
+    cases.push_back({"a ten-megabyte bone name",
+                     {"[{\"name\":\"" + std::string(10 * 1024 * 1024, 'x') + "\"}]"},
+                     "a name of 10485760 characters (bone 'xxx"});
+    for (const SkeletonTesting::OverALimit& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        bool overLimit = false;
+        EXPECT_EQ(ParseSkeletonData(c.lists.Json(), error, &overLimit), nullptr);
+        EXPECT_TRUE(overLimit);
+        EXPECT_NE(error.find(c.refusal), std::string::npos) << error.substr(0, 2000);
+        EXPECT_LT(error.size(), 2000u) << "a name too long is quoted cut short";
+
+        ::Engine::Runtime engine;
+        const std::string object =
+            R"({ "name": "Avatar", "children": [ { "name": "Animation_Root", "components": [
+              { "type": "SkeletonAnimation", "fields": )" +
+            c.lists.Fields(R"(, "skin": "girl", "animationName": "idle")") + " } ] } ] }";
+        LogCapture capture;
+        auto loaded = engine.Templates().LoadObject(object, "keno/data/prefabs/ui/gamepage.json");
+        if (object.size() > TemplateLoader::MAX_TEXT_BYTES) {
+            // Too long a page to read at all: refused whole.
+            ASSERT_FALSE(loaded.Ok());
+            EXPECT_NE(loaded.ErrorMessage().find("bytes are over the limit"), std::string::npos)
+                << loaded.ErrorMessage();
+            continue;
+        }
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        SceneObject& o = engine.Scenes().CreateScene("Test").AddRoot(std::move(loaded.Value()));
+        SkeletonAnimation* spine = o.GetComponentInChildren<SkeletonAnimation>();
+        ASSERT_NE(spine, nullptr);
+        EXPECT_EQ(spine->GetAnimationState().SetAnimation(0, "win", false), nullptr);
+        engine.StepFrames(3, 0.1f);
+        EXPECT_TRUE(spine->GetSkeleton().Regions().empty());
+        EXPECT_EQ(capture.Count(LogLevel::Error), 1) << capture.Text();
+        EXPECT_EQ(capture.Count(LogLevel::Warning), 0) << capture.Text();
+        EXPECT_TRUE(capture.Contains("keno/data/prefabs/ui/gamepage.json: Avatar/Animation_Root", LogLevel::Error))
+            << capture.Text().substr(0, 2000);
+        EXPECT_TRUE(capture.Contains(c.refusal, LogLevel::Error)) << capture.Text().substr(0, 2000);
+        EXPECT_LT(capture.Text().size(), 2000u) << "a name too long is quoted cut short";
+    }
+}
+
+// A skeleton at every limit at once loads, and reading it names nothing it lacks; a page
+// holds two of them, not fifty, and no more skeletons, slots or items together than
+// a file may hold: such a page is refused whole, naming the limit.
+TEST(SkeletonData, ASkeletonAtEveryLimitLoadsAndAPageHoldsNoMoreThanAFileMay)
+{
+    using SkeletonTesting::Page;
+    const SkeletonTesting::SkeletonTexts atLimits = SkeletonTesting::AtEveryLimit();
+    std::string error;
+    bool overLimit = true;
+    const auto data = ParseSkeletonData(atLimits.Json(), error, &overLimit);
+    ASSERT_NE(data, nullptr) << error;
+    EXPECT_FALSE(overLimit);
+    EXPECT_EQ(data->Bones().size(), SkeletonLimits::BONES);
+    EXPECT_EQ(data->Slots().size(), SkeletonLimits::SLOTS);
+    EXPECT_EQ(data->Attachments().size(), SkeletonLimits::ATTACHMENTS);
+    EXPECT_EQ(data->Skins().size(), SkeletonLimits::SKINS);
+    EXPECT_EQ(data->Animations().size(), SkeletonLimits::ANIMATIONS);
+    std::size_t keys = 0;
+    for (const SkeletonAnimationData& a : data->Animations()) {
+        keys += a.events.size();
+        for (const auto& t : a.boneTimelines) keys += t.keys.size();
+        for (const auto& t : a.attachmentTimelines) keys += t.keys.size();
+        for (const auto& t : a.colorTimelines) keys += t.keys.size();
+    }
+    EXPECT_EQ(keys, SkeletonLimits::KEYS);
+
+    // Skeletons each a skin of every bone: 33 thousand items, 170 kB of text.
+    SkeletonTesting::SkeletonTexts skinned;
+    skinned.bones = SkeletonTesting::Bones(SkeletonLimits::BONES);
+    const std::string allBones =
+        SkeletonTesting::List(SkeletonLimits::BONES, [](std::size_t i) { return "\"b" + std::to_string(i) + "\""; });
+    skinned.skins = SkeletonTesting::List(SkeletonLimits::SKINS, [&](std::size_t i) {
+        return R"({"name":"k)" + std::to_string(i) + R"(","bones":)" + allBones + "}";
+    });
+    const auto times = [](std::size_t count, const std::string& object) {
+        std::vector<std::string> objects;
+        for (std::size_t i = 0; i < count; ++i) objects.push_back(object);
+        return objects;
+    };
+    const SkeletonTesting::SkeletonTexts tiny{R"([{"name":"root"}])"};
+    struct Case {
+        const char* what;
+        std::string page;
+        const char* refusal; // nullptr: it loads
+    };
+    const Case cases[] = {
+        {"two at every limit", Page(times(2, atLimits.Object("Avatar"))), nullptr},
+        {"fifty at every limit", Page(times(50, atLimits.Object("Avatar"))), "bytes are over the limit of"},
+        {"as many as a file may hold", Page(times(SkeletonLimits::SKELETONS_PER_FILE, tiny.Object("Fish"))), nullptr},
+        {"one more than a file may hold", Page(times(SkeletonLimits::SKELETONS_PER_FILE + 1, tiny.Object("Fish"))),
+         "over the limit of 64 skeletons one file may hold"},
+        {"as many slots as a file may hold",
+         Page(times(SkeletonLimits::SLOTS_PER_FILE / SkeletonLimits::SLOTS,
+                    SkeletonTesting::Slotted(SkeletonLimits::SLOTS).Object("Avatar"))),
+         nullptr},
+        {"one slot more than a file may hold",
+         Page({SkeletonTesting::Slotted(SkeletonLimits::SLOTS_PER_FILE - SkeletonLimits::SLOTS).Object("Avatar"),
+               SkeletonTesting::Slotted(SkeletonLimits::SLOTS).Object("Avatar"), tiny.Object("Fish"),
+               SkeletonTesting::Slotted(1).Object("Avatar")}),
+         "over the limit of 512 slots the skeletons of one file may hold together"},
+        {"more items than a file may hold", Page(times(8, skinned.Object("Avatar"))),
+         "items the skeletons of one file may hold together"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::Engine::Runtime engine;
+        LogCapture capture;
+        auto loaded = engine.Templates().LoadObject(c.page, "keno/data/prefabs/ui/gamepage.json");
+        EXPECT_EQ(loaded.Ok(), c.refusal == nullptr) << (loaded.Ok() ? "" : loaded.ErrorMessage());
+        if (c.refusal && !loaded.Ok()) {
+            EXPECT_NE(loaded.ErrorMessage().find(c.refusal), std::string::npos) << loaded.ErrorMessage();
+        }
+        EXPECT_EQ(capture.Count(LogLevel::Error), 0) << capture.Text().substr(0, 2000);
+    }
 }
 
 // Timelines hold the indices of what they pose: a frame looks no name up, however many slots
@@ -495,7 +691,7 @@ TEST(SkeletonData, ASkeletonOverALimitInATemplateDrawsNothingAndTheRestLoads)
 TEST(SkeletonPose, AFramePosesByIndicesAndLooksNoNameUp)
 {
     std::string error;
-    const auto data = ParseSkeletonData(ManySlots(2000).Json(), error);
+    const auto data = ParseSkeletonData(ManySlots(SkeletonLimits::SLOTS).Json(), error);
     ASSERT_NE(data, nullptr) << error;
     Skeleton skeleton(data);
     AnimationState state(data);
@@ -506,9 +702,9 @@ TEST(SkeletonPose, AFramePosesByIndicesAndLooksNoNameUp)
         state.Apply(skeleton);
         skeleton.UpdateWorldTransform();
         const bool shown = state.GetCurrent(0)->AnimationTime() >= 0.5f;
-        EXPECT_EQ(skeleton.Regions().size(), shown ? 2000u : 0u);
+        EXPECT_EQ(skeleton.Regions().size(), shown ? SkeletonLimits::SLOTS : 0u);
     }
-    EXPECT_EQ(skeleton.Slots()[1234].Attachment(), nullptr);
+    EXPECT_EQ(skeleton.Slots()[234].Attachment(), nullptr);
     EXPECT_EQ(data->NameLookups(), lookups);
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetBundleWriter.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/templates/TemplateLoader.h"
 #include "tools/standin/bundler/ClipGenerator.h"
 #include "tools/standin/bundler/Pictures.h"
 
@@ -208,6 +210,68 @@ Engine::Result<std::string> ExpandedJson(const IncludeRoots& roots, const std::s
     return j.dump(1);
 }
 
+// The skeletons of one object and of its children against the limits the game loads them with:
+// the first over a limit, named by its object's path, or "".
+std::string SkeletonOverALimit(const nlohmann::json& object, const std::string& parent, Engine::SkeletonFileTally& file)
+{
+    if (!object.is_object()) return {};
+    const auto name = object.find("name");
+    const std::string own = name != object.end() && name->is_string() ? name->get<std::string>() : "GameObject";
+    const std::string path = parent.empty() ? own : parent + "/" + own;
+    if (const auto components = object.find("components"); components != object.end() && components->is_array()) {
+        for (const auto& component : *components) {
+            const auto type = component.find("type");
+            const auto fields = component.find("fields");
+            if (type == component.end() || *type != "SkeletonAnimation" || fields == component.end() ||
+                !fields->is_object()) {
+                continue;
+            }
+            const auto list = [&](const char* key) {
+                const auto it = fields->find(key);
+                return it != fields->end() ? &*it : nullptr;
+            };
+            const Engine::SkeletonRead read = Engine::ReadSkeletonData(
+                {list("bones"), list("slots"), list("attachments"), list("skins"), list("animations")}, file);
+            if (read.refusal == Engine::SkeletonRefusal::OverLimit ||
+                read.refusal == Engine::SkeletonRefusal::OverFileLimit) {
+                return path + ": SkeletonAnimation: " + read.error;
+            }
+        }
+    }
+    if (const auto children = object.find("children"); children != object.end() && children->is_array()) {
+        for (const auto& child : *children) {
+            if (std::string over = SkeletonOverALimit(child, path, file); !over.empty()) return over;
+        }
+    }
+    return {};
+}
+
+// Refuses a file the game would refuse or cut short for its size: an asset that unpacks to more
+// than its kind may, and a template or scene whose skeletons are over a limit.
+Engine::Result<void> CheckLimits(const std::string& file, Engine::AssetType kind, const std::string& bytes)
+{
+    const std::size_t limit = Engine::AssetByteLimit(kind);
+    if (bytes.size() > limit) {
+        return MakeError(file + ": " + std::to_string(bytes.size()) + " bytes are over the limit of " +
+                         std::to_string(limit) + " bytes " +
+                         (kind == Engine::AssetType::Template ? "a template or scene" : "an asset") + " may hold");
+    }
+    if (kind != Engine::AssetType::Template) return {};
+    const auto j = nlohmann::json::parse(bytes, nullptr, false);
+    if (j.is_discarded()) return {}; // the template loader reports the file's own error
+    Engine::SkeletonFileTally tally;
+    std::string over;
+    if (const auto objects = j.find("objects"); j.is_object() && objects != j.end() && objects->is_array()) {
+        for (const auto& object : *objects) {
+            if (!(over = SkeletonOverALimit(object, "", tally)).empty()) break;
+        }
+    } else {
+        over = SkeletonOverALimit(j, "", tally);
+    }
+    if (!over.empty()) return MakeError(file + ": " + over);
+    return {};
+}
+
 bool Hidden(const fs::path& relative)
 {
     for (const auto& part : relative) {
@@ -349,6 +413,8 @@ Engine::Result<void> Build(const fs::path& source, const fs::path& output, bool 
             const std::string path = name.substr(scenePrefix.size(), name.size() - scenePrefix.size() - 5);
             auto expanded = ExpandedJson(roots, name, std::move(bytes.Value()));
             if (!expanded) return expanded.GetError();
+            if (auto within = CheckLimits(name, Engine::AssetType::Template, expanded.Value()); !within)
+                return MakeError(source.string() + ": " + within.ErrorMessage());
             naming.emplace_back(name, expanded.Value());
             scenes[path] = std::move(expanded.Value());
             sceneOrder.push_back(path);
@@ -376,6 +442,8 @@ Engine::Result<void> Build(const fs::path& source, const fs::path& output, bool 
         if (kind == Engine::AssetType::AudioClip) {
             bytes = StandInClip(name, std::move(bytes.Value()), meta);
         }
+        if (auto within = CheckLimits(name, kind, bytes.Value()); !within)
+            return MakeError(source.string() + ": " + within.ErrorMessage());
         if (auto art = CheckArt(name, kind, bytes.Value(), listed); !art)
             return MakeError(source.string() + ": " + art.ErrorMessage());
         AddSpriteNames(name, kind, bytes.Value(), sprites);

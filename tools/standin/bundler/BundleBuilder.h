@@ -35,6 +35,10 @@ namespace Standin {
 // and a sprite that a template, scene or table names (a renderer's or image's sprite, a frame of a
 // frame list, a key's sprite swap, a particle system's sprite, a table's sprite fields) which is no
 // picture or atlas sprite of the bundle (or, for a game's two bundles, of the other one).
+// Data the game would refuse for its size is refused, naming the limit and the file (and the
+// object): an asset that unpacks to more than Engine::AssetByteLimit of its kind, a template or
+// scene over Engine::TemplateLoader::MAX_TEXT_BYTES, and a skeleton over one of
+// Engine::SkeletonLimits (alone, or with the other skeletons of its file).
 // Files and folders whose names start with "." are left out. The result depends only on
 // the folder's content.
 Engine::Result<void> BuildBundle(const std::filesystem::path& source, const std::filesystem::path& output,

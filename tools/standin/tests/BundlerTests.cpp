@@ -8,6 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/draw/FrameDrawer.h"
 #include "engine/templates/ComponentRegistry.h"
+#include "engine/skeleton/testing/SkeletonLimitData.h"
 #include "engine/templates/TemplateLoader.h"
 
 #include "engine/audio/AudioDecode.h"
@@ -315,6 +316,69 @@ TEST_F(Bundler, RefusesSourcesItCannotBuildFaithfully)
         EXPECT_FALSE(fs::exists(out.Path() / "bundle"));
     }
     EXPECT_FALSE(Standin::BuildBundle("/nonexistent/source", "/tmp/x").Ok());
+}
+
+// Data the game would refuse for its size is refused when the bundle is built, naming the
+// limit and the file (and the object): each limit of one skeleton, those of a file's skeletons
+// together, a template's or scene's text and an asset's bytes.
+TEST_F(Bundler, RefusesDataOverALimitNamingTheLimitAndTheObject)
+{
+    using namespace Engine::SkeletonTesting;
+    struct Case {
+        std::string what, file, content, where, refusal;
+    };
+    std::vector<Case> cases;
+    for (const OverALimit& c : OverEachLimit()) {
+        cases.push_back({c.what, "prefabs/ui/gamepage.json", Page({c.lists.Object("Avatar_Boy")}),
+                         "prefabs/ui/gamepage.json: Page/Avatar_Boy/Animation_Root: SkeletonAnimation: ", c.refusal});
+    }
+    const SkeletonTexts tiny{R"([{"name":"root"}])"};
+    std::vector<std::string> fishes(Engine::SkeletonLimits::SKELETONS_PER_FILE + 1, tiny.Object("Fish"));
+    cases.push_back({"skeletons of a template", "prefabs/gameplay/school.json", Page(fishes),
+                     "prefabs/gameplay/school.json: Page/Fish/Animation_Root: SkeletonAnimation: ",
+                     "over the limit of 64 skeletons one file may hold"});
+    std::string objects;
+    for (const std::string& fish : fishes) objects += (objects.empty() ? "" : ",") + fish;
+    cases.push_back({"skeletons of a scene", "scenes/Game.json", R"({"scene":"Game","objects":[)" + objects + "]}",
+                     "scenes/Game.json: Fish/Animation_Root: SkeletonAnimation: ",
+                     "over the limit of 64 skeletons one file may hold"});
+    cases.push_back(
+        {"slots of a file's skeletons", "prefabs/ui/gamepage.json",
+         Page({Slotted(Engine::SkeletonLimits::SLOTS).Object("Avatar_Boy"),
+               Slotted(Engine::SkeletonLimits::SLOTS_PER_FILE - Engine::SkeletonLimits::SLOTS).Object("Avatar_Girl"),
+               Slotted(1).Object("Ball")}),
+         "prefabs/ui/gamepage.json: Page/Ball/Animation_Root: SkeletonAnimation: ",
+         "over the limit of " + N(Engine::SkeletonLimits::SLOTS_PER_FILE) +
+             " slots the skeletons of one file may hold together"});
+    SkeletonTexts skinned;
+    skinned.bones = Bones(Engine::SkeletonLimits::BONES);
+    const std::string allBones = List(Engine::SkeletonLimits::BONES, [](std::size_t i) { return "\"b" + N(i) + "\""; });
+    skinned.skins = List(Engine::SkeletonLimits::SKINS,
+                         [&](std::size_t i) { return R"({"name":"k)" + N(i) + R"(","bones":)" + allBones + "}"; });
+    cases.push_back({"items of a file's skeletons", "prefabs/ui/gamepage.json",
+                     Page(std::vector<std::string>(8, skinned.Object("Avatar"))),
+                     "prefabs/ui/gamepage.json: Page/Avatar/Animation_Root: SkeletonAnimation: ",
+                     "items the skeletons of one file may hold together"});
+    const std::size_t text = Engine::TemplateLoader::MAX_TEXT_BYTES;
+    cases.push_back({"a template's text", "prefabs/ui/gamepage.json",
+                     R"({"name":"Page","padding":")" + std::string(text, ' ') + "\"}", "prefabs/ui/gamepage.json: ",
+                     "bytes are over the limit of " + N(text) + " bytes a template or scene may hold"});
+    cases.push_back({"an asset's bytes", "data/huge.bytes", std::string(Engine::MAX_ASSET_BYTES + 1, 'x'),
+                     "data/huge.bytes: ",
+                     N(Engine::MAX_ASSET_BYTES + 1) + " bytes are over the limit of " + N(Engine::MAX_ASSET_BYTES) +
+                         " bytes an asset may hold"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder source, out;
+        source.Write(c.file, c.content);
+        auto built = Standin::BuildBundle(source.Path(), out.Path() / "bundle");
+        ASSERT_FALSE(built.Ok());
+        const std::string error = built.ErrorMessage();
+        EXPECT_NE(error.find(c.where), std::string::npos) << error.substr(0, 1000);
+        EXPECT_NE(error.find(c.refusal), std::string::npos) << error.substr(0, 1000);
+        EXPECT_LT(error.size(), 1000u);
+        EXPECT_FALSE(fs::exists(out.Path() / "bundle"));
+    }
 }
 
 class BundleHost : public StandinTest::StandinFixture {

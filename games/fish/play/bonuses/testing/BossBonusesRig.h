@@ -144,12 +144,12 @@ struct BossBonusesRig : BonusesRig {
     static void Skeleton(Engine::SceneObject& object, const std::vector<std::string>& animations)
     {
         auto skeleton = std::make_shared<Engine::SkeletonData>();
-        skeleton->bones.push_back({"root"});
+        skeleton->AddBone({"root"});
         for (const std::string& name : animations) {
             Engine::SkeletonAnimationData animation;
             animation.name = name;
             animation.duration = 2.0f;
-            skeleton->animations.push_back(animation);
+            skeleton->AddAnimation(animation);
         }
         object.AddComponent<Engine::SkeletonAnimation>(std::move(skeleton));
     }

@@ -83,14 +83,13 @@ struct RopeRig {
     {
         auto skeleton = std::make_shared<Engine::SkeletonData>();
         // Bone i lies 10 i units right of the skeleton's origin.
-        skeleton->bones.emplace_back();
-        skeleton->bones.back().name = "root";
+        skeleton->AddBone({"root"});
         for (int i = 1; i < 30; ++i) {
             Engine::BoneData bone;
             bone.name = "bone" + std::to_string(i);
             bone.parent = 0;
             bone.x = 10.0f * static_cast<float>(i);
-            skeleton->bones.push_back(bone);
+            skeleton->AddBone(bone);
         }
         for (const Animation& a : animations) {
             Engine::SkeletonAnimationData data;
@@ -102,7 +101,7 @@ struct RopeRig {
                 kick.time = t;
                 data.events.push_back(kick);
             }
-            skeleton->animations.push_back(data);
+            skeleton->AddAnimation(data);
         }
         return skeleton;
     }

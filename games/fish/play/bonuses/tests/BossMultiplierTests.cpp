@@ -57,10 +57,11 @@ struct BossRig : BonusesRig {
     {
         IObjectBase* boss = objects.CreateBoss(id, BossType::ThunderDragon);
         auto data = std::make_shared<Engine::SkeletonData>();
-        data->bones.resize(35);
-        for (std::size_t i = 0; i < data->bones.size(); ++i) {
-            data->bones[i].name = "bone" + std::to_string(i);
-            data->bones[i].parent = i == 0 ? -1 : 0;
+        for (int i = 0; i < 35; ++i) {
+            Engine::BoneData bone;
+            bone.name = "bone" + std::to_string(i);
+            bone.parent = i == 0 ? -1 : 0;
+            data->AddBone(bone);
         }
         dynamic_cast<IObjectBaseSpine*>(boss)->SkeletonAnimation()->SetData(std::move(data));
         return boss;

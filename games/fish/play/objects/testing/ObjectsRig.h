@@ -293,16 +293,16 @@ private:
         Engine::SceneObject& animator =
             spine->CreateChild("Container").CreateChild("Model").CreateChild("Spine_Animator");
         auto skeleton = std::make_shared<Engine::SkeletonData>();
-        skeleton->skins = {{"skin_default", {}}, {"skin_bomb", {}}, {"skin_hammer", {}}};
         // Bone i lies 10 i units right of the skeleton's origin.
-        skeleton->bones.push_back({"root"});
+        skeleton->AddBone({"root"});
         for (int i = 1; i < 60; ++i) {
             Engine::BoneData bone;
             bone.name = "bone" + std::to_string(i);
             bone.parent = 0;
             bone.x = 10.0f * static_cast<float>(i);
-            skeleton->bones.push_back(bone);
+            skeleton->AddBone(bone);
         }
+        for (const char* skin : {"skin_default", "skin_bomb", "skin_hammer"}) skeleton->AddSkin({skin, {}});
         animator.AddComponent<Engine::SkeletonAnimation>(std::move(skeleton));
         animator.AddComponent<Tuzmerel::Helpers::ObjectSorting>();
         templates["Prefabs/Gameplay/Targets/Spine"] = std::move(spine);
