@@ -109,13 +109,16 @@ PhysicsSettings PixelPhysicsSettings()
 }
 
 struct PhysicsWorld::Impl final : b2ContactListener {
-    explicit Impl(const PhysicsSettings& s) : settings(&s), world(b2Vec2(0.0f, 0.0f)) { world.SetContactListener(this); }
+    explicit Impl(const PhysicsSettings& s) : settings(&s), world(b2Vec2(0.0f, 0.0f))
+    {
+        world.SetContactListener(this);
+    }
     ~Impl() override { world.SetContactListener(nullptr); }
 
     const PhysicsSettings* settings;
     b2World world;
     std::vector<Rigidbody2D*> bodies;
-    std::vector<Collider2D*> colliders;  // in the order they were enabled
+    std::vector<Collider2D*> colliders; // in the order they were enabled
     std::map<ColliderPair, PairTouch> touching;
     std::vector<ContactEvent> events;     // reported since the last dispatch
     std::vector<ContactEvent> delivering; // kept between dispatches for its room
@@ -150,8 +153,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
         const b2Vec2 va = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
         const b2Vec2 vb = contact->GetFixtureB()->GetBody()->GetLinearVelocity();
-        events.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b), begin ? ContactPhase::Begin : ContactPhase::End, trigger,
-                          FromWorld(vb - va)});
+        events.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b), begin ? ContactPhase::Begin : ContactPhase::End,
+                          trigger, FromWorld(vb - va)});
     }
 
     void BeginContact(b2Contact* contact) override { Report(contact, true); }
@@ -273,15 +276,27 @@ void PhysicsWorld::Step()
         }
         Transform& t = rb->GetTransform();
         const Vector2 p = _impl->FromWorld(body->GetPosition());
-        const Vector3 current = t.Position();
-        t.SetPosition({p.x, p.y, current.z});
-        if (!rb->_fixedRotation) {
-            const Vector3 euler = t.EulerAngles();
-            t.SetEulerAngles({euler.x, euler.y, body->GetAngle() * Mathf::RAD_TO_DEG});
-        }
+        // The depth stays: the kept one is the world position's z to the bit.
+        t.SetPosition({p.x, p.y, t.WorldDepth()});
         // Remember what the transform reads back, so that only moves by hand count.
         rb->_syncedPosition = t.Position();
-        rb->_syncedAngle = t.EulerAngles().z;
+        // The turn of the objects above is worked out once, for the setting and the reading
+        // back, with the arithmetic of EulerAngles and SetEulerAngles.
+        const float angle = body->GetAngle() * Mathf::RAD_TO_DEG;
+        if (const Transform* parent = t.Parent()) {
+            const Vector3 above = parent->EulerAngles();
+            if (!rb->_fixedRotation) {
+                const Vector3 euler = above + t.LocalEulerAngles();
+                t.SetLocalEulerAngles(Vector3{euler.x, euler.y, angle} - above);
+            }
+            rb->_syncedAngle = (above + t.LocalEulerAngles()).z;
+        } else {
+            if (!rb->_fixedRotation) {
+                const Vector3 euler = t.LocalEulerAngles();
+                t.SetLocalEulerAngles({euler.x, euler.y, angle});
+            }
+            rb->_syncedAngle = t.LocalEulerAngles().z;
+        }
     }
     Dispatch();
 }
@@ -429,7 +444,7 @@ void DestroyShapes(b2World& world, Collider2D& c, void*& fixture, void*& ownBody
 {
     (void)c;
     if (ownBody) {
-        world.DestroyBody(AsBody(ownBody));  // its shapes go with it
+        world.DestroyBody(AsBody(ownBody)); // its shapes go with it
         ownBody = nullptr;
     } else if (fixture) {
         // Every shape of the collider is on the same body; walk it to find them all.
@@ -499,8 +514,9 @@ void PhysicsWorld::SyncTransforms()
             }
         }
         const Transform& t = c->GetTransform();
-        const Vector3 scale = t.LossyScale();
-        const Vector3 position = t.Position();
+        Vector3 position;
+        Vector3 scale;
+        t.PositionAndLossyScale(position, scale);
         const float angle = t.EulerAngles().z;
         if (!Finite(scale) || !Finite(position) || !std::isfinite(angle)) {
             continue;
@@ -528,7 +544,7 @@ void PhysicsWorld::SyncTransforms()
         c->_builtScale = scale;
 
         b2Body* body = nullptr;
-        Vector2 origin;       // the shape's frame in body space (metres)
+        Vector2 origin; // the shape's frame in body space (metres)
         float originAngle = 0.0f;
         if (owner) {
             body = AsBody(owner->_body);

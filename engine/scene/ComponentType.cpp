@@ -32,17 +32,8 @@ const ComponentType& ComponentType::Of(const Component& component)
     return *type;
 }
 
-std::ptrdiff_t ComponentType::Offset(TypeKey key, Caster cast, Component& sample) const
+std::ptrdiff_t ComponentType::Learn(TypeKey key, Caster cast, Component& sample) const
 {
-    for (std::size_t i = SlotOf(key);; i = (i + 1) & (SLOTS - 1)) {
-        const TypeKey held = _slots[i].key.load(std::memory_order_acquire);
-        if (held == key) {
-            return _slots[i].offset;
-        }
-        if (!held) {
-            break;
-        }
-    }
     // First look-up by this type: every object of this class has the same layout, so the
     // distance found on this one holds for all.
     void* target = cast(sample);

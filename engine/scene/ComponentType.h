@@ -59,8 +59,23 @@ private:
     template <class T>
     static void* DynamicCast(Component& component);
 
-    // The distance from the Component part of an object of this class to its T part.
-    std::ptrdiff_t Offset(TypeKey key, Caster cast, Component& sample) const;
+    // The distance from the Component part of an object of this class to its T part: found in
+    // the table here (every look-up after the first by a type), learnt out of line.
+    std::ptrdiff_t Offset(TypeKey key, Caster cast, Component& sample) const
+    {
+        for (std::size_t i = SlotOf(key);; i = (i + 1) & (SLOTS - 1)) {
+            const TypeKey held = _slots[i].key.load(std::memory_order_acquire);
+            if (held == key) {
+                return _slots[i].offset;
+            }
+            if (!held) {
+                return Learn(key, cast, sample);
+            }
+        }
+    }
+    // The first look-up by a type (or one past the table's room): casts `sample` and keeps the
+    // distance found.
+    std::ptrdiff_t Learn(TypeKey key, Caster cast, Component& sample) const;
 
     static std::size_t SlotOf(TypeKey key)
     {

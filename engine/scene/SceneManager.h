@@ -126,12 +126,25 @@ public:
     template <class T>
     bool MayHoldTracked(const SceneObject& object) const
     {
+        return MayHold(TrackedListOf<T>(), object);
+    }
+
+    // MayHoldTracked<T> asked of many objects in a row: T's list is looked up once here
+    // (NOT_TRACKED when T is not tracked), then MayHold(list, object) answers for each.
+    static constexpr std::size_t NOT_TRACKED = SIZE_MAX;
+    template <class T>
+    std::size_t TrackedListOf() const
+    {
         for (std::size_t i = 0; i < _tracked.size(); ++i) {
             if (_tracked[i].key == KeyOf<T>()) {
-                return Holds(CALLBACK_LISTS + i, object);
+                return CALLBACK_LISTS + i;
             }
         }
-        return true;
+        return NOT_TRACKED;
+    }
+    static bool MayHold(std::size_t list, const SceneObject& object)
+    {
+        return list == NOT_TRACKED || Holds(list, object);
     }
 
     // Moves on whenever a tracked list changes (a tracked component switched on or off, added,

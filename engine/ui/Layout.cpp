@@ -1,6 +1,7 @@
 #include "engine/ui/Layout.h"
 
 #include "engine/scene/Fields.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
@@ -37,8 +38,19 @@ void ReadPadding(const FieldReader& fields, RectOffset& padding)
     }
 }
 
-bool Ignored(const RectTransform& rect)
+// The scene manager's list of the enabled layout elements (SceneManager::TrackedListOf), which
+// tells at once that an object has none, as most laid out objects have.
+std::size_t LayoutElements(const Component& group)
 {
+    const SceneManager* manager = group.GetSceneManager();
+    return manager ? manager->TrackedListOf<LayoutElement>() : SceneManager::NOT_TRACKED;
+}
+
+bool Ignored(const RectTransform& rect, std::size_t layoutElements)
+{
+    if (!SceneManager::MayHold(layoutElements, rect.GetSceneObject())) {
+        return false;
+    }
     const LayoutElement* element = rect.GetComponent<LayoutElement>();
     return element && element->Enabled() && element->ignoreLayout;
 }
@@ -78,12 +90,13 @@ void LayoutGroup::LaidOutChildren(std::vector<RectTransform*>& out) const
 {
     out.clear();
     const SceneObject& self = GetSceneObject();
+    const std::size_t layoutElements = LayoutElements(*this);
     for (std::size_t i = 0; i < self.ChildCount(); ++i) {
         SceneObject* child = self.Child(i);
         if (!child->ActiveSelf() || child->IsDestroyed()) {
             continue;
         }
-        if (RectTransform* rect = child->GetComponent<RectTransform>(); rect && !Ignored(*rect)) {
+        if (RectTransform* rect = child->GetComponent<RectTransform>(); rect && !Ignored(*rect, layoutElements)) {
             out.push_back(rect);
         }
     }
@@ -194,23 +207,30 @@ void GridLayoutGroup::Arrange()
     const float left = local.x + padding.left;
     const float top = local.y + local.height - padding.top;
     const SceneObject& self = GetSceneObject();
-    int index = 0;
+    const std::size_t layoutElements = LayoutElements(*this);
+    // The next cell's place, counted along as the cells are met.
+    int column = 0;
+    int row = 0;
     for (std::size_t i = 0; i < self.ChildCount(); ++i) {
         SceneObject* child = self.Child(i);
         if (!child->ActiveSelf() || child->IsDestroyed()) {
             continue;
         }
         RectTransform* cell = child->GetComponent<RectTransform>();
-        if (!cell || Ignored(*cell)) {
+        if (!cell || Ignored(*cell, layoutElements)) {
             continue;
         }
-        const int column = index % columns;
-        const int row = index / columns;
-        ++index;
         cell->sizeDelta = cellSize;
-        cell->SetAnchoredPosition(
+        // The cell's anchored position, set on its object's transform at hand.
+        Transform& transform = child->GetTransform();
+        transform.SetLocalPosition(
             {left + static_cast<float>(column) * stepX + cellSize.x * cell->pivot.x,
-             top - static_cast<float>(row) * (cellSize.y + spacing.y) - cellSize.y * (1.0f - cell->pivot.y)});
+             top - static_cast<float>(row) * (cellSize.y + spacing.y) - cellSize.y * (1.0f - cell->pivot.y),
+             transform.LocalPosition().z});
+        if (++column == columns) {
+            column = 0;
+            ++row;
+        }
     }
 }
 
@@ -235,10 +255,10 @@ void LayoutGroup::ReadLayoutFields(const FieldReader& fields)
     ReadPadding(fields, padding);
     spacing = fields.Float("spacing", spacing);
     static constexpr std::pair<const char*, TextAnchor> ANCHORS[] = {
-        {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
-        {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
+        {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+        {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
         {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-        {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
+        {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
         {"LowerRight", TextAnchor::LowerRight},
     };
     ReadEnumField(fields, "childAlignment", ANCHORS, childAlignment);
@@ -266,8 +286,9 @@ void ContentSizeFitter::Fit()
 
 void ContentSizeFitter::ReadFields(const FieldReader& fields)
 {
-    static constexpr std::pair<const char*, FitMode> MODES[] = {
-        {"Unconstrained", FitMode::Unconstrained}, {"MinSize", FitMode::MinSize}, {"PreferredSize", FitMode::PreferredSize}};
+    static constexpr std::pair<const char*, FitMode> MODES[] = {{"Unconstrained", FitMode::Unconstrained},
+                                                                {"MinSize", FitMode::MinSize},
+                                                                {"PreferredSize", FitMode::PreferredSize}};
     ReadEnumField(fields, "horizontalFit", MODES, horizontalFit);
     ReadEnumField(fields, "verticalFit", MODES, verticalFit);
 }
@@ -292,10 +313,7 @@ void Rebuild(SceneObject& object)
 }
 } // namespace
 
-void ForceRebuildLayoutImmediate(RectTransform& root)
-{
-    Rebuild(root.GetSceneObject());
-}
+void ForceRebuildLayoutImmediate(RectTransform& root) { Rebuild(root.GetSceneObject()); }
 
 } // namespace LayoutRebuilder
 

@@ -126,8 +126,7 @@ bool Reaches(SceneObject& object, Vector2 point, std::vector<SceneObject*>& path
 
 UiSystem::UiSystem(SceneManager& scenes, Input& input, RenderSystem& render)
     : _scenes(scenes), _input(input), _render(render)
-{
-}
+{}
 
 const std::vector<Component*>& UiSystem::Canvases() const
 {
@@ -150,6 +149,7 @@ void UiSystem::Track() const
         _scenes.TrackComponents<CanvasGroup>();
         _scenes.TrackComponents<RectAnchors>();
         _scenes.TrackComponents<Selectable>();
+        _scenes.TrackComponents<LayoutElement>();
         _tracking = true;
     }
 }
@@ -334,7 +334,8 @@ void UiSystem::Hover(Vector2 screen, SceneObject* target)
     }
     std::vector<Ref<SceneObject>> enter;
     for (SceneObject* o : newChain) {
-        const bool wasInside = std::any_of(oldChain.begin(), oldChain.end(), [&](const Ref<SceneObject>& r) { return r.Get() == o; });
+        const bool wasInside =
+            std::any_of(oldChain.begin(), oldChain.end(), [&](const Ref<SceneObject>& r) { return r.Get() == o; });
         if (!wasInside) {
             enter.emplace_back(o);
         }
@@ -454,7 +455,7 @@ void UiSystem::Process()
         }
     }
     if (released && _input.TouchCount() > 0) {
-        Hover(screen, nullptr);  // a lifted finger hovers over nothing
+        Hover(screen, nullptr); // a lifted finger hovers over nothing
     }
     DeliverText();
 }
@@ -550,7 +551,8 @@ Result<void> UiSystem::Click(std::string_view path)
     if (!receiver) {
         return MakeError("Click: nothing at or above '" + where + "' takes a click");
     }
-    if (const Selectable* selectable = receiver->GetComponent<Selectable>(); selectable && !selectable->IsInteractable()) {
+    if (const Selectable* selectable = receiver->GetComponent<Selectable>();
+        selectable && !selectable->IsInteractable()) {
         return MakeError("Click: '" + where + "' is not interactable");
     }
     const RectTransform* rect = object->GetComponent<RectTransform>();
@@ -560,8 +562,9 @@ Result<void> UiSystem::Click(std::string_view path)
     const Vector2 centre = rect->WorldCenter();
     SceneObject* target = TopTarget(centre);
     if (!target) {
-        return MakeError("Click: a tap at the centre of '" + where +
-                         "' reaches no raycast target (no graphic, no raycaster on its canvas, or a canvas group lets it through)");
+        return MakeError(
+            "Click: a tap at the centre of '" + where +
+            "' reaches no raycast target (no graphic, no raycaster on its canvas, or a canvas group lets it through)");
     }
     if (GetEventHandler<IPointerClickHandler>(target) != receiver) {
         return MakeError("Click: '" + where + "' is covered by '" + target->Path() + "'");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -51,8 +52,8 @@ TEST(InputField, TypedTextPassesTheContentTypeAndTheLimit)
     const Case cases[] = {
         {"standard takes anything", ContentType::Standard, 0, "a b_1!", "a b_1!", "a b_1!"},
         {"the limit cuts", ContentType::Standard, 3, "abcdef", "abc", "abc"},
-        {"the limit counts characters, not bytes", ContentType::Standard, 2,
-         "\xD0\x94\xD0\xB0\xD0\x9D", "\xD0\x94\xD0\xB0", "\xD0\x94\xD0\xB0"},
+        {"the limit counts characters, not bytes", ContentType::Standard, 2, "\xD0\x94\xD0\xB0\xD0\x9D",
+         "\xD0\x94\xD0\xB0", "\xD0\x94\xD0\xB0"},
         {"integers: digits and a leading minus", ContentType::IntegerNumber, 0, "-12a-3", "-123", "-123"},
         {"decimals: one point", ContentType::DecimalNumber, 0, "1.2.3", "1.23", "1.23"},
         {"pins: digits, shown masked", ContentType::Pin, 0, "12ab34", "1234", "****"},
@@ -224,6 +225,91 @@ TEST(Layout, AHorizontalGroupLaysOutItsChildrenUntilSwitchedOff)
     group.SetEnabled(true);
     f.engine.Step(0.016f);
     EXPECT_EQ(a.AnchoredPosition(), (Vector2{-165.0f, 0.0f}));
+}
+
+// The grid leaves out the cells whose layout element ignores layout, found again every frame
+// however the element comes, goes, switches or changes its mind.
+TEST(Layout, AGridFollowsItsCellsLayoutElementsFrameByFrame)
+{
+    UiFixture f;
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    SceneObject& board = UiFixture::Panel(canvas, "Board", {}, {300.0f, 100.0f});
+    GridLayoutGroup& grid = board.AddComponent<GridLayoutGroup>();
+    grid.cellSize = {100.0f, 50.0f};
+    std::vector<SceneObject*> cells;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        cells.push_back(&UiFixture::Panel(board, name, {}, {10.0f, 10.0f}));
+    }
+    SceneObject& a = *cells[0];
+    SceneObject& b = *cells[1];
+    SceneObject& c = *cells[2];
+    const Vector2 byHand{7.0f, 7.0f};
+    // Three cells of 100 x 50 to a row from the board's upper left (-150, 50).
+    const auto cellAt = [](int index) {
+        return Vector2{-100.0f + 100.0f * static_cast<float>(index % 3), 25.0f - 50.0f * static_cast<float>(index / 3)};
+    };
+    // After a frame: the cells in `laidOut` take the grid's places in that order; the others
+    // stay where they were put by hand.
+    const auto expectLaidOut = [&](const std::vector<SceneObject*>& laidOut, const std::string& what) {
+        for (SceneObject* cell : cells) {
+            cell->GetComponent<RectTransform>()->SetAnchoredPosition(byHand);
+        }
+        f.engine.Step(0.016f);
+        for (SceneObject* cell : cells) {
+            const auto at = std::find(laidOut.begin(), laidOut.end(), cell);
+            const Vector2 expected = at == laidOut.end() ? byHand : cellAt(static_cast<int>(at - laidOut.begin()));
+            EXPECT_EQ(cell->GetComponent<RectTransform>()->AnchoredPosition(), expected)
+                << what << ": " << cell->Name();
+        }
+    };
+
+    expectLaidOut(cells, "no layout elements");
+    LayoutElement& element = b.AddComponent<LayoutElement>();
+    element.ignoreLayout = true;
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::vector<SceneObject*> laidOut;
+    };
+    const Change changes[] = {
+        {"an ignoring element added", [] {}, {&a, &c, cells[3]}},
+        {"the element switched off", [&] { element.SetEnabled(false); }, cells},
+        {"the element switched on", [&] { element.SetEnabled(true); }, {&a, &c, cells[3]}},
+        {"the element no longer ignoring", [&] { element.ignoreLayout = false; }, cells},
+        {"the element ignoring again", [&] { element.ignoreLayout = true; }, {&a, &c, cells[3]}},
+        {"the cell made inactive and active again",
+         [&] {
+             b.SetActive(false);
+             f.engine.Step(0.016f);
+             b.SetActive(true);
+         },
+         {&a, &c, cells[3]}},
+        {"the element destroyed",
+         [&] {
+             f.engine.Scenes().Destroy(element);
+             f.engine.Step(0.016f);
+         },
+         cells},
+        {"an ignoring element added to an inactive cell, then made active",
+         [&] {
+             c.SetActive(false);
+             c.AddComponent<LayoutElement>().ignoreLayout = true;
+             f.engine.Step(0.016f);
+             c.SetActive(true);
+         },
+         {&a, &b, cells[3]}},
+        {"a cell with an ignoring element moved out and one without brought in",
+         [&] {
+             c.GetTransform().SetParent(&canvas.GetTransform());
+             b.GetTransform().SetParent(&canvas.GetTransform());
+             b.GetTransform().SetParent(&board.GetTransform());
+         },
+         {&a, cells[3], &b}},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        expectLaidOut(change.laidOut, change.what);
+    }
 }
 
 TEST(Layout, AVerticalGroupFitsItsTextsWhenRebuilt)
