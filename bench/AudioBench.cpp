@@ -1,6 +1,6 @@
 // The cost of the audio limiter on one frame's block of the mixer's sum (735 stereo frames at
-// 44100 Hz and 60 frames a second): a tone within full scale, which passes as it is, and one at
-// twice full scale (two full-scale tones in step), past it in every wave.
+// 44100 Hz and 60 frames a second): a tone within the limiter's target, which passes as it is,
+// and one at twice full scale (two full-scale tones in step), past it in every wave.
 
 #include "engine/audio/AudioLimiter.h"
 
@@ -44,6 +44,6 @@ void LimitABlock(benchmark::State& state)
 } // namespace
 
 // The sum's peak in hundredths of full scale.
-BENCHMARK(LimitABlock)->ArgName("peak_percent")->Arg(90)->Arg(200);
+BENCHMARK(LimitABlock)->ArgName("peak_percent")->Arg(85)->Arg(200);
 
 BENCHMARK_MAIN();

@@ -64,6 +64,15 @@ bool ParseAnimationEvents(const Json& list, float length, std::vector<AnimationE
     return true;
 }
 
+bool IsAnimatableProperty(std::string_view property)
+{
+    for (const char* known : {"CanvasGroup.alpha", "Graphic.alpha", "Transform.localPosition.x",
+                              "Transform.localPosition.y", "Transform.localEulerAngles.z"}) {
+        if (property == known) return true;
+    }
+    return false;
+}
+
 bool ParseAnimationCurves(const Json& list, float length, std::vector<AnimationCurve>& out, std::string& error,
                           const std::string& where)
 {
@@ -78,7 +87,7 @@ bool ParseAnimationCurves(const Json& list, float length, std::vector<AnimationC
             return false;
         }
         curve.property = c["property"].get<std::string>();
-        if (curve.property != "CanvasGroup.alpha" && curve.property != "Graphic.alpha") {
+        if (!IsAnimatableProperty(curve.property)) {
             error = where + ": curve property '" + curve.property + "' cannot be animated";
             return false;
         }

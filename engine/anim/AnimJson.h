@@ -7,6 +7,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -16,7 +17,11 @@ bool ReadFiniteNumber(const nlohmann::json& j, const char* key, float& out);
 
 bool ParseAnimationEvents(const nlohmann::json& list, float length, std::vector<AnimationEvent>& out,
                           std::string& error, const std::string& where);
-// [ { "path": "Child/Name" (optional), "property": "CanvasGroup.alpha" | "Graphic.alpha",
+// The properties a curve may key: "CanvasGroup.alpha", "Graphic.alpha" (the graphic's colour
+// alpha), "Transform.localPosition.x", "Transform.localPosition.y" and
+// "Transform.localEulerAngles.z" (degrees).
+bool IsAnimatableProperty(std::string_view property);
+// [ { "path": "Child/Name" (optional), "property": one of IsAnimatableProperty's,
 //     "keys": [ [time, value], ... ] } ]
 bool ParseAnimationCurves(const nlohmann::json& list, float length, std::vector<AnimationCurve>& out,
                           std::string& error, const std::string& where);

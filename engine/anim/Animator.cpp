@@ -54,6 +54,16 @@ void ApplyCurves(const Component& animating, const ClipPlayback& playback)
             if (auto* group = target->GetComponent<CanvasGroup>()) group->alpha = value;
         } else if (curve.property == "Graphic.alpha") {
             if (auto* graphic = target->GetComponent<Graphic>()) graphic->color.a = value;
+        } else if (curve.property == "Transform.localPosition.x" || curve.property == "Transform.localPosition.y") {
+            Transform& transform = target->GetTransform();
+            Vector3 at = transform.LocalPosition();
+            (curve.property.back() == 'x' ? at.x : at.y) = value;
+            transform.SetLocalPosition(at);
+        } else if (curve.property == "Transform.localEulerAngles.z") {
+            Transform& transform = target->GetTransform();
+            Vector3 angles = transform.LocalEulerAngles();
+            angles.z = value;
+            transform.SetLocalEulerAngles(angles);
         }
     }
 }

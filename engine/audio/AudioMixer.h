@@ -28,9 +28,11 @@ namespace Engine {
 // paused, cut off by a new clip, muted, destroyed with its object or pushed out by the voice
 // limit goes on from where it was and falls over RAMP_SECONDS; a clip that ends on its own
 // falls over its last RAMP_SECONDS; a volume step is spread over as long. When a sound stops
-// is not changed, only how. The sum then passes the limiter (AudioLimiter): a sum within full
-// scale is heard exactly as it is, and clips that overlap past it are scaled, never clipped;
-// everything is heard the limiter's look-ahead (AudioLimiter::LookaheadFrames) after its frame.
+// is not changed, only how. The sum then passes the limiter (AudioLimiter): a sum within its
+// target, under a true-peak ceiling of -1 dBTP, is heard exactly as it is, and clips that overlap
+// past it are scaled, never clipped, so that nothing reaches full scale, not even once a device
+// has converted it; everything is heard the limiter's look-ahead (AudioLimiter::LookaheadFrames)
+// after its frame.
 // When the output goes (another takes its place, or the mixer itself goes), what sounds falls
 // over RAMP_SECONDS into it first, and the limiter lets out all it holds, so that closing the
 // device makes no click either.

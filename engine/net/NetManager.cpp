@@ -64,27 +64,90 @@ const std::string ABORTED_ERROR = "Request aborted";
 
 namespace Detail {
 
+// The sockets libcurl holds open in one pool, as its own socket callbacks tell (transfer thread
+// only, and at the pool's end): the pre-request callback is told the connection's local port and
+// peer, not its socket, and finds the socket here; and when the last transfer over each ended (on
+// the real-time clock of the young-close rule), so that a close met on it can be told young or
+// not. Which one is idle, busy, or how old to libcurl, is libcurl's.
+class CurlSockets {
+public:
+    void Opened(curl_socket_t socket) { _open[socket] = std::nullopt; }
+    void Closed(curl_socket_t socket) { _open.erase(socket); }
+    // A transfer over `socket` ended at `now`, leaving it idle.
+    void Ended(curl_socket_t socket, double now)
+    {
+        if (const auto it = _open.find(socket); it != _open.end()) it->second = now;
+    }
+    // How long `socket` has stood idle at `now`; 0 when no transfer over it has ended.
+    double IdleSeconds(curl_socket_t socket, double now) const
+    {
+        const auto it = _open.find(socket);
+        return it == _open.end() || !it->second ? 0.0 : std::max(0.0, now - *it->second);
+    }
+
+    // The socket of the connection from `localPort` to `peerAddress`:`peerPort`, asked of each
+    // socket itself; CURL_SOCKET_BAD when none is.
+    curl_socket_t Find(long localPort, std::string_view peerAddress, long peerPort) const;
+
+private:
+    std::map<curl_socket_t, std::optional<double>> _open; // when its last transfer ended
+};
+
+// One pool of kept connections: libcurl's connection cache in a share of its own, with the TLS
+// sessions and DNS answers of its transfers. libcurl applies the idle limit of the transfer that
+// looks for a connection (CURLOPT_MAXAGE_CONN) to every idle connection of the pool it meets,
+// and closes those older, so a pool holds the requests of one kind to one server (see
+// TlsTrust::PoolFor), which all give it the same limit.
+struct ConnectionPool {
+    ConnectionPool();
+    ~ConnectionPool();
+    ConnectionPool(const ConnectionPool&) = delete;
+    ConnectionPool& operator=(const ConnectionPool&) = delete;
+
+    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user)
+    {
+        static_cast<ConnectionPool*>(user)->locks.at(static_cast<std::size_t>(data) % LOCKS).lock();
+    }
+    static void Unlock(CURL*, curl_lock_data data, void* user)
+    {
+        static_cast<ConnectionPool*>(user)->locks.at(static_cast<std::size_t>(data) % LOCKS).unlock();
+    }
+
+    static constexpr std::size_t LOCKS = CURL_LOCK_DATA_LAST;
+    CURLSH* share = nullptr;
+    std::array<std::mutex, LOCKS> locks;
+    // Closed sockets are noted here to the pool's end, when libcurl closes what it kept.
+    CurlSockets sockets;
+};
+
+ConnectionPool::ConnectionPool() : share(curl_share_init())
+{
+    if (!share) return;
+    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &ConnectionPool::Lock);
+    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &ConnectionPool::Unlock);
+    curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+}
+
+ConnectionPool::~ConnectionPool()
+{
+    // Closes the connections it kept (their sockets are noted closed above).
+    if (share) curl_share_cleanup(share);
+}
+
 // What every TLS transfer of a manager shares: the trusted certificates, read once (not at
-// every handshake), and the TLS sessions and DNS answers of earlier transfers, so that a new
-// connection to a known server resumes its session instead of a full handshake. Transfers
-// hold it, so that it outlives every easy handle that uses it.
+// every handshake), and the pools of kept connections, each with the TLS sessions and DNS
+// answers of its transfers, so that a new connection to a known server resumes its session
+// instead of a full handshake. Transfers hold it, so that it outlives every easy handle that
+// uses one of its pools, and the pools' connections close with it.
 class TlsTrust {
 public:
-    explicit TlsTrust(std::string caFile) : _caFile(std::move(caFile))
-    {
-        GlobalInit();
-        _share = curl_share_init();
-        if (_share) {
-            curl_share_setopt(_share, CURLSHOPT_LOCKFUNC, &TlsTrust::Lock);
-            curl_share_setopt(_share, CURLSHOPT_UNLOCKFUNC, &TlsTrust::Unlock);
-            curl_share_setopt(_share, CURLSHOPT_USERDATA, this);
-            curl_share_setopt(_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-            curl_share_setopt(_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        }
-    }
+    explicit TlsTrust(std::string caFile) : _caFile(std::move(caFile)) { GlobalInit(); }
     ~TlsTrust()
     {
-        if (_share) curl_share_cleanup(_share);
+        _pools.clear();
         if (_store) X509_STORE_free(_store);
     }
     TlsTrust(const TlsTrust&) = delete;
@@ -92,11 +155,22 @@ public:
 
     const std::string& CaFile() const { return _caFile; }
 
-    // Points `easy` at the shared sessions and certificates. Where libcurl's TLS library
-    // cannot take a certificate store from us, it reads the files itself, as it would anyway.
-    void Apply(CURL* easy)
+    // The pool of the requests to `origin` that are safe to send again (`sendOnce` false), or of
+    // those that are not: each kind keeps connections of its own, so that the short idle limit
+    // of the second never closes a connection the first would take.
+    ConnectionPool& PoolFor(const std::string& origin, bool sendOnce)
     {
-        if (_share) curl_easy_setopt(easy, CURLOPT_SHARE, _share);
+        std::lock_guard guard(_poolsLock);
+        std::unique_ptr<ConnectionPool>& pool = _pools[{origin, sendOnce}];
+        if (!pool) pool = std::make_unique<ConnectionPool>();
+        return *pool;
+    }
+
+    // Points `easy` at `pool` and the certificates. Where libcurl's TLS library cannot take a
+    // certificate store from us, it reads the files itself, as it would anyway.
+    void Apply(CURL* easy, ConnectionPool& pool)
+    {
+        if (pool.share) curl_easy_setopt(easy, CURLOPT_SHARE, pool.share);
         if (curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &TlsTrust::OnSslContext) == CURLE_OK) {
             curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
             // libcurl itself loads nothing; the store below holds the same certificates.
@@ -149,19 +223,9 @@ private:
         return CURLE_OK;
     }
 
-    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user)
-    {
-        static_cast<TlsTrust*>(user)->_shareLocks.at(static_cast<std::size_t>(data) % SHARE_LOCKS).lock();
-    }
-    static void Unlock(CURL*, curl_lock_data data, void* user)
-    {
-        static_cast<TlsTrust*>(user)->_shareLocks.at(static_cast<std::size_t>(data) % SHARE_LOCKS).unlock();
-    }
-
-    static constexpr std::size_t SHARE_LOCKS = CURL_LOCK_DATA_LAST;
     std::string _caFile;
-    CURLSH* _share = nullptr;
-    std::array<std::mutex, SHARE_LOCKS> _shareLocks;
+    std::mutex _poolsLock;
+    std::map<std::pair<std::string, bool>, std::unique_ptr<ConnectionPool>> _pools;
     std::mutex _storeLock;
     bool _loaded = false;
     X509_STORE* _store = nullptr;
@@ -208,16 +272,20 @@ struct Transfer {
     // out once more, on a new connection (transfer thread only).
     bool resent = false;
 
-    // What the transfer thread's callbacks share (set while libcurl runs the transfer).
+    // What the transfer thread's callbacks share (set while libcurl runs the transfer), and the
+    // pool of connections the request takes one from (one of `trust`'s).
     ConnectionContext* context = nullptr;
+    ConnectionPool* pool = nullptr;
     // The sockets libcurl made for the transfer since it was last sent (transfer thread only).
     std::vector<curl_socket_t> socketsMade;
     // The request was handed back before it was sent, libcurl having taken a kept connection
     // that must carry nothing: it goes to libcurl again (transfer thread only).
     bool passedOver = false;
     int passOvers = 0;
-    // The request last went out over a kept connection, not one made for it.
+    // The request last went out over a kept connection, not one made for it, which had stood
+    // idle this long (on the young-close rule's clock).
     bool overKeptConnection = false;
+    double keptIdleSeconds = 0.0;
 
     // Set by the transfer thread once libcurl has ended the transfer.
     std::atomic<bool> endedOnThread{false};
@@ -410,11 +478,16 @@ constexpr long DOWNLOAD_BUFFER_BYTES = 100 * 1024;
 // KeptConnectionIdleLimit): a request safe to repeat (GET, HEAD) one as old as the server keeps
 // them open, by its "Keep-Alive: timeout=N" where it gave one, else up to a long limit; one not
 // safe to send twice only one well inside the server's timeout (half of it, and two seconds less
-// at the least; one second where the server states none). Just before a request is sent over a
-// kept connection libcurl took, the connection's socket is asked whether it has anything to read
+// at the least; one second where the server states none). libcurl applies the limit of the
+// transfer looking for a connection to every idle one of its pool it meets, closing the older
+// ones, so each kind of request to each server has a pool of its own (ConnectionPool): every
+// transfer in a pool gives the same limit, and a POST's short one never closes a connection a
+// read would take. Just before a request is sent over a kept connection libcurl took, the
+// connection's socket and OpenSSL's buffer of it are asked whether they have anything to read
 // (see OnBeforeSend): one the server closed or sent bytes on that no request asked for carries
-// nothing. What libcurl cannot tell is noted per server (ServerNotes): the Keep-Alive it states,
-// and whether it was lately seen closing a kept connection young.
+// nothing. What libcurl cannot tell is noted per server (ServerNotes): the Keep-Alive it states
+// (under the server the answer came from, after any redirect), and whether it was lately seen
+// closing a kept connection young.
 constexpr double KEPT_CONNECTION_IDLE_SECONDS = 118.0;
 constexpr double KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE = 1.0;
 constexpr double SEND_ONCE_MARGIN_SECONDS = 2.0;
@@ -514,42 +587,51 @@ std::pair<std::string, long> PeerOf(curl_socket_t socket)
     return {};
 }
 
-// The sockets libcurl holds open, as its own socket callbacks tell (transfer thread only): the
-// pre-request callback is told the connection's local port and peer, not its socket, and finds
-// the socket here. Nothing more is kept of them: which one is idle, busy or how old is libcurl's.
-class CurlSockets {
-public:
-    void Opened(curl_socket_t socket) { _open.insert(socket); }
-    void Closed(curl_socket_t socket) { _open.erase(socket); }
+} // namespace
 
-    // The socket of the connection from `localPort` to `peerAddress`:`peerPort`, asked of each
-    // socket itself; CURL_SOCKET_BAD when none is.
-    curl_socket_t Find(long localPort, std::string_view peerAddress, long peerPort) const
-    {
-        for (const curl_socket_t socket : _open) {
-            if (LocalPortOf(socket) != localPort) continue;
-            const auto [address, port] = PeerOf(socket);
-            if (port == peerPort && address == peerAddress) return socket;
-        }
-        return CURL_SOCKET_BAD;
+curl_socket_t CurlSockets::Find(long localPort, std::string_view peerAddress, long peerPort) const
+{
+    for (const auto& [socket, idleSince] : _open) {
+        if (LocalPortOf(socket) != localPort) continue;
+        const auto [address, port] = PeerOf(socket);
+        if (port == peerPort && address == peerAddress) return socket;
     }
+    return CURL_SOCKET_BAD;
+}
 
-private:
-    std::set<curl_socket_t> _open;
-};
+namespace {
+
+// Whether OpenSSL holds bytes of the TLS connection `easy` is on that no answer took: they came
+// in one TLS record with the end of the last answer (libcurl reads no further than an answer's
+// length), so the socket shows nothing of them.
+bool HasUnreadTlsBytes(CURL* easy)
+{
+    curl_tlssessioninfo* info = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &info) != CURLE_OK || !info ||
+        info->backend != CURLSSLBACKEND_OPENSSL || !info->internals) {
+        return false;
+    }
+    SSL* ssl = static_cast<SSL*>(info->internals);
+    return SSL_pending(ssl) > 0 || SSL_has_pending(ssl) == 1;
+}
 
 // What the transfer thread knows of each server that libcurl cannot tell: the Keep-Alive timeout
-// it states, and a young close seen (a kept connection it closed, or sent unasked bytes on, well
-// before that timeout). A young close makes requests not safe to send twice to that server take
-// new connections (each closed after its answer) for YOUNG_CLOSE_SECONDS of real time; one seen
-// again meanwhile renews it, and it lifts by itself. Its start and its end are noted for the log
-// (which belongs to the frame thread: see TransferThread::Take).
+// it states, and a young close seen: a kept connection it closed, or sent unasked bytes on, that
+// a request not safe to send twice could have taken (one idle less than their limit). A young
+// close makes requests not safe to send twice to that server take new connections (each closed
+// after its answer) for YOUNG_CLOSE_SECONDS of real time; another young one seen meanwhile renews
+// it, and it lifts by itself. The server's close of an older connection (its own idle close, met
+// by a read) neither starts nor renews it. Its start and its end are noted for the log (which
+// belongs to the frame thread: see TransferThread::Take).
 class ServerNotes {
 public:
     using Note = std::function<void(LogLevel, std::string)>;
     ServerNotes(std::function<double()> now, Note note) : _now(std::move(now)), _note(std::move(note)) {}
 
-    // A transfer to `origin` ended; the server's Keep-Alive timeout when its answer gave one.
+    double Now() const { return _now(); }
+
+    // An answer came from `origin` (where the request ended, after any redirect); the server's
+    // Keep-Alive timeout when the answer gave one.
     void Answered(const std::string& origin, std::optional<double> keepAlive)
     {
         if (!origin.empty() && keepAlive) _keepAlive[origin] = *keepAlive;
@@ -571,17 +653,17 @@ public:
         return _youngClose.contains(origin);
     }
 
-    // A kept connection to `origin` was found closed or with unasked bytes before anything was
-    // sent on it, or closed under a request before any answer. `withinSendOnceLimit`: it was
-    // young enough to carry a request not safe to send twice, so the server closed it young; a
-    // close of one older (but inside the server's timeout) only renews a young close that holds.
-    void KeptConnectionClosed(const std::string& origin, bool withinSendOnceLimit)
+    // A kept connection to `origin`, idle `idleSeconds`, was found closed or with unasked bytes
+    // before anything was sent on it, or closed under a request before any answer. It was closed
+    // young when a request not safe to send twice could have taken it: `sendOnce` (one did, within
+    // its limit by libcurl's count), or it was idle less than their limit.
+    void KeptConnectionClosed(const std::string& origin, double idleSeconds, bool sendOnce)
     {
         if (origin.empty()) return;
         LiftExpired();
-        const auto it = _youngClose.find(origin);
-        if (it == _youngClose.end() && !withinSendOnceLimit) return;
+        if (!sendOnce && idleSeconds >= static_cast<double>(IdleLimit(origin, true))) return;
         const double until = _now() + YOUNG_CLOSE_SECONDS;
+        const auto it = _youngClose.find(origin);
         if (it == _youngClose.end()) {
             _youngClose.emplace(origin, until);
             _note(LogLevel::Info,
@@ -619,10 +701,9 @@ private:
     std::map<std::string, double> _youngClose; // until when, on _now
 };
 
-// What a transfer's callbacks on the transfer thread share: libcurl's sockets, the notes on the
-// servers, and the log lines for the frame thread.
+// What a transfer's callbacks on the transfer thread share: the notes on the servers, and the log
+// lines for the frame thread.
 struct ConnectionContext {
-    CurlSockets sockets;
     ServerNotes servers;
     ServerNotes::Note note;
 };
@@ -632,12 +713,12 @@ int OnSocketMade(void* user, curl_socket_t socket, curlsocktype)
 {
     auto* t = static_cast<Transfer*>(user);
     t->socketsMade.push_back(socket);
-    t->context->sockets.Opened(socket);
+    t->pool->sockets.Opened(socket);
     return CURL_SOCKOPT_OK;
 }
 
-// libcurl closes one of its sockets (the callback's data is the connection's, not a transfer's:
-// a connection outlives the transfer that made it).
+// libcurl closes one of its sockets (the callback's data is the connection's pool, not a
+// transfer: a connection outlives the transfer that made it).
 int OnCloseSocket(void* user, curl_socket_t socket)
 {
     static_cast<CurlSockets*>(user)->Closed(socket);
@@ -662,7 +743,7 @@ int OnBeforeSend(void* user, char* peerAddress, char*, int peerPort, int localPo
         // libcurl's own second send, the connection the first went over having died before any
         // answer: refused for a request not safe to send twice, and for one safe to repeat unless
         // it goes once, on a new connection (else it goes again from SendAgain, on a new one).
-        if (t->overKeptConnection) context.servers.KeptConnectionClosed(t->origin, t->sendOnce);
+        if (t->overKeptConnection) context.servers.KeptConnectionClosed(t->origin, t->keptIdleSeconds, t->sendOnce);
         t->overKeptConnection = false;
         if (t->sendOnce || t->resent || kept) {
             t->repeatRefused = true;
@@ -670,12 +751,14 @@ int OnBeforeSend(void* user, char* peerAddress, char*, int peerPort, int localPo
         }
         t->resent = true;
     } else if (kept) {
-        const curl_socket_t socket = context.sockets.Find(localPort, peer, peerPort);
-        if (socket != CURL_SOCKET_BAD && HasSomethingToRead(socket)) {
+        const curl_socket_t socket = t->pool->sockets.Find(localPort, peer, peerPort);
+        t->keptIdleSeconds =
+            socket == CURL_SOCKET_BAD ? 0.0 : t->pool->sockets.IdleSeconds(socket, context.servers.Now());
+        if ((socket != CURL_SOCKET_BAD && HasSomethingToRead(socket)) || HasUnreadTlsBytes(t->easy)) {
             // Nothing is sent on it: the transfer ends here, libcurl closes the connection (a
             // transfer that ends early never leaves its connection to another), and the request
             // goes to libcurl again (see TransferThread::PassedOver).
-            context.servers.KeptConnectionClosed(t->origin, t->sendOnce);
+            context.servers.KeptConnectionClosed(t->origin, t->keptIdleSeconds, t->sendOnce);
             context.note(LogLevel::Debug, fmt::format("Kept connection to {} from port {} refused: the server "
                                                       "closed it or sent on it",
                                                       t->origin, localPort));
@@ -715,8 +798,11 @@ bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    t.sendOnce = (hasBody || !r.customMethod.empty()) && !r.safeToRepeat;
+    t.origin = OriginOf(r.url);
     t.trust = trust;
-    trust->Apply(e);
+    t.pool = &trust->PoolFor(t.origin, t.sendOnce);
+    trust->Apply(e, *t.pool);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
@@ -726,7 +812,6 @@ bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
     // How old a kept connection the request may take is set as it goes to libcurl (see
     // TransferThread::Add).
-    t.sendOnce = (hasBody || !r.customMethod.empty()) && !r.safeToRepeat;
     // The rule counts one request at a time on a connection, idle between them, as HTTP/1.1
     // has it (over HTTP/2 requests share a connection and a kept one is never idle alone).
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
@@ -857,15 +942,15 @@ public:
     };
 
     TransferThread(std::function<double()> steadyClock, long maxConnectionsPerServer)
-        : _multi(curl_multi_init()), _context{{}, {[this] { return SteadyNow(); }, Noter()}, Noter()},
+        : _multi(curl_multi_init()), _context{{[this] { return SteadyNow(); }, Noter()}, Noter()},
           _steadyClock(std::move(steadyClock))
     {
-        // The multi handle keeps the connections of ended transfers open (up to this many), and
-        // the next request to the same server with the same settings goes over one of them: no
-        // new TCP connection, TLS handshake or TLS context for request after request. One the
-        // server has closed meanwhile is found dead and made again.
+        // Each pool keeps the connections of ended transfers open (up to this many), and the next
+        // request of the pool with the same settings goes over one of them: no new TCP
+        // connection, TLS handshake or TLS context for request after request. One the server has
+        // closed meanwhile is found dead and made again.
         curl_multi_setopt(_multi, CURLMOPT_MAXCONNECTS, KEPT_CONNECTIONS);
-        // A request beyond the limit waits for a connection to the server to come free.
+        // A request beyond the limit of its pool waits for a connection of it to come free.
         curl_multi_setopt(_multi, CURLMOPT_MAX_HOST_CONNECTIONS, maxConnectionsPerServer);
         // The certificates are read at the first TLS handshake, on this thread: a run that
         // never makes a TLS connection (no server up, or only plain HTTP) never reads them.
@@ -1027,7 +1112,7 @@ private:
                 CURL* easy = msg->easy_handle;
                 const CURLcode code = msg->data.result;
                 const auto it = active.find(easy);
-                if (it != active.end()) NoteAnswer(*it->second);
+                if (it != active.end()) NoteEnd(*it->second);
                 curl_multi_remove_handle(_multi, easy);
                 if (it == active.end()) continue;
                 if (PassedOver(*it->second, code) || SendAgain(*it->second, code)) {
@@ -1066,7 +1151,7 @@ private:
         curl_easy_setopt(t.easy, CURLOPT_SOCKOPTFUNCTION, &OnSocketMade);
         curl_easy_setopt(t.easy, CURLOPT_SOCKOPTDATA, &t);
         curl_easy_setopt(t.easy, CURLOPT_CLOSESOCKETFUNCTION, &OnCloseSocket);
-        curl_easy_setopt(t.easy, CURLOPT_CLOSESOCKETDATA, &_context.sockets);
+        curl_easy_setopt(t.easy, CURLOPT_CLOSESOCKETDATA, &t.pool->sockets);
         const long idleLimit = _context.servers.IdleLimit(t.origin, t.sendOnce);
         // While the server is seen closing kept connections young, a request not safe to send
         // twice goes over a connection of its own, closed after its answer (so that these do not
@@ -1111,15 +1196,23 @@ private:
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
-    // Notes the Keep-Alive timeout the server stated in the answer `t` ended with.
-    void NoteAnswer(Transfer& t)
+    // Notes, as `t` ends, when its connection (kept for the next) went idle, and the Keep-Alive
+    // timeout that the server its answer came from (after any redirect) stated in it.
+    void NoteEnd(Transfer& t)
     {
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        if (curl_easy_getinfo(t.easy, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD) {
+            t.pool->sockets.Ended(socket, SteadyNow());
+        }
         std::optional<std::string> keepAlive;
         {
             std::lock_guard guard(t.lock);
             keepAlive = FindHeader(t.headers, "Keep-Alive");
         }
-        _context.servers.Answered(t.origin, keepAlive ? KeepAliveTimeout(*keepAlive) : std::nullopt);
+        char* answeredBy = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &answeredBy);
+        _context.servers.Answered(answeredBy ? OriginOf(answeredBy) : t.origin,
+                                  keepAlive ? KeepAliveTimeout(*keepAlive) : std::nullopt);
     }
 
     // Whether `t`, ended with `code`, went over a connection which died before any byte of its
@@ -1131,7 +1224,7 @@ private:
         if (t.liveWireBytes.load(std::memory_order_relaxed) != 0) return false;
         const bool refused = t.repeatRefused && code == CURLE_ABORTED_BY_CALLBACK;
         if (!refused && code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING) return false;
-        if (t.overKeptConnection) _context.servers.KeptConnectionClosed(t.origin, t.sendOnce);
+        if (t.overKeptConnection) _context.servers.KeptConnectionClosed(t.origin, t.keptIdleSeconds, t.sendOnce);
         t.overKeptConnection = false;
         if (t.sendOnce || t.resent) return false;
         std::lock_guard guard(t.lock);
@@ -1487,7 +1580,6 @@ WebRequest NetManager::Send(HttpRequest request)
         return WebRequest(std::move(t), _core);
     }
     t->lastActivity = t->speedMarkTime = _core->Now();
-    t->origin = Detail::OriginOf(t->request.url);
     _core->running.emplace(t->id, t);
     _core->Thread().Start(t);
     return WebRequest(std::move(t), _core);
@@ -1589,7 +1681,6 @@ HeadResponse NetManager::HeadBlocking(const std::string& url, float timeLimitSec
         response.error = t->error;
         return response;
     }
-    t->origin = Detail::OriginOf(url);
     Detail::TransferThread& thread = _core->Thread();
     thread.Start(t);
     // libcurl ends it at its time limit; the wait's own bound only keeps a thread that never

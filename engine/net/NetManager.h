@@ -40,8 +40,9 @@ struct NetSettings {
     // downloadLowSpeedSeconds bytes within downloadLowSpeedSeconds fails.
     std::uint64_t downloadLowSpeedBytesPerSecond = DEFAULT_DOWNLOAD_LOW_SPEED_BYTES_PER_SECOND;
     float downloadLowSpeedSeconds = DEFAULT_DOWNLOAD_LOW_SPEED_SECONDS;
-    // The most connections open to one server at once (0: no limit); a request beyond it waits
-    // for one of them to come free and goes over it.
+    // The most connections open to one server at once for each kind of request (0: no limit):
+    // the requests safe to repeat, and those not, keep connections apart. A request beyond it
+    // waits for a connection of its kind to come free and goes over it.
     unsigned maxConnectionsPerServer = 0;
 
     static constexpr std::uint64_t DEFAULT_DOWNLOAD_LIMIT = std::uint64_t{512} << 20;
@@ -57,15 +58,17 @@ struct NetSettings {
 // a request takes; each request tells it how long a kept connection may have stood idle
 // (KeptConnectionIdleLimit, from the end of its last transfer, in libcurl's real time): a request
 // safe to repeat (GET, HEAD, and any the caller marks HttpRequest::safeToRepeat) as long as the
-// server keeps it open (its "Keep-Alive: timeout=N", else 118 s), and goes out once more on a new
-// connection when the kept one dies before any byte of its answer; any other one only well
-// inside the server's timeout (half of it, and at least 2 s less; 1 s where the server states
-// none). Just before a request is sent over a kept connection, its socket is asked: one the
-// server has closed or sent bytes on that no request asked for carries nothing (libcurl closes
-// it and the request, unsent, goes over another). A server seen closing a kept connection that
-// young makes the requests not safe to repeat take new connections for a minute of real time
-// (SetSteadyClock), renewed when it does so again; its start and end are logged at info level,
-// each new or reused connection at debug level. Requests ask for HTTP/1.1. A request that is
+// server keeps it open (its "Keep-Alive: timeout=N", noted under the server that answered, else
+// 118 s), and goes out once more on a new connection when the kept one dies before any byte of
+// its answer; any other one only well inside the server's timeout (half of it, and at least 2 s
+// less; 1 s where the server states none). The two kinds keep their connections apart, in a pool
+// for each kind and server, so that one kind's limit never closes a connection of the other.
+// Just before a request is sent over a kept connection, its socket and OpenSSL's buffer of it are
+// asked: one the server has closed or sent bytes on that no request asked for carries nothing
+// (libcurl closes it and the request, unsent, goes over another). A server seen closing a kept
+// connection young (one a request not safe to repeat could have taken) makes those requests take
+// new connections for a minute of real time (SetSteadyClock), renewed when it does so again; its
+// start and end are logged at info level, each new or reused connection at debug level. Requests ask for HTTP/1.1. A request that is
 // not safe to repeat (POST, PUT, a verb of the caller's own) is sent once: when the kept
 // connection it went over closes before any answer, it ends as a transport error instead of
 // going out again. Pump, called once per frame in the Transport stage, takes the transfers that
@@ -97,9 +100,10 @@ public:
     // The frame clock that stall limits are measured on (unscaled time); without one they
     // never end a transfer. The clock outlives the manager.
     void SetClock(const Time* clock);
-    // The real time, in seconds, that a server's young close is remembered by (libcurl measures
-    // connections' idle times itself): servers close idle connections by real time, which the
-    // frame clock does not follow. The steady clock unless set; tests set one of their own so
+    // The real time, in seconds, that a server's young close is remembered by, and that tells
+    // how long a connection found closed had stood idle (libcurl measures idle times for its own
+    // choice itself): servers close idle connections by real time, which the frame clock does
+    // not follow. The steady clock unless set; tests set one of their own so
     // that nothing depends on the machine's speed. It is read on the transfer thread.
     void SetSteadyClock(std::function<double()> seconds);
 

@@ -416,12 +416,15 @@ TEST_F(ScreenTest, EfroskTolluVamrisReelsAndItsMenuLookAsTheyDid)
     ExpectScreen("efrosktolluvamri-menu");
 }
 
-// Keno before and after a round: the picked numbers, the twenty drawn balls in their tray with the hits
-// among them, and the round's win popup.
+// Keno's start page, then Keno before and after a round: the picked numbers, the twenty drawn
+// balls in their tray with the hits among them, and the round's win popup.
 TEST_F(ScreenTest, KenoAfterADrawLooksAsItDid)
 {
     Tarvolim::Keno::KenoGame* game = OpenKeno("Keno", "Tarvolim.Keno.MainApp");
     ASSERT_NE(game, nullptr);
+    // The start page over the beach, once the three crabs have walked on: the girl and the boy on
+    // their cards.
+    ASSERT_TRUE(Run("wait 1.5\n").Ok()) << TraceText();
     ExpectScreen("keno-start");
     const std::string main = game->UI().GetPage<Tarvolim::Keno::MainPage>()->Self()->Path();
     ASSERT_TRUE(Run("tap " + main + "/Button_Girl\n").Ok()) << TraceText();

@@ -208,15 +208,15 @@ TEST_F(SlotGameTest, TheDiskWriterHearsTheClickAndTheReelsWhereTheGameStartedThe
     EXPECT_GT(clickFrames, 10);
     EXPECT_GT(spinFrames, 10);
     EXPECT_GT(mutedFrames, 30) << "the muted spin was not played at all";
-    // Overlapping clips never pass full scale, and nothing starts, stops or is muted with a
-    // click: no step is larger than the largest inside any one clip.
+    // Overlapping clips never pass the limiter's target, under its ceiling, and nothing starts,
+    // stops or is muted with a click: no step is larger than the largest inside any one clip.
     ASSERT_GT(largestClipStep, 0.0f);
     float loudest = 0.0f, largestStep = 0.0f;
     for (std::size_t i = 0; i < written.size(); ++i) {
         loudest = std::max(loudest, std::fabs(written[i]));
         if (i >= 2) largestStep = std::max(largestStep, std::fabs(written[i] - written[i - 2]));
     }
-    EXPECT_LE(loudest, Engine::AudioLimiter::CEILING);
+    EXPECT_LE(loudest, Engine::AudioLimiter::TARGET);
     EXPECT_LE(largestStep, largestClipStep * 1.005f);
     // After the last frame, silence.
     for (std::size_t i = (lead + stream) * 2; i < written.size(); ++i) {

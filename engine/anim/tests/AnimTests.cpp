@@ -275,8 +275,11 @@ TEST(Animator, CurvesSetTheirPropertiesLinearlyOverTheStatesTime)
         { "type": "Animator", "fields": { "states": [
           { "name": "In", "length": 2,
             "curves": [ { "property": "CanvasGroup.alpha", "keys": [[0, 0], [1, 1], [2, 0.5]] },
-                        { "path": "Shade", "property": "Graphic.alpha", "keys": [[0.5, 1], [1.5, 0]] } ] } ] } } ],
-      "children": [ { "name": "Shade", "components": [ { "type": "Image" } ] } ] })",
+                        { "path": "Shade", "property": "Graphic.alpha", "keys": [[0.5, 1], [1.5, 0]] },
+                        { "path": "Shade", "property": "Transform.localPosition.x", "keys": [[0, -100], [1, 100]] },
+                        { "path": "Shade", "property": "Transform.localPosition.y", "keys": [[1, 0], [2, 40]] },
+                        { "path": "Shade", "property": "Transform.localEulerAngles.z", "keys": [[0, 10], [2, -10]] } ] } ] } } ],
+      "children": [ { "name": "Shade", "position": [5, 7, 3], "components": [ { "type": "Image" } ] } ] })",
                                                 "Fade.json");
     ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
     SceneObject& fade = engine.Scenes().CreateScene("T").AddRoot(std::move(loaded.Value()));
@@ -286,14 +289,19 @@ TEST(Animator, CurvesSetTheirPropertiesLinearlyOverTheStatesTime)
     // Set as the state starts, before any frame has run.
     EXPECT_FLOAT_EQ(group->alpha, 0.0f);
     EXPECT_FLOAT_EQ(shade->color.a, 1.0f);
+    Transform& place = shade->GetSceneObject().GetTransform();
+    EXPECT_FLOAT_EQ(place.LocalPosition().x, -100.0f);
     struct Row {
         float seconds;
         float group;
         float shade;
+        float x, y, angle;
     };
-    // Held before the first key and after the last (and past the state's end).
-    const Row rows[] = {{0.25f, 0.25f, 1.0f}, {0.75f, 0.75f, 0.75f}, {1.0f, 1.0f, 0.5f},
-                        {1.5f, 0.75f, 0.0f},  {2.0f, 0.5f, 0.0f},    {3.0f, 0.5f, 0.0f}};
+    // Held before the first key and after the last (and past the state's end); a position's
+    // other axes stay where the template put them.
+    const Row rows[] = {{0.25f, 0.25f, 1.0f, -50.0f, 0.0f, 7.5f},  {0.75f, 0.75f, 0.75f, 50.0f, 0.0f, 2.5f},
+                        {1.0f, 1.0f, 0.5f, 100.0f, 0.0f, 0.0f},    {1.5f, 0.75f, 0.0f, 100.0f, 20.0f, -5.0f},
+                        {2.0f, 0.5f, 0.0f, 100.0f, 40.0f, -10.0f}, {3.0f, 0.5f, 0.0f, 100.0f, 40.0f, -10.0f}};
     float at = 0.0f;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.seconds);
@@ -301,6 +309,10 @@ TEST(Animator, CurvesSetTheirPropertiesLinearlyOverTheStatesTime)
         at = row.seconds;
         EXPECT_NEAR(group->alpha, row.group, 1e-4f);
         EXPECT_NEAR(shade->color.a, row.shade, 1e-4f);
+        EXPECT_NEAR(place.LocalPosition().x, row.x, 1e-3f);
+        EXPECT_NEAR(place.LocalPosition().y, row.y, 1e-3f);
+        EXPECT_FLOAT_EQ(place.LocalPosition().z, 3.0f);
+        EXPECT_NEAR(place.LocalEulerAngles().z, row.angle, 1e-3f);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioTweens.h"
+#include "engine/audio/testing/TruePeak.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenManager.h"
@@ -352,8 +353,11 @@ std::vector<float> Alone(const AudioClipPtr& clip, float volume, std::size_t fra
 
 } // namespace
 
-TEST(AudioLimiter, ASumWithinFullScalePassesExactlyAndALouderOneIsBroughtDownToIt)
+TEST(AudioLimiter, ASumWithinItsTargetPassesExactlyAndALouderOneFullScaleTooIsBroughtDownToIt)
 {
+    // The ceiling is -1 dBTP, under full scale, and the target a fifth of a decibel under that.
+    EXPECT_NEAR(20.0 * std::log10(AudioLimiter::CEILING), -1.0, 1e-4);
+    EXPECT_NEAR(20.0 * std::log10(AudioLimiter::TARGET), -1.2, 1e-4);
     // Blocks of 100 frames at 1000 Hz: each case is what one block holds.
     struct Case {
         const char* name;
@@ -361,10 +365,16 @@ TEST(AudioLimiter, ASumWithinFullScalePassesExactlyAndALouderOneIsBroughtDownToI
         float heard; // what the last sample of the block is
     };
     const Case cases[] = {
-        {"silence", 0.0f, 0.0f},          {"quiet", 0.25f, 0.25f},
-        {"full scale", 1.0f, 1.0f},       {"full scale below", -1.0f, -1.0f},
-        {"twice full scale", 2.0f, 1.0f}, {"far past it", -3e38f, -1.0f},
-        {"infinite", INFINITY, 0.0f},     {"not a number", NAN, 0.0f},
+        {"silence", 0.0f, 0.0f},
+        {"quiet", 0.25f, 0.25f},
+        {"at the target", AudioLimiter::TARGET, AudioLimiter::TARGET},
+        {"at the target below", -AudioLimiter::TARGET, -AudioLimiter::TARGET},
+        {"just past it", AudioLimiter::TARGET * 1.01f, AudioLimiter::TARGET},
+        {"full scale", 1.0f, AudioLimiter::TARGET},
+        {"twice full scale", 2.0f, AudioLimiter::TARGET},
+        {"far past it", -3e38f, -AudioLimiter::TARGET},
+        {"infinite", INFINITY, 0.0f},
+        {"not a number", NAN, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,7 +382,7 @@ TEST(AudioLimiter, ASumWithinFullScalePassesExactlyAndALouderOneIsBroughtDownToI
         std::vector<float> block(200, c.level);
         limiter.Process(block, 1000);
         for (const float sample : block) {
-            ASSERT_LE(std::fabs(sample), AudioLimiter::CEILING);
+            ASSERT_LE(std::fabs(sample), AudioLimiter::TARGET);
             ASSERT_FALSE(std::isnan(sample));
         }
         EXPECT_FLOAT_EQ(block.back(), c.heard);
@@ -447,23 +457,32 @@ std::vector<float> Limited(std::vector<float> sum, std::size_t block = FRAME_BLO
     return sum;
 }
 
+// The volume at which a clip made at full scale peaks just within the limiter's target, so that
+// it is heard as it was made.
+constexpr float WITHIN = AudioLimiter::TARGET * 0.98f;
+// A sample from which a sum counts as past the target: above WITHIN, and near enough to it that
+// nothing between two samples of these sounds passes the target before a sample has.
+constexpr float NEAR_TARGET = AudioLimiter::TARGET * 0.985f;
+
 // Overlaps of the kinds the games make: tones that ring on (reel stops, balls, music) and short
-// clicks (keys, shots), at full scale, in step, a little apart and far apart, some across the
-// start of a block (every FRAME_BLOCK frames).
+// clicks (keys, shots), alone and together, at full scale or just within the target, in step, a
+// little apart and far apart, some across the start of a block (every FRAME_BLOCK frames).
 const std::size_t SUM_FRAMES = DEVICE_RATE / 5;
 const struct LimiterCase {
     const char* name;
     std::vector<Placed> clips;
     bool loud; // the sum passes full scale somewhere
 } LIMITER_CASES[] = {
-    {"a lone full-scale tone", {{ToneFrom(100, 4000), 100}}, false},
-    {"a lone full-scale click", {{Click(), 100}}, false},
-    {"two tones in step that add up to just within full scale",
-     {{ToneFrom(0, 6000), 0, 0.5f}, {ToneFrom(2000, 2000), 2000, 0.4999f}},
+    {"a lone tone just within the target", {{ToneFrom(100, 4000), 100, WITHIN}}, false},
+    {"a lone click just within the target", {{Click(), 100, WITHIN}}, false},
+    {"two tones in step that add up to just within the target",
+     {{ToneFrom(0, 6000), 0, WITHIN * 0.5f}, {ToneFrom(2000, 2000), 2000, WITHIN * 0.4999f}},
      false},
-    {"a full-scale click on the left and a tone on the right",
-     {{Click(), 1000, 1.0f, true, false}, {ToneFrom(0, 4000), 0, 1.0f, false, true}},
+    {"a click on the left and a tone on the right, each just within the target",
+     {{Click(), 1000, WITHIN, true, false}, {ToneFrom(0, 4000), 0, WITHIN, false, true}},
      false},
+    {"a lone full-scale tone", {{ToneFrom(100, 4000), 100}}, true},
+    {"a lone full-scale click", {{Click(), 100}}, true},
     {"two full-scale tones in step", {{ToneFrom(0, 6000), 0}, {ToneFrom(1000, 3000), 1000}}, true},
     {"two full-scale tones an eighth of a wave apart",
      {{ToneFrom(0, 6000), 0}, {ToneFrom(1000, 3000, 0.125), 1000}},
@@ -482,7 +501,7 @@ const struct LimiterCase {
 
 } // namespace
 
-TEST(AudioLimiter, ASumPastFullScaleIsScaledNotSquaredOffAndAnyOtherPassesExactlyOnlyLater)
+TEST(AudioLimiter, ASumPastItsTargetIsScaledUnderTheCeilingNotSquaredOffAndAnyOtherPassesExactlyOnlyLater)
 {
     const std::size_t delay = AudioLimiter::LookaheadFrames(DEVICE_RATE);
     EXPECT_LE(delay, static_cast<std::size_t>(DEVICE_RATE / 200)) << "no more than a few milliseconds late";
@@ -493,26 +512,28 @@ TEST(AudioLimiter, ASumPastFullScaleIsScaledNotSquaredOffAndAnyOtherPassesExactl
         for (std::size_t i = 0; i < delay * 2; ++i) {
             ASSERT_EQ(out[i], 0.0f) << "before the first frame, at " << i;
         }
-        // Up to the look-ahead before the sum first passes full scale (or throughout, when it
+        // Up to the look-ahead before the sum first nears its target (or throughout, when it
         // never does), every sample as it came, only later.
         std::size_t firstLoud = sum.size();
         for (std::size_t i = 0; i < sum.size(); ++i) {
-            if (std::fabs(sum[i]) > AudioLimiter::CEILING) {
+            if (std::fabs(sum[i]) > NEAR_TARGET) {
                 firstLoud = i;
                 break;
             }
         }
         EXPECT_EQ(firstLoud < sum.size(), c.loud) << "the case is not what it says";
-        const std::size_t exactUpTo = c.loud ? (firstLoud / 2 - delay) * 2 : sum.size();
+        const std::size_t exactUpTo = !c.loud ? sum.size() : firstLoud / 2 > delay ? (firstLoud / 2 - delay) * 2 : 0;
         for (std::size_t i = 0; i < exactUpTo; ++i) {
             ASSERT_EQ(out[delay * 2 + i], sum[i]) << "frame " << i / 2;
         }
+        // Between the samples too, nothing reaches the ceiling.
+        EXPECT_LT(Testing::TruePeak(out), AudioLimiter::CEILING);
         if (!c.loud) {
             continue;
         }
-        // Past full scale: every sample is the sum's times one gain for both channels, which
+        // Past the target: every sample is the sum's times one gain for both channels, which
         // moves by little from frame to frame, so the sum keeps its shape; its loudest samples
-        // sit at the ceiling (brought down no more than they need), never two side by side. The
+        // sit at the target (brought down no more than they need), never two side by side. The
         // gain shows where the sum is not near 0.
         float loudest = 0.0f, lastGain = 1.0f;
         std::size_t lastFrame = SUM_FRAMES;
@@ -520,7 +541,7 @@ TEST(AudioLimiter, ASumPastFullScaleIsScaledNotSquaredOffAndAnyOtherPassesExactl
             const float* heard = &out[(delay + frame) * 2];
             const float* own = &sum[frame * 2];
             for (int ch = 0; ch < 2; ++ch) {
-                ASSERT_LE(std::fabs(heard[ch]), AudioLimiter::CEILING) << "frame " << frame;
+                ASSERT_LE(std::fabs(heard[ch]), AudioLimiter::TARGET) << "frame " << frame;
                 loudest = std::max(loudest, std::fabs(heard[ch]));
             }
             const int ch = std::fabs(own[0]) >= std::fabs(own[1]) ? 0 : 1;
@@ -534,12 +555,43 @@ TEST(AudioLimiter, ASumPastFullScaleIsScaledNotSquaredOffAndAnyOtherPassesExactl
             lastGain = gain;
             lastFrame = frame;
             for (int side = 0; side < 2 && frame > 0; ++side) {
-                const bool here = std::fabs(heard[side]) >= AudioLimiter::CEILING;
-                const bool before = std::fabs(heard[side - 2]) >= AudioLimiter::CEILING;
+                const bool here = std::fabs(heard[side]) >= AudioLimiter::TARGET;
+                const bool before = std::fabs(heard[side - 2]) >= AudioLimiter::TARGET;
                 ASSERT_FALSE(here && before) << "squared off at frame " << frame;
             }
         }
-        EXPECT_GE(loudest, AudioLimiter::CEILING * 0.9999f);
+        EXPECT_GE(loudest, AudioLimiter::TARGET * 0.98f);
+    }
+}
+
+TEST(AudioLimiter, APeakBetweenTheSamplesIsHeldUnderTheCeilingToo)
+{
+    // High tones whose samples all stay under the target while the wave they draw, as a device
+    // converts it, rises past the ceiling between them.
+    struct Case {
+        const char* name;
+        double hz;
+        double cycles; // where the first wave begins
+        float volume;
+    };
+    const Case cases[] = {
+        {"a quarter of the rate, its peaks halfway between two samples", DEVICE_RATE / 4.0, 0.125, 0.8f},
+        {"a sixth of the rate, its peaks halfway", DEVICE_RATE / 6.0, 0.0, 0.82f},
+        {"an eighth of the rate, its peaks halfway", DEVICE_RATE / 8.0, 0.0625, 0.85f},
+        {"a twelfth of the rate, its peaks halfway", DEVICE_RATE / 12.0, 15.0 / 360.0, 0.865f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> tone = Wave(c.hz, SUM_FRAMES, c.cycles);
+        const std::vector<float> sum = Sum({{tone, 0, c.volume}}, SUM_FRAMES);
+        float sampled = 0.0f;
+        for (const float x : sum) sampled = std::max(sampled, std::fabs(x));
+        ASSERT_LT(sampled, AudioLimiter::TARGET) << "the case is not what it says";
+        ASSERT_GT(Testing::TruePeak(sum), AudioLimiter::CEILING) << "the case is not what it says";
+        const std::vector<float> out = Limited(sum);
+        const double peak = Testing::TruePeak(out);
+        EXPECT_LT(peak, AudioLimiter::CEILING);
+        EXPECT_GT(peak, AudioLimiter::TARGET * 0.97) << "brought down by no more than it needs";
     }
 }
 
@@ -553,7 +605,7 @@ TEST(AudioLimiter, WhereTheBlocksBeginAndEndChangesNothingOfWhatIsHeard)
     std::size_t firstLoud = 0, loudest = 0;
     for (std::size_t frame = 0; frame < SUM_FRAMES; ++frame) {
         const float x = std::fabs(sum[frame * 2]);
-        firstLoud = firstLoud == 0 && x > AudioLimiter::CEILING ? frame : firstLoud;
+        firstLoud = firstLoud == 0 && x > AudioLimiter::TARGET ? frame : firstLoud;
         loudest = x > std::fabs(sum[loudest * 2]) ? frame : loudest;
     }
     ASSERT_GT(firstLoud, 0u);
@@ -568,49 +620,63 @@ TEST(AudioLimiter, WhereTheBlocksBeginAndEndChangesNothingOfWhatIsHeard)
     }
 }
 
-TEST(AudioMix, ALoneClipAtFullScaleSoundsAsItWasMadeAndVolumesScaleIt)
+TEST(AudioMix, ALoneClipWithinTheTargetSoundsAsItWasMadeAndVolumesScaleItAndAFullScaleOneStaysUnderTheCeiling)
 {
-    const AudioClipPtr tone = Tone(1.0f, DEVICE_RATE / 4, "full");
-    const std::vector<float> full = Alone(tone, 1.0f, 8000);
+    const AudioClipPtr tone = Tone(WITHIN, DEVICE_RATE / 4, "within");
+    const std::vector<float> within = Alone(tone, 1.0f, 8000);
     const std::vector<float> lower = Alone(tone, 0.8f, 8000);
     const std::vector<float>& made = tone->Samples()->samples;
-    EXPECT_NEAR(Loudest(full), 1.0f, 1e-4f) << "the tone's own peak";
+    EXPECT_NEAR(Loudest(within), WITHIN, 1e-4f) << "the tone's own peak";
     // Once it has risen: sample for sample as it was made, and at 0.8 exactly 0.8 of it.
     for (std::size_t i = 300; i < 8000; ++i) {
-        ASSERT_NEAR(full[i * 2], made[i], 1e-6f) << "at frame " << i;
+        ASSERT_NEAR(within[i * 2], made[i], 1e-6f) << "at frame " << i;
         ASSERT_NEAR(lower[i * 2], 0.8f * made[i], 1e-6f) << "at frame " << i;
     }
-    EXPECT_NEAR(Loudest(lower, 300) / Loudest(full, 300), 0.8f, 1e-6f);
+    EXPECT_NEAR(Loudest(lower, 300) / Loudest(within, 300), 0.8f, 1e-6f);
+
+    // Made at full scale it is brought down to the target, by about one gain throughout once it
+    // has risen (each wave's peak, read between the samples, wants a little more or less), and
+    // nothing of it reaches the ceiling.
+    const AudioClipPtr fullTone = Tone(1.0f, DEVICE_RATE / 4, "full");
+    const std::vector<float> full = Alone(fullTone, 1.0f, 8000);
+    const std::vector<float>& fullMade = fullTone->Samples()->samples;
+    EXPECT_LT(Testing::TruePeak(full), AudioLimiter::CEILING);
+    EXPECT_GT(Loudest(full, 300), AudioLimiter::TARGET * 0.999f);
+    const float gain = full[1000 * 2] / fullMade[1000];
+    for (std::size_t i = 300; i < 8000; ++i) {
+        ASSERT_NEAR(full[i * 2], fullMade[i] * gain, 1e-3f) << "at frame " << i;
+    }
 }
 
-TEST(AudioMix, OverlappingClipsNeverPassFullScaleAndTheGainComesBackAfterThem)
+TEST(AudioMix, OverlappingClipsNeverReachTheCeilingAndTheGainComesBackAfterThem)
 {
-    // Music and eight overlapping reel stops, every clip a tone made at full scale and all in
-    // step (a stop every 11 waves of the tone), so that nine of them add up. The stops are over
-    // 0.43 s in; the music alone is then brought back to as it was made, by 0.5 s.
+    // Music and eight overlapping reel stops, every clip a tone made just within the target and
+    // all in step (a stop every 11 waves of the tone), so that nine of them add up. The stops are
+    // over 0.43 s in; the music alone is then brought back to as it was made, by 0.5 s.
     std::vector<float> out;
     Runtime engine;
     engine.Audio().SetOutput(std::make_unique<CaptureOutput>(out, DEVICE_RATE));
     Scene& scene = engine.Scenes().CreateScene("T");
-    const AudioClipPtr musicClip = Tone(1.0f, DEVICE_RATE, "music");
+    const AudioClipPtr musicClip = Tone(WITHIN, DEVICE_RATE, "music");
     AudioSource& music = scene.CreateRoot("Music").AddComponent<AudioSource>();
     music.SetPlayOnAwake(false);
     music.SetClip(musicClip);
     music.SetLoop(true);
     music.Play();
     AudioSource& reels = scene.CreateRoot("Reels").AddComponent<AudioSource>();
-    const AudioClipPtr stop = Tone(1.0f, DEVICE_RATE / 4, "stop");
+    const AudioClipPtr stop = Tone(WITHIN, DEVICE_RATE / 4, "stop");
     for (int reel = 0; reel < 8; ++reel) {
         reels.PlayOneShot(stop);
         engine.Step(0.025f);
     }
     engine.StepFrames(70, 0.01f);
     ASSERT_GE(out.size() / 2, DEVICE_RATE * 89 / 100);
-    EXPECT_LE(Loudest(out), AudioLimiter::CEILING);
-    EXPECT_GT(Loudest(out), 0.95f) << "brought down by no more than it needs";
+    EXPECT_LE(Loudest(out), AudioLimiter::TARGET);
+    EXPECT_LT(Testing::TruePeak(out), AudioLimiter::CEILING);
+    EXPECT_GT(Loudest(out), AudioLimiter::TARGET * 0.95f) << "brought down by no more than it needs";
     for (std::size_t i = 1; i < out.size() / 2; ++i) {
-        ASSERT_FALSE(std::fabs(out[i * 2]) >= AudioLimiter::CEILING &&
-                     std::fabs(out[(i - 1) * 2]) >= AudioLimiter::CEILING)
+        ASSERT_FALSE(std::fabs(out[i * 2]) >= AudioLimiter::TARGET &&
+                     std::fabs(out[(i - 1) * 2]) >= AudioLimiter::TARGET)
             << "squared off at frame " << i;
     }
     // Each frame of the music as it is heard, the limiter's look-ahead later.
@@ -726,7 +792,7 @@ TEST(AudioMix, EveryStartStopAndCutIsRampedAndKeepsItsTime)
 
 TEST(AudioMix, WhenTheOutputGoesWhatSoundsFallsToSilenceIntoItFirst)
 {
-    // A tone loops at full scale (or ends on its own 1 ms before); 0.1 s in the output goes:
+    // A tone made at full scale loops (or ends on its own 1 ms before); 0.1 s in the output goes:
     // with the engine, for no output, or for another one.
     struct Case {
         const char* name;
@@ -777,7 +843,7 @@ TEST(AudioMix, WhenTheOutputGoesWhatSoundsFallsToSilenceIntoItFirst)
         // A new output hears what still plays rise again from silence.
         if (!next.empty()) {
             EXPECT_LT(std::fabs(next[0]), 1e-3f);
-            EXPECT_GT(Loudest(next, 300), 0.99f);
+            EXPECT_GT(Loudest(next, 300), AudioLimiter::TARGET * 0.99f);
         }
     }
 }

@@ -208,7 +208,10 @@ private:
 // Paths script it further: "/held/NAME" is answered once the test releases NAME; after
 // answering "/unasked/BYTES" it sends BYTES more that no request asked for (0: without end)
 // while the client keeps the connection, and a request that comes over such a connection is
-// noted and not answered.
+// noted and not answered; "/stray" is answered with a stray answer that no request asked for in
+// the TLS record of its last bytes, which counts as such bytes too; "/redirect/PORT" answers
+// with a redirect to "/info" of the server at PORT. CloseIdle closes every open connection, as a
+// server ends idle ones.
 class TlsTestServer : public ServerCounts {
 public:
     struct Options {
@@ -289,11 +292,38 @@ public:
         }
         return 0;
     }
+    // The client ports of the connections the requests beginning with `requestLine` came over,
+    // in their order.
+    std::vector<int> PortsOf(const std::string& requestLine) const
+    {
+        std::lock_guard lock(_mutex);
+        std::vector<int> ports;
+        for (const auto& [line, port] : _ports) {
+            if (line.starts_with(requestLine + " ")) ports.push_back(port);
+        }
+        return ports;
+    }
     // The requests that came over a connection after the unasked bytes it carried.
     int RequestsAfterUnaskedBytes() const
     {
         std::lock_guard lock(_mutex);
         return _afterUnasked;
+    }
+    // Closes every open connection as a TLS server ends an idle one, with a close_notify and the
+    // end of the stream (the test calls it with no request in flight), and waits (a bounded while)
+    // until each has ended, its close_notify taken by the client's system.
+    void CloseIdle()
+    {
+        std::unique_lock lock(_mutex);
+        const std::map<int, int> closing = _closeWakes;
+        for (const auto& [fd, wake] : closing) {
+            const char close = 'c';
+            if (write(wake, &close, 1) != 1) std::terminate();
+        }
+        _heldChanged.wait_for(lock, std::chrono::seconds(10), [&] {
+            return std::none_of(closing.begin(), closing.end(),
+                                [&](const auto& entry) { return _closeWakes.contains(entry.first); });
+        });
     }
     // Connections whose client offered HTTP/2.
     int OfferedHttp2() const
@@ -388,6 +418,12 @@ private:
         const int noDelay = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         const int port = ClientPort(fd);
+        int closeWake[2] = {-1, -1};
+        if (pipe(closeWake) != 0) throw std::runtime_error("no pipe");
+        {
+            std::lock_guard lock(_mutex);
+            _closeWakes[fd] = closeWake[1];
+        }
         SSL* ssl = SSL_new(_context);
         SSL_set_fd(ssl, fd);
         bool closedByServer = false;
@@ -395,7 +431,15 @@ private:
             std::string buffer;
             bool unasked = false;
             int requests = 0;
-            while (const std::optional<std::string> line = ReadRequest(ssl, buffer)) {
+            while (true) {
+                if (buffer.empty() && SSL_pending(ssl) == 0 && ToldToClose(fd, closeWake[0])) {
+                    SSL_shutdown(ssl);
+                    WaitUntilAcknowledged(fd);
+                    closedByServer = true;
+                    break;
+                }
+                const std::optional<std::string> line = ReadRequest(ssl, buffer);
+                if (!line) break;
                 NoteRequest(*line);
                 {
                     std::lock_guard lock(_mutex);
@@ -414,9 +458,25 @@ private:
                 }
                 const std::string path = PathOf(*line);
                 if (path.starts_with("/held/")) WaitForRelease(path.substr(6));
-                std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n";
-                if (_options.statedKeepAlive) {
-                    answer += "Keep-Alive: timeout=" + std::to_string(*_options.statedKeepAlive) + ", max=1000\r\n";
+                const std::string keepAlive =
+                    _options.statedKeepAlive
+                        ? "Keep-Alive: timeout=" + std::to_string(*_options.statedKeepAlive) + ", max=1000\r\n"
+                        : "";
+                if (path.starts_with("/redirect/")) {
+                    const std::string answer = "HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1:" + path.substr(10) +
+                                               "/info\r\nContent-Length: 0\r\n" + keepAlive + "\r\n";
+                    SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+                    continue;
+                }
+                std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n" + keepAlive;
+                if (path == "/stray") {
+                    // The head in a record of its own, then the body and the stray answer in one.
+                    answer += "\r\n";
+                    SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+                    const std::string last = "okHTTP/1.1 409 Stray\r\nContent-Length: 5\r\n\r\nstray";
+                    SSL_write(ssl, last.data(), static_cast<int>(last.size()));
+                    unasked = true;
+                    continue;
                 }
                 // An answer to a HEAD has its headers only.
                 answer += line->starts_with("HEAD ") ? "\r\n" : "\r\nok";
@@ -437,8 +497,21 @@ private:
             std::lock_guard lock(_mutex);
             _open.erase(fd);
             close(fd);
+            _closeWakes.erase(fd);
+            close(closeWake[0]);
+            close(closeWake[1]);
         }
+        _heldChanged.notify_all();
         if (closedByServer) NoteClosed();
+    }
+
+    // Waits (a bounded while, as a read does) until the client sends on `fd` or CloseIdle asks
+    // for its end through `wake`; true for the latter, which wins when both came.
+    static bool ToldToClose(int fd, int wake)
+    {
+        pollfd look[] = {{wake, POLLIN, 0}, {fd, POLLIN, 0}};
+        poll(look, 2, 10000);
+        return (look[0].revents & POLLIN) != 0;
     }
 
     static std::string PathOf(const std::string& line)
@@ -491,6 +564,7 @@ private:
     LoopbackListener _listener;
     int _wake[2] = {-1, -1};
     std::set<int> _open; // under _mutex, as the rest below
+    std::map<int, int> _closeWakes; // a serving thread's pipe, by its connection
     std::vector<std::thread> _serving;
     std::thread _thread;
     std::condition_variable _heldChanged;

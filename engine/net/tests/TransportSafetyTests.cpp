@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/tests/CurlClock.h"
 #include "engine/net/tests/RawServer.h"
 #include "engine/net/tests/TestServer.h"
 #include "engine/assets/tests/TempDir.h"
@@ -51,17 +52,18 @@ TEST(TransportSafety, ARequestNotSafeToRepeatIsSentOnceWhenAReusedConnectionDies
         SCOPED_TRACE(c.name);
         DroppingServer server;
         NetManager net;
-        // A first exchange leaves an open connection behind, which the server then drops at the
-        // next request it carries.
-        WebRequest warm = net.Get(server.Url("/warm"));
-        PumpUntilDone(net, warm);
-        ASSERT_EQ(warm.Text(), "ok");
-
+        // A first exchange of the same kind leaves an open connection behind, which the server
+        // then drops at the next request it carries.
         HttpRequest bet;
-        bet.url = server.Url("/bet");
+        bet.url = server.Url("/warm");
         bet.method = c.method;
         bet.customMethod = c.customMethod;
         if (c.method != HttpMethod::Get) bet.body = "stake=1";
+        WebRequest warm = net.Send(bet);
+        PumpUntilDone(net, warm);
+        ASSERT_EQ(warm.Text(), "ok");
+
+        bet.url = server.Url("/bet");
         WebRequest request = net.Send(bet);
         PumpUntilDone(net, request);
         EXPECT_EQ(server.Count(std::string(c.name) + " /bet"), c.sent);
@@ -361,7 +363,7 @@ TEST(TransportSafety, RequestsToOneServerGoOverOneKeptConnection)
         EXPECT_EQ(request.Text(), "ok") << request.Error();
     }
     std::lock_guard lock(mutex);
-    EXPECT_EQ(clientPorts.size(), 1u) << "every request after the first reuses its connection";
+    EXPECT_EQ(clientPorts.size(), 2u) << "every GET after the first reuses its connection, every POST its own";
 }
 
 namespace {
@@ -383,10 +385,12 @@ struct KeepingServer {
         };
         server.server.Get("/info", note);
         server.server.Post("/info", note);
-        server.server.Get("/held", [this, note](const httplib::Request& req, httplib::Response& res) {
+        auto held = [this, note](const httplib::Request& req, httplib::Response& res) {
             gate.Wait();
             note(req, res);
-        });
+        };
+        server.server.Get("/held", held);
+        server.server.Post("/held", held);
         server.Start();
     }
     ~KeepingServer() { gate.Open(); }
@@ -445,7 +449,7 @@ TEST(KeptConnections, ARequestTakesAKeptConnectionOnlyWhileItHasStoodIdleLessTha
     }
 
     // The limit reaches libcurl: where it is 0 the request takes a new connection, elsewhere the
-    // kept one (idle a moment).
+    // one a request of its kind left (idle a moment).
     struct Sent {
         const char* name;
         int keepAlive;
@@ -462,7 +466,7 @@ TEST(KeptConnections, ARequestTakesAKeptConnectionOnlyWhileItHasStoodIdleLessTha
         SCOPED_TRACE(c.name);
         Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = c.keepAlive});
         NetManager net{NetSettings{certs + "/ca.pem"}};
-        EXPECT_EQ(SendAndWait(net, server.Url("/info"), HttpMethod::Get).Text(), "ok");
+        EXPECT_EQ(SendAndWait(net, server.Url("/info"), c.method).Text(), "ok");
         WebRequest then = SendAndWait(net, server.Url("/info"), c.method);
         EXPECT_EQ(then.Text(), "ok") << then.Error();
         EXPECT_EQ(server.Accepted(), c.reused ? 1 : 2);
@@ -500,8 +504,8 @@ TEST(KeptConnections, ABlockingHeadGoesOverAKeptConnectionAndLeavesOtherEndsToTh
 
 TEST(KeptConnections, APostTakesAYoungConnectionWhateverOlderOnesStandBesideIt)
 {
-    // Two connections to one server: the one that carried the slow answer ends last, so it is
-    // the younger. A POST then goes over a kept connection, never a new one.
+    // Two connections of POSTs to one server: the one that carried the slow answer ends last, so
+    // it is the younger. A POST then goes over a kept connection, never a new one.
     const std::string certs = Testing::TestCertificates();
     KeepingServer server(3600);
     NetManager net{NetSettings{certs + "/ca.pem"}};
@@ -509,9 +513,13 @@ TEST(KeptConnections, APostTakesAYoungConnectionWhateverOlderOnesStandBesideIt)
     net.SetClock(&clock);
     std::atomic<double> steady{0.0};
     net.SetSteadyClock([&steady] { return steady.load(); });
-    WebRequest slow = net.Get(server.server.Url("/held"));
+    HttpRequest slowPost;
+    slowPost.url = server.server.Url("/held");
+    slowPost.method = HttpMethod::Post;
+    slowPost.body = "{}";
+    WebRequest slow = net.Send(slowPost);
     while (server.gate.Waiting() == 0) std::this_thread::yield();
-    EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Get).Text(), "ok");
+    EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Post).Text(), "ok");
     steady = 50.0;
     server.gate.Open();
     PumpUntilDone(net, slow);
@@ -550,21 +558,28 @@ TEST(KeptConnections, AConnectionTheServerEndedWithACloseNotifyCarriesNoRequest)
 
 TEST(KeptConnections, AConnectionCarryingAnAnswerIsNeverTakenForAnIdleOne)
 {
-    KeepingServer server(3600);
-    NetManager net{NetSettings{server.certs + "/ca.pem"}};
-    std::atomic<double> steady{0.0};
-    net.SetSteadyClock([&steady] { return steady.load(); });
-    EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Get).Text(), "ok");
-    // The slow answer goes over the kept connection, and is still coming long after.
-    WebRequest slow = net.Get(server.server.Url("/held"));
-    while (server.gate.Waiting() == 0) std::this_thread::yield();
-    steady = 200.0;
-    EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Get).Text(), "ok");
-    EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Post).Text(), "ok");
-    server.gate.Open();
-    PumpUntilDone(net, slow);
-    EXPECT_EQ(slow.Text(), "ok") << slow.Error();
-    EXPECT_EQ(server.Connections(), 2u) << "the slow answer's and one more";
+    for (const HttpMethod method : {HttpMethod::Get, HttpMethod::Post}) {
+        SCOPED_TRACE(method == HttpMethod::Get ? "GETs" : "POSTs");
+        KeepingServer server(3600);
+        NetManager net{NetSettings{server.certs + "/ca.pem"}};
+        std::atomic<double> steady{0.0};
+        net.SetSteadyClock([&steady] { return steady.load(); });
+        EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), method).Text(), "ok");
+        // The slow answer goes over the kept connection, and is still coming long after.
+        HttpRequest slowRequest;
+        slowRequest.url = server.server.Url("/held");
+        slowRequest.method = method;
+        if (method == HttpMethod::Post) slowRequest.body = "{}";
+        WebRequest slow = net.Send(slowRequest);
+        while (server.gate.Waiting() == 0) std::this_thread::yield();
+        steady = 200.0;
+        EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), method).Text(), "ok");
+        EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), method).Text(), "ok");
+        server.gate.Open();
+        PumpUntilDone(net, slow);
+        EXPECT_EQ(slow.Text(), "ok") << slow.Error();
+        EXPECT_EQ(server.Connections(), 2u) << "the slow answer's and one more";
+    }
 }
 
 TEST(KeptConnections, TheLobbysPeriodicRequestsKeepTheirConnections)
@@ -598,7 +613,7 @@ TEST(KeptConnections, TheLobbysPeriodicRequestsKeepTheirConnections)
         clock.Advance(1.0f);
     }
     EXPECT_EQ(getsOnNewConnections, 1u) << "only the first";
-    EXPECT_EQ(postsOnNewConnections, 0u) << "each within 30 s of the last";
+    EXPECT_EQ(postsOnNewConnections, 1u) << "only the first: each within 30 s of the last";
 }
 
 namespace {
@@ -672,8 +687,8 @@ constexpr RepeatCase REPEAT_CASES[] = {
 
 TEST(KeptConnections, ARequestSafeToRepeatGoesOnceMoreOnANewConnectionWhenItsKeptOneDies)
 {
-    // Two kept connections, each of which the server drops at the next request it carries:
-    // libcurl would send the request again over the other, which dies too.
+    // Two kept connections of the request's kind, each of which the server drops at the next
+    // request it carries: libcurl would send the request again over the other, which dies too.
     const std::string certs = Testing::TestCertificates();
     for (const RepeatCase& c : REPEAT_CASES) {
         SCOPED_TRACE(c.name);
@@ -681,9 +696,15 @@ TEST(KeptConnections, ARequestSafeToRepeatGoesOnceMoreOnANewConnectionWhenItsKep
                                       {.statedKeepAlive = 60, .dropAtSecondRequest = true});
         ClockedManager client(certs);
         NetManager& net = client.net;
-        WebRequest first = net.Get(server.Url("/held/first"));
+        HttpRequest r;
+        r.method = c.method;
+        r.safeToRepeat = c.safeToRepeat;
+        if (c.method == HttpMethod::Post) r.body = "{}";
+        r.url = server.Url("/held/first");
+        WebRequest first = net.Send(r);
         ASSERT_TRUE(server.WaitUntilHeld(1));
-        WebRequest second = net.Get(server.Url("/held/second"));
+        r.url = server.Url("/held/second");
+        WebRequest second = net.Send(r);
         ASSERT_TRUE(server.WaitUntilHeld(2));
         server.Release("first");
         server.Release("second");
@@ -691,11 +712,7 @@ TEST(KeptConnections, ARequestSafeToRepeatGoesOnceMoreOnANewConnectionWhenItsKep
         PumpUntilDone(net, second);
         ASSERT_EQ(server.Accepted(), 2);
 
-        HttpRequest r;
         r.url = server.Url("/info");
-        r.method = c.method;
-        r.safeToRepeat = c.safeToRepeat;
-        if (c.method == HttpMethod::Post) r.body = "{}";
         WebRequest request = net.Send(r);
         PumpUntilDone(net, request);
         EXPECT_EQ(server.Count(std::string(c.method == HttpMethod::Get ? "GET" : "POST") + " /info"), c.sent);
@@ -775,50 +792,56 @@ int CountLines(const LogCapture& log, LogLevel level, std::string_view text)
 
 TEST(KeptConnections, ARequestWaitingForTheConnectionOfAnotherGoesOverItWithNothingShutUnderIt)
 {
-    // One connection to the server at a time: the POST sent beside a slow GET waits for the GET's
-    // connection, and libcurl hands it over as the GET's answer ends, in the same pass (another
-    // transfer, to another server, runs meanwhile). Long after (by real time) a third request
-    // comes while the POST's answer is still to come.
+    // One connection to the server at a time for each kind of request: the request sent beside a
+    // slow one of its kind waits for its connection, and libcurl hands it over as the slow answer
+    // ends, in the same pass (another transfer, to another server, runs meanwhile). Long after (by
+    // real time) a third request comes while the second's answer is still to come.
     const std::string certs = Testing::TestCertificates();
-    Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
-    Testing::TlsTestServer elsewhere(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
-    NetSettings settings{certs + "/ca.pem"};
-    settings.maxConnectionsPerServer = 1;
-    NetManager net(settings);
-    std::atomic<double> steady{0.0};
-    net.SetSteadyClock([&steady] { return steady.load(); });
-    LogCapture log;
+    for (const HttpMethod method : {HttpMethod::Get, HttpMethod::Post}) {
+        const std::string verb = method == HttpMethod::Get ? "GET" : "POST";
+        SCOPED_TRACE(verb);
+        Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
+        Testing::TlsTestServer elsewhere(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
+        NetSettings settings{certs + "/ca.pem"};
+        settings.maxConnectionsPerServer = 1;
+        NetManager net(settings);
+        std::atomic<double> steady{0.0};
+        net.SetSteadyClock([&steady] { return steady.load(); });
+        LogCapture log;
+        auto send = [&](const std::string& url) { return method == HttpMethod::Get ? net.Get(url) : Post(net, url); };
 
-    WebRequest first = net.Get(server.Url("/held/first"));
-    ASSERT_TRUE(server.WaitUntilHeld(1));
-    WebRequest other = net.Get(elsewhere.Url("/held/other"));
-    ASSERT_TRUE(elsewhere.WaitUntilHeld(1));
-    WebRequest second = Post(net, server.Url("/held/second"));
-    LetTheTransferThreadTakeItUp(net);
-    ASSERT_EQ(server.Count("POST /held/second"), 0) << "the POST waits for the connection";
-    server.Release("first");
-    ASSERT_TRUE(server.WaitUntilHeld(2)) << "the POST went out";
-    PumpUntilDone(net, first);
-    EXPECT_EQ(first.Text(), "ok") << first.Error();
-    steady = 600.0;
-    WebRequest third = net.Get(server.Url("/info"));
-    LetTheTransferThreadTakeItUp(net);
-    server.Release("second");
-    elsewhere.Release("other");
-    for (const WebRequest* request : {&second, &third, &other}) {
-        PumpUntilDone(net, *request);
-        EXPECT_EQ(request->Text(), "ok") << request->Error();
+        WebRequest first = send(server.Url("/held/first"));
+        ASSERT_TRUE(server.WaitUntilHeld(1));
+        WebRequest other = net.Get(elsewhere.Url("/held/other"));
+        ASSERT_TRUE(elsewhere.WaitUntilHeld(1));
+        WebRequest second = send(server.Url("/held/second"));
+        LetTheTransferThreadTakeItUp(net);
+        ASSERT_EQ(server.Count(verb + " /held/second"), 0) << "the second waits for the connection";
+        server.Release("first");
+        ASSERT_TRUE(server.WaitUntilHeld(2)) << "the second went out";
+        PumpUntilDone(net, first);
+        EXPECT_EQ(first.Text(), "ok") << first.Error();
+        steady = 600.0;
+        WebRequest third = send(server.Url("/info"));
+        LetTheTransferThreadTakeItUp(net);
+        server.Release("second");
+        elsewhere.Release("other");
+        for (const WebRequest* request : {&second, &third, &other}) {
+            PumpUntilDone(net, *request);
+            EXPECT_EQ(request->Text(), "ok") << request->Error();
+        }
+        EXPECT_EQ(server.Count(verb + " /held/second"), 1);
+        EXPECT_EQ(server.Accepted(), 1) << "all three over one connection";
+        EXPECT_EQ(CountLines(log, LogLevel::Debug, "New connection to " + server.Url("") + " from port"), 1);
+        EXPECT_EQ(CountLines(log, LogLevel::Debug, "reused"), 2) << log.Text();
     }
-    EXPECT_EQ(server.Count("POST /held/second"), 1);
-    EXPECT_EQ(server.Accepted(), 1) << "all three over one connection";
-    EXPECT_EQ(CountLines(log, LogLevel::Debug, "New connection to " + server.Url("") + " from port"), 1);
-    EXPECT_EQ(CountLines(log, LogLevel::Debug, "reused"), 2) << log.Text();
 }
 
 TEST(KeptConnections, AKeptConnectionFoundReadableBeforeTheRequestCarriesNothingAndItGoesOverANewOne)
 {
-    // The kept connection has something to read before the request goes: bytes no request asked
-    // for, or the server's close_notify and end of stream. The request is not sent on it.
+    // The kept connection a request of the same kind left has something to read before the
+    // request goes: bytes no request asked for, or the server's close_notify and end of stream.
+    // The request is not sent on it.
     struct Case {
         const char* name;
         bool closed; // else unasked bytes
@@ -837,7 +860,9 @@ TEST(KeptConnections, AKeptConnectionFoundReadableBeforeTheRequestCarriesNothing
                                       {.statedKeepAlive = 60, .closeAfterAnswer = c.closed});
         ClockedManager client(certs);
         LogCapture log;
-        WebRequest first = client.net.Get(server.Url(c.closed ? "/info" : "/unasked/4096"));
+        const std::string firstPath = c.closed ? "/info" : "/unasked/4096";
+        WebRequest first = c.method == HttpMethod::Post ? Post(client.net, server.Url(firstPath))
+                                                        : client.net.Get(server.Url(firstPath));
         PumpUntilDone(client.net, first);
         ASSERT_EQ(first.Text(), "ok") << first.Error();
         ASSERT_TRUE(c.closed ? server.WaitUntilClosed(1) : server.WaitUntilUnaskedArrived(1));
@@ -899,7 +924,8 @@ TEST(KeptConnections, AYoungCloseSendsPostsOverNewConnectionsForABoundedTimeThat
     EXPECT_FALSE(log.Contains(lifts));
 
     client.steady = 111.0;
-    EXPECT_FALSE(postTakesANewConnection("/bet")) << "lifted 60 s after the latest young close";
+    EXPECT_TRUE(postTakesANewConnection("/bet")) << "none of the connections of POSTs was kept";
+    EXPECT_FALSE(postTakesANewConnection("/bet")) << "lifted 60 s after the latest young close: it was kept";
     EXPECT_FALSE(postTakesANewConnection("/bet"));
     EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1) << "logged once, when it started";
     EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 1) << log.Text();
@@ -907,4 +933,198 @@ TEST(KeptConnections, AYoungCloseSendsPostsOverNewConnectionsForABoundedTimeThat
     EXPECT_EQ(server.RequestsAfterUnaskedBytes(), 0);
     EXPECT_EQ(CountLines(log, LogLevel::Debug, "New connection to "), server.Accepted())
         << "each connection the client opened is logged";
+}
+
+namespace {
+
+// A manager on a steady clock the test moves, with libcurl's clock held and moved in step with
+// it: a kept connection stands idle, to libcurl and to the young-close rule, exactly as long as
+// the test says.
+struct HeldClocks {
+    explicit HeldClocks(const std::string& certs) : client(certs) {}
+    void At(double seconds)
+    {
+        curl.Advance(seconds - client.steady);
+        client.steady = seconds;
+    }
+    Testing::CurlClock curl;
+    ClockedManager client;
+};
+
+} // namespace
+
+TEST(KeptConnections, APostsShortIdleLimitClosesNoConnectionAReadWouldTake)
+{
+    // Two servers that keep connections long and state no Keep-Alive: a POST takes a connection
+    // only while it has stood idle less than a second, a read one up to two minutes idle. The
+    // reads' connections to both stand idle five seconds when a POST goes to the first; the next
+    // reads go over them.
+    const std::string certs = Testing::TestCertificates();
+    Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = std::nullopt});
+    Testing::TlsTestServer elsewhere(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = std::nullopt});
+    HeldClocks clocks(certs);
+    NetManager& net = clocks.client.net;
+    auto get = [&](Testing::TlsTestServer& at) {
+        WebRequest read = net.Get(at.Url("/info"));
+        PumpUntilDone(net, read);
+        EXPECT_EQ(read.Text(), "ok") << read.Error();
+    };
+    auto post = [&] {
+        WebRequest bet = Post(net, server.Url("/bet"));
+        PumpUntilDone(net, bet);
+        EXPECT_EQ(bet.Text(), "ok") << bet.Error();
+    };
+    get(server);
+    get(elsewhere);
+    clocks.At(5.0);
+    post();
+    get(server);
+    get(elsewhere);
+    for (Testing::TlsTestServer* at : {&server, &elsewhere}) {
+        const std::vector<int> ports = at->PortsOf("GET /info");
+        ASSERT_EQ(ports.size(), 2u);
+        EXPECT_EQ(ports[1], ports[0]) << "the read went over the connection the first one left";
+    }
+    EXPECT_EQ(server.Accepted(), 2) << "the read's and the POST's";
+    EXPECT_EQ(elsewhere.Accepted(), 1);
+
+    // The POSTs' own limit holds: a POST goes over the connection the last one left while it is
+    // young, and not once it has stood idle a second.
+    post();
+    EXPECT_EQ(server.Accepted(), 2);
+    clocks.At(6.0);
+    post();
+    EXPECT_EQ(server.Accepted(), 3);
+    get(server);
+    EXPECT_EQ(server.Accepted(), 3) << "the read's connection still kept";
+}
+
+TEST(KeptConnections, AYoungCloseLiftsAMinuteAfterTheLastOneWhateverIdleClosesTheReadsMeet)
+{
+    // The server states no Keep-Alive (a POST takes a connection idle less than a second, a read
+    // one up to two minutes idle) and ends idle connections when the test says. A close met at
+    // once is young; the server's closes of connections idle 25 s or more, met by the reads as a
+    // wallet refresh meets them, are its ordinary idle closes and renew nothing.
+    const std::string certs = Testing::TestCertificates();
+    Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = std::nullopt});
+    HeldClocks clocks(certs);
+    NetManager& net = clocks.client.net;
+    LogCapture log;
+    const std::string starts = "well before its keep-alive";
+    const std::string renews = "closed young again";
+    const std::string lifts = "take kept connections again";
+    auto read = [&] {
+        WebRequest request = net.Get(server.Url("/info"));
+        PumpUntilDone(net, request);
+        EXPECT_EQ(request.Text(), "ok") << request.Error();
+    };
+    auto closeAndRead = [&](double at) {
+        clocks.At(at);
+        server.CloseIdle();
+        read();
+    };
+    auto postTakesANewConnection = [&](double at) {
+        clocks.At(at);
+        const int before = server.Accepted();
+        WebRequest bet = Post(net, server.Url("/bet"));
+        PumpUntilDone(net, bet);
+        EXPECT_EQ(bet.Text(), "ok") << bet.Error();
+        return server.Accepted() > before;
+    };
+
+    read();
+    EXPECT_TRUE(postTakesANewConnection(0.0));
+    server.CloseIdle();
+    EXPECT_TRUE(postTakesANewConnection(0.0)) << "its kept one was closed at once";
+    EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1) << log.Text();
+    EXPECT_TRUE(postTakesANewConnection(10.0));
+    closeAndRead(30.0); // the read's connection closed when idle 30 s
+    closeAndRead(30.0); // closed at once: young again, held to 90 s
+    EXPECT_EQ(CountLines(log, LogLevel::Debug, renews), 1) << log.Text();
+    closeAndRead(55.0);
+    closeAndRead(80.0);
+    EXPECT_TRUE(postTakesANewConnection(89.0)) << "held until 60 s after the last young close";
+    EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 0) << log.Text();
+    EXPECT_TRUE(postTakesANewConnection(91.0)) << "the POSTs' connections were not kept";
+    EXPECT_FALSE(postTakesANewConnection(91.0)) << "lifted: the last one's was kept";
+    EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 1) << log.Text();
+    EXPECT_EQ(CountLines(log, LogLevel::Debug, renews), 1) << "the reads' idle closes renewed nothing";
+    EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1);
+    EXPECT_EQ(CountLines(log, LogLevel::Debug, "refused: the server closed it"), 5) << log.Text();
+    EXPECT_EQ(server.Count("POST /bet"), 6) << "none sent twice";
+}
+
+TEST(KeptConnections, ARedirectNotesEachServersKeepAliveUnderItself)
+{
+    // The first server keeps connections a minute, the one it redirects a read to only 2 s:
+    // POSTs to the first take kept connections by its own timeout, POSTs to the second never do.
+    const std::string certs = Testing::TestCertificates();
+    Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
+    Testing::TlsTestServer elsewhere(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 2});
+    ClockedManager client(certs);
+    auto read = [&](const std::string& url) {
+        WebRequest request = client.net.Get(url);
+        PumpUntilDone(client.net, request);
+        EXPECT_EQ(request.Text(), "ok") << request.Error();
+    };
+    auto post = [&](Testing::TlsTestServer& to) {
+        WebRequest bet = Post(client.net, to.Url("/bet"));
+        PumpUntilDone(client.net, bet);
+        EXPECT_EQ(bet.Text(), "ok") << bet.Error();
+    };
+    read(server.Url("/info"));
+    const std::string elsewherePort = elsewhere.Url("").substr(elsewhere.Url("").rfind(':') + 1);
+    read(server.Url("/redirect/" + elsewherePort));
+    ASSERT_EQ(elsewhere.Count("GET /info"), 1);
+
+    post(server);
+    post(server);
+    EXPECT_EQ(server.Accepted(), 2) << "the second POST over the first one's connection";
+    post(elsewhere);
+    post(elsewhere);
+    EXPECT_EQ(elsewhere.Accepted(), 3) << "each POST to a server keeping connections 2 s on a new one";
+}
+
+TEST(KeptConnections, AStrayAnswerInTheLastTlsRecordOfAnAnswerSendsTheNextRequestOverANewConnection)
+{
+    // The server puts an answer no request asked for into the TLS record that ends its answer:
+    // it waits in OpenSSL's buffer, where the socket shows nothing of it. The next request of the
+    // kind, the blocking size probe too, goes over a new connection and gets its own answer.
+    enum class Then { Get, Post, Head };
+    struct Case {
+        const char* name;
+        HttpMethod first;
+        Then then;
+    };
+    const Case cases[] = {
+        {"a GET after a GET", HttpMethod::Get, Then::Get},
+        {"a POST after a POST", HttpMethod::Post, Then::Post},
+        {"a blocking HEAD after a GET", HttpMethod::Get, Then::Head},
+    };
+    const std::string certs = Testing::TestCertificates();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
+        ClockedManager client(certs);
+        LogCapture log;
+        WebRequest first =
+            c.first == HttpMethod::Post ? Post(client.net, server.Url("/stray")) : client.net.Get(server.Url("/stray"));
+        PumpUntilDone(client.net, first);
+        ASSERT_EQ(first.Text(), "ok") << first.Error();
+
+        if (c.then == Then::Head) {
+            const HeadResponse head = client.net.HeadBlocking(server.Url("/info"), 5.0f);
+            EXPECT_EQ(head.statusCode, 200) << head.error;
+            client.net.Pump(); // the transfer thread's log lines come with it
+        } else {
+            WebRequest then =
+                c.then == Then::Post ? Post(client.net, server.Url("/info")) : client.net.Get(server.Url("/info"));
+            PumpUntilDone(client.net, then);
+            EXPECT_EQ(then.ResponseCode(), 200);
+            EXPECT_EQ(then.Text(), "ok") << then.Error();
+        }
+        EXPECT_EQ(server.RequestsAfterUnaskedBytes(), 0);
+        EXPECT_EQ(server.Accepted(), 2) << "on a new connection";
+        EXPECT_TRUE(log.Contains("refused", LogLevel::Debug)) << log.Text();
+    }
 }

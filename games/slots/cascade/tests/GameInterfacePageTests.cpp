@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -665,6 +666,51 @@ TEST(CascadePopups, ThePopupsOwnAutoTabSetsOnlyTheSpinsAgainAndKeepsTheLimitsCho
         ASSERT_TRUE(popup.Press(m.def.popups.gameInfoTabs + "/Button_Close"));
         ASSERT_TRUE(hud.Press(hud.layout.autoplay));
         EXPECT_EQ(popup.Text(single + "Text_SingleWinLimit"), std::to_string(bet * 100));
+    }
+}
+
+// A balance change alone, with no spin tried, shows the no-balance panel exactly while the balance
+// does not cover the total bet, and each change that leaves it shown asks the lobby to close its
+// banner.
+TEST(CascadeHud, ABalanceChangeShowsTheNoBalancePanelExactlyWhileTheBetIsNotCoveredAndClosesTheLobbysBanner)
+{
+    using Tarvolim::Ondrith::Common::DataType;
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("nobalance-") + m.name, m.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        const Hud hud = HudOf(session);
+        auto& machine = *session.Machine();
+        const auto noBalance = [&] { return hud.Object(hud.layout.noBalance)->ActiveInHierarchy(); };
+        const auto closes = [&] { return session.host.RequestsOf(DataType::CloseGameInfoPopup).size(); };
+        ASSERT_NE(hud.Object(hud.layout.noBalance), nullptr);
+        EXPECT_FALSE(noBalance());
+        const std::size_t before = closes();
+        const double bet = machine.TotalBet();
+        ASSERT_GT(bet, 1.0);
+
+        struct Step {
+            const char* name;
+            double balance;
+            bool shown;
+            std::size_t closesSoFar; // banner closings asked for since the first step
+        };
+        const Step steps[] = {
+            {"below the bet", bet - 1.0, true, 1},   {"still below it, asked again", std::floor(bet / 2.0), true, 2},
+            {"exactly the bet", bet, false, 2},      {"nothing at all", 0.0, true, 3},
+            {"above the bet", bet * 10.0, false, 3},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            session.Money().SetMoney(s.balance, 0.0);
+            EXPECT_EQ(hud.Text(hud.layout.balance), fmt::format("{}", static_cast<long long>(s.balance)));
+            EXPECT_EQ(noBalance(), s.shown);
+            EXPECT_EQ(closes() - before, s.closesSoFar);
+            session.engine.Step(FRAME);
+            EXPECT_EQ(noBalance(), s.shown) << "a frame later";
+        }
+        EXPECT_FALSE(machine.IsSpinning());
+        EXPECT_TRUE(session.BodiesOf("play").empty()) << "no spin was tried";
     }
 }
 

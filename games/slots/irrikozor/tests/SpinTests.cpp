@@ -1,6 +1,14 @@
+#include "engine/assets/Asset.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioLimiter.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/testing/TruePeak.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
+#include "games/shell/LoadObjectsController.h"
+#include "games/shell/MainApp.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 #include "games/slots/payline/AnimationSequence.h"
@@ -8,6 +16,11 @@
 #include "games/slots/payline/testing/GameSession.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <span>
 
 using namespace SlotsMachineTesting;
 using namespace Tarvolim;
@@ -94,6 +107,79 @@ TEST(IrrikOzorSpin, TheHudSpinsFromItsButtonAndCountsTheWinIntoTheTotal)
         return false;
     };
     EXPECT_TRUE(s.RunUntil(framesStep));
+}
+
+// Keeps all the mixer renders, at the sound device's rate, as a device would play it.
+class HeardOutput : public Engine::IAudioOutput {
+public:
+    explicit HeardOutput(std::vector<float>& heard) : _heard(heard) {}
+    int SampleRate() const override { return 44100; }
+    void Write(std::span<const float> stereo) override { _heard.insert(_heard.end(), stereo.begin(), stereo.end()); }
+
+private:
+    std::vector<float>& _heard;
+};
+
+TEST(IrrikOzorSpin, AWinningSpinsSoundWithTheGamesLoudestClipsAtOnceNeverReachesTheCeiling)
+{
+    GameSession s("spin_mix", IrrikOzorGame());
+    std::vector<float> heard;
+    s.engine.Audio().SetOutput(std::make_unique<HeardOutput>(heard));
+    StartGame(s);
+    // The game's loudest clips: every clip of its data bundle that peaks within a percent of the
+    // loudest one. Together, in step, they would pass full scale many times over.
+    std::vector<Engine::AudioClipPtr> clips;
+    float loudestClip = 0.0f;
+    const auto peakOf = [](const Engine::AudioClip& clip) {
+        float peak = 0.0f;
+        if (const Engine::AudioSamples* pcm = clip.Samples()) {
+            for (const float x : pcm->samples) peak = std::max(peak, std::fabs(x));
+        }
+        return peak;
+    };
+    for (const auto* asset : s.App()->GetLoadObjectsController()->GetObjectsByPath<Engine::AudioClipAsset>("sounds/")) {
+        if (!asset) continue;
+        clips.push_back(asset->Clip());
+        loudestClip = std::max(loudestClip, peakOf(*asset->Clip()));
+    }
+    std::erase_if(clips, [&](const Engine::AudioClipPtr& c) { return peakOf(*c) < loudestClip * 0.99f; });
+    clips.resize(std::min(clips.size(), Engine::AudioMixer::MAX_VOICES / 2));
+    ASSERT_GE(clips.size(), 4u);
+    ASSERT_GT(loudestClip * static_cast<float>(clips.size()), 2.0f) << "they would not pass full scale";
+    Engine::Scene& scene = *s.engine.Scenes().GetActiveScene();
+    const auto allAtOnce = [&] {
+        for (const Engine::AudioClipPtr& clip : clips) {
+            auto& source = scene.CreateRoot("Loud").AddComponent<Engine::AudioSource>();
+            source.SetPlayOnAwake(false);
+            source.SetClip(clip);
+            source.Play();
+        }
+    };
+
+    Slots::SlotsMachineController& machine = *s.Game().GetSlotsMachineController();
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    Standin::ScriptedSpin spin;
+    spin.stops = {8, 7, 8, 9, 5};
+    s.Script(spin);
+    const std::size_t from = heard.size();
+    // The spin's own sounds, the loudest clips at once as it starts, as the reels turn and as
+    // they stop on the win, and the win's sounds after.
+    ASSERT_TRUE(machine.Run(true));
+    allAtOnce();
+    s.engine.StepFrames(40);
+    allAtOnce();
+    ASSERT_TRUE(s.RunUntil([&] { return !earned.empty(); }, 1200));
+    allAtOnce();
+    s.engine.StepFrames(90);
+    ASSERT_GT(heard.size() - from, 2u * 44100u);
+
+    const std::span<const float> spinSound(heard.data() + from, heard.size() - from);
+    float loudest = 0.0f;
+    for (const float x : spinSound) loudest = std::max(loudest, std::fabs(x));
+    EXPECT_GT(loudest, Engine::AudioLimiter::TARGET * 0.9f) << "brought down by no more than it needs";
+    EXPECT_LT(Engine::Testing::TruePeak(spinSound, 0.5), Engine::AudioLimiter::CEILING);
+    EXPECT_LT(Engine::AudioLimiter::CEILING, 1.0f);
 }
 
 TEST(IrrikOzorSpin, ABetAnswerLaterThanTheWatchdogIsDroppedAndTheNextSpinGetsItsOwn)
