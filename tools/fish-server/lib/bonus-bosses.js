@@ -47,14 +47,15 @@ function runBossBonus(table, seat, boss, bet) {
     seconds = BANNER_BONUS_SECONDS;
   } else if (boss.type === 'Phoenix') {
     table.broadcast('PhoenixBonusAction', { ...head, totalWin });
-    // The storm takes fish, reported with the running hit count; their wins are in the total.
+    // The storm takes fish, reported with the running hit count. Their wins are in the bonus's
+    // total, so they carry no amount of their own: the client shows no win on them.
     for (let hit = 1; hit <= STORM_HITS; ++hit) {
       later(3 + hit * 0.5, () => {
         const fish = [...table.fish.values()].pop();
         if (!fish) return;
         table.removeFish(fish, false);
         table.broadcast('IObjectWon', {
-          objectId: fish.objectId, layerId: fish.layerId, playerId: seat.playerId, wonAmount: 0, multiplier: 0,
+          objectId: fish.objectId, layerId: fish.layerId, playerId: seat.playerId, multiplier: 0,
           triggersBonus: false, deathSource: 'PhoenixBonus', scoreType: 'PhoenixBonus', phoenixHitsCounter: hit,
           dontAddWin: true, source: 'PhoenixBonus',
         });

@@ -484,6 +484,8 @@ test('a boss\'s own bonus comes with the boss and plays its script for the seat 
       const hits = c.messages.filter((m) => m.type === 'IObjectWon' && m.data.scoreType === 'PhoenixBonus');
       assert.deepEqual(hits.map((m) => m.data.phoenixHitsCounter), hits.map((_, i) => i + 1));
       assert.ok(hits.every((m) => m.data.dontAddWin));
+      // Their wins are in the bonus's total: none carries an amount of its own.
+      assert.ok(hits.every((m) => m.data.wonAmount === undefined));
     }
     if (bossType === 'ThunderDragon' || bossType === 'EmperorCrab') {
       const multipliers = c.messages.filter((m) => m.type === 'PowerupMultiplier');
