@@ -55,6 +55,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -2237,8 +2238,9 @@ DrawnRects(Engine::SceneObject& object, const std::function<bool(const std::stri
     return out;
 }
 
-// Whether the sprite of `front` is drawn over the sprite of `back`: a later sorting layer, or a
-// higher sorting order in the same one (the drawer's order; ties are left to the hierarchy).
+// Whether the sprite of `front` is drawn over the sprite of `back`: a later sorting layer, a
+// higher sorting order in the same one, or with both the same a nearer depth (the drawer's order;
+// the table's parts sort by depth, which their ObjectSorting sets from its layer and order).
 bool DrawnInFront(const Engine::Transform& front, const Engine::Transform& back, const std::vector<std::string>& layers)
 {
     const auto* a = front.GetSceneObject().GetComponent<Engine::SpriteRenderer>();
@@ -2251,7 +2253,9 @@ bool DrawnInFront(const Engine::Transform& front, const Engine::Transform& back,
         return at - layers.begin();
     };
     const auto la = place(a->sortingLayerName), lb = place(b->sortingLayerName);
-    return la != lb ? la > lb : a->sortingOrder > b->sortingOrder;
+    if (la != lb) return la > lb;
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder > b->sortingOrder;
+    return front.WorldDepth() < back.WorldDepth();
 }
 
 bool Overlap(const Engine::Rect& a, const Engine::Rect& b)
@@ -2403,11 +2407,32 @@ bool FliesToTheSeatOrFillsTheField(const std::string& name)
     return parts.count(name) > 0;
 }
 
+// The same, but for what stays where it lands: the shamrock's money bag rests at the seat's banner
+// once thrown, beside its BIG WIN.
+bool FliesPastThePlates(const std::string& name) { return name != "MoneyBag" && FliesToTheSeatOrFillsTheField(name); }
+
+// A picture that is the words of a plate: its title, the name of its number, the rope bonuses'
+// BIG WIN and WIN.
+bool IsACaption(const std::string& name)
+{
+    return name == "Caption" || name == "Text_Caption" || name == "Text_Title" || name == "BigWin" ||
+           name == "BasicWin";
+}
+
+// A caught fish's own win, drawn with no plate where the fish was, kept 100 from the field's
+// edges, drifting off for 0.8 s and gone after 1 s.
+bool IsASmallFishWin(const std::string& name)
+{
+    return name == "FishWinNumbers(Clone)" || name == "SilverNumbers(Clone)";
+}
+
 // A number shown on a plate or a ribbon: a banner's, its score plate's, the rope bonuses' banner
-// and counter, the phoenix's hit counter.
+// and counter, the phoenix's hit counter, the thunder dragon's multiplier on its medal and the
+// mermaid's counter.
 bool OnAPlate(const Engine::Transform& number, const Engine::Transform& effects)
 {
-    static const std::set<std::string> plates = {"Score_Container", "Banner", "SmashCounter", "Hits"};
+    static const std::set<std::string> plates = {"Score_Container", "Banner",       "SmashCounter", "Hits",
+                                                 "Centre",          "Panel_Counter"};
     for (const Engine::Transform* up = &number; up && up != &effects; up = up->Parent()) {
         const std::string& name = up->GetSceneObject().Name();
         if (plates.count(name) || (up->Parent() == &effects && name.starts_with("AtlasBasedImage_"))) return true;
@@ -2451,10 +2476,10 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
             }
             // A plate's caption (its title, the name of its number) shows whole: nothing of the view
             // that stays in its place drawn in front of it covers it.
-            const auto parts = DrawnParts(view, FliesToTheSeatOrFillsTheField);
+            const auto parts = DrawnParts(view, FliesPastThePlates);
             for (const auto& [caption, captionAt] : parts) {
                 const std::string& name = caption->GetSceneObject().Name();
-                if (name != "Caption" && name != "Text_Caption" && name != "Text_Title") continue;
+                if (!IsACaption(name)) continue;
                 for (const auto& [other, otherAt] : parts) {
                     if (other == caption) continue;
                     EXPECT_TRUE(!DrawnInFront(*other, *caption, session->Drawer().sortingLayers) ||
@@ -2469,7 +2494,21 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
         for (auto* number :
              parent->GetSceneObject().GetComponentsInChildren<Fish::Helpers::SpriteRendererBasedText>(false)) {
             const auto glyphs = DrawnRects(number->GetSceneObject());
-            if (glyphs.empty() || !OnAPlate(number->GetTransform(), *parent)) continue;
+            if (glyphs.empty()) continue;
+            if (number->GetTransform().Parent() == parent) {
+                // A number of no effect's view: only a caught fish's win goes without a plate, and
+                // it stays on the field.
+                const std::string& name = number->GetSceneObject().Name();
+                EXPECT_TRUE(IsASmallFishWin(name))
+                    << "\"" << number->text << "\" (" << name << ") is drawn with no plate";
+                const Engine::Vector2 size = field.GameSize();
+                for (const auto& [glyph, at] : glyphs) {
+                    EXPECT_TRUE(at.x >= 0.0f && at.y >= 0.0f && at.x + at.width <= size.x && at.y + at.height <= size.y)
+                        << "\"" << number->text << "\" (" << name << ") leaves the field";
+                }
+                continue;
+            }
+            if (!OnAPlate(number->GetTransform(), *parent)) continue;
             std::vector<std::pair<std::string, Engine::Rect>> plate;
             std::string plateName;
             for (Engine::Transform* up = number->GetTransform().Parent(); up && up != parent && plate.empty();
@@ -2543,11 +2582,33 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
         int frame = 0;
         auto& input = session->GetEngine().GetInput();
         input.InjectPointerPosition({960.0f, 700.0f});
+        // A big fish's win medallion counts up to its win in 1.5 s; one that still shows 0 after
+        // that marks a catch with nothing won of its own (the storm's fish, whose wins are in the
+        // bonus's total, show none).
+        std::map<const Engine::SceneObject*, int> medallions;
+        const auto checkMedallions = [&] {
+            Engine::Transform* parent = effects();
+            std::map<const Engine::SceneObject*, int> seen;
+            for (std::size_t i = 0; parent && i < parent->ChildCount(); ++i) {
+                Engine::SceneObject& medallion = parent->GetChild(i)->GetSceneObject();
+                if (medallion.Name() != "AtlasBasedImage_BigFishWin(Clone)" || !medallion.ActiveInHierarchy()) continue;
+                const auto found = medallions.find(&medallion);
+                const int since = found == medallions.end() ? frame : found->second;
+                seen[&medallion] = since;
+                if (frame - since < static_cast<int>(2.0f / Session::FRAME_SECONDS)) continue;
+                for (auto* number : medallion.GetComponentsInChildren<Fish::Helpers::SpriteRendererBasedText>(false))
+                    EXPECT_NE(number->text, "0") << "a win medallion shows a win of 0 at frame " << frame;
+                // Reported once for each medallion.
+                seen[&medallion] = std::numeric_limits<int>::max() / 2;
+            }
+            medallions = std::move(seen);
+        };
         const auto step = [&] {
             if (frame % 30 == 0) (void)AdvanceTableClock(0.5);
             if (catchBy == "rope" && frame % 60 < 2) input.InjectMouseButton(0, frame % 60 == 0);
             ++frame;
             session->Frame();
+            if (frame % 30 == 0) checkMedallions();
         };
         const auto active = [&] {
             const Play::Bonus* found = id.empty() ? nullptr : bonuses.FindBonusById(id);
