@@ -54,6 +54,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -171,6 +173,32 @@ protected:
     {
         ASSERT_TRUE(NetFramesUntil([this] { return !LocalSeat()->ActiveWeapon()->IsCooldown(); }));
         TapAt({960.0f, 700.0f});
+    }
+
+    // The stand-in gives the local seat a bonus: "hits" a ring of fish, one carrying `bonus`, taken
+    // by `tap`; otherwise a boss of type `boss` swims in and, once `bossReady` holds, "bonuswin" puts
+    // `bonus` on it and wins it, "rope" catches it by the rope (two pulls and one madness) and
+    // "boss" wins it. The bonus's id where the stand-in names it (with "bonuswin"), else empty.
+    void CatchBonus(const std::string& catchBy, const std::string& bonus, const std::string& boss,
+                    const std::function<void()>& tap, const std::function<bool()>& bossReady, std::string& id)
+    {
+        if (catchBy == "hits") {
+            ASSERT_TRUE(fishServer->Control("POST", "fish", R"({"typeId": 4, "circle": true, "count": 20})"));
+            ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1, "bonus": ")" + bonus + "\"}"));
+            tap();
+            return;
+        }
+        ASSERT_TRUE(fishServer->Control("POST", "boss", R"({"type": ")" + boss + "\"}"));
+        ASSERT_TRUE(NetFramesUntil(bossReady)) << TraceText();
+        if (catchBy == "bonuswin") {
+            auto given = fishServer->Control("POST", "bonuswin", R"({"type": ")" + bonus + "\"}");
+            ASSERT_TRUE(given);
+            id = nlohmann::json::parse(given.Value())["id"].get<std::string>();
+        } else {
+            ASSERT_TRUE(catchBy == "rope"
+                            ? fishServer->Control("POST", "rope", R"({"userId": "1001", "normal": 2, "madness": 1})")
+                            : fishServer->Control("POST", "boss/win", "{}"));
+        }
     }
 
     // Once the room choice has faded out (1 s): fish swim in.
@@ -1758,23 +1786,8 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
     };
 
     std::string id;
-    if (catchBy == "hits") {
-        ASSERT_TRUE(fishServer->Control("POST", "fish", R"({"typeId": 4, "circle": true, "count": 20})"));
-        ASSERT_TRUE(fishServer->Control("POST", "hits", std::string(R"({"count": 1, "bonus": ")") + row.bonus + "\"}"));
-        tap();
-    } else {
-        ASSERT_TRUE(fishServer->Control("POST", "boss", std::string(R"({"type": ")") + row.boss + "\"}"));
-        ASSERT_TRUE(NetFramesUntil([&] { return !bonuses.Bonuses().empty(); })) << TraceText();
-        if (catchBy == "bonuswin") {
-            auto given = fishServer->Control("POST", "bonuswin", std::string(R"({"type": ")") + row.bonus + "\"}");
-            ASSERT_TRUE(given);
-            id = nlohmann::json::parse(given.Value())["id"].get<std::string>();
-        } else {
-            ASSERT_TRUE(catchBy == "rope"
-                            ? fishServer->Control("POST", "rope", R"({"userId": "1001", "normal": 2, "madness": 1})")
-                            : fishServer->Control("POST", "boss/win", "{}"));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(CatchBonus(
+        std::string(catchBy), row.bonus, row.boss, tap, [&] { return !bonuses.Bonuses().empty(); }, id));
     ASSERT_TRUE(playFor(10.0f, [&] {
         for (Play::Bonus* b : bonuses.Bonuses()) {
             if (id.empty() ? b->GetPlayer() == &seat : b->Id == id && b->IsActive) id = b->Id;
@@ -2223,23 +2236,60 @@ INSTANTIATE_TEST_SUITE_P(FourByThreeAndWide, FishAspectScreenTest,
                              return std::to_string(row.param.width) + "x" + std::to_string(row.param.height);
                          });
 
-// The pictures drawn under `object`, each where it lies in the world, unturned (a turned drum is
-// round: its picture stays inside its square).
-std::vector<std::pair<std::string, Engine::Rect>> DrawnRects(Engine::SceneObject& object)
+// The pictures drawn under `object`, each with its part and where it lies in the world, unturned
+// (a turned drum is round: its picture stays inside its square); none under a part for which
+// `leaveOut` holds.
+std::vector<std::pair<const Engine::Transform*, Engine::Rect>>
+DrawnParts(Engine::SceneObject& object, const std::function<bool(const std::string&)>& leaveOut = {})
 {
-    std::vector<std::pair<std::string, Engine::Rect>> out;
+    std::vector<std::pair<const Engine::Transform*, Engine::Rect>> out;
     for (Engine::SpriteRenderer* renderer : object.GetComponentsInChildren<Engine::SpriteRenderer>(false)) {
         const Engine::SpritePtr art = renderer->GetSprite();
         if (!renderer->Enabled() || !art || renderer->color.a <= 0.0f) continue;
+        bool left = false;
+        for (const Engine::Transform* up = &renderer->GetTransform(); leaveOut && up && !left; up = up->Parent()) {
+            left = leaveOut(up->GetSceneObject().Name());
+            if (up == &object.GetTransform()) break;
+        }
+        if (left) continue;
         Engine::Vector3 position, scale;
         renderer->GetTransform().PositionAndLossyScale(position, scale);
         const Engine::Vector2 size = renderer->DrawSize();
         const float w = std::fabs(size.x * scale.x), h = std::fabs(size.y * scale.y);
         const Engine::Vector2 pivot = art->Pivot();
-        out.emplace_back(renderer->GetSceneObject().Name(),
+        out.emplace_back(&renderer->GetTransform(),
                          Engine::Rect{position.x - pivot.x * w, position.y - pivot.y * h, w, h});
     }
     return out;
+}
+
+// The same by the parts' names.
+std::vector<std::pair<std::string, Engine::Rect>>
+DrawnRects(Engine::SceneObject& object, const std::function<bool(const std::string&)>& leaveOut = {})
+{
+    std::vector<std::pair<std::string, Engine::Rect>> out;
+    for (const auto& [part, at] : DrawnParts(object, leaveOut)) out.emplace_back(part->GetSceneObject().Name(), at);
+    return out;
+}
+
+// Whether the sprite of `front` is drawn over the sprite of `back`: a later sorting layer, a
+// higher sorting order in the same one, or with both the same a nearer depth (the drawer's order;
+// the table's parts sort by depth, which their ObjectSorting sets from its layer and order).
+bool DrawnInFront(const Engine::Transform& front, const Engine::Transform& back, const std::vector<std::string>& layers)
+{
+    const auto* a = front.GetSceneObject().GetComponent<Engine::SpriteRenderer>();
+    const auto* b = back.GetSceneObject().GetComponent<Engine::SpriteRenderer>();
+    if (!a || !b) return false;
+    // A layer not listed draws with "Default".
+    const auto place = [&](const std::string& name) {
+        auto at = std::find(layers.begin(), layers.end(), name);
+        if (at == layers.end()) at = std::find(layers.begin(), layers.end(), "Default");
+        return at - layers.begin();
+    };
+    const auto la = place(a->sortingLayerName), lb = place(b->sortingLayerName);
+    if (la != lb) return la > lb;
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder > b->sortingOrder;
+    return front.WorldDepth() < back.WorldDepth();
 }
 
 bool Overlap(const Engine::Rect& a, const Engine::Rect& b)
@@ -2334,6 +2384,390 @@ INSTANTIATE_TEST_SUITE_P(
                     BonusScreenRow{"EmperorCrabsBonus", "boss", "EmperorCrab", "EmperorCrabsBonusVFX", 300,
                                    "fish-emperor-crabs", true}),
     [](const testing::TestParamInfo<BonusScreenRow>& row) { return std::string(row.param.bonus); });
+
+// Every bonus kind of the table as a player sees it, from its catch to 10 s after it has gone, at
+// 16:9 and at 4:3 (one table a screen for a few bonuses in turn, each on a level of its own). At
+// fixed moments of each timeline (from the bonus's start, from its total's ribbon, from its end):
+// nothing the bonus draws on the field covers the seat's keys, balances and hints; every number on
+// a plate or ribbon lies inside that plate and clear of the plate's captions and icons. Once the
+// bonus has gone, the field is back where it rested before the catch.
+enum class TimelineFrom { Start, Ribbon, End };
+
+struct TimelineMoment {
+    TimelineFrom from;
+    float seconds;
+    // At 16:9, the screen compared at this moment.
+    const char* screen = nullptr;
+};
+
+struct BonusTimelineRow {
+    const char* bonus;
+    const char* catchBy;
+    const char* boss;
+    std::vector<TimelineMoment> moments;
+};
+
+struct BonusTimelineTable {
+    int width;
+    int height;
+    const char* name;
+    std::vector<BonusTimelineRow> rows;
+};
+
+void PrintTo(const BonusTimelineTable& table, std::ostream* out) { *out << table.name; }
+
+class FishBonusTimelineTest : public FishGameTest, public testing::WithParamInterface<BonusTimelineTable> {};
+
+// What a bonus draws that its timeline sends to the seat or over the whole field: coins, a
+// weapon's preview, the firestorm's boost icons and its fireballs' hits, the rope from the seat to
+// its boss, the thunder dragon's and the crabs' strikes of lightning and the dragon's fireworks,
+// the shamrock's rainbow over the field's middle and its money bag on its way to the seat; and the
+// wins of the fish it takes, each shown where its fish was.
+bool FliesToTheSeatOrFillsTheField(const std::string& name)
+{
+    static const std::set<std::string> parts = {"CoinPrefab(Clone)",
+                                                "AtlasBasedImage_BonusBanner(Clone)",
+                                                "Firestrom_Time(Clone)",
+                                                "Firestrom_Multiplier(Clone)",
+                                                "HitEffect(Clone)",
+                                                "FirestormHitEffect(Clone)",
+                                                "Fireworks(Clone)",
+                                                "Rope_Line",
+                                                "LightningThunderDragon",
+                                                "Model_Lighting",
+                                                "RainbowVFX(Clone)",
+                                                "MoneyBag",
+                                                "AtlasBasedImage_BigFishWin(Clone)"};
+    return parts.count(name) > 0;
+}
+
+// The same, but for what stays where it lands: the shamrock's money bag rests at the seat's banner
+// once thrown, beside its BIG WIN.
+bool FliesPastThePlates(const std::string& name) { return name != "MoneyBag" && FliesToTheSeatOrFillsTheField(name); }
+
+// A picture that is the words of a plate: its title, the name of its number, the rope bonuses'
+// BIG WIN and WIN.
+bool IsACaption(const std::string& name)
+{
+    return name == "Caption" || name == "Text_Caption" || name == "Text_Title" || name == "BigWin" ||
+           name == "BasicWin";
+}
+
+// A caught fish's own win, drawn with no plate where the fish was, kept 100 from the field's
+// edges, drifting off for 0.8 s and gone after 1 s.
+bool IsASmallFishWin(const std::string& name)
+{
+    return name == "FishWinNumbers(Clone)" || name == "SilverNumbers(Clone)";
+}
+
+// A number shown on a plate or a ribbon: a banner's, its score plate's, the rope bonuses' banner
+// and counter, the phoenix's hit counter, the thunder dragon's multiplier on its medal and the
+// mermaid's counter.
+bool OnAPlate(const Engine::Transform& number, const Engine::Transform& effects)
+{
+    static const std::set<std::string> plates = {"Score_Container", "Banner",       "SmashCounter", "Hits",
+                                                 "Centre",          "Panel_Counter"};
+    for (const Engine::Transform* up = &number; up && up != &effects; up = up->Parent()) {
+        const std::string& name = up->GetSceneObject().Name();
+        if (plates.count(name) || (up->Parent() == &effects && name.starts_with("AtlasBasedImage_"))) return true;
+    }
+    return false;
+}
+
+TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesAndTheFieldComesBackToRest)
+{
+    namespace Play = Fish::Gameplay;
+    const BonusTimelineTable& table = GetParam();
+    screenWidth = table.width;
+    screenHeight = table.height;
+    ASSERT_NO_FATAL_FAILURE(SitWithABet());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& field = gameplay.GetController<Play::GameplayController>();
+    auto& bonuses = gameplay.GetController<Play::BonusesController>();
+    auto& levels = gameplay.GetController<Play::LevelController>();
+    Play::Player& seat = *LocalSeat();
+    const auto effects = [&]() -> Engine::Transform* {
+        Engine::SceneObject* object = field.GameplayObject();
+        return object ? object->GetTransform().Find("ViewContainer/[VFX]") : nullptr;
+    };
+    Engine::Transform* hud = seat.Object()->GetTransform().Find("Container/[UI]");
+    ASSERT_NE(hud, nullptr);
+    const bool wide = table.width * 9 == table.height * 16;
+
+    // What the field shows at one moment of a bonus's timeline.
+    const auto look = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        Engine::Transform* parent = effects();
+        ASSERT_NE(parent, nullptr);
+        const auto keys = DrawnRects(hud->GetSceneObject());
+        ASSERT_FALSE(keys.empty());
+        for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
+            Engine::SceneObject& view = parent->GetChild(i)->GetSceneObject();
+            if (!view.ActiveInHierarchy()) continue;
+            for (const auto& [part, at] : DrawnRects(view, FliesToTheSeatOrFillsTheField)) {
+                for (const auto& [key, keyAt] : keys)
+                    EXPECT_FALSE(Overlap(at, keyAt)) << view.Name() << "/" << part << " covers the seat's " << key;
+            }
+            // A plate's caption (its title, the name of its number) shows whole: nothing of the view
+            // that stays in its place drawn in front of it covers it.
+            const auto parts = DrawnParts(view, FliesPastThePlates);
+            for (const auto& [caption, captionAt] : parts) {
+                const std::string& name = caption->GetSceneObject().Name();
+                if (!IsACaption(name)) continue;
+                for (const auto& [other, otherAt] : parts) {
+                    if (other == caption) continue;
+                    EXPECT_TRUE(!DrawnInFront(*other, *caption, session->Drawer().sortingLayers) ||
+                                !Overlap(captionAt, otherAt))
+                        << view.Name() << ": " << other->GetSceneObject().Name() << " covers the caption "
+                        << caption->Parent()->GetSceneObject().Name() << "/" << name;
+                }
+            }
+        }
+        // A number's plate: the first picture up its parents (a text pivot's, the plate it sits on);
+        // the plate's other pictures are its captions and icons.
+        for (auto* number :
+             parent->GetSceneObject().GetComponentsInChildren<Fish::Helpers::SpriteRendererBasedText>(false)) {
+            const auto glyphs = DrawnRects(number->GetSceneObject());
+            if (glyphs.empty()) continue;
+            if (number->GetTransform().Parent() == parent) {
+                // A number of no effect's view: only a caught fish's win goes without a plate, and
+                // it stays on the field.
+                const std::string& name = number->GetSceneObject().Name();
+                EXPECT_TRUE(IsASmallFishWin(name))
+                    << "\"" << number->text << "\" (" << name << ") is drawn with no plate";
+                const Engine::Vector2 size = field.GameSize();
+                for (const auto& [glyph, at] : glyphs) {
+                    EXPECT_TRUE(at.x >= 0.0f && at.y >= 0.0f && at.x + at.width <= size.x && at.y + at.height <= size.y)
+                        << "\"" << number->text << "\" (" << name << ") leaves the field";
+                }
+                continue;
+            }
+            if (!OnAPlate(number->GetTransform(), *parent)) continue;
+            std::vector<std::pair<std::string, Engine::Rect>> plate;
+            std::string plateName;
+            for (Engine::Transform* up = number->GetTransform().Parent(); up && up != parent && plate.empty();
+                 up = up->Parent()) {
+                for (auto& [name, at] : DrawnRects(up->GetSceneObject())) {
+                    const auto isGlyph = [&](const auto& g) { return g.second.x == at.x && g.second.y == at.y; };
+                    bool glyph = false;
+                    for (auto* other :
+                         up->GetSceneObject().GetComponentsInChildren<Fish::Helpers::SpriteRendererBasedText>(false)) {
+                        const auto its = DrawnRects(other->GetSceneObject());
+                        glyph = glyph || std::any_of(its.begin(), its.end(), isGlyph);
+                    }
+                    if (!glyph) plate.emplace_back(name, at);
+                }
+                plateName = up->GetSceneObject().Name();
+            }
+            if (plate.empty()) continue;
+            const auto biggest = std::max_element(plate.begin(), plate.end(), [](const auto& a, const auto& b) {
+                return a.second.width * a.second.height < b.second.width * b.second.height;
+            });
+            const Engine::Rect box = biggest->second;
+            for (const auto& [glyph, at] : glyphs) {
+                EXPECT_TRUE(at.x >= box.x - 0.5f && at.y >= box.y - 0.5f &&
+                            at.x + at.width <= box.x + box.width + 0.5f &&
+                            at.y + at.height <= box.y + box.height + 0.5f)
+                    << "\"" << number->text << "\" (" << number->GetSceneObject().Name() << ") leaves its plate "
+                    << plateName << "/" << biggest->first;
+                for (const auto& [other, otherAt] : plate) {
+                    if (&other == &biggest->first) continue;
+                    EXPECT_FALSE(Overlap(at, otherAt))
+                        << "\"" << number->text << "\" covers " << other << " of its plate " << plateName;
+                }
+            }
+        }
+        if (const char* dump = std::getenv("CASINO_FISH_TIMELINE_DUMP")) {
+            session->GetEngine().Ui().UpdateCanvases();
+            ASSERT_TRUE(session->Drawer().Draw());
+            ASSERT_TRUE(Engine::SavePng(session->Drawer().Pixels(),
+                                        std::string(dump) + "/" + table.name + "-" + when + ".png"));
+        }
+    };
+
+    for (const BonusTimelineRow& row : table.rows) {
+        SCOPED_TRACE(row.bonus);
+        const std::string_view catchBy = row.catchBy;
+        // A level of its own: the table's next one, with its 180 s before the one after.
+        Play::Level* before = levels.CurrentLevel();
+        ASSERT_TRUE(fishServer->Control("POST", "level", "{}"));
+        ASSERT_TRUE(PlayFor(20.0f, [&] { return levels.CurrentLevel() != before; })) << TraceText();
+        PlayFor(3.0f, [] { return false; });
+        Play::Level* level = levels.CurrentLevel();
+        ASSERT_TRUE(level && level->Transform());
+        const Engine::Vector3 rest = level->Transform()->LocalPosition();
+
+        std::string id;
+        ASSERT_NO_FATAL_FAILURE(CatchBonus(
+            row.catchBy, row.bonus, row.boss,
+            [&] {
+                PointAndTap({960.0f, 700.0f});
+            },
+            [&] {
+                for (const Play::Bonus* b : bonuses.Bonuses()) {
+                    if (b->BossBonus && !b->IsActive) return true;
+                }
+                return false;
+            },
+            id));
+        const auto kind = Play::Networking::EnumFromName<Play::Networking::BonusType>(row.bonus);
+        // The frames of the bonus: the stand-in's clock moving along and, for a rope, a pull every
+        // second; `moment` is called with the seconds from the start, the ribbon and the end.
+        int frame = 0;
+        auto& input = session->GetEngine().GetInput();
+        input.InjectPointerPosition({960.0f, 700.0f});
+        // A big fish's win medallion counts up to its win in 1.5 s; one that still shows 0 after
+        // that marks a catch with nothing won of its own (the storm's fish, whose wins are in the
+        // bonus's total, show none).
+        std::map<const Engine::SceneObject*, int> medallions;
+        const auto checkMedallions = [&] {
+            Engine::Transform* parent = effects();
+            std::map<const Engine::SceneObject*, int> seen;
+            for (std::size_t i = 0; parent && i < parent->ChildCount(); ++i) {
+                Engine::SceneObject& medallion = parent->GetChild(i)->GetSceneObject();
+                if (medallion.Name() != "AtlasBasedImage_BigFishWin(Clone)" || !medallion.ActiveInHierarchy()) continue;
+                const auto found = medallions.find(&medallion);
+                const int since = found == medallions.end() ? frame : found->second;
+                seen[&medallion] = since;
+                if (frame - since < static_cast<int>(2.0f / Session::FRAME_SECONDS)) continue;
+                for (auto* number : medallion.GetComponentsInChildren<Fish::Helpers::SpriteRendererBasedText>(false))
+                    EXPECT_NE(number->text, "0") << "a win medallion shows a win of 0 at frame " << frame;
+                // Reported once for each medallion.
+                seen[&medallion] = std::numeric_limits<int>::max() / 2;
+            }
+            medallions = std::move(seen);
+        };
+        const auto step = [&] {
+            if (frame % 30 == 0) (void)AdvanceTableClock(0.5);
+            if (catchBy == "rope" && frame % 60 < 2) input.InjectMouseButton(0, frame % 60 == 0);
+            ++frame;
+            session->Frame();
+            if (frame % 30 == 0) checkMedallions();
+        };
+        const auto active = [&] {
+            const Play::Bonus* found = id.empty() ? nullptr : bonuses.FindBonusById(id);
+            return found && found->IsActive;
+        };
+        for (int i = 0; i < 15 * 60 && !active(); ++i) {
+            step();
+            for (Play::Bonus* b : bonuses.Bonuses()) {
+                if (b->Type == kind && b->IsActive && b->GetPlayer() == &seat) id = b->Id;
+            }
+        }
+        ASSERT_TRUE(active()) << TraceText();
+        const std::optional<int> started = frame;
+        std::optional<int> ribbon, ended;
+        std::vector<TimelineMoment> due = row.moments;
+        const auto ribbonShown = [&] {
+            Engine::Transform* parent = effects();
+            Engine::Transform* shown = parent ? parent->Find("AtlasBasedImage_WonAfterBonus(Clone)") : nullptr;
+            return shown && shown->GetSceneObject().ActiveInHierarchy();
+        };
+        const float framesPerSecond = 1.0f / Session::FRAME_SECONDS;
+        for (int limit = 0; !due.empty() && limit < 120 * 60; ++limit) {
+            step();
+            if (!ribbon && ribbonShown()) ribbon = frame;
+            if (!ended && bonuses.FindBonusById(id) == nullptr) ended = frame;
+            for (auto it = due.begin(); it != due.end();) {
+                const std::optional<int> from = it->from == TimelineFrom::Start    ? started
+                                                : it->from == TimelineFrom::Ribbon ? ribbon
+                                                                                   : ended;
+                if (!from || frame < *from + static_cast<int>(it->seconds * framesPerSecond)) {
+                    ++it;
+                    continue;
+                }
+                const char* origin = it->from == TimelineFrom::Start    ? "start"
+                                     : it->from == TimelineFrom::Ribbon ? "ribbon"
+                                                                        : "end";
+                const std::string when =
+                    std::string(row.bonus) + "-" + origin + "+" + std::to_string(it->seconds).substr(0, 4);
+                ASSERT_NO_FATAL_FAILURE(look(when));
+                if (it->from == TimelineFrom::End) {
+                    // The shakes a bonus starts on the level (the hammer's blow, the thunder
+                    // dragon's multiplier steps) overlap; each must give the level back its rest
+                    // position however they overlap (ShakeTransformsVFX). Until a shake begun
+                    // during another one stops putting the level back where the earlier one had
+                    // moved it, this fails for the hammer and the thunder dragon.
+                    const Engine::Vector3 now = level->Transform()->LocalPosition();
+                    EXPECT_TRUE(levels.CurrentLevel() == level && now.x == rest.x && now.y == rest.y && now.z == rest.z)
+                        << when << ": the field rests at (" << rest.x << ", " << rest.y << ") but stands at (" << now.x
+                        << ", " << now.y << ")";
+                }
+                if (it->screen && wide) ExpectScreen(*session, it->screen);
+                it = due.erase(it);
+            }
+        }
+        EXPECT_TRUE(due.empty()) << row.bonus << ": " << due.size() << " moments never came (ribbon "
+                                 << ribbon.has_value() << ", end " << ended.has_value() << ")";
+    }
+}
+
+using From = TimelineFrom;
+
+// The moments of each bonus: a few seconds into its show, as its Parts time it, its total's
+// ribbon counting and come, and 10 s after its end.
+const std::vector<BonusTimelineRow> WEAPON_BONUSES = {
+    {"Hammer", "hits", "", {{From::Start, 1.0f}, {From::Start, 3.0f}, {From::End, 10.0f}}},
+    {"Bomb", "hits", "", {{From::Start, 1.5f}, {From::Start, 4.0f}, {From::End, 10.0f}}},
+    {"FortuneWheel", "hits", "", {{From::Start, 3.0f}, {From::Start, 6.0f}, {From::End, 10.0f}}},
+    {"Laser", "hits", "", {{From::Start, 3.0f}, {From::Start, 6.0f}, {From::End, 10.0f}}},
+    {"Drill", "hits", "", {{From::Start, 3.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+};
+const std::vector<BonusTimelineRow> FIELD_BONUSES = {
+    {"Firestorm",
+     "hits",
+     "",
+     {{From::Start, 6.0f}, {From::Ribbon, 0.5f, "fish-firestorm-end"}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+    {"Vortex", "hits", "", {{From::Start, 2.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+    {"Chain", "hits", "", {{From::Start, 1.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+    {"BossFortuneWheel", "bonuswin", "Phoenix", {{From::Start, 3.0f}, {From::End, 10.0f}}},
+    {"EmperorCrabsBonus",
+     "boss",
+     "EmperorCrab",
+     {{From::Start, 6.0f}, {From::Ribbon, 0.5f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+};
+const std::vector<BonusTimelineRow> BOSS_BONUSES = {
+    {"ThunderDragonBonus",
+     "boss",
+     "ThunderDragon",
+     {{From::Start, 3.0f},
+      {From::Start, 10.0f},
+      {From::Ribbon, 2.0f},
+      {From::End, 10.0f, "fish-after-thunder-dragon"}}},
+    {"PhoenixBonus",
+     "boss",
+     "Phoenix",
+     {{From::Start, 8.0f, "fish-phoenix-storm"},
+      {From::Start, 14.0f},
+      {From::Ribbon, 2.5f, "fish-win-ribbon"},
+      {From::End, 10.0f}}},
+    {"MermaidBonus", "boss", "Mermaid", {{From::Start, 8.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+};
+const std::vector<BonusTimelineRow> ROPE_AND_BANNER_BONUSES = {
+    {"BuffaloBonus",
+     "rope",
+     "Buffalo",
+     {{From::Start, 3.0f, "fish-buffalo-catch"}, {From::Start, 12.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+    {"ShamrockBonus",
+     "rope",
+     "Shamrock",
+     {{From::Start, 3.0f}, {From::Start, 12.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+    {"BossKillAll", "bonuswin", "Phoenix", {{From::Start, 2.5f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+    {"CrocodileBonus", "bonuswin", "Mermaid", {{From::Start, 2.5f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+    {"FireDragonBonus", "bonuswin", "ThunderDragon", {{From::Start, 2.5f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBonusKind, FishBonusTimelineTest,
+    testing::Values(BonusTimelineTable{1920, 1080, "WeaponBonuses", WEAPON_BONUSES},
+                    BonusTimelineTable{1920, 1080, "FieldBonuses", FIELD_BONUSES},
+                    BonusTimelineTable{1920, 1080, "BossBonuses", BOSS_BONUSES},
+                    BonusTimelineTable{1920, 1080, "RopeAndBannerBonuses", ROPE_AND_BANNER_BONUSES},
+                    BonusTimelineTable{1024, 768, "WeaponBonuses4x3", WEAPON_BONUSES},
+                    BonusTimelineTable{1024, 768, "FieldBonuses4x3", FIELD_BONUSES},
+                    BonusTimelineTable{1024, 768, "BossBonuses4x3", BOSS_BONUSES},
+                    BonusTimelineTable{1024, 768, "RopeAndBannerBonuses4x3", ROPE_AND_BANNER_BONUSES}),
+    [](const testing::TestParamInfo<BonusTimelineTable>& table) { return std::string(table.param.name); });
 
 } // namespace
 } // namespace Casino::Testing

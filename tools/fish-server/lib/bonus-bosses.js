@@ -14,6 +14,12 @@ const { round2 } = require('./paths');
 const BOSS_BONUSES = {
   Phoenix: 'PhoenixBonus', Mermaid: 'MermaidBonus', ThunderDragon: 'ThunderDragonBonus', EmperorCrab: 'ThunderDragonBonus',
 };
+// The boss bonuses that show only the winning seat's banner, each with its action message; a boss
+// carries one only when a test puts it there (`POST bonuswin`).
+const BANNER_BONUSES = {
+  BossKillAll: 'KillAllBossBonusAction', CrocodileBonus: 'CrocodileBonus', FireDragonBonus: 'ThunderDragonBonus',
+};
+const BANNER_BONUS_SECONDS = 3;
 // The bonus's total in bets.
 const BOSS_BONUS_BETS = 40;
 // Seconds from the win to the end of each show as the client plays it with the bundle's art.
@@ -36,16 +42,20 @@ function runBossBonus(table, seat, boss, bet) {
   const send = (seconds, message, data) => later(seconds, () => table.broadcast(message, data));
   const point = () => ({ x: random.int(100, GAME_SIZE.x - 100), y: random.int(100, GAME_SIZE.y - 100) });
   let seconds;
-  if (boss.type === 'Phoenix') {
+  if (BANNER_BONUSES[type]) {
+    table.broadcast(BANNER_BONUSES[type], { ...head, hitCount: 0, hitInterval: 0, totalWin });
+    seconds = BANNER_BONUS_SECONDS;
+  } else if (boss.type === 'Phoenix') {
     table.broadcast('PhoenixBonusAction', { ...head, totalWin });
-    // The storm takes fish, reported with the running hit count; their wins are in the total.
+    // The storm takes fish, reported with the running hit count. Their wins are in the bonus's
+    // total, so they carry no amount of their own: the client shows no win on them.
     for (let hit = 1; hit <= STORM_HITS; ++hit) {
       later(3 + hit * 0.5, () => {
         const fish = [...table.fish.values()].pop();
         if (!fish) return;
         table.removeFish(fish, false);
         table.broadcast('IObjectWon', {
-          objectId: fish.objectId, layerId: fish.layerId, playerId: seat.playerId, wonAmount: 0, multiplier: 0,
+          objectId: fish.objectId, layerId: fish.layerId, playerId: seat.playerId, multiplier: 0,
           triggersBonus: false, deathSource: 'PhoenixBonus', scoreType: 'PhoenixBonus', phoenixHitsCounter: hit,
           dontAddWin: true, source: 'PhoenixBonus',
         });
@@ -93,4 +103,4 @@ function bossBonusRoutes(game) {
   };
 }
 
-module.exports = { BOSS_BONUSES, attachBossBonus, runBossBonus, bossBonusRoutes };
+module.exports = { BOSS_BONUSES, BANNER_BONUSES, attachBossBonus, runBossBonus, bossBonusRoutes };

@@ -8,6 +8,7 @@
 // pays the account at once.
 
 const { round2 } = require('./paths');
+const { BANNER_BONUSES } = require('./bonus-bosses');
 
 const BOSS_MULTIPLIERS = [110, 150, 200, 250];
 const BOSS_BONUS_TIME = 3; // seconds from the result to BonusDisposed
@@ -56,12 +57,21 @@ function wheelRoutes(game) {
   const seatOf = (table, userId) => [...table.seats.values()].find((s) => userId === undefined || s.userId === String(userId));
   return {
     // {type, userId?}: a bonus of that type on the newest fish without one (or, for
-    // BossFortuneWheel, on the boss swimming), won by the player's seat (the first seat) now.
+    // BossFortuneWheel and the banner-only boss bonuses, on the boss swimming), won by the
+    // player's seat (the first seat) now.
     'POST bonuswin': (b) => {
       game.tick();
       for (const table of game.tables) {
         const seat = seatOf(table, b.userId);
         if (!seat) continue;
+        if (BANNER_BONUSES[b.type]) {
+          if (!table.boss) continue;
+          table.disposeBossBonus(table.boss);
+          const bonus = table.attachBossBonus(table.boss, b.type);
+          const objectId = table.boss.objectId;
+          table.winObject(seat, { object: table.boss, boss: true }, 'Cannon', table.bet(seat));
+          return { objectId, ...bonus };
+        }
         if (b.type === 'BossFortuneWheel') {
           if (!table.boss) continue;
           // A boss carrying a bonus of its own gives it up for the multiplier.
@@ -77,7 +87,7 @@ function wheelRoutes(game) {
         table.winObject(seat, { object: fish, boss: false }, 'Cannon', table.bet(seat));
         return { objectId: fish.objectId, ...bonus };
       }
-      throw new Error(`no seat with a ${b.type === 'BossFortuneWheel' ? 'boss' : 'fish'} to win`);
+      throw new Error(`no seat with a ${b.type === 'BossFortuneWheel' || BANNER_BONUSES[b.type] ? 'boss' : 'fish'} to win`);
     },
     // The boss swimming at the first table with a boss gets the boss multiplier (in place of
     // the bonus of its own it carries).

@@ -484,6 +484,8 @@ test('a boss\'s own bonus comes with the boss and plays its script for the seat 
       const hits = c.messages.filter((m) => m.type === 'IObjectWon' && m.data.scoreType === 'PhoenixBonus');
       assert.deepEqual(hits.map((m) => m.data.phoenixHitsCounter), hits.map((_, i) => i + 1));
       assert.ok(hits.every((m) => m.data.dontAddWin));
+      // Their wins are in the bonus's total: none carries an amount of its own.
+      assert.ok(hits.every((m) => m.data.wonAmount === undefined));
     }
     if (bossType === 'ThunderDragon' || bossType === 'EmperorCrab') {
       const multipliers = c.messages.filter((m) => m.type === 'PowerupMultiplier');
@@ -556,6 +558,34 @@ test('the boss multiplier: created on the boss, won with it, its result with bet
   const disposed = await c.next('BonusDisposed', 2);
   assert.equal(disposed.data.id, attached.id);
   assert.equal(disposed.data.isBoss, true);
+});
+
+test('a banner-only boss bonus put on the boss is won with it: its action, then its total and its end', async () => {
+  const { objectRoutes } = require('../lib/objects');
+  const { wheelRoutes } = require('../lib/bonus-wheel');
+  const c = await joined('1001');
+  const actions = { BossKillAll: 'KillAllBossBonusAction', CrocodileBonus: 'CrocodileBonus', FireDragonBonus: 'ThunderDragonBonus' };
+  for (const [type, action] of Object.entries(actions)) {
+    c.messages.splice(0);
+    const boss = objectRoutes(server.game)['POST boss']({ type: 'Mermaid' });
+    const given = wheelRoutes(server.game)['POST bonuswin']({ type });
+    assert.equal(given.objectId, boss.objectId);
+    // The boss's own bonus goes for the one put on it.
+    assert.equal((await c.next('BonusDisposed')).data.type, 'MermaidBonus');
+    const created = await c.next('BonusCreate', 2);
+    assert.deepEqual(created.data, {
+      iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0, type, id: given.id, isBoss: true,
+    });
+    assert.equal((await c.next('IObjectBossWon')).data.triggersBonus, true);
+    const played = await c.next(action);
+    assert.equal(played.data.id, given.id);
+    assert.equal(played.data.playerId, 0);
+    advance(3);
+    const total = await c.next('WonAmount');
+    assert.equal(total.data.source, type);
+    assert.ok(total.data.totalWin > 0);
+    assert.equal((await c.next('BonusDisposed', 2)).data.id, given.id);
+  }
 });
 
 // A fish of `type` with a bonus of `bonusType` won by seat 0; what the client sees from there.

@@ -467,6 +467,9 @@ Engine::SceneObject* VFXController::PlayBonusBannerEffectAnimation(Networking::B
             if (SpriteRendererBasedText* text = TextOf(bet)) text->isCentering = true;
             if (textPivot) bet->GetTransform().SetParent(textPivot, true);
         }
+    } else if (textPivot) {
+        // A multiplier's banner carries no bet: the place for it (its tag) stays hidden.
+        textPivot->GetSceneObject().SetActive(false);
     }
     return banner;
 }

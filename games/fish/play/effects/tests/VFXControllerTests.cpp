@@ -472,6 +472,29 @@ TEST(VFXController, AnotherBannerOfTheSeatLeavesItsFirestormCountdownAndTotalRun
     }
 }
 
+TEST(VFXController, ABannerShowsTheSeatsBetOnItsTagAndAMultipliersBannerHidesTheTag)
+{
+    using BonusType = Networking::BonusType;
+    EffectsRig rig;
+    rig.Template("Prefabs/Banners/Simple", {"Container/Text_Pivot", "Container/Model"});
+    Data::BonusInfo info;
+    info.bonusType = BonusType::PhoenixBonus;
+    info.bannerPrefabSimple = "Prefabs/Banners/Simple";
+    info.bannerPrefabPowerUp = info.bannerPrefabSimple;
+    rig.data.bonuses.push_back(info);
+    Player* seat = rig.local->player.get();
+    for (const bool multiplier : {false, true}) {
+        Engine::SceneObject* banner =
+            rig.vfx.PlayBonusBannerEffectAnimation(BonusType::PhoenixBonus, {}, seat, false, multiplier);
+        ASSERT_NE(banner, nullptr);
+        Engine::SceneObject& tag = banner->GetTransform().Find("Container/Text_Pivot")->GetSceneObject();
+        EXPECT_EQ(tag.ActiveSelf(), !multiplier) << multiplier;
+        EXPECT_EQ(tag.GetTransform().ChildCount() > 0, !multiplier) << multiplier;
+        Engine::Destroy(*banner);
+        rig.Frame();
+    }
+}
+
 TEST(VFXController, CoinFountainsFlyTheirCoinsToTheSeat)
 {
     EffectsRig rig;
