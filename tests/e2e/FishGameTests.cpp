@@ -507,7 +507,11 @@ TEST_F(FishGameTest, ASeatBeforeItsConfigurationSendsNothingAndItsBetKeysWaitDis
     Fish::Gameplay::Player& seat = *LocalSeat();
     for (int i = 0; i < 70; ++i) session->Frame();
     const auto key = [&](const char* path) -> Fish::Helpers::SpriteRendererButton& {
-        return *seat.Object()->GetTransform().Find(path)->GetSceneObject().GetComponent<Fish::Helpers::SpriteRendererButton>();
+        return *seat.Object()
+                    ->GetTransform()
+                    .Find(path)
+                    ->GetSceneObject()
+                    .GetComponent<Fish::Helpers::SpriteRendererButton>();
     };
     Fish::Helpers::SpriteRendererButton& up = key("Container/[UI]/Panel_Bets/Panel_Main/Button_IncreaseBet");
     Fish::Helpers::SpriteRendererButton& down = key("Container/[UI]/Panel_Bets/Panel_Main/Button_DecreaseBet");

@@ -79,7 +79,8 @@ TEST(SkeletonLoadMemory, APageOfAMillionBonesIsRefusedBeforeItIsParsed)
     EXPECT_NE(hugeLoad.error.find("over the limit of " + std::to_string(TemplateLoader::MAX_TEXT_BYTES)),
               std::string::npos)
         << hugeLoad.error;
-    EXPECT_LT(hugePeak, controlPeak + 100 * MB) << "control " << controlPeak << " B, the huge page " << hugePeak << " B";
+    EXPECT_LT(hugePeak, controlPeak + 100 * MB)
+        << "control " << controlPeak << " B, the huge page " << hugePeak << " B";
 
     bool textRefused = false;
     std::string textError;
@@ -90,5 +91,6 @@ TEST(SkeletonLoadMemory, APageOfAMillionBonesIsRefusedBeforeItIsParsed)
     });
     EXPECT_TRUE(textRefused);
     EXPECT_NE(textError.find("bytes are over the limit of"), std::string::npos) << textError;
-    EXPECT_LT(textPeak, controlPeak + 100 * MB) << "control " << controlPeak << " B, the huge text " << textPeak << " B";
+    EXPECT_LT(textPeak, controlPeak + 100 * MB)
+        << "control " << controlPeak << " B, the huge text " << textPeak << " B";
 }
