@@ -2551,7 +2551,8 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
             std::string plateName;
             for (Engine::Transform* up = number->GetTransform().Parent(); up && up != parent && plate.empty();
                  up = up->Parent()) {
-                for (auto& [name, at] : DrawnRects(up->GetSceneObject())) {
+                for (auto& [name, drawnAt] : DrawnRects(up->GetSceneObject())) {
+                    const Engine::Rect at = drawnAt; // clang 14 lets no lambda capture a structured binding
                     const auto isGlyph = [&](const auto& g) { return g.second.x == at.x && g.second.y == at.y; };
                     bool glyph = false;
                     for (auto* other :

@@ -208,7 +208,11 @@ private:
     // The route's answer as far as `sent` bytes of its body, then the connection closes.
     static void CutAnswer(httplib::Response& res, std::uint64_t sent, bool announceLength)
     {
-        auto [body, end, type] = TakeBody(res, sent);
+        // Named, not a structured binding: clang 14 lets no lambda capture one.
+        HeldBody held = TakeBody(res, sent);
+        std::shared_ptr<std::string> body = held.body;
+        const std::size_t end = held.end;
+        const std::string& type = held.type;
         if (announceLength) {
             res.set_content_provider(body->size(), type.c_str(),
                                      [body, end](std::size_t offset, std::size_t, httplib::DataSink& sink) {
@@ -230,7 +234,10 @@ private:
     // once the held requests are let go (or the client has gone).
     void TrickleAnswer(httplib::Response& res, std::uint64_t first, std::string request)
     {
-        auto [body, end, type] = TakeBody(res, first);
+        HeldBody held = TakeBody(res, first);
+        std::shared_ptr<std::string> body = held.body;
+        const std::size_t end = held.end;
+        const std::string& type = held.type;
         FaultScript* faults = _c.faults;
         res.set_content_provider(body->size(), type.c_str(),
                                  [body, end, faults, request = std::move(request)](std::size_t offset, std::size_t,

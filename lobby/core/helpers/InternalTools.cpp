@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/TweenManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -59,6 +60,11 @@ Engine::Tween InternalTools::DoActionDelayed(Engine::TweenFactory& tweens, std::
 LocalDateTime InternalTools::UnixTimeStampToDateTime(double seconds)
 {
     using namespace std::chrono;
+    // A server's time beyond what the clock can hold (a stamp in milliseconds or microseconds
+    // read as seconds) is shown as the clock's last second on its side, not overflowed.
+    const double limit =
+        static_cast<double>(duration_cast<std::chrono::seconds>(system_clock::duration::max()).count() - 1);
+    seconds = std::isnan(seconds) ? 0.0 : std::clamp(seconds, -limit, limit);
     const auto totalMs = static_cast<std::int64_t>(std::llround(seconds * 1000.0));
     LocalDateTime out;
     out.instant = system_clock::time_point(duration_cast<system_clock::duration>(milliseconds(totalMs)));

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 using namespace Tarvolim::Ondrith;
 using Tarvolim::Ondrith::Helpers::InternalTools;
@@ -134,6 +135,27 @@ TEST(InternalTools, AUnixTimeIsShownInLocalTime)
     previous ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
     tzset();
     EXPECT_EQ(InternalTools::UnixTimeStampToDateTime(0).instant, std::chrono::system_clock::time_point{});
+}
+
+TEST(InternalTools, AUnixTimeBeyondTheClocksRangeIsHeldAtItsEnd)
+{
+    using namespace std::chrono;
+    const auto last = system_clock::time_point(duration_cast<system_clock::duration>(
+        duration_cast<std::chrono::seconds>(system_clock::duration::max()) - std::chrono::seconds(1)));
+    const struct {
+        const char* name;
+        double seconds;
+        system_clock::time_point instant;
+    } cases[] = {
+        {"a stamp in microseconds read as seconds", 1798291798294041.0, last},
+        {"as far before 1970", -1798291798294041.0, system_clock::time_point(-last.time_since_epoch())},
+        {"infinity", std::numeric_limits<double>::infinity(), last},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), system_clock::time_point{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(InternalTools::UnixTimeStampToDateTime(c.seconds).instant, c.instant);
+    }
 }
 
 TEST(InternalTools, NowReadsTheInjectedClock)
