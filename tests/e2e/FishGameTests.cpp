@@ -2709,7 +2709,7 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
 
 using From = TimelineFrom;
 
-// The moments of each bonus: a few seconds into its show, as its Parts time it, its total's
+// The moments of each bonus: a few seconds into its show, as the bonus times it, its total's
 // ribbon counting and come, and 10 s after its end.
 const std::vector<BonusTimelineRow> WEAPON_BONUSES = {
     {"Hammer", "hits", "", {{From::Start, 1.0f}, {From::Start, 3.0f}, {From::End, 10.0f}}},
