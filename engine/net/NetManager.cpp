@@ -478,7 +478,9 @@ constexpr long DOWNLOAD_BUFFER_BYTES = 100 * 1024;
 // KeptConnectionIdleLimit): a request safe to repeat (GET, HEAD) one as old as the server keeps
 // them open, by its "Keep-Alive: timeout=N" where it gave one, else up to a long limit; one not
 // safe to send twice only one well inside the server's timeout (half of it, and two seconds less
-// at the least; one second where the server states none). libcurl applies the limit of the
+// at the least). Where the server states none, the longest a kept connection to it was seen to
+// stand idle and still carry a request to its answer stands for its timeout (the server kept it
+// at least that long), one second before any was seen. libcurl applies the limit of the
 // transfer looking for a connection to every idle one of its pool it meets, closing the older
 // ones, so each kind of request to each server has a pool of its own (ConnectionPool): every
 // transfer in a pool gives the same limit, and a POST's short one never closes a connection a
@@ -486,8 +488,8 @@ constexpr long DOWNLOAD_BUFFER_BYTES = 100 * 1024;
 // connection's socket and OpenSSL's buffer of it are asked whether they have anything to read
 // (see OnBeforeSend): one the server closed or sent bytes on that no request asked for carries
 // nothing. What libcurl cannot tell is noted per server (ServerNotes): the Keep-Alive it states
-// (under the server the answer came from, after any redirect), and whether it was lately seen
-// closing a kept connection young.
+// (under the server the answer came from, after any redirect), how long it was seen keeping an
+// idle connection, and whether it was lately seen closing a kept connection young.
 constexpr double KEPT_CONNECTION_IDLE_SECONDS = 118.0;
 constexpr double KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE = 1.0;
 constexpr double SEND_ONCE_MARGIN_SECONDS = 2.0;
@@ -616,13 +618,14 @@ bool HasUnreadTlsBytes(CURL* easy)
 }
 
 // What the transfer thread knows of each server that libcurl cannot tell: the Keep-Alive timeout
-// it states, and a young close seen: a kept connection it closed, or sent unasked bytes on, that
-// a request not safe to send twice could have taken (one idle less than their limit). A young
-// close makes requests not safe to send twice to that server take new connections (each closed
-// after its answer) for YOUNG_CLOSE_SECONDS of real time; another young one seen meanwhile renews
-// it, and it lifts by itself. The server's close of an older connection (its own idle close, met
-// by a read) neither starts nor renews it. Its start and its end are noted for the log (which
-// belongs to the frame thread: see TransferThread::Take).
+// it states, the longest it was seen keeping an idle connection (one idle that long carried a
+// request to its answer), and a young close seen: a kept connection it closed, or sent unasked
+// bytes on, that a request not safe to send twice could have taken (one idle less than their
+// limit). A young close makes requests not safe to send twice to that server take new
+// connections (each closed after its answer) for YOUNG_CLOSE_SECONDS of real time; another young
+// one seen meanwhile renews it, and it lifts by itself. The server's close of an older connection
+// (its own idle close, met by a read) neither starts nor renews it. Its start and its end are
+// noted for the log (which belongs to the frame thread: see TransferThread::Take).
 class ServerNotes {
 public:
     using Note = std::function<void(LogLevel, std::string)>;
@@ -637,13 +640,24 @@ public:
         if (!origin.empty() && keepAlive) _keepAlive[origin] = *keepAlive;
     }
 
+    // A kept connection to `origin` that had stood idle `idleSeconds` carried a request to its
+    // answer: the server keeps an idle connection at least that long.
+    void KeptFor(const std::string& origin, double idleSeconds)
+    {
+        if (origin.empty()) return;
+        double& seen = _keptFor[origin];
+        seen = std::max(seen, idleSeconds);
+    }
+
     // The whole seconds a kept connection to `origin` may have stood idle and still carry a
     // request (0: it takes a new one).
     long IdleLimit(const std::string& origin, bool sendOnce) const
     {
-        const auto it = _keepAlive.find(origin);
-        return KeptConnectionIdleLimit(it == _keepAlive.end() ? std::nullopt : std::optional<double>(it->second),
-                                       sendOnce);
+        const auto stated = _keepAlive.find(origin);
+        const auto seen = _keptFor.find(origin);
+        return KeptConnectionIdleLimit(
+            stated == _keepAlive.end() ? std::nullopt : std::optional<double>(stated->second), sendOnce,
+            seen == _keptFor.end() ? std::nullopt : std::optional<double>(seen->second));
     }
 
     // Whether a request not safe to send twice to `origin` is to take a new connection of its own.
@@ -698,6 +712,7 @@ private:
     std::function<double()> _now;
     Note _note;
     std::map<std::string, double> _keepAlive;
+    std::map<std::string, double> _keptFor;
     std::map<std::string, double> _youngClose; // until when, on _now
 };
 
@@ -1112,7 +1127,7 @@ private:
                 CURL* easy = msg->easy_handle;
                 const CURLcode code = msg->data.result;
                 const auto it = active.find(easy);
-                if (it != active.end()) NoteEnd(*it->second);
+                if (it != active.end()) NoteEnd(*it->second, code);
                 curl_multi_remove_handle(_multi, easy);
                 if (it == active.end()) continue;
                 if (PassedOver(*it->second, code) || SendAgain(*it->second, code)) {
@@ -1196,9 +1211,10 @@ private:
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
-    // Notes, as `t` ends, when its connection (kept for the next) went idle, and the Keep-Alive
-    // timeout that the server its answer came from (after any redirect) stated in it.
-    void NoteEnd(Transfer& t)
+    // Notes, as `t` ends with `code`, when its connection (kept for the next) went idle, the
+    // Keep-Alive timeout that the server its answer came from (after any redirect) stated in it,
+    // and how long the kept connection it went over had stood idle.
+    void NoteEnd(Transfer& t, CURLcode code)
     {
         curl_socket_t socket = CURL_SOCKET_BAD;
         if (curl_easy_getinfo(t.easy, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD) {
@@ -1211,8 +1227,13 @@ private:
         }
         char* answeredBy = nullptr;
         curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &answeredBy);
-        _context.servers.Answered(answeredBy ? OriginOf(answeredBy) : t.origin,
-                                  keepAlive ? KeepAliveTimeout(*keepAlive) : std::nullopt);
+        const std::string origin = answeredBy ? OriginOf(answeredBy) : t.origin;
+        _context.servers.Answered(origin, keepAlive ? KeepAliveTimeout(*keepAlive) : std::nullopt);
+        // The last send's connection is to the server that answered; its idle time counts for
+        // the request's own server only when no redirect took it elsewhere.
+        if (code == CURLE_OK && t.overKeptConnection && origin == t.origin) {
+            _context.servers.KeptFor(origin, t.keptIdleSeconds);
+        }
     }
 
     // Whether `t`, ended with `code`, went over a connection which died before any byte of its
@@ -1703,14 +1724,17 @@ HeadResponse NetManager::HeadBlocking(const std::string& url, float timeLimitSec
     return response;
 }
 
-long KeptConnectionIdleLimit(std::optional<double> keepAlive, bool notSafeToRepeat)
+long KeptConnectionIdleLimit(std::optional<double> keepAlive, bool notSafeToRepeat, std::optional<double> seenKept)
 {
     using namespace Detail;
     const double timeout = std::min(keepAlive.value_or(KEPT_CONNECTION_IDLE_SECONDS), KEPT_CONNECTION_IDLE_SECONDS);
+    auto wellInside = [](double seconds) { return std::min(seconds / 2.0, seconds - SEND_ONCE_MARGIN_SECONDS); };
     double limit = timeout;
-    if (notSafeToRepeat) {
-        limit = keepAlive ? std::min(timeout / 2.0, timeout - SEND_ONCE_MARGIN_SECONDS)
-                          : KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE;
+    if (notSafeToRepeat && keepAlive) {
+        limit = wellInside(timeout);
+    } else if (notSafeToRepeat) {
+        const double seen = std::min(seenKept.value_or(0.0), KEPT_CONNECTION_IDLE_SECONDS);
+        limit = std::max(wellInside(seen), KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE);
     }
     return std::max(0L, static_cast<long>(std::floor(limit)));
 }

@@ -423,12 +423,15 @@ WebRequest SendAndWait(NetManager& net, const std::string& url, HttpMethod metho
 TEST(KeptConnections, ARequestTakesAKeptConnectionOnlyWhileItHasStoodIdleLessThanItsLimit)
 {
     // libcurl counts a kept connection's idle time in whole seconds of its own clock; the limit
-    // each request gives it. A POST takes one inside half the stated timeout and 2 s short of it.
+    // each request gives it. A POST takes one inside half the stated timeout and 2 s short of it;
+    // where the server states none, inside half of the longest idle time at which a kept
+    // connection to it was seen carrying a request to its answer.
     struct Case {
         const char* name;
         std::optional<double> keepAlive; // the seconds the server says it keeps an idle connection
         bool notSafeToRepeat;
         long seconds;
+        std::optional<double> seenKept = std::nullopt;
     };
     const Case cases[] = {
         {"a POST, the server keeping it 5 s", 5.0, true, 2},
@@ -438,14 +441,20 @@ TEST(KeptConnections, ARequestTakesAKeptConnectionOnlyWhileItHasStoodIdleLessTha
         {"a POST, the server keeping it 30 s", 30.0, true, 15},
         {"a POST, the server keeping it an hour", 3600.0, true, 59},
         {"a POST, the server stating nothing", std::nullopt, true, 1},
+        {"a POST, the server stating nothing, seen keeping one 25 s", std::nullopt, true, 12, 25.0},
+        {"a POST, the server stating nothing, seen keeping one 5 s", std::nullopt, true, 2, 5.0},
+        {"a POST, the server stating nothing, seen keeping one 2 s", std::nullopt, true, 1, 2.0},
+        {"a POST, the server stating nothing, seen keeping one an hour", std::nullopt, true, 59, 3600.0},
+        {"a POST, the server keeping it 5 s, seen keeping one 25 s: as stated", 5.0, true, 2, 25.0},
         {"a GET, the server keeping it an hour", 3600.0, false, 118},
         {"a GET, the server keeping it 30 s", 30.0, false, 30},
         {"a GET, the server stating nothing", std::nullopt, false, 118},
+        {"a GET, the server stating nothing, seen keeping one 25 s", std::nullopt, false, 118, 25.0},
         {"a GET, the server keeping it 0 s: a new connection", 0.0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(KeptConnectionIdleLimit(c.keepAlive, c.notSafeToRepeat), c.seconds);
+        EXPECT_EQ(KeptConnectionIdleLimit(c.keepAlive, c.notSafeToRepeat, c.seenKept), c.seconds);
     }
 
     // The limit reaches libcurl: where it is 0 the request takes a new connection, elsewhere the
@@ -989,14 +998,55 @@ TEST(KeptConnections, APostsShortIdleLimitClosesNoConnectionAReadWouldTake)
     EXPECT_EQ(elsewhere.Accepted(), 1);
 
     // The POSTs' own limit holds: a POST goes over the connection the last one left while it is
-    // young, and not once it has stood idle a second.
+    // young, and not once it has stood idle two seconds (the reads' connection was seen kept
+    // 5 s idle, so a POST may take one idle up to half of that).
     post();
     EXPECT_EQ(server.Accepted(), 2);
-    clocks.At(6.0);
+    clocks.At(7.0);
     post();
     EXPECT_EQ(server.Accepted(), 3);
     get(server);
     EXPECT_EQ(server.Accepted(), 3) << "the read's connection still kept";
+}
+
+TEST(KeptConnections, APostToAServerStatingNoKeepAliveTakesAConnectionInsideHalfOfWhatTheReadsFoundKept)
+{
+    // The server keeps idle connections long and says nothing of it. Until a kept connection is
+    // seen carrying a request after standing idle, a POST takes one idle less than a second; once
+    // the reads' connection carried one after 25 s, POSTs take theirs up to 12 s idle.
+    const std::string certs = Testing::TestCertificates();
+    Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = std::nullopt});
+    HeldClocks clocks(certs);
+    NetManager& net = clocks.client.net;
+    auto send = [&](double at, HttpMethod method) {
+        clocks.At(at);
+        const int before = server.Accepted();
+        WebRequest request = method == HttpMethod::Get ? net.Get(server.Url("/info")) : Post(net, server.Url("/bet"));
+        PumpUntilDone(net, request);
+        EXPECT_EQ(request.Text(), "ok") << request.Error();
+        return server.Accepted() > before;
+    };
+    struct Step {
+        double at;
+        HttpMethod method;
+        bool newConnection;
+        const char* why;
+    };
+    const Step steps[] = {
+        {0.0, HttpMethod::Get, true, "the first read"},
+        {0.0, HttpMethod::Post, true, "the first POST, apart from the reads"},
+        {10.0, HttpMethod::Post, true, "idle 10 s, nothing yet seen kept"},
+        {25.0, HttpMethod::Get, false, "the read's connection idle 25 s"},
+        {30.0, HttpMethod::Post, true, "idle 20 s, beyond half of 25"},
+        {40.0, HttpMethod::Post, false, "idle 10 s, inside half of 25"},
+        {53.0, HttpMethod::Post, true, "idle 13 s"},
+        {53.0, HttpMethod::Get, false, "the reads keep theirs"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.why);
+        EXPECT_EQ(send(step.at, step.method), step.newConnection);
+    }
+    EXPECT_EQ(server.Count("POST /bet"), 5) << "none sent twice";
 }
 
 TEST(KeptConnections, AYoungCloseLiftsAMinuteAfterTheLastOneWhateverIdleClosesTheReadsMeet)
