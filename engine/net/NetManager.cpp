@@ -78,12 +78,20 @@ public:
     {
         if (const auto it = _open.find(socket); it != _open.end()) it->second = now;
     }
+    // A request is sent over kept `socket`: it carries that one until its transfer ends.
+    void Taken(curl_socket_t socket)
+    {
+        if (const auto it = _open.find(socket); it != _open.end()) it->second = std::nullopt;
+    }
     // How long `socket` has stood idle at `now`; 0 when no transfer over it has ended.
     double IdleSeconds(curl_socket_t socket, double now) const
     {
         const auto it = _open.find(socket);
         return it == _open.end() || !it->second ? 0.0 : std::max(0.0, now - *it->second);
     }
+    // The longest any idle socket has stood idle at `now` with its server still keeping it open
+    // (asked of the socket: it has nothing to read, so no end of the stream came); 0 when none has.
+    double LongestKeptIdle(double now) const;
 
     // The socket of the connection from `localPort` to `peerAddress`:`peerPort`, asked of each
     // socket itself; CURL_SOCKET_BAD when none is.
@@ -158,6 +166,14 @@ public:
     // The pool of the requests to `origin` that are safe to send again (`sendOnce` false), or of
     // those that are not: each kind keeps connections of its own, so that the short idle limit
     // of the second never closes a connection the first would take.
+    // The pool of that kind of request to `origin`, when one was made.
+    ConnectionPool* FindPool(const std::string& origin, bool sendOnce)
+    {
+        std::lock_guard guard(_poolsLock);
+        const auto it = _pools.find({origin, sendOnce});
+        return it == _pools.end() ? nullptr : it->second.get();
+    }
+
     ConnectionPool& PoolFor(const std::string& origin, bool sendOnce)
     {
         std::lock_guard guard(_poolsLock);
@@ -479,8 +495,9 @@ constexpr long DOWNLOAD_BUFFER_BYTES = 100 * 1024;
 // them open, by its "Keep-Alive: timeout=N" where it gave one, else up to a long limit; one not
 // safe to send twice only one well inside the server's timeout (half of it, and two seconds less
 // at the least). Where the server states none, the longest a kept connection to it was seen to
-// stand idle and still carry a request to its answer stands for its timeout (the server kept it
-// at least that long), one second before any was seen. libcurl applies the limit of the
+// stand idle and open (found so by its socket, or carrying a request to its answer after it)
+// stands for its timeout (the server kept it at least that long), one second before any was
+// seen. libcurl applies the limit of the
 // transfer looking for a connection to every idle one of its pool it meets, closing the older
 // ones, so each kind of request to each server has a pool of its own (ConnectionPool): every
 // transfer in a pool gives the same limit, and a POST's short one never closes a connection a
@@ -591,6 +608,15 @@ std::pair<std::string, long> PeerOf(curl_socket_t socket)
 
 } // namespace
 
+double CurlSockets::LongestKeptIdle(double now) const
+{
+    double longest = 0.0;
+    for (const auto& [socket, idleSince] : _open) {
+        if (idleSince && now - *idleSince > longest && !HasSomethingToRead(socket)) longest = now - *idleSince;
+    }
+    return longest;
+}
+
 curl_socket_t CurlSockets::Find(long localPort, std::string_view peerAddress, long peerPort) const
 {
     for (const auto& [socket, idleSince] : _open) {
@@ -618,8 +644,8 @@ bool HasUnreadTlsBytes(CURL* easy)
 }
 
 // What the transfer thread knows of each server that libcurl cannot tell: the Keep-Alive timeout
-// it states, the longest it was seen keeping an idle connection (one idle that long carried a
-// request to its answer), and a young close seen: a kept connection it closed, or sent unasked
+// it states, the longest it was seen keeping an idle connection open (one idle that long was
+// open by its socket, or carried a request to its answer), and a young close seen: a kept connection it closed, or sent unasked
 // bytes on, that a request not safe to send twice could have taken (one idle less than their
 // limit). A young close makes requests not safe to send twice to that server take new
 // connections (each closed after its answer) for YOUNG_CLOSE_SECONDS of real time; another young
@@ -640,8 +666,8 @@ public:
         if (!origin.empty() && keepAlive) _keepAlive[origin] = *keepAlive;
     }
 
-    // A kept connection to `origin` that had stood idle `idleSeconds` carried a request to its
-    // answer: the server keeps an idle connection at least that long.
+    // A kept connection to `origin` that has stood idle `idleSeconds` was seen open (or carried
+    // a request to its answer): the server keeps an idle connection at least that long.
     void KeptFor(const std::string& origin, double idleSeconds)
     {
         if (origin.empty()) return;
@@ -780,6 +806,7 @@ int OnBeforeSend(void* user, char* peerAddress, char*, int peerPort, int localPo
             t->passedOver = true;
             return CURL_PREREQFUNC_ABORT;
         }
+        if (socket != CURL_SOCKET_BAD) t->pool->sockets.Taken(socket);
     }
     context.note(LogLevel::Debug, kept ? fmt::format("Kept connection to {} from port {} reused", t->origin, localPort)
                                        : fmt::format("New connection to {} from port {}", t->origin, localPort));
@@ -1167,6 +1194,7 @@ private:
         curl_easy_setopt(t.easy, CURLOPT_SOCKOPTDATA, &t);
         curl_easy_setopt(t.easy, CURLOPT_CLOSESOCKETFUNCTION, &OnCloseSocket);
         curl_easy_setopt(t.easy, CURLOPT_CLOSESOCKETDATA, &t.pool->sockets);
+        if (t.sendOnce) NoteKeptIdle(t);
         const long idleLimit = _context.servers.IdleLimit(t.origin, t.sendOnce);
         // While the server is seen closing kept connections young, a request not safe to send
         // twice goes over a connection of its own, closed after its answer (so that these do not
@@ -1209,6 +1237,18 @@ private:
             if (_steadyClock) return _steadyClock();
         }
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    // Notes how long the server of `t` is seen keeping an idle connection open: the longest that
+    // one of its kept connections, of either pool, has stood idle and open until now.
+    void NoteKeptIdle(Transfer& t)
+    {
+        const double now = SteadyNow();
+        for (const bool sendOnce : {false, true}) {
+            if (const ConnectionPool* pool = t.trust->FindPool(t.origin, sendOnce)) {
+                _context.servers.KeptFor(t.origin, pool->sockets.LongestKeptIdle(now));
+            }
+        }
     }
 
     // Notes, as `t` ends with `code`, when its connection (kept for the next) went idle, the

@@ -61,8 +61,8 @@ struct NetSettings {
 // server keeps it open (its "Keep-Alive: timeout=N", noted under the server that answered, else
 // 118 s), and goes out once more on a new connection when the kept one dies before any byte of
 // its answer; any other one only well inside the server's timeout (half of it, and at least 2 s
-// less). Where the server states none, the longest idle time at which a kept connection to it was
-// seen to carry a request to its answer stands for it (1 s before any was seen). The two kinds
+// less). Where the server states none, the longest a kept connection to it was seen standing idle
+// and open stands for it (1 s before any was seen). The two kinds
 // keep their connections apart, in a pool for each kind and server, so that one kind's limit
 // never closes a connection of the other.
 // Just before a request is sent over a kept connection, its socket and OpenSSL's buffer of it are
@@ -185,9 +185,9 @@ bool DeviceHasNetworkInterface();
 // How many whole seconds a kept connection may have stood idle and still carry a request, to a
 // server that states the Keep-Alive timeout `keepAlive` (or none): as long as it keeps it open
 // (at most 118 s) for a request safe to repeat; for one not safe to repeat, half of that and at
-// least 2 s less. Where the server states none, a request not safe to repeat takes the longest
-// idle time a kept connection to it was seen to carry a request to its answer (`seenKept`) for
-// that timeout, and 1 s at the least. 0: the request takes a new connection.
+// least 2 s less. Where the server states none, a request not safe to repeat takes the longest a
+// kept connection to it was seen standing idle and open (`seenKept`) for that timeout, and 1 s at
+// the least. 0: the request takes a new connection.
 long KeptConnectionIdleLimit(std::optional<double> keepAlive, bool notSafeToRepeat,
                              std::optional<double> seenKept = std::nullopt);
 

@@ -1009,11 +1009,12 @@ TEST(KeptConnections, APostsShortIdleLimitClosesNoConnectionAReadWouldTake)
     EXPECT_EQ(server.Accepted(), 3) << "the read's connection still kept";
 }
 
-TEST(KeptConnections, APostToAServerStatingNoKeepAliveTakesAConnectionInsideHalfOfWhatTheReadsFoundKept)
+TEST(KeptConnections, APostToAServerStatingNoKeepAliveTakesAConnectionInsideHalfOfTheLongestOneWasSeenKept)
 {
-    // The server keeps idle connections long and says nothing of it. Until a kept connection is
-    // seen carrying a request after standing idle, a POST takes one idle less than a second; once
-    // the reads' connection carried one after 25 s, POSTs take theirs up to 12 s idle.
+    // The server keeps idle connections long and says nothing of it. A POST takes a kept
+    // connection idle less than half the longest that one to the server, of either kind, was
+    // seen standing idle and open (asked of its socket as the POST is made), or carrying a
+    // request after standing idle; less than a second before any was seen.
     const std::string certs = Testing::TestCertificates();
     Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = std::nullopt});
     HeldClocks clocks(certs);
@@ -1035,18 +1036,24 @@ TEST(KeptConnections, APostToAServerStatingNoKeepAliveTakesAConnectionInsideHalf
     const Step steps[] = {
         {0.0, HttpMethod::Get, true, "the first read"},
         {0.0, HttpMethod::Post, true, "the first POST, apart from the reads"},
-        {10.0, HttpMethod::Post, true, "idle 10 s, nothing yet seen kept"},
-        {25.0, HttpMethod::Get, false, "the read's connection idle 25 s"},
-        {30.0, HttpMethod::Post, true, "idle 20 s, beyond half of 25"},
-        {40.0, HttpMethod::Post, false, "idle 10 s, inside half of 25"},
-        {53.0, HttpMethod::Post, true, "idle 13 s"},
-        {53.0, HttpMethod::Get, false, "the reads keep theirs"},
+        {10.0, HttpMethod::Post, true, "idle 10 s, the read's connection open after 10 s"},
+        {30.0, HttpMethod::Post, true, "idle 20 s, the read's connection open after 30 s"},
+        {40.0, HttpMethod::Post, false, "idle 10 s, the read's connection open after 40 s"},
+        {40.0, HttpMethod::Get, false, "the read's connection idle 40 s"},
+        {70.0, HttpMethod::Post, true, "idle 30 s, none seen open longer than 40 s"},
+        {85.0, HttpMethod::Post, false, "idle 15 s"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.why);
         EXPECT_EQ(send(step.at, step.method), step.newConnection);
     }
-    EXPECT_EQ(server.Count("POST /bet"), 5) << "none sent twice";
+    EXPECT_EQ(server.Count("POST /bet"), 6) << "none sent twice";
+
+    // A connection the server has closed shows nothing of how long it keeps one: the longest
+    // seen open stays 40 s however long the closed ones stood idle.
+    server.CloseIdle();
+    EXPECT_TRUE(send(200.0, HttpMethod::Post)) << "its kept one closed";
+    EXPECT_TRUE(send(222.0, HttpMethod::Post)) << "idle 22 s, beyond half of 40";
 }
 
 TEST(KeptConnections, AYoungCloseLiftsAMinuteAfterTheLastOneWhateverIdleClosesTheReadsMeet)
