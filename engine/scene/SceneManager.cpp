@@ -319,6 +319,19 @@ public:
         }
         return component && SceneManager::Runnable(*component);
     }
+    // Runnable and started. A listed component that has not started is in START too, so with
+    // START empty as the walk began (`allStarted`) every member of an unchanged list has
+    // started, and the component's own flag (often on a cache line of its own) is not read.
+    bool RunnableStarted(std::size_t index, Component*& component, bool allStarted) const
+    {
+        component = At(index);
+        if (!_state->copied) {
+            assert(SceneManager::Runnable(*component) && "a listed component that cannot run");
+            assert((!allStarted || component->_started) && "a listed component that has not started, not in START");
+            return allStarted || component->_started;
+        }
+        return component && SceneManager::Runnable(*component) && component->_started;
+    }
 
 private:
     SceneManager& _manager;
@@ -672,9 +685,10 @@ void SceneManager::RunUpdate()
             return true;
         });
     }
+    const bool allStarted = _lists[START].empty();
     Component* c = nullptr;
     for (std::size_t i = 0; i < updating.Size(); ++i) {
-        if (updating.Runnable(i, c) && c->_started) {
+        if (updating.RunnableStarted(i, c, allStarted)) {
             c->Update();
         }
     }
@@ -683,9 +697,10 @@ void SceneManager::RunUpdate()
 void SceneManager::RunLateUpdate()
 {
     Pass pass(*this, LATE_UPDATE);
+    const bool allStarted = _lists[START].empty();
     Component* c = nullptr;
     for (std::size_t i = 0; i < pass.Size(); ++i) {
-        if (pass.Runnable(i, c) && c->_started) {
+        if (pass.RunnableStarted(i, c, allStarted)) {
             c->LateUpdate();
         }
     }

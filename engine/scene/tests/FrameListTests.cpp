@@ -306,6 +306,27 @@ TEST(FrameLists, AComponentAddedDuringAnotherStartWaitsForTheNextFrame)
                                                      "b.LateUpdate", "n.LateUpdate"}));
 }
 
+// Switched off by an earlier Start before its own, and on again during an update: it is in
+// the frame's lists again but has not started, so it waits for its Start next frame.
+TEST(FrameLists, AComponentKeptFromItsStartAndSwitchedOnAgainWaitsForItsStart)
+{
+    Calls calls;
+    SceneManager scenes;
+    SceneObject& root = scenes.CreateScene("Test").CreateRoot("Root");
+    Probe& first = root.AddComponent<Probe>(&calls, "a");
+    Probe& second = root.CreateChild("B").AddComponent<Probe>(&calls, "b");
+    first.onStart = [&] { second.SetEnabled(false); };
+    first.onUpdate = [&] { second.SetEnabled(true); };
+    Frame(scenes);
+    EXPECT_EQ(calls.lines, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
+    EXPECT_FALSE(second.HasStarted());
+    first.onUpdate = nullptr;
+    calls.lines.clear();
+    Frame(scenes);
+    EXPECT_EQ(calls.lines,
+              (std::vector<std::string>{"b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
 TEST(FrameLists, HierarchyStateFollowsMovesOutOfAndIntoDestroyedOrInactiveParents)
 {
     SceneManager scenes;
