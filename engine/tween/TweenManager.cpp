@@ -44,43 +44,42 @@ struct TweenManager::Item {
     std::function<void()> callback;
 };
 
-struct TweenManager::Node {
-    std::uint32_t index = 0;
+// The fields every advance reads come first, in the node's first cache lines (the callbacks and
+// sequence items that only some tweens have come after them).
+struct alignas(64) TweenManager::Node {
     std::uint32_t generation = 1;
+    std::uint32_t parent = NONE;
+    int loops = 1;
+    int completedLoops = 0;
     bool alive = false;
     bool isSequence = false;
-    std::uint32_t parent = NONE;
-    std::uint32_t group = 0;
-
-    double duration = 0.0;  // one loop
-    double delay = 0.0;
-    int loops = 1;
-    LoopType loopType = LoopType::Restart;
-    Ease ease = DEFAULT_EASE;
-    bool independent = false;
-    bool autoKill = true;
-    bool hasId = false;
-    std::uint64_t id = 0;
-    TweenTarget target;
-    std::int64_t createdFrame = 0;
-
-    std::function<void()> onStart;
-    std::function<void()> onUpdate;
-    std::function<void()> onStepComplete;
-    std::function<void()> onComplete;
-    std::function<void()> onKill;
-
-    std::unique_ptr<Detail::TweenDriver> driver;
-    std::vector<Item> items;
-    double lastStart = 0.0;
-
     bool playing = true;
     bool started = false;
     bool complete = false;
-    bool entered = false;     // the current loop's start has been played
-    bool completing = false;  // a Complete() in progress: stop at the end of the current loop
-    double time = 0.0;        // seconds played, delay included
-    int completedLoops = 0;
+    bool entered = false;    // the current loop's start has been played
+    bool completing = false; // a Complete() in progress: stop at the end of the current loop
+    bool independent = false;
+    bool autoKill = true;
+    LoopType loopType = LoopType::Restart;
+    Ease ease = DEFAULT_EASE;
+    double duration = 0.0; // one loop
+    double delay = 0.0;
+    double time = 0.0; // seconds played, delay included
+    std::int64_t createdFrame = 0;
+    std::unique_ptr<Detail::TweenDriver> driver;
+    TweenTarget target;
+    std::function<void()> onUpdate;
+
+    std::uint32_t index = 0;
+    std::uint32_t group = 0;
+    bool hasId = false;
+    std::uint64_t id = 0;
+    std::function<void()> onStart;
+    std::function<void()> onStepComplete;
+    std::function<void()> onComplete;
+    std::function<void()> onKill;
+    std::vector<Item> items;
+    double lastStart = 0.0;
 
     bool IsRoot() const { return parent == NONE; }
     // Loops as played: endless loops inside a sequence count once.

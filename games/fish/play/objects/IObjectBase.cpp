@@ -402,12 +402,14 @@ void IObjectBase::ConvertRotationToPhaserRotation(Engine::Vector2 target, bool f
     const Engine::Vector3 position = transform->LocalPosition();
     const float dx = target.x - position.x;
     const float dy = target.y - position.y;
-    if (!force && std::sqrt(dx * dx + dy * dy) < 1.0f) return;
+    // Within a unit of the target: the square below 1 is the distance below 1 (the square root
+    // rounds a value below 1 to one below 1).
+    if (!force && dx * dx + dy * dy < 1.0f) return;
     Engine::Vector3 euler = transform->LocalEulerAngles();
     const auto oneStep = [](float v) { return v > 180.0f ? v - 360.0f : (v < -180.0f ? v + 360.0f : v); };
     const float a = oneStep(euler.z + 90.0f);
-    const float c = std::fmod(
-        std::fmod((std::atan2(dy, dx) + Engine::Mathf::PI / 2.0f) * 57.295776f + 180.0f, 360.0f) + 360.0f, 360.0f);
+    const float c =
+        Math::Mod360(Math::Mod360((std::atan2(dy, dx) + Engine::Mathf::PI / 2.0f) * 57.295776f + 180.0f) + 360.0f);
     const float rotation = oneStep(a - Math::ShortestBetween(c - 180.0f, Math::WrapDegrees(a)));
     euler.z = force ? rotation : Math::LerpAngle(euler.z, rotation, 5.0f * FrameTime());
     transform->SetLocalEulerAngles(euler);

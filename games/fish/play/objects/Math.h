@@ -13,6 +13,8 @@ public:
     // term is negated with `negativeY`.
     static Engine::Vector2 GetPolarPosition(Engine::Vector2 vector, float degrees, float radius, bool addOffset90,
                                             bool negativeY);
+    // std::fmod(value, 360), bit for bit, without the library's call for values within two turns.
+    static float Mod360(float value);
     // Into [-180, 180).
     static float WrapDegrees(float angle);
     // Radians, from the first point to the second.

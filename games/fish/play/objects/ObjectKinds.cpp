@@ -84,8 +84,9 @@ InteractableObject::InteractableObject(ObjectsContext& context, Engine::Transfor
 
 void InteractableObject::Update()
 {
+    if (!_moveForward) return;
     Engine::Transform* transform = Transform();
-    if (!_moveForward || !transform) return;
+    if (!transform) return;
     const float z = transform->EulerAngles().z * Engine::Mathf::DEG_TO_RAD;
     const float step = 10.0f * FrameTime();
     transform->SetLocalPosition(transform->LocalPosition() +

@@ -98,8 +98,12 @@ void AnimationSequence::Show(int frame)
 
 void AnimationSequence::Update()
 {
-    if (!GetSceneObject().ActiveInHierarchy() && isPlaying && !wasPaused) Stop(true);
+    // A sequence at rest (most of the table's) returns before its object is read.
     if (!isPlaying || wasPaused) return;
+    if (!GetSceneObject().ActiveInHierarchy()) {
+        Stop(true);
+        return;
+    }
     int frame = static_cast<int>(std::ceil((Now() - _startTime) * framesPerSecond));
     if (frame >= Length()) {
         LoopPointReachedEvent.Raise();

@@ -3,8 +3,12 @@
 #include "games/fish/play/objects/Math.h"
 #include "games/fish/play/objects/testing/ObjectsRig.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
+#include <vector>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 namespace {
@@ -192,6 +196,74 @@ TEST(PathMovement, FacingTurnsTowardItsTargetPlusAQuarter)
     const float before = fish.Transform()->LocalEulerAngles().z;
     fish.SetRotation({100.5f, 100, 0}, false);
     EXPECT_FLOAT_EQ(fish.Transform()->LocalEulerAngles().z, before) << "half a unit away is too close to turn";
+}
+
+// The angle helpers as written on the library's fmod: the quick paths must give the same bits.
+float FmodWrapDegrees(float angle) { return std::fmod(std::fmod(angle + 180.0f, 360.0f) + 360.0f, 360.0f) - 180.0f; }
+
+float FmodShortestBetween(float angle1, float angle2)
+{
+    const float d = angle2 - angle1;
+    if (d == 0.0f) return 0.0f;
+    return d - std::floor((d + 180.0f) / 360.0f) * 360.0f;
+}
+
+float FmodLerpAngle(float from, float to, float t)
+{
+    float delta = std::fmod(to - from, 360.0f);
+    if (delta < 0.0f) delta += 360.0f;
+    if (delta > 180.0f) delta -= 360.0f;
+    return from + delta * Engine::Mathf::Clamp01(t);
+}
+
+// Every float within a thousand steps of each turn boundary and of the half turns, a sweep over
+// five turns either way, and the values of no size, no end or no number.
+std::vector<float> AngleSamples()
+{
+    std::vector<float> samples;
+    for (float edge : {-1080.0f, -720.0f, -540.0f, -360.0f, -180.0f, 0.0f, 180.0f, 360.0f, 540.0f, 720.0f, 1080.0f}) {
+        float below = edge, above = edge;
+        for (int i = 0; i < 1000; ++i) {
+            samples.push_back(below);
+            samples.push_back(above);
+            below = std::nextafter(below, -std::numeric_limits<float>::infinity());
+            above = std::nextafter(above, std::numeric_limits<float>::infinity());
+        }
+    }
+    for (float v = -1800.0f; v <= 1800.0f; v += 0.173f) samples.push_back(v);
+    for (float v : {-0.0f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(), 1e-30f, 1e30f,
+                    -1e30f, std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        samples.push_back(v);
+    }
+    return samples;
+}
+
+bool SameBits(float a, float b)
+{
+    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+TEST(Math, AngleHelpersGiveTheLibraryFmodsBits)
+{
+    const std::vector<float> samples = AngleSamples();
+    int mismatches = 0;
+    const auto expectSame = [&](float got, float want, const char* what, float x, float y) {
+        if (SameBits(got, want) || ++mismatches > 10) return;
+        ADD_FAILURE() << what << "(" << x << ", " << y << ") gives " << got << " instead of " << want;
+    };
+    for (float x : samples) {
+        expectSame(Math::Mod360(x), std::fmod(x, 360.0f), "Mod360", x, 360.0f);
+        expectSame(Math::WrapDegrees(x), FmodWrapDegrees(x), "WrapDegrees", x, 0.0f);
+    }
+    for (float from :
+         {-725.5f, -360.0f, -179.99998f, -90.0f, -0.0f, 0.0f, 0.25f, 90.0f, 179.99998f, 180.0f, 359.5f, 721.0f}) {
+        for (float to : samples) {
+            expectSame(Math::ShortestBetween(from, to), FmodShortestBetween(from, to), "ShortestBetween", from, to);
+            expectSame(Math::LerpAngle(from, to, 0.0417f), FmodLerpAngle(from, to, 0.0417f), "LerpAngle", from, to);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(Math, MoneyAndAngles)
