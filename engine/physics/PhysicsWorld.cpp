@@ -122,6 +122,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     std::map<ColliderPair, PairTouch> touching;
     std::vector<ContactEvent> events;     // reported since the last dispatch
     std::vector<ContactEvent> delivering; // kept between dispatches for its room
+    std::vector<Ref<Component>> receivers; // likewise, for the components of a receiving object
     std::uint64_t step = 0;               // steps begun
 
     float Upm() const { return settings->unitsPerMeter; }
@@ -304,16 +305,19 @@ void PhysicsWorld::Step()
 namespace {
 
 // Hands one contact report to the receivers on the collider's object and on its body's.
-void Deliver(const ContactEvent& e, Collider2D& self, Collider2D& other, bool selfIsA)
+// `receivers` is room for the list of an object's components, kept by the caller.
+void Deliver(const ContactEvent& e, Collider2D& self, Collider2D& other, bool selfIsA,
+             std::vector<Ref<Component>>& receivers)
 {
-    std::vector<SceneObject*> targets{&self.GetSceneObject()};
+    SceneObject* targets[2] = {&self.GetSceneObject(), nullptr};
+    std::size_t targetCount = 1;
     if (Rigidbody2D* rb = self.AttachedRigidbody(); rb && &rb->GetSceneObject() != targets[0]) {
-        targets.push_back(&rb->GetSceneObject());
+        targets[targetCount++] = &rb->GetSceneObject();
     }
-    for (SceneObject* object : targets) {
+    for (std::size_t t = 0; t < targetCount; ++t) {
         // A receiver may add or destroy components and objects while we deliver.
-        std::vector<Ref<Component>> receivers;
-        for (const auto& c : object->Components()) {
+        receivers.clear();
+        for (const auto& c : targets[t]->Components()) {
             receivers.emplace_back(c.get());
         }
         for (const Ref<Component>& ref : receivers) {
@@ -322,14 +326,14 @@ void Deliver(const ContactEvent& e, Collider2D& self, Collider2D& other, bool se
                 continue;
             }
             if (e.trigger) {
-                if (auto* r = dynamic_cast<ITriggerReceiver2D*>(c)) {
+                if (auto* r = c->As<ITriggerReceiver2D>()) {
                     switch (e.phase) {
                     case ContactPhase::Begin: r->OnTriggerEnter2D(other); break;
                     case ContactPhase::Stay: r->OnTriggerStay2D(other); break;
                     case ContactPhase::End: r->OnTriggerExit2D(other); break;
                     }
                 }
-            } else if (auto* r = dynamic_cast<ICollisionReceiver2D*>(c)) {
+            } else if (auto* r = c->As<ICollisionReceiver2D>()) {
                 const Vector2 rel = selfIsA ? e.relativeVelocity : e.relativeVelocity * -1.0f;
                 const Collision2D collision{&other, &self, rel};
                 if (e.phase == ContactPhase::Begin) {
@@ -340,6 +344,7 @@ void Deliver(const ContactEvent& e, Collider2D& self, Collider2D& other, bool se
             }
         }
     }
+    receivers.clear();
 }
 
 } // namespace
@@ -358,19 +363,22 @@ void PhysicsWorld::Dispatch()
             events.push_back({Ref<Collider2D>(pair.first), Ref<Collider2D>(pair.second), ContactPhase::Stay, true, {}});
         }
     }
+    // A receiver that steps the world again delivers from lists of its own.
+    std::vector<Ref<Component>> receivers = std::move(impl.receivers);
     for (const ContactEvent& e : events) {
         Collider2D* a = e.a.Get();
         Collider2D* b = e.b.Get();
         if (!a || !b) {
             continue;
         }
-        Deliver(e, *a, *b, true);
+        Deliver(e, *a, *b, true, receivers);
         if (e.a.Get() && e.b.Get()) {
-            Deliver(e, *b, *a, false);
+            Deliver(e, *b, *a, false, receivers);
         }
     }
     events.clear();
     impl.delivering = std::move(events);
+    impl.receivers = std::move(receivers);
 }
 
 void PhysicsWorld::Add(Rigidbody2D& rb)
@@ -514,6 +522,12 @@ void PhysicsWorld::SyncTransforms()
             }
         }
         const Transform& t = c->GetTransform();
+        // A shape on a body follows the body by itself: it is rebuilt only when its owner or its
+        // scale changes, so its place and turn are not needed to tell. (The scale is the one
+        // PositionAndLossyScale gives, to the bit; one built was finite.)
+        if (!c->_dirty && !c->_ownBody && owner == c->_attachedTo && t.LossyScale() == c->_builtScale) {
+            continue;
+        }
         Vector3 position;
         Vector3 scale;
         t.PositionAndLossyScale(position, scale);
