@@ -1,4 +1,5 @@
 #include "engine/net/SocketIoWire.h"
+#include "engine/net/WebSocketClient.h"
 
 #include <gtest/gtest.h>
 
@@ -185,3 +186,55 @@ TEST(SocketIoWire, EventTextIsAsciiJson)
 
 } // namespace
 } // namespace Engine::SocketIoWire
+
+namespace Engine::Detail {
+namespace {
+
+// The frames the WebSocket sends, read back as a server reads them: final text frames, the
+// length in its shortest form, masked with the given key.
+TEST(WebSocketFrames, AClientFrameCarriesItsTextMaskedBehindTheShortestLength)
+{
+    struct Case {
+        std::size_t size;
+        std::vector<unsigned char> lengthBytes; // after the first byte, the mask bit cleared
+    };
+    const Case cases[] = {
+        {0, {0}},
+        {5, {5}},
+        {125, {125}},
+        {126, {126, 0, 126}},
+        {65535, {126, 0xFF, 0xFF}},
+        {65536, {127, 0, 0, 0, 0, 0, 1, 0, 0}},
+    };
+    const unsigned char key[4] = {0x12, 0x34, 0x56, 0x78};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::string payload(c.size, '\0');
+        for (std::size_t i = 0; i < c.size; ++i) {
+            payload[i] = static_cast<char>('a' + i % 26);
+        }
+        // A frame already queued stays as it was.
+        std::string out = "queued";
+        AppendMaskedTextFrame(out, payload, key);
+        ASSERT_EQ(out.substr(0, 6), "queued");
+        const std::string_view frame = std::string_view(out).substr(6);
+        const std::size_t header = 1 + c.lengthBytes.size() + 4;
+        ASSERT_EQ(frame.size(), header + c.size);
+        EXPECT_EQ(static_cast<unsigned char>(frame[0]), 0x81);
+        EXPECT_EQ(static_cast<unsigned char>(frame[1]) & 0x80, 0x80) << "masked";
+        for (std::size_t i = 0; i < c.lengthBytes.size(); ++i) {
+            const unsigned char byte = static_cast<unsigned char>(frame[1 + i]);
+            EXPECT_EQ(i == 0 ? byte & 0x7F : byte, c.lengthBytes[i]) << i;
+        }
+        const std::string_view sentKey = frame.substr(1 + c.lengthBytes.size(), 4);
+        EXPECT_EQ(sentKey, std::string_view(reinterpret_cast<const char*>(key), 4));
+        std::string unmasked(frame.substr(header));
+        for (std::size_t i = 0; i < unmasked.size(); ++i) {
+            unmasked[i] = static_cast<char>(unmasked[i] ^ static_cast<char>(key[i % 4]));
+        }
+        EXPECT_EQ(unmasked, payload);
+    }
+}
+
+} // namespace
+} // namespace Engine::Detail
