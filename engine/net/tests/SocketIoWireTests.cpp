@@ -2,6 +2,7 @@
 #include "engine/net/WebSocketClient.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace Engine::SocketIoWire {
 namespace {
@@ -182,6 +183,51 @@ TEST(SocketIoWire, EventTextIsAsciiJson)
     auto back = DecodeSocketPacket(EncodeEvent("e", "\xF0\x9F\x90\x9F \xC3\xA9"));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->arguments[0].text, "\xF0\x9F\x90\x9F \xC3\xA9");
+}
+
+// Events read as a JSON parser reads them, whatever shape their payload has: an array of plain
+// strings is read directly, everything else by the parser, and both must agree.
+TEST(SocketIoWire, EventPayloadsReadAsJsonReadsThem)
+{
+    const char* cases[] = {
+        R"(["e"])",
+        R"(["gameplayEvent","{\"type\":\"SetPlayerBet\",\"data\":{\"index\":2}}"])",
+        R"( [ "e" , "a" ,"b" ] )",
+        "[\"e\",\"tab\\tnew\\nline\\rcr\\bback\\fform\\/slash\\\\back\\\"quote\"]\n",
+        R"(["e",""])",
+        R"(["e","\u00e9\ud83d\udc1f"])",
+        "[\"e\",\"\xC3\xA9\"]",
+        R"(["e",1,"x",null,{"a":[1,2]},true])",
+        R"(["e","a",])",
+        R"(["e","a"]x)",
+        R"(["e","a")",
+        R"(["e","a\q"])",
+        "[\"e\",\"a\x01\"]",
+        "[\"e\",\"a\xFF\"]",
+        R"(["e" "a"])",
+        R"([])",
+        R"([1,"a"])",
+        R"({"e":1})",
+        R"(["e","unterminated)",
+        R"(["e","a\)",
+    };
+    for (const char* payload : cases) {
+        SCOPED_TRACE(payload);
+        auto decoded = DecodeSocketPacket(std::string("2") + payload);
+        const nlohmann::json j = nlohmann::json::parse(payload, nullptr, false);
+        if (j.is_discarded() || !j.is_array() || j.empty() || !j[0].is_string()) {
+            EXPECT_FALSE(decoded);
+            continue;
+        }
+        ASSERT_TRUE(decoded) << decoded.ErrorMessage();
+        EXPECT_EQ(decoded->eventName, j[0].get<std::string>());
+        ASSERT_EQ(decoded->arguments.size(), j.size() - 1);
+        for (std::size_t i = 1; i < j.size(); ++i) {
+            const SocketArgument& a = decoded->arguments[i - 1];
+            EXPECT_EQ(a.isString, j[i].is_string()) << i;
+            EXPECT_EQ(a.text, j[i].is_string() ? j[i].get<std::string>() : j[i].dump()) << i;
+        }
+    }
 }
 
 } // namespace
