@@ -139,6 +139,10 @@ struct SocketHub {
     std::unique_ptr<WebSocketLoop> loop;
     // Set by the first MarkArrivals: Pump delivers WebSocket messages only up to the marks.
     bool markedDelivery = false;
+    // Within Pump: what the handlers emit over a WebSocket waits in its manager's write buffer
+    // and leaves at the end of Pump, all of a manager's packets in one write, so that a burst of
+    // answers costs the server one read instead of one each.
+    bool pumping = false;
 };
 
 // A finished polling request, kept until the next Pump reads it.
@@ -317,10 +321,16 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
     void SendClosePacket()
     {
         const std::string packet = Wire::EncodePacket(Wire::EnginePacketType::Close);
-        ++packetsSent;
         if (transport == SocketTransport::WebSocket && ws) {
-            ws->Send(packet);
-        } else if (transport == SocketTransport::Polling && parsed.valid) {
+            // What the handlers of this Pump emitted leaves first.
+            writeBuffer.push_back(packet);
+            packetsSent += writeBuffer.size();
+            ws->SendAll(std::move(writeBuffer));
+            writeBuffer.clear();
+            return;
+        }
+        ++packetsSent;
+        if (transport == SocketTransport::Polling && parsed.valid) {
             HttpRequest request;
             request.url = PollingUrl(true);
             request.method = HttpMethod::Post;
@@ -560,10 +570,11 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
             return;
         }
         if (transport == SocketTransport::WebSocket) {
-            for (std::string& packet : writeBuffer) {
-                ws->Send(std::move(packet));
+            if (hub->pumping) {
+                return;
             }
             packetsSent += writeBuffer.size();
+            ws->SendAll(std::move(writeBuffer));
             writeBuffer.clear();
             return;
         }
@@ -585,7 +596,7 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
         if (state != State::Open) {
             return;
         }
-        if (transport == SocketTransport::WebSocket && writeBuffer.empty()) {
+        if (transport == SocketTransport::WebSocket && writeBuffer.empty() && !hub->pumping) {
             ++packetsSent;
             ws->Send(std::move(packet));
             return;
@@ -842,9 +853,16 @@ void SocketIo::Pump()
             live.push_back(std::move(core));
         }
     }
+    _hub->pumping = true;
     for (const auto& core : live) {
         if (!core->destroyed) {
             core->Pump();
+        }
+    }
+    _hub->pumping = false;
+    for (const auto& core : live) {
+        if (!core->destroyed) {
+            core->Flush();
         }
     }
     auto& lingering = _hub->lingering;

@@ -128,6 +128,78 @@ SocketArgument ToArgument(const json& value)
     return {false, value.dump(-1, ' ', false, json::error_handler_t::replace)};
 }
 
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The payload of nearly every event, a JSON array of strings in plain ASCII, read without
+// building a JSON document: false (with `out` to be dropped) for anything else, which the JSON
+// parser then reads or refuses: other values, \u escapes, bytes past ASCII, broken text.
+bool ReadAsciiStringArray(std::string_view s, std::vector<std::string>& out)
+{
+    std::size_t i = 0;
+    const auto skipSpace = [&] {
+        while (i < s.size() && IsJsonSpace(s[i])) {
+            ++i;
+        }
+    };
+    const auto plain = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x20 && b < 0x80 && c != '"' && c != '\\';
+    };
+    skipSpace();
+    if (i >= s.size() || s[i] != '[') {
+        return false;
+    }
+    ++i;
+    for (;;) {
+        skipSpace();
+        if (i >= s.size() || s[i] != '"') {
+            return false;
+        }
+        ++i;
+        std::string& value = out.emplace_back();
+        for (;;) {
+            const std::size_t run = i;
+            while (i < s.size() && plain(s[i])) {
+                ++i;
+            }
+            value.append(s.substr(run, i - run));
+            if (i >= s.size()) {
+                return false;
+            }
+            if (s[i] == '"') {
+                ++i;
+                break;
+            }
+            if (s[i] != '\\' || i + 1 >= s.size()) {
+                return false;
+            }
+            switch (s[i + 1]) {
+            case '"': value += '"'; break;
+            case '\\': value += '\\'; break;
+            case '/': value += '/'; break;
+            case 'b': value += '\b'; break;
+            case 'f': value += '\f'; break;
+            case 'n': value += '\n'; break;
+            case 'r': value += '\r'; break;
+            case 't': value += '\t'; break;
+            default: return false;
+            }
+            i += 2;
+        }
+        skipSpace();
+        if (i < s.size() && s[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (i >= s.size() || s[i] != ']') {
+            return false;
+        }
+        ++i;
+        skipSpace();
+        return i == s.size();
+    }
+}
+
 } // namespace
 
 std::string EncodePacket(EnginePacketType type, std::string_view data)
@@ -267,6 +339,16 @@ Result<SocketPacket> DecodeSocketPacket(std::string_view s)
             return MakeError("event without payload");
         }
         return p;
+    }
+    if (p.type == SocketPacketType::Event) {
+        std::vector<std::string> strings;
+        if (ReadAsciiStringArray(s.substr(pos), strings)) {
+            p.eventName = std::move(strings[0]);
+            for (std::size_t i = 1; i < strings.size(); ++i) {
+                p.arguments.push_back({true, std::move(strings[i])});
+            }
+            return p;
+        }
     }
     const json payload = json::parse(s.substr(pos), nullptr, false);
     if (payload.is_discarded()) {

@@ -10,12 +10,14 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <openssl/rand.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,27 +49,80 @@ namespace {
 constexpr auto CONNECT_LIMIT = std::chrono::seconds(20);
 constexpr auto CLOSE_LIMIT = std::chrono::seconds(5);
 
-// The layer between the WebSocket and the TLS stream. While held, what the WebSocket writes
-// waits here and leaves with the next write that is not held: a burst of small messages goes
-// out as one TLS record instead of one record each, which the server decrypts and reads once
-// (its runtime hands on each record as a read of its own). Writes come one at a time (the
-// WebSocket stream serialises its own).
+// The layer between the WebSocket and the TLS stream, and the one writer of that stream: what
+// is written waits in one queue and leaves in one write as soon as no earlier write is under way,
+// so that a burst of small messages goes out as one TLS record (while it fits) instead of one
+// record each, which the server decrypts and reads once (its runtime hands on each record as a
+// read of its own). The connection puts its data frames, made whole, straight into the queue;
+// the WebSocket stream's own writes (the upgrade request, pongs, the close frame) come through
+// async_write_some and complete at once, their bytes queued in order with the rest.
 template <class NextLayer>
-class HeldWrites {
+class QueuedWrites {
 public:
     using executor_type = typename NextLayer::executor_type;
     using next_layer_type = NextLayer;
 
     template <class... Args>
-    explicit HeldWrites(Args&&... args) : _next(std::forward<Args>(args)...)
+    explicit QueuedWrites(Args&&... args) : _next(std::forward<Args>(args)...)
     {}
 
     executor_type get_executor() noexcept { return _next.get_executor(); }
     NextLayer& next_layer() noexcept { return _next; }
     const NextLayer& next_layer() const noexcept { return _next; }
 
-    // Holds the writes from now on, or lets the next one take the held ones with it.
-    void Hold(bool on) { _held = on; }
+    // The connection that a write under way keeps alive, and what it hears of a failed write.
+    void SetOwner(std::weak_ptr<void> owner, std::function<void(beast::error_code)> failed)
+    {
+        _owner = std::move(owner);
+        _failed = std::move(failed);
+    }
+
+    // Where whole frames are appended to leave after what waits; Flush starts them.
+    std::string& Queue() { return _waiting; }
+    // The TLS stream is ending: nothing more may be queued.
+    bool TornDown() const { return _tornDown; }
+
+    // Starts writing what waits unless a write is under way (its end takes what came meanwhile).
+    void Flush()
+    {
+        if (_sending || _waiting.empty() || _error) {
+            return;
+        }
+        std::shared_ptr<void> keep = _owner.lock();
+        if (!keep) {
+            return;
+        }
+        _sending = true;
+        _out.swap(_waiting);
+        _waiting.clear();
+        asio::async_write(_next, asio::buffer(_out), [this, keep](beast::error_code ec, std::size_t) {
+            _sending = false;
+            _out.clear();
+            if (ec) {
+                _error = ec;
+                _waiting.clear();
+                RunWhenDrained();
+                if (_failed) {
+                    _failed(ec);
+                }
+                return;
+            }
+            Flush();
+            if (!_sending) {
+                RunWhenDrained();
+            }
+        });
+    }
+
+    // Runs `then` (the TLS stream's end) once what waits has left (at once when nothing does).
+    void WhenDrained(std::function<void()> then)
+    {
+        _tornDown = true;
+        _drained = std::move(then);
+        if (!_sending) {
+            RunWhenDrained();
+        }
+    }
 
     template <class Buffers, class Token>
     auto async_read_some(const Buffers& buffers, Token&& token)
@@ -81,45 +136,87 @@ public:
         return asio::async_initiate<Token, void(beast::error_code, std::size_t)>(
             [this](auto handler, const Buffers& written) {
                 const std::size_t size = asio::buffer_size(written);
-                const std::size_t start = _waiting.size();
-                _waiting.resize(start + size);
-                asio::buffer_copy(asio::buffer(_waiting.data() + start, size), written);
-                if (_held) {
-                    asio::post(_next.get_executor(),
-                               beast::bind_front_handler(std::move(handler), beast::error_code{}, size));
-                    return;
+                const beast::error_code ec = _error;
+                if (!ec) {
+                    const std::size_t start = _waiting.size();
+                    _waiting.resize(start + size);
+                    asio::buffer_copy(asio::buffer(_waiting.data() + start, size), written);
                 }
-                _sending.swap(_waiting);
-                _waiting.clear();
-                asio::async_write(_next, asio::buffer(_sending),
-                                  [size, done = std::move(handler)](beast::error_code ec, std::size_t) mutable {
-                                      done(ec, ec ? std::size_t{0} : size);
-                                  });
+                asio::post(_next.get_executor(),
+                           beast::bind_front_handler(std::move(handler), ec, ec ? std::size_t{0} : size));
+                Flush();
             },
             token, buffers);
     }
 
 private:
+    void RunWhenDrained()
+    {
+        if (_drained && (_waiting.empty() || _error)) {
+            auto then = std::move(_drained);
+            _drained = nullptr;
+            then();
+        }
+    }
+
     NextLayer _next;
-    std::vector<char> _waiting;
-    std::vector<char> _sending;
-    bool _held = false;
+    std::string _waiting;
+    std::string _out;
+    bool _sending = false;
+    bool _tornDown = false;
+    beast::error_code _error;
+    std::weak_ptr<void> _owner;
+    std::function<void(beast::error_code)> _failed;
+    std::function<void()> _drained;
 };
 
-// The closing handshake ends the TLS stream under the held writes.
+// The closing handshake ends the TLS stream under the queue once what it holds has left.
 template <class NextLayer>
-void teardown(beast::role_type role, HeldWrites<NextLayer>& stream, beast::error_code& ec)
+void teardown(beast::role_type role, QueuedWrites<NextLayer>& stream, beast::error_code& ec)
 {
     using beast::websocket::teardown;
     teardown(role, stream.next_layer(), ec);
 }
 
 template <class NextLayer, class Handler>
-void async_teardown(beast::role_type role, HeldWrites<NextLayer>& stream, Handler&& handler)
+void async_teardown(beast::role_type role, QueuedWrites<NextLayer>& stream, Handler&& handler)
 {
-    using beast::websocket::async_teardown;
-    async_teardown(role, stream.next_layer(), std::forward<Handler>(handler));
+    // Held in a shared_ptr: the handler moves but does not copy.
+    auto held = std::make_shared<std::decay_t<Handler>>(std::forward<Handler>(handler));
+    stream.WhenDrained([role, &stream, held] {
+        using beast::websocket::async_teardown;
+        async_teardown(role, stream.next_layer(), std::move(*held));
+    });
 }
+
+} // namespace
+
+void AppendMaskedTextFrame(std::string& out, std::string_view payload, const unsigned char* key)
+{
+    const std::size_t size = payload.size();
+    out += static_cast<char>(0x81); // FIN, text
+    if (size < 126) {
+        out += static_cast<char>(0x80 | size);
+    } else if (size <= 0xFFFF) {
+        out += static_cast<char>(0x80 | 126);
+        out += static_cast<char>(size >> 8);
+        out += static_cast<char>(size & 0xFF);
+    } else {
+        out += static_cast<char>(0x80 | 127);
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            out += static_cast<char>((static_cast<std::uint64_t>(size) >> shift) & 0xFF);
+        }
+    }
+    out.append(reinterpret_cast<const char*>(key), 4);
+    const std::size_t start = out.size();
+    out.append(payload);
+    char* masked = out.data() + start;
+    for (std::size_t i = 0; i < size; ++i) {
+        masked[i] = static_cast<char>(masked[i] ^ static_cast<char>(key[i & 3]));
+    }
+}
+
+namespace {
 
 class BeastConnection final : public WebSocketConnection, public std::enable_shared_from_this<BeastConnection> {
 public:
@@ -136,8 +233,21 @@ public:
             return;
         }
         _outbox.push_back(std::move(text));
-        if (_open && !_writing) {
-            WriteNext();
+        if (_open) {
+            WriteOutbox();
+        }
+    }
+
+    void SendAll(std::vector<std::string> texts) override
+    {
+        if (_closing || _ended || texts.empty()) {
+            return;
+        }
+        for (std::string& text : texts) {
+            _outbox.push_back(std::move(text));
+        }
+        if (_open) {
+            WriteOutbox();
         }
     }
 
@@ -187,6 +297,12 @@ private:
             return false;
         }
         _ws.emplace(_io, _ssl);
+        std::weak_ptr<BeastConnection> weak = weak_from_this();
+        _ws->next_layer().SetOwner(weak, [weak](beast::error_code ec) {
+            if (auto self = weak.lock()) {
+                self->End(ec, "send failed");
+            }
+        });
         SSL* handle = Tls().native_handle();
         X509_VERIFY_PARAM* param = SSL_get0_param(handle);
         boost::system::error_code notAddress;
@@ -253,9 +369,7 @@ private:
                 return self->BeginClose();
             }
             self->ReadNext();
-            if (!self->_outbox.empty()) {
-                self->WriteNext();
-            }
+            self->WriteOutbox();
         });
     }
 
@@ -278,27 +392,30 @@ private:
 
     beast::ssl_stream<beast::tcp_stream>& Tls() { return _ws->next_layer().next_layer(); }
 
-    void WriteNext()
+    // Frames every waiting message into the write queue and starts it: one write for them all
+    // unless an earlier one is still leaving.
+    void WriteOutbox()
     {
-        // While several messages wait, all but the last are held back and leave with it.
-        _ws->next_layer().Hold(_outbox.size() > 1);
-        _writing = true;
-        _ws->async_write(asio::buffer(_outbox.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            self->_writing = false;
-            if (ec) {
-                return self->End(ec, "send failed");
-            }
-            if (!self->_outbox.empty()) {
-                self->_outbox.pop_front();
-            }
-            if (!self->_outbox.empty() && !self->_closing) {
-                self->WriteNext();
-                return;
-            }
-            if (self->_closing && self->_open && !self->_closeSent) {
-                self->SendClose();
-            }
-        });
+        if (_outbox.empty()) {
+            return;
+        }
+        if (!_ws->is_open() || _ws->next_layer().TornDown()) {
+            // The closing handshake has begun: nothing more goes out.
+            _outbox.clear();
+            return;
+        }
+        auto& layer = _ws->next_layer();
+        std::vector<unsigned char> keys(_outbox.size() * 4);
+        if (RAND_bytes(keys.data(), static_cast<int>(keys.size())) != 1) {
+            _outbox.clear();
+            return End({}, "no masking keys for the frames");
+        }
+        std::string& queue = layer.Queue();
+        for (std::size_t i = 0; i < _outbox.size(); ++i) {
+            AppendMaskedTextFrame(queue, _outbox[i], keys.data() + 4 * i);
+        }
+        _outbox.clear();
+        layer.Flush();
     }
 
     void BeginClose()
@@ -307,8 +424,9 @@ private:
             return;
         }
         _closing = true;
-        // The message being written stays until its write ends.
-        _outbox.erase(_writing && !_outbox.empty() ? _outbox.begin() + 1 : _outbox.begin(), _outbox.end());
+        // What was sent before the WebSocket opened does not leave; what is queued leaves before
+        // the close frame.
+        _outbox.clear();
         if (!_ws || !_open || _ended) {
             // Still connecting: drop the socket; the pending step fails and ends.
             _resolver.cancel();
@@ -317,16 +435,12 @@ private:
             }
             return;
         }
-        if (!_writing) {
-            SendClose();
-        }
+        SendClose();
     }
 
     void SendClose()
     {
         _closeSent = true;
-        // What is held (a message cut short by the close) leaves before the close frame.
-        _ws->next_layer().Hold(false);
         _ws->async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
             beast::get_lowest_layer(*self->_ws).close();
             self->_ended = true;
@@ -351,13 +465,13 @@ private:
     asio::io_context& _io;
     ssl::context _ssl;
     tcp::resolver _resolver;
-    std::optional<websocket::stream<HeldWrites<beast::ssl_stream<beast::tcp_stream>>>> _ws;
+    std::optional<websocket::stream<QueuedWrites<beast::ssl_stream<beast::tcp_stream>>>> _ws;
     beast::flat_buffer _buffer;
-    std::deque<std::string> _outbox;
+    // Messages sent before the WebSocket opened.
+    std::vector<std::string> _outbox;
     WebSocketTarget _target;
     std::shared_ptr<WebSocketInbox> _inbox;
     bool _open = false;
-    bool _writing = false;
     bool _closing = false;
     bool _closeSent = false;
     bool _ended = false;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine::Detail {
@@ -46,9 +47,16 @@ public:
     // Sends one text message (it starts leaving at once); messages leave in the order given.
     // Ignored once closing.
     virtual void Send(std::string text) = 0;
+    // Sends the messages in order, as one write (one TLS record while they fit) when no earlier
+    // write is still leaving, else with the next one.
+    virtual void SendAll(std::vector<std::string> texts) = 0;
     // Ends the connection (a close frame when it is open). Nothing more is read.
     virtual void Close() = 0;
 };
+
+// Appends to `out` one text frame of `payload` as a client sends it: final, masked with the four
+// bytes at `key`.
+void AppendMaskedTextFrame(std::string& out, std::string_view payload, const unsigned char* key);
 
 // Where to connect: always TLS with the peer's certificate verified for `host`.
 struct WebSocketTarget {

@@ -1,6 +1,8 @@
 #include "engine/net/SocketIoWire.h"
+#include "engine/net/WebSocketClient.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace Engine::SocketIoWire {
 namespace {
@@ -183,5 +185,102 @@ TEST(SocketIoWire, EventTextIsAsciiJson)
     EXPECT_EQ(back->arguments[0].text, "\xF0\x9F\x90\x9F \xC3\xA9");
 }
 
+// Events read as a JSON parser reads them, whatever shape their payload has: an array of plain
+// strings is read directly, everything else by the parser, and both must agree.
+TEST(SocketIoWire, EventPayloadsReadAsJsonReadsThem)
+{
+    const char* cases[] = {
+        R"(["e"])",
+        R"(["gameplayEvent","{\"type\":\"SetPlayerBet\",\"data\":{\"index\":2}}"])",
+        R"( [ "e" , "a" ,"b" ] )",
+        "[\"e\",\"tab\\tnew\\nline\\rcr\\bback\\fform\\/slash\\\\back\\\"quote\"]\n",
+        R"(["e",""])",
+        R"(["e","\u00e9\ud83d\udc1f"])",
+        "[\"e\",\"\xC3\xA9\"]",
+        R"(["e",1,"x",null,{"a":[1,2]},true])",
+        R"(["e","a",])",
+        R"(["e","a"]x)",
+        R"(["e","a")",
+        R"(["e","a\q"])",
+        "[\"e\",\"a\x01\"]",
+        "[\"e\",\"a\xFF\"]",
+        R"(["e" "a"])",
+        R"([])",
+        R"([1,"a"])",
+        R"({"e":1})",
+        R"(["e","unterminated)",
+        R"(["e","a\)",
+    };
+    for (const char* payload : cases) {
+        SCOPED_TRACE(payload);
+        auto decoded = DecodeSocketPacket(std::string("2") + payload);
+        const nlohmann::json j = nlohmann::json::parse(payload, nullptr, false);
+        if (j.is_discarded() || !j.is_array() || j.empty() || !j[0].is_string()) {
+            EXPECT_FALSE(decoded);
+            continue;
+        }
+        ASSERT_TRUE(decoded) << decoded.ErrorMessage();
+        EXPECT_EQ(decoded->eventName, j[0].get<std::string>());
+        ASSERT_EQ(decoded->arguments.size(), j.size() - 1);
+        for (std::size_t i = 1; i < j.size(); ++i) {
+            const SocketArgument& a = decoded->arguments[i - 1];
+            EXPECT_EQ(a.isString, j[i].is_string()) << i;
+            EXPECT_EQ(a.text, j[i].is_string() ? j[i].get<std::string>() : j[i].dump()) << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace Engine::SocketIoWire
+
+namespace Engine::Detail {
+namespace {
+
+// The frames the WebSocket sends, read back as a server reads them: final text frames, the
+// length in its shortest form, masked with the given key.
+TEST(WebSocketFrames, AClientFrameCarriesItsTextMaskedBehindTheShortestLength)
+{
+    struct Case {
+        std::size_t size;
+        std::vector<unsigned char> lengthBytes; // after the first byte, the mask bit cleared
+    };
+    const Case cases[] = {
+        {0, {0}},
+        {5, {5}},
+        {125, {125}},
+        {126, {126, 0, 126}},
+        {65535, {126, 0xFF, 0xFF}},
+        {65536, {127, 0, 0, 0, 0, 0, 1, 0, 0}},
+    };
+    const unsigned char key[4] = {0x12, 0x34, 0x56, 0x78};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::string payload(c.size, '\0');
+        for (std::size_t i = 0; i < c.size; ++i) {
+            payload[i] = static_cast<char>('a' + i % 26);
+        }
+        // A frame already queued stays as it was.
+        std::string out = "queued";
+        AppendMaskedTextFrame(out, payload, key);
+        ASSERT_EQ(out.substr(0, 6), "queued");
+        const std::string_view frame = std::string_view(out).substr(6);
+        const std::size_t header = 1 + c.lengthBytes.size() + 4;
+        ASSERT_EQ(frame.size(), header + c.size);
+        EXPECT_EQ(static_cast<unsigned char>(frame[0]), 0x81);
+        EXPECT_EQ(static_cast<unsigned char>(frame[1]) & 0x80, 0x80) << "masked";
+        for (std::size_t i = 0; i < c.lengthBytes.size(); ++i) {
+            const unsigned char byte = static_cast<unsigned char>(frame[1 + i]);
+            EXPECT_EQ(i == 0 ? byte & 0x7F : byte, c.lengthBytes[i]) << i;
+        }
+        const std::string_view sentKey = frame.substr(1 + c.lengthBytes.size(), 4);
+        EXPECT_EQ(sentKey, std::string_view(reinterpret_cast<const char*>(key), 4));
+        std::string unmasked(frame.substr(header));
+        for (std::size_t i = 0; i < unmasked.size(); ++i) {
+            unmasked[i] = static_cast<char>(unmasked[i] ^ static_cast<char>(key[i % 4]));
+        }
+        EXPECT_EQ(unmasked, payload);
+    }
+}
+
+} // namespace
+} // namespace Engine::Detail
