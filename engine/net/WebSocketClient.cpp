@@ -48,6 +48,8 @@ namespace {
 // connecting, the handshakes, the closing handshake): real time, kept by the loop.
 constexpr auto CONNECT_LIMIT = std::chrono::seconds(20);
 constexpr auto CLOSE_LIMIT = std::chrono::seconds(5);
+// The system's certificate directory, as the transfers take it (NetManager.cpp).
+constexpr const char* SYSTEM_CA_DIRECTORY = "/etc/ssl/certs";
 
 // The layer between the WebSocket and the TLS stream, and the one writer of that stream: what
 // is written waits in one queue and leaves in one write as soon as no earlier write is under way,
@@ -286,11 +288,16 @@ private:
     {
         beast::error_code ec;
         _ssl.set_verify_mode(ssl::verify_peer, ec);
-        if (!ec) {
+        // The transfers' trust (NetManager): an extra CA file in place of the default bundle,
+        // with the system's certificate directory, whose certificates are read one at a time
+        // as a chain asks for one (the default bundle would be parsed whole, some 140
+        // certificates kept for the connection's life).
+        if (!ec && _target.caFile.empty()) {
             _ssl.set_default_verify_paths(ec);
         }
         if (!ec && !_target.caFile.empty()) {
             _ssl.load_verify_file(_target.caFile, ec);
+            if (!ec) _ssl.add_verify_path(SYSTEM_CA_DIRECTORY, ec);
         }
         if (ec) {
             End(ec, "TLS set-up failed");

@@ -104,13 +104,18 @@ struct Preferences::Database {
         // damaged, and only a power loss or a crash of the system can take back the commits
         // since the last checkpoint. A commit thus costs no wait for the disk, which a first
         // start, creating the store, would otherwise spend a good part of its time on.
-        if (!Exec("PRAGMA synchronous=NORMAL")) return false;
+        //
         // A store made here holds nothing yet: its first page (which turns the log on) is
-        // written without a journal file. A program stopped before that write leaves an empty
-        // file, which the next start takes for a store that lost what it held and moves aside.
+        // written without a journal file, and neither that page nor the log's header and the
+        // empty table after it wait for the disk (the first checkpoint puts them there with the
+        // first values). A system that goes down before that leaves an empty store, or a file
+        // the next start moves aside as one that lost what it held: nothing is lost that the
+        // commits since the last checkpoint would not lose anyway.
+        if (!Exec(fresh ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=NORMAL")) return false;
         if (fresh && !Exec("PRAGMA journal_mode=MEMORY")) return false;
         if (onDisk && !Exec("PRAGMA journal_mode=WAL")) return false;
         if (!Exec(SCHEMA)) return false;
+        if (fresh && !Exec("PRAGMA synchronous=NORMAL")) return false;
         persistent = onDisk;
         return Prepare(upsert, "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
                                "ON CONFLICT (key) DO UPDATE SET value = excluded.value") &&
