@@ -305,9 +305,9 @@ private:
         }
         _ws.emplace(_io, _ssl);
         std::weak_ptr<BeastConnection> weak = weak_from_this();
-        _ws->next_layer().SetOwner(weak, [weak](beast::error_code ec) {
+        _ws->next_layer().SetOwner(weak, [weak](beast::error_code failure) {
             if (auto self = weak.lock()) {
-                self->End(ec, "send failed");
+                self->End(failure, "send failed");
             }
         });
         SSL* handle = Tls().native_handle();
