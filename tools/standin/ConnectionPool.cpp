@@ -96,6 +96,11 @@ bool ConnectionPool::Begin(int fd)
     slot->fd = fd;
     slot->phase = Phase::Waiting;
     slot->idleSince = StandinSeconds();
+    // Connections still wait for a thread: one idle longer than this (a silent one in its TLS
+    // handshake, which calls no Wait until the handshake is done) makes room for them now, not
+    // when its first-request time runs out, so a client behind a burst is reached as the burst
+    // is closed, whether anything comes after it or not.
+    MakeRoom();
     return true;
 }
 

@@ -45,8 +45,9 @@ public:
 
     // What the connection served on this thread is doing; see ServeConnection.
     enum class Phase { Waiting, Answering };
-    // Takes `fd` as this thread's connection; false when it is to be closed unserved (the pool
-    // is full or shutting down).
+    // Takes `fd` as this thread's connection, closing the one idle longest while connections
+    // still wait for a thread; false when it is to be closed unserved (the pool is full or
+    // shutting down).
     bool Begin(int fd);
     // The connection waits for a request: its first (idle since Begin) or a next one (idle from
     // now). False when the pool is shutting down.

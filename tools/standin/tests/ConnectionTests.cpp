@@ -14,10 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <future>
 #include <thread>
+#include <vector>
 
 using namespace StandinTest;
 
@@ -268,6 +270,60 @@ TEST(ConnectionPool, PastThoseThatMayWaitTheOneWaitingLongestIsClosedUnserved)
     newestServed.get_future().wait();
     EXPECT_NE(newest, accepting);
     pool.shutdown();
+}
+
+// Connections taken up by a thread that never send a word (as a silent one stands in its TLS
+// handshake) make room for those still waiting as they are taken up, so the last of a burst is
+// served though nothing comes after it and no first-request time runs out.
+TEST(ConnectionPool, ASilentConnectionTakenUpMakesRoomForThoseStillWaiting)
+{
+    Standin::ConnectionPool pool(1, 8, nullptr);
+    std::vector<std::array<int, 2>> pairs;
+    // A silent connection: begun, then waiting for bytes that never come until the pool shuts
+    // it down to make room.
+    auto silent = [&pool](int fd) {
+        return [&pool, fd] {
+            if (pool.Begin(fd)) {
+                char byte = 0;
+                while (::recv(fd, &byte, 1, 0) > 0) {}
+            }
+            pool.End();
+        };
+    };
+    for (int i = 0; i < 3; ++i) {
+        std::array<int, 2> ends{};
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends.data()), 0);
+        pairs.push_back(ends);
+    }
+    // The first, once closed, holds its thread until the other two wait.
+    std::promise<void> firstBegun, bothQueued;
+    std::shared_future<void> queued = bothQueued.get_future().share();
+    pool.enqueue([&, queued, fd = pairs[0][0]] {
+        const bool begun = pool.Begin(fd);
+        firstBegun.set_value();
+        char byte = 0;
+        while (begun && ::recv(fd, &byte, 1, 0) > 0) {}
+        queued.wait();
+        pool.End();
+    });
+    firstBegun.get_future().wait();
+    // The second comes while the first is idle: the first is closed for it. The third comes
+    // while the first is closing: it waits, and only the second, once taken up, can make room.
+    pool.enqueue(silent(pairs[1][0]));
+    std::promise<void> lastServed;
+    pool.enqueue([&] {
+        EXPECT_TRUE(pool.Begin(pairs[2][0]));
+        pool.End();
+        lastServed.set_value();
+    });
+    bothQueued.set_value();
+    EXPECT_EQ(lastServed.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready)
+        << "the last waits behind a silent connection";
+    pool.shutdown();
+    for (const auto& ends : pairs) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
 }
 
 // A connection that has not sent a request within the first-request time is closed, whether
