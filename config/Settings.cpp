@@ -1,5 +1,7 @@
 #include "config/Settings.h"
 
+#include "engine/json/BoundedJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -117,8 +119,9 @@ private:
 Engine::Result<Settings> ParseSettings(std::string_view text, std::string_view origin)
 {
     const std::string originName = origin.empty() ? std::string("(text)") : std::string(origin);
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) return MakeError("settings " + originName + ": not valid JSON");
+    auto parsed = Engine::ParseBoundedJson<json>(text);
+    if (!parsed.Ok()) return MakeError("settings " + originName + ": not valid JSON: " + parsed.ErrorMessage());
+    json root = std::move(parsed).Value();
     if (!root.is_object()) return MakeError("settings " + originName + ": must be a JSON object");
 
     Reader r(originName);

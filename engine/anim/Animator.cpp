@@ -3,6 +3,7 @@
 #include "engine/anim/AnimJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/json/BoundedJson.h"
 #include "engine/scene/FindChild.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/ComponentRegistry.h"
@@ -73,7 +74,7 @@ Json ParseOr(std::string_view text, Json fallback)
     if (text.empty()) {
         return fallback;
     }
-    return Json::parse(text, nullptr, false);
+    return ParseBoundedJsonOrDiscarded<Json>(text);
 }
 
 bool ParseTransitions(const Json& list, const AnimatorControllerData& data, const Json& states,
@@ -670,7 +671,7 @@ void Animation::ReadFields(const FieldReader& fields)
     _playAutomatically = fields.Bool("playAutomatically", _playAutomatically);
     _unscaledTime = fields.Bool("unscaledTime", _unscaledTime);
     if (fields.Has("clips")) {
-        const Json list = Json::parse(fields.RawJson("clips"), nullptr, false);
+        const Json list = ParseBoundedJsonOrDiscarded<Json>(fields.RawJson("clips"));
         if (!list.is_array()) {
             fields.Fail("Animation: 'clips' must be a list");
             return;

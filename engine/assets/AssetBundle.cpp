@@ -138,7 +138,7 @@ std::string_view WithoutExtension(std::string_view name)
 
 Result<BundleIndex> ReadIndex(const Detail::ZipArchive& archive)
 {
-    auto indexBytes = archive.Read(std::string(BUNDLE_INDEX_FILE));
+    auto indexBytes = archive.Read(std::string(BUNDLE_INDEX_FILE), MAX_BUNDLE_INDEX_BYTES);
     if (!indexBytes.Ok()) {
         return MakeError("bundle has no readable index: " + indexBytes.ErrorMessage());
     }

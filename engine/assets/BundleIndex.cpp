@@ -1,6 +1,7 @@
 #include "engine/assets/BundleIndex.h"
 
 #include "engine/core/Log.h"
+#include "engine/json/BoundedJson.h"
 #include "engine/render/Sprite.h"
 
 #include <nlohmann/json.hpp>
@@ -94,8 +95,12 @@ Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view text, std:
                                                      const std::string& where, const SpriteImageSource& images,
                                                      std::shared_ptr<const SpriteImage>* image)
 {
-    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    auto parsed = ParseBoundedJson<Json>(text);
+    if (!parsed.Ok()) {
+        return MakeError(where + ": a sprite atlas must be a JSON object: " + parsed.ErrorMessage());
+    }
+    const Json& root = parsed.Value();
+    if (!root.is_object()) {
         return MakeError(where + ": a sprite atlas must be a JSON object");
     }
     auto sprites = root.find("sprites");
@@ -141,11 +146,11 @@ Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view text, std:
 
 Result<AssetMeta> ReadAssetMeta(std::string_view text, const std::string& where)
 {
-    Json m = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (m.is_discarded()) {
-        return MakeError(where + ": not JSON");
+    auto parsed = ParseBoundedJson<Json>(text);
+    if (!parsed.Ok()) {
+        return MakeError(where + ": not JSON: " + parsed.ErrorMessage());
     }
-    return ReadMetaObject(m, where);
+    return ReadMetaObject(parsed.Value(), where);
 }
 
 bool IsPlainRelativePath(std::string_view path)
@@ -167,8 +172,14 @@ bool IsPlainRelativePath(std::string_view path)
 
 Result<BundleIndex> ReadBundleIndex(std::string_view text)
 {
-    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    JsonBounds bounds;
+    bounds.stringBytes = MAX_BUNDLE_NAME_BYTES;
+    auto parsed = ParseBoundedJson<Json>(text, bounds);
+    if (!parsed.Ok()) {
+        return MakeError("bundle index: not a JSON object: " + parsed.ErrorMessage());
+    }
+    const Json& root = parsed.Value();
+    if (!root.is_object()) {
         return MakeError("bundle index: not a JSON object");
     }
     auto format = root.find("format");
@@ -181,6 +192,10 @@ Result<BundleIndex> ReadBundleIndex(std::string_view text)
     if (auto assets = root.find("assets"); assets != root.end()) {
         if (!assets->is_array()) {
             return MakeError("bundle index: 'assets' must be an array");
+        }
+        if (assets->size() > MAX_BUNDLE_ENTRIES) {
+            return MakeError("bundle index: " + std::to_string(assets->size()) + " assets, over the limit of " +
+                             std::to_string(MAX_BUNDLE_ENTRIES));
         }
         for (std::size_t i = 0; i < assets->size(); ++i) {
             const Json& a = (*assets)[i];
@@ -214,6 +229,10 @@ Result<BundleIndex> ReadBundleIndex(std::string_view text)
     if (auto scenes = root.find("scenes"); scenes != root.end()) {
         if (!scenes->is_array()) {
             return MakeError("bundle index: 'scenes' must be an array");
+        }
+        if (scenes->size() > MAX_BUNDLE_ENTRIES) {
+            return MakeError("bundle index: " + std::to_string(scenes->size()) + " scenes, over the limit of " +
+                             std::to_string(MAX_BUNDLE_ENTRIES));
         }
         std::set<std::string> paths;
         for (std::size_t i = 0; i < scenes->size(); ++i) {

@@ -3,6 +3,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/core/Result.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,11 @@ struct BundleIndex {
 
 inline constexpr std::string_view BUNDLE_INDEX_FILE = "index.json";
 inline constexpr int BUNDLE_FORMAT = 1;
+// What an index may list (assets, and scenes apart), how long one of its texts (a name, a type,
+// a file path) may be, and how long the index itself; an index past any is refused as it is read.
+inline constexpr std::size_t MAX_BUNDLE_ENTRIES = 8192;
+inline constexpr std::size_t MAX_BUNDLE_NAME_BYTES = 1024;
+inline constexpr std::size_t MAX_BUNDLE_INDEX_BYTES = 4 * 1024 * 1024;
 
 Result<BundleIndex> ReadBundleIndex(std::string_view json);
 std::string WriteBundleIndex(const BundleIndex& index);

@@ -300,6 +300,7 @@ public:
     bool start_object(std::size_t) override { return Open(JsonValue(JsonObject{})); }
     bool key(string_t& value) override
     {
+        if (!Count()) return false;
         _key = std::move(value);
         return true;
     }
@@ -329,6 +330,7 @@ private:
 
     JsonValue* Add(JsonValue value)
     {
+        if (!Count()) return nullptr;
         if (_stack.empty()) {
             root = std::move(value);
             return &root;
@@ -353,12 +355,21 @@ private:
             return false;
         }
         JsonValue* added = Add(std::move(container));
+        if (!added) return false;
         _stack.push_back(OpenContainer{added, {}});
         return true;
     }
 
+    bool Count()
+    {
+        if (++_values <= JsonValue::MAX_VALUES) return true;
+        error = "more than " + std::to_string(JsonValue::MAX_VALUES) + " values";
+        return false;
+    }
+
     std::vector<OpenContainer> _stack;
     std::string _key;
+    std::size_t _values = 0;
 };
 
 } // namespace

@@ -47,9 +47,11 @@ public:
     static JsonValue MakeObject(std::initializer_list<JsonMember> members = {});
 
     // Parses one JSON text (nothing but white space may follow it). Nesting deeper than
-    // MAX_DEPTH is refused.
+    // MAX_DEPTH, or more than MAX_VALUES values (containers and keys count as one each), is
+    // refused as soon as the parser reaches it, before anything past the bound is built.
     static Result<JsonValue> Parse(std::string_view text);
     static constexpr int MAX_DEPTH = 256;
+    static constexpr std::size_t MAX_VALUES = 262'144;
 
     JsonKind Kind() const { return static_cast<JsonKind>(_data.index()); }
     bool IsNull() const { return Kind() == JsonKind::Null; }

@@ -1,5 +1,7 @@
 #include "engine/net/SocketIoWire.h"
 
+#include "engine/json/BoundedJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -271,10 +273,11 @@ Result<std::vector<EnginePacket>> DecodePayload(std::string_view payload)
 
 Result<Handshake> DecodeHandshake(std::string_view text)
 {
-    const json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    const auto parsed = ParseBoundedJson<json>(text);
+    if (!parsed.Ok() || !parsed.Value().is_object()) {
         return MakeError("handshake is not a JSON object");
     }
+    const json& j = parsed.Value();
     Handshake h;
     const auto sid = j.find("sid");
     const auto interval = j.find("pingInterval");
@@ -350,10 +353,12 @@ Result<SocketPacket> DecodeSocketPacket(std::string_view s)
             return p;
         }
     }
-    const json payload = json::parse(s.substr(pos), nullptr, false);
-    if (payload.is_discarded()) {
-        return MakeError("payload is not JSON");
+    // The tree is walked again to write each argument's text: the bounds hold that walk too.
+    const auto parsed = ParseBoundedJson<json>(s.substr(pos));
+    if (!parsed.Ok()) {
+        return MakeError("payload is not JSON: " + parsed.ErrorMessage());
     }
+    const json& payload = parsed.Value();
     switch (p.type) {
     case SocketPacketType::Event:
     case SocketPacketType::BinaryEvent:

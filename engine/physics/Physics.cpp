@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/core/Log.h"
+#include "engine/json/BoundedJson.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/ComponentRegistry.h"
@@ -454,7 +455,7 @@ void EdgeCollider2D::ReadFields(const FieldReader& fields)
     if (!fields.Has("points")) {
         return;
     }
-    const nlohmann::json j = nlohmann::json::parse(fields.RawJson("points"), nullptr, false);
+    const nlohmann::json j = ParseBoundedJsonOrDiscarded<nlohmann::json>(fields.RawJson("points"));
     std::vector<Vector2> points;
     bool valid = j.is_array() && j.size() >= 2;
     for (std::size_t i = 0; valid && i < j.size(); ++i) {

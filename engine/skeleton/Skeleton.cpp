@@ -2,11 +2,13 @@
 
 #include "engine/anim/AnimJson.h"
 #include "engine/core/Log.h"
+#include "engine/json/BoundedJson.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Engine {
 
@@ -650,9 +652,13 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, 
 {
     if (overLimit) *overLimit = false;
     const std::string_view texts[] = {json.bones, json.slots, json.attachments, json.skins, json.animations};
+    // The texts come from one template file, whose length bounds their counts; the skeleton's
+    // limits below name what is over them.
+    JsonBounds bounds;
+    bounds.values = std::numeric_limits<std::size_t>::max();
     Json parsed[5];
     for (std::size_t i = 0; i < 5; ++i) {
-        parsed[i] = texts[i].empty() ? Json::array() : Json::parse(texts[i], nullptr, false);
+        parsed[i] = texts[i].empty() ? Json::array() : ParseBoundedJsonOrDiscarded<Json>(texts[i], bounds);
         if (parsed[i].is_discarded()) {
             error = "'bones', 'slots', 'attachments', 'skins' and 'animations' must be lists";
             return nullptr;

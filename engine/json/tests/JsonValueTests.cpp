@@ -89,6 +89,20 @@ TEST(JsonValue, RefusesNestingBeyondTheLimitWithoutCrashing)
     EXPECT_FALSE(JsonValue::Parse(std::string(100000, '[')).Ok());
 }
 
+TEST(JsonValue, RefusesMoreValuesThanTheLimitCountingContainersAndKeys)
+{
+    // An array of `count` values is `count` + 1 values; an object's member counts its key too.
+    const auto zeros = [](std::size_t count) {
+        std::string text = "[";
+        for (std::size_t i = 0; i < count; ++i) text += i ? ",0" : "0";
+        return text + "]";
+    };
+    EXPECT_TRUE(JsonValue::Parse(zeros(JsonValue::MAX_VALUES - 1)).Ok());
+    EXPECT_EQ(JsonValue::Parse(zeros(JsonValue::MAX_VALUES)).ErrorMessage(),
+              "JSON parse error: more than 262144 values");
+    EXPECT_EQ(JsonValue::Parse(R"({"a":1,"b":2})").Value().Size(), 2u);
+}
+
 TEST(JsonValue, ARepeatedKeyKeepsItsPlaceAndTakesTheLastValue)
 {
     auto parsed = JsonValue::Parse(R"({"a":1,"b":2,"a":3})");
