@@ -496,6 +496,25 @@ TEST_F(FishGameTest, AnUnusableConfigurationIsAskedForAgainAfterADelayAtMostThre
     EXPECT_EQ(TraceText().find("Config data is null"), std::string::npos) << TraceText();
 }
 
+// A configuration whose bets are not all positive amounts is refused as an unusable one: a
+// negative bet would raise the balance with each shot. Asked for again three times in vain, the
+// game cannot start and says so as a fish game that cannot start does: it ends, and the player
+// is back on the sign-in page, charged nothing.
+TEST_F(FishGameTest, AConfigurationWithANegativeBetIsRefusedAndTheGameCannotStart)
+{
+    ASSERT_TRUE(fishServer->Control("POST", "config",
+                                    R"({"gameServerTypes": [{"type": "Small", "bets": [-1, 0.2]},)"
+                                    R"({"type": "Medium", "bets": [1]}, {"type": "Large", "bets": [1]}]})"));
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    EXPECT_FALSE(LocalSeat()->Bets()) << "no bet taken from the refused configuration";
+    auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+    ASSERT_TRUE(NetFramesUntil([&] { return LiveApp() == nullptr; })) << TraceText();
+    EXPECT_TRUE(NetFramesUntil([&] { return states.GetAppState() == Lobby::AppState::LOG_IN; })) << TraceText();
+    EXPECT_EQ(ReceivedOf(*fishServer, "WeaponShoot"), 0);
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
+}
+
 // While the table's configuration is held back the seat has no bet: its bet keys and auto
 // toggle show disabled, and neither a tap on them nor a shot reaches the server. Once the
 // configuration comes they act.

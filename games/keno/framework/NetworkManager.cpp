@@ -1,6 +1,7 @@
 #include "games/keno/framework/NetworkManager.h"
 
 #include "engine/core/Log.h"
+#include "games/shell/BetList.h"
 #include "games/shell/PlayerMoney.h"
 
 namespace Tarvolim::Keno {
@@ -146,10 +147,11 @@ void NetworkManager::LoadBets()
         GetAvailableBetsRequest(Identity().uuid, Account()),
         [this](const std::string& text, const std::vector<std::uint8_t>&) {
             auto bets = ReadBetListAnswer(text);
-            // An empty list would leave no bet level to select.
-            if (!bets || bets.Value().empty()) {
-                Engine::Log::Error("{}: the bet list cannot be used: {}", Identity().gameName,
-                                   bets ? std::string("it is empty") : bets.ErrorMessage());
+            // An empty list would leave no bet level to select, an amount out of range no stake.
+            const auto usable =
+                bets ? Tarvolim::Shell::CheckBetList(bets.Value()) : Engine::Result<void>(bets.GetError());
+            if (!usable) {
+                Engine::Log::Error("{}: the bet list cannot be used: {}", Identity().gameName, usable.ErrorMessage());
                 OnGameDataLoadFailedHandler();
                 return;
             }

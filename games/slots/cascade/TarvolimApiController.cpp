@@ -3,6 +3,7 @@
 #include "bridge/Money.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
+#include "games/shell/BetList.h"
 
 #include <charconv>
 
@@ -138,8 +139,9 @@ void TarvolimApiController::GetAvailableBets()
         [this](const std::string& text, const auto&) {
             _betChangeSubscribed = true;
             auto bets = ParseJson<std::vector<int>>(text);
-            if (!bets || bets->empty()) {
-                Engine::Log::Error("get Available Bets error {}", bets ? "the list is empty" : bets.ErrorMessage());
+            const auto usable = bets ? Shell::CheckBetList(bets.Value()) : Engine::Result<void>(bets.GetError());
+            if (!usable) {
+                Engine::Log::Error("get Available Bets error {}", usable.ErrorMessage());
                 OnGameDataLoadFailedHandler();
                 return;
             }

@@ -3,6 +3,7 @@
 #include "bridge/Money.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
+#include "games/shell/BetList.h"
 #include "games/slots/payline/ProtocolModels.h"
 
 namespace Tarvolim::Slots {
@@ -141,9 +142,10 @@ void TarvolimApiController::GetAvailableBets()
         Requests::GetAvailableBets(_def.identity, Account()),
         [this](const std::string& text, const auto&) {
             auto bets = Engine::Json::Read<std::vector<int>>(text);
-            if (!bets || bets->empty()) {
+            const auto usable = bets ? Shell::CheckBetList(bets.Value()) : Engine::Result<void>(bets.GetError());
+            if (!usable) {
                 // Nothing can be staked: the game cannot start.
-                Engine::Log::Error("get Available Bets error {}", bets ? "the list is empty" : bets.ErrorMessage());
+                Engine::Log::Error("get Available Bets error {}", usable.ErrorMessage());
                 OnGameDataLoadFailedHandler();
                 return;
             }

@@ -91,7 +91,6 @@ class Game {
     this.clock = new TableClock({ manual: manualClock });
     this.random = new SeededRandom(seed);
     this.seed = seed;
-    this.gameConfig = buildGameConfig();
     this.reset();
   }
 
@@ -105,6 +104,7 @@ class Game {
     this.nextTable = 1;
     this.faults = [];
     this.scripts = [];
+    this.gameConfig = buildGameConfig();
     this.held = [];
     this.received = [];
     this.receivedCount = 0;

@@ -50,6 +50,12 @@ function controlRoutes(game, sessions) {
       game.faults.push({ kind: b.kind, type: b.type || null, count: b.count || 1, delayMs: b.delayMs || 0 });
       return { faults: game.faults.length };
     },
+    // Fields of the table configuration the server sends from now on (until a reset), in place
+    // of its own: {"gameServerTypes": [...]} changes the rooms' bet lists.
+    'POST config': (b) => {
+      game.gameConfig = { ...game.gameConfig, ...b };
+      return {};
+    },
     'POST faults/clear': () => {
       game.faults = [];
       return {};

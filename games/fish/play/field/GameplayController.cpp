@@ -14,6 +14,7 @@
 #include "games/fish/play/seats/PlayerController.h"
 #include "games/fish/play/seats/Weapon.h"
 #include "games/fish/shell/helpers/InternalTools.h"
+#include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/Popups.h"
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/TestHelper.h"
@@ -273,14 +274,26 @@ void GameplayController::OnRefreshState(const Networking::RefreshStateResponseDa
 void GameplayController::OnGetConfig(const GameEvent& event)
 {
     auto config = Networking::ToGameData<Networking::GameConfig>(event.data);
-    if (!config) {
+    const auto bets = config ? Networking::CheckBets(*config) : Engine::Result<void>();
+    if (!config || !bets) {
         // A server that keeps sending unusable configurations is asked again a few times, with
         // a pause between, not once per message without end.
-        TestHelper::Log("Config data is null. Requested Config again.", LoggingLevelType::Debug);
-        _configAgain.Request(GameTweens(GetEngine()), [this] {
+        if (!config) {
+            TestHelper::Log("Config data is null. Requested Config again.", LoggingLevelType::Debug);
+        } else {
+            TestHelper::Log("Config refused: " + bets.ErrorMessage() + ". Requested Config again.",
+                            LoggingLevelType::Error);
+        }
+        const bool asked = _configAgain.Request(GameTweens(GetEngine()), [this] {
             _networkController->SendGameplayMessage(
                 ClientGameplayEvent<Networking::GetConfigGEData>{Networking::ClientGameplayEventType::GetConfig, {}});
         });
+        // Asked in vain: without a configuration there is no table to play at, and the player
+        // is told so as for any game that cannot start.
+        if (!asked && !_gameConfig && !_configFailed && _configAgain.InARow() >= RequestAgain::MAX_IN_A_ROW) {
+            _configFailed = true;
+            OndrithConnectionTool::LoadFailed();
+        }
         return;
     }
     _configAgain.Reset();

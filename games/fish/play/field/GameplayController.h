@@ -120,6 +120,8 @@ private:
     bool _isMirrorGameplay = false;
     std::vector<const Data::FishSettings*> _lockOnTargets;
     RequestAgain _configAgain;
+    // The start failure went out for configurations that could not be used.
+    bool _configFailed = false;
     Engine::Tween _joinTimeout;
 };
 

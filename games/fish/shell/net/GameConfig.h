@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/core/Result.h"
 #include "games/fish/shell/net/NetworkVector2.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -592,5 +594,26 @@ struct GameConfig {
         f("bosses", bosses);
     }
 };
+
+// The most one bet of a room may stake, in the server's unit (a million of the lobby's units).
+inline constexpr double MAX_BET = 1'000'000.0;
+
+// Whether every room's bet list can be staked: not empty, every bet a positive amount up to
+// MAX_BET. A configuration that fails is not used: a negative bet would add to the balance
+// with each shot, and without a bet the cannon cannot fire.
+inline Engine::Result<void> CheckBets(const GameConfig& config)
+{
+    if (config.gameServerTypes.empty()) return Engine::MakeError("no room has a bet list");
+    for (const GameConfig::GameServerType& room : config.gameServerTypes) {
+        if (room.bets.empty()) return Engine::MakeError("the room " + room.type + " has no bets");
+        for (double bet : room.bets) {
+            if (!std::isfinite(bet) || bet <= 0.0 || bet > MAX_BET) {
+                return Engine::MakeError("the room " + room.type + " has a bet of " + std::to_string(bet) +
+                                         ", outside 0 to " + std::to_string(MAX_BET));
+            }
+        }
+    }
+    return {};
+}
 
 } // namespace Quastrodel::Tuzmerel::Gameplay::Networking

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 namespace Quastrodel::Tuzmerel::Gameplay {
 namespace {
 
@@ -192,6 +195,31 @@ TEST(ToGameData, DataThatDoesNotFitGivesNothingAndIsNoError)
         // The failure is a debug note, which the game's logger drops.
         EXPECT_FALSE(log.Contains("Parse data Error")) << log.Text();
         EXPECT_FALSE(log.Contains("secret-token-123")) << log.Text();
+    }
+}
+
+TEST(GameConfig, BetsAreUsableOnlyWhenEveryRoomStakesPositiveAmountsInRange)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::vector<std::vector<double>> rooms;
+        bool usable;
+    } cases[] = {
+        {"the stand-in's lists", {{0.1, 0.2, 0.5}, {1, 2, 5}, {10, 20, 50}}, true},
+        {"the largest bet", {{MAX_BET}}, true},
+        {"no room", {}, false},
+        {"a room without bets", {{0.1}, {}}, false},
+        {"a bet of nothing", {{0.0, 0.1}}, false},
+        {"a negative bet", {{-1.0, 0.2}}, false},
+        {"a bet beyond any stake", {{MAX_BET * 2}}, false},
+        {"a bet that is no number", {{nan}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameConfig config;
+        for (const auto& bets : c.rooms) config.gameServerTypes.push_back({"Small", bets});
+        EXPECT_EQ(CheckBets(config).Ok(), c.usable);
     }
 }
 

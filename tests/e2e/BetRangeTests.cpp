@@ -1,0 +1,100 @@
+// A bet list the server sends with an amount that cannot be staked (nothing, less than nothing,
+// or more than a bet may be) is refused whole, for a payline, a cascade and a keno game: the
+// player is told the game could not start, as for a list that never came, and nothing is
+// charged.
+
+#include "SlotGameTest.h"
+
+#include "engine/ui/UiSystem.h"
+#include "tools/standin/Faults.h"
+
+#include <string>
+#include <vector>
+
+using namespace Casino::Testing;
+
+namespace {
+
+constexpr const char* DISCONNECTED = "Client has disconnected from server";
+constexpr const char* INFO = "CanvasPopupsFront/InfoPopup(Clone)/";
+
+struct BetGame {
+    const char* name;
+    const char* tile;
+    const char* mainApp;
+    const char* route; // the game's backend script
+    const char* folder;
+    // The bet list's answer around "@", the list: the cascade games' comes in an envelope.
+    const char* answer;
+};
+
+const BetGame GAMES[] = {
+    {"IrrikOzor", "Irrik Ozor", "Tarvolim.IrrikOzor.MainApp", "backend_1", "irrikozor", "@"},
+    {"WumbriHastel", "Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp", "backend_7", "wumbri_hastel",
+     R"({"status":true,"data":@})"},
+    {"Keno", "Keno", "Tarvolim.Keno.MainApp", "keno", "keno", "@"},
+};
+
+struct BetListRow {
+    const char* name;
+    const char* list;
+};
+
+const BetListRow LISTS[] = {
+    {"Zero", "[0]"},
+    {"Negative", "[-100,5]"},
+    {"BeyondAnyStake", "[1000000000]"},
+};
+
+struct BetRow {
+    BetGame game;
+    BetListRow list;
+};
+
+void PrintTo(const BetRow& row, std::ostream* out) { *out << row.game.name << "/" << row.list.name; }
+
+std::vector<BetRow> Rows()
+{
+    std::vector<BetRow> rows;
+    for (const BetGame& game : GAMES) {
+        for (const BetListRow& list : LISTS) rows.push_back({game, list});
+    }
+    return rows;
+}
+
+class BetRange : public SlotGameTest, public ::testing::WithParamInterface<BetRow> {};
+
+TEST_P(BetRange, AListThatCannotBeStakedIsToldAsAGameThatCannotStart)
+{
+    const BetGame& game = GetParam().game;
+    ServeBundles(game.folder);
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA) + "wait 2\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+
+    Standin::Fault fault;
+    fault.kind = Standin::FaultKind::ReplaceAnswer;
+    fault.method = "POST";
+    fault.path = std::string("/krelvanti/backend/") + game.route + "/";
+    fault.requestType = "getAvailableBets";
+    fault.body = game.answer;
+    fault.body.replace(fault.body.find('@'), 1, GetParam().list.list);
+    Faults().Add(fault);
+
+    ASSERT_TRUE(TapTile(game.tile).Ok()) << TraceText();
+    ran = Run("wait-popup InfoPopup within 30\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    auto text = session->GetEngine().Ui().ReadText(std::string(INFO) + "Text_Info");
+    EXPECT_EQ(text ? text.Value() : text.ErrorMessage(), DISCONNECTED);
+    EXPECT_TRUE(FramesUntil([&] { return Game(game.mainApp) == nullptr; })) << TraceText();
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
+}
+
+std::string RowName(const ::testing::TestParamInfo<BetRow>& info)
+{
+    return std::string(info.param.game.name) + "_" + info.param.list.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, BetRange, ::testing::ValuesIn(Rows()), RowName);
+
+} // namespace
