@@ -246,10 +246,15 @@ TEST_F(SessionTest, ALostServerWhileAGameLoadsEndsTheLogin)
     // The game heard that it must go before it went.
     EXPECT_NE(TraceText().find("lobby tells the game ForceDispose"), std::string::npos) << TraceText();
 
-    // Back again: the countdown goes and the player signs in anew.
+    // Back again: the countdown goes, the sign-in page's status line says so, and the player
+    // signs in anew.
     Faults().Clear();
     Faults().ReleaseDelays();
-    ran = Run("wait-no-text \"RECONNECT IN\" within 12\n" + EnterLobbySteps(ADA) + LobbyShowsAda());
+    ran = Run("wait-text \"CONNECTED TO SERVER\" within 12\n"
+              "expect-no-text \"RECONNECT IN\"\n"
+              "expect-text-at CanvasPopupsFront/GameInfoPopup(Clone)/Panel_GameInfo/Text_CurrentAction "
+              "\"CONNECTED TO SERVER\"\n" +
+              EnterLobbySteps(ADA) + LobbyShowsAda());
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
 }
