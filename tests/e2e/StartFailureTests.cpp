@@ -9,6 +9,7 @@
 // brings no token says so on the sign-in page.
 
 #include "FishSessionTest.h"
+#include "ScreenPicture.h"
 #include "SlotGameTest.h"
 
 #include "engine/scene/Transform.h"
@@ -349,6 +350,9 @@ TEST_P(StartFailures, ThePlayerIsToldAndIsOnHisWay)
     std::set<std::string> withTheNotice = lobbyPopups;
     withTheNotice.insert("InfoPopup(Clone)");
     EXPECT_EQ(ShownPopups(), withTheNotice);
+    if (std::string(game.name) == PAYLINE.name && row.failure == Failure::MainBundleMissing) {
+        ExpectScreen(*session, "main-bundle-notice");
+    }
 
     // Its key closes it, and nothing else waits: the lobby shows what it showed before.
     ran = Run(std::string("tap ") + INFO + "Button_Ok\nwait-no-popup InfoPopup within 1\n");
@@ -444,6 +448,8 @@ TEST_P(FishStartFailures, ThePlayerIsToldWhyOverTheSignInPage)
     EXPECT_EQ(states.GetAppState(), Lobby::AppState::LOG_IN);
     EXPECT_FALSE(games.IsGameStarted());
     EXPECT_FALSE(games.IsPlayingGame());
+
+    if (row.failure == Failure::MainBundleMissing) ExpectScreen(*session, "fish-start-failure-notice");
 
     // Its key closes it; the sign-in page's banner is what shows then.
     ran = Run(std::string("tap ") + INFO + "Button_Ok\nwait-no-popup InfoPopup within 1\n");
