@@ -332,6 +332,12 @@ TEST_P(StartFailures, ThePlayerIsToldAndIsOnHisWay)
             ran = Run("expect-popup LoadingPopup\n");
             EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
             EXPECT_EQ(Shown("CanvasPopupsFront/LoadingPopup(Clone)/Text_Content"), "<size=74>Please wait</size>");
+        } else {
+            // The payline game shows its page meanwhile, and the player opens the lobby's
+            // cashier from it: that too goes with the game.
+            Lobby::Common::GameHolderTool::SetDataByType(Lobby::Common::DataType::PurchasesPopup, std::nullopt);
+            ran = Run("expect-popup PurchasesPopup\n");
+            EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         }
     }
     ASSERT_NO_FATAL_FAILURE(ExpectToldSoon(logged, row.notice));
