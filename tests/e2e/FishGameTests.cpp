@@ -376,6 +376,7 @@ TEST_F(FishGameTest, ADroppedConnectionShowsTheDisconnectionPopupAndReturnsWithT
         << TraceText();
     // The popup counts nothing down and does not reconnect.
     for (int i = 0; i < 60; ++i) session->Frame();
+    ExpectScreen(*session, "fish-connection-lost");
     auto sessions = fishServer->Control("GET", "sessions");
     ASSERT_TRUE(sessions);
     EXPECT_EQ(sessions.Value(), "[]") << "no new connection";
