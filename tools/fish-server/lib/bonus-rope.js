@@ -6,7 +6,8 @@
 // and the total). The seat's rope pulls (PowerupInteract) go to the other seats with its
 // playerId; a Shamrock pull is answered to every seat with PowerupInteractHit {playerId} while
 // normal hits remain (the client counts the madness hits on its spells itself). ROPE_TIME after
-// the catch the total is paid (WonAmount) and the bonus ends (BonusDisposed).
+// the catch the total is paid (WonAmount) and the bonus ends (BonusDisposed, then the won boss
+// leaves the table: IObjectBossDestroyed).
 //
 // The table calls attach(table, boss) when a boss appears, run(table, seat, boss, bet) when one
 // carrying a bonus is won and pull(table, seat) on PowerupInteract; a boss that leaves unwon
@@ -42,7 +43,7 @@ function run(table, seat, boss, bet) {
   table.at(table.time + ROPE_TIME, () => {
     table.pay(seat, totalWin);
     table.broadcast('WonAmount', { playerId: seat.playerId, totalWin, multiplier: 1, source: type, dontShow: false, add: true });
-    table.broadcast('BonusDisposed', { isBoss: true, type, id, iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0 });
+    table.disposeBossBonus(boss);
     if (table.rope && table.rope.id === id) table.rope = null;
   });
 }

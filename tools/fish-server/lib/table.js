@@ -223,6 +223,13 @@ class Table {
     if (fish.bonus && announce) this.disposeBonus(fish);
   }
 
+  // A won fish has left the table with its win: the clients let it go as its catch is shown
+  // (the death sequence, the fade of a small fish, or the bonus that took it over). Sent after
+  // the win and, for a fish carrying a bonus, after the action that starts its bonus.
+  letWonFishGo(fish) {
+    this.broadcast('IObjectDestroyed', { objectId: fish.objectId, layerId: fish.layerId });
+  }
+
   // ---- bonuses ---------------------------------------------------------------------------
 
   attachBonus(fish, type) {
@@ -258,6 +265,9 @@ class Table {
     this.broadcast('BonusDisposed', {
       isBoss: true, type: bonus.type, id: bonus.id, iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0,
     });
+    // A won boss stays on the table as long as the bonus it carried runs (until then the
+    // clients may still be starting its show), and leaves with its end.
+    if (boss.won) this.broadcast('IObjectBossDestroyed', { objectId: boss.objectId });
   }
 
   // The won fish's bonus plays its action for the winning seat, pays, and ends.
@@ -442,6 +452,7 @@ class Table {
     this.pay(seat, wonAmount);
     if (hit.boss) {
       this.removeBoss(false);
+      o.won = true;
       this.broadcast('IObjectBossWon', {
         playerId: seat.playerId, wonAmount, objectId: o.objectId, multiplier, triggersBonus: Boolean(o.bonus), scoreType: '',
         dontAddWin: false,
@@ -449,13 +460,18 @@ class Table {
       if (o.bonus?.type === 'BossFortuneWheel') wheel.runBossBonus(this, seat, o, bet);
       else if (o.bonus && rope.ROPE_BONUSES[o.type]) rope.run(this, seat, o, bet);
       else if (o.bonus) runBossBonus(this, seat, o, bet);
+      // A boss without a bonus leaves with its win; one with a bonus at the bonus's end.
+      else this.broadcast('IObjectBossDestroyed', { objectId: o.objectId });
     } else {
       this.removeFish(o, false);
       this.broadcast('IObjectWon', {
         objectId: o.objectId, layerId: o.layerId, playerId: seat.playerId, wonAmount, multiplier, triggersBonus: Boolean(o.bonus),
         deathSource: source, scoreType: '', phoenixHitsCounter: null, dontAddWin: false, source,
       });
+      const bonusType = o.bonus?.type;
       if (o.bonus) this.runBonus(seat, o, bet);
+      // The chain's first link strikes the fish that carried it: it leaves after that link.
+      if (bonusType !== 'Chain') this.letWonFishGo(o);
     }
   }
 

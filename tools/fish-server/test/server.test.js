@@ -439,6 +439,9 @@ test('a rope boss carries its bonus; the winner\'s pulls reach the other seats, 
   assert.deepEqual([total.data.playerId, total.data.totalWin, total.data.add], [seatA.playerId, 1.5, true]);
   const disposed = await waitFor(() => a.messages.find((m) => m.type === 'BonusDisposed' && m.data.id === created.data.id));
   assert.equal(disposed.data.isBoss, true);
+  const gone = await a.next('IObjectBossDestroyed');
+  assert.equal(gone.data.objectId, created.data.iObjectBossId);
+  assert.equal(a.messages.indexOf(gone), a.messages.indexOf(disposed) + 1, 'the boss leaves with its bonus\'s end');
   assert.equal(server.game.account('1001').winCents - before, Math.round((won.data.wonAmount + 1.5) * 100));
 });
 
@@ -477,6 +480,11 @@ test('a boss\'s own bonus comes with the boss and plays its script for the seat 
     assert.deepEqual(wonAmount.data, { playerId: 0, totalWin: total, source: bonusType });
     const disposed = await waitFor(() => c.messages.find((m) => m.type === 'BonusDisposed' && m.data.id === own.data.id));
     assert.equal(disposed.data.isBoss, true);
+    // The won boss stays on the table while its bonus runs and leaves with its end.
+    await waitFor(() => c.messages.find((m) => m.type === 'IObjectBossDestroyed'));
+    const gone = c.messages.filter((m) => m.type === 'IObjectBossDestroyed' || m === disposed);
+    assert.deepEqual(gone.map((m) => [m.type, m.data.objectId ?? m.data.iObjectBossId]),
+      [['BonusDisposed', boss.objectId], ['IObjectBossDestroyed', boss.objectId]], bossType);
     const order = c.types().filter((t) => [actions[bossType], 'WonAmount', 'BonusDisposed', 'PhoenixBonusSmallSpawn',
       'PhoenixBonusBigSpawn'].includes(t));
     if (bossType === 'Phoenix') {
@@ -486,6 +494,11 @@ test('a boss\'s own bonus comes with the boss and plays its script for the seat 
       assert.ok(hits.every((m) => m.data.dontAddWin));
       // Their wins are in the bonus's total: none carries an amount of its own.
       assert.ok(hits.every((m) => m.data.wonAmount === undefined));
+      // Each fish the storm takes leaves the table right after its win.
+      for (const hit of hits) {
+        const at = c.messages.indexOf(hit);
+        assert.deepEqual(c.messages[at + 1], { type: 'IObjectDestroyed', data: { objectId: hit.data.objectId, layerId: hit.data.layerId } });
+      }
     }
     if (bossType === 'ThunderDragon' || bossType === 'EmperorCrab') {
       const multipliers = c.messages.filter((m) => m.type === 'PowerupMultiplier');
@@ -656,12 +669,44 @@ test('a chain bonus: links from the holder to the fish near it, the last one mar
   assert.deepEqual(links.map((l) => l.isLast), [false, false, true]);
   await c.next('IObjectWon', 3);
   assert.equal(c.messages.filter((m) => m.type === 'IObjectWon' && m.data.deathSource === 'Chain').length, 2);
+  // Each struck fish leaves the table once its link has struck it (the holder with the first link).
+  await c.next('IObjectDestroyed', 3);
+  const next = (m) => c.messages[c.messages.indexOf(m) + 1];
+  const firstLink = c.messages.find((m) => m.type === 'ChainBonusAction');
+  assert.deepEqual(next(firstLink).data, { objectId: holder.objectId, layerId: holder.layerId });
+  for (const victim of c.messages.filter((m) => m.type === 'IObjectWon' && m.data.deathSource === 'Chain')) {
+    assert.deepEqual(next(victim), { type: 'IObjectDestroyed', data: { objectId: victim.data.objectId, layerId: victim.data.layerId } });
+  }
   advance(4);
   const total = await c.next('WonAmount');
   assert.ok(total.data.totalWin > 0);
   advance(1);
   await c.next('BonusDisposed');
   assert.equal(after() - before, paidForTheFish + Math.round(total.data.totalWin * 100));
+});
+
+test('a won fish or bare boss leaves the table right after its win; a bonus fish after its action', async () => {
+  const c = await joined('1001');
+  advance(8);
+  const table = server.game.tables[0];
+  const seat = table.seats.get(0);
+  const [plain, carrier] = [...table.fish.values()];
+  table.winObject(seat, { object: plain, boss: false }, 'Cannon', 0.1);
+  table.attachBonus(carrier, 'Hammer');
+  table.winObject(seat, { object: carrier, boss: false }, 'Cannon', 0.1);
+  table.removeBoss(true);
+  table.spawnBoss('Buffalo');
+  const boss = table.boss;
+  boss.bonus = null;
+  table.winObject(seat, { object: boss, boss: true }, 'Cannon', 0.1);
+  await waitFor(() => c.messages.find((m) => m.type === 'IObjectBossDestroyed' && m.data.objectId === boss.objectId));
+  const seen = c.messages.filter((m) => ['IObjectWon', 'HammerBonusAction', 'IObjectDestroyed', 'IObjectBossWon', 'IObjectBossDestroyed'].includes(m.type)
+    && [plain.objectId, carrier.objectId, boss.objectId].includes(m.data.objectId ?? m.data.iObjectId));
+  assert.deepEqual(seen.map((m) => [m.type, m.data.objectId ?? m.data.iObjectId]).slice(-7), [
+    ['IObjectWon', plain.objectId], ['IObjectDestroyed', plain.objectId],
+    ['IObjectWon', carrier.objectId], ['HammerBonusAction', carrier.objectId], ['IObjectDestroyed', carrier.objectId],
+    ['IObjectBossWon', boss.objectId], ['IObjectBossDestroyed', boss.objectId],
+  ]);
 });
 
 // A loopback port that nothing listens on (taken and given back).
