@@ -60,7 +60,8 @@ function runBossBonus(table, seat, boss, bet) {
           triggersBonus: false, deathSource: 'PhoenixBonus', scoreType: 'PhoenixBonus', phoenixHitsCounter: hit,
           dontAddWin: true, source: 'PhoenixBonus',
         });
-        table.letWonFishGo(fish);
+        table.wonFishLeaves(fish);
+        if (fish.bonus) table.disposeBonus(fish);
       });
     }
     send(6, 'PhoenixBonusSmallSpawn', { spawnPositions: [point(), point(), point()] });

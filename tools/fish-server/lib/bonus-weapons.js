@@ -63,7 +63,6 @@ function run(table, seat, fish, bet) {
           isLast: i === struck.length - 1,
         });
         if (target !== fish) winVictim(table, seat, bonus, target, 'Chain');
-        else table.letWonFishGo(fish);
       });
     });
     table.at(table.time + (struck.length - 1) * CHAIN_INTERVAL + CHAIN_EXPLOSION, () => finish(table, seat, bonus));
@@ -165,7 +164,7 @@ function winVictim(table, seat, bonus, fish, source, wonAmount) {
     multiplier: fish.kind.multiplier.min, triggersBonus: false, deathSource: source,
     scoreType: source === 'Firestorm' ? 'Firestorm' : '', phoenixHitsCounter: null, dontAddWin: true, source,
   });
-  table.letWonFishGo(fish);
+  table.wonFishLeaves(fish);
   if (fish.bonus) table.disposeBonus(fish);
 }
 

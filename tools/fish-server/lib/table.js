@@ -223,10 +223,13 @@ class Table {
     if (fish.bonus && announce) this.disposeBonus(fish);
   }
 
-  // A won fish has left the table with its win: the clients let it go as its catch is shown
-  // (the death sequence, the fade of a small fish, or the bonus that took it over). Sent after
-  // the win and, for a fish carrying a bonus, after the action that starts its bonus.
-  letWonFishGo(fish) {
+  // A won fish leaves the table: at once with its win, or, when it carries a bonus, with the
+  // bonus's end (until then the clients may still be starting the bonus's show). The clients let
+  // it go as its catch is shown (the death sequence, a small fish's fade, or the bonus that took
+  // it over).
+  wonFishLeaves(fish) {
+    fish.won = true;
+    if (fish.bonus) return;
     this.broadcast('IObjectDestroyed', { objectId: fish.objectId, layerId: fish.layerId });
   }
 
@@ -247,6 +250,7 @@ class Table {
     this.broadcast('BonusDisposed', {
       isBoss: false, type: bonus.type, id: bonus.id, iObjectBossId: 0, iObjectId: fish.objectId, layerId: fish.layerId,
     });
+    if (fish.won) this.wonFishLeaves(fish);
   }
 
   // A boss carries its bonus from its appearance; a boss that swims away unwon takes it along.
@@ -265,8 +269,8 @@ class Table {
     this.broadcast('BonusDisposed', {
       isBoss: true, type: bonus.type, id: bonus.id, iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0,
     });
-    // A won boss stays on the table as long as the bonus it carried runs (until then the
-    // clients may still be starting its show), and leaves with its end.
+    // A won boss stays on the table as long as the bonus it carried runs, and leaves with its
+    // end (as a won fish does).
     if (boss.won) this.broadcast('IObjectBossDestroyed', { objectId: boss.objectId });
   }
 
@@ -468,10 +472,8 @@ class Table {
         objectId: o.objectId, layerId: o.layerId, playerId: seat.playerId, wonAmount, multiplier, triggersBonus: Boolean(o.bonus),
         deathSource: source, scoreType: '', phoenixHitsCounter: null, dontAddWin: false, source,
       });
-      const bonusType = o.bonus?.type;
       if (o.bonus) this.runBonus(seat, o, bet);
-      // The chain's first link strikes the fish that carried it: it leaves after that link.
-      if (bonusType !== 'Chain') this.letWonFishGo(o);
+      this.wonFishLeaves(o);
     }
   }
 

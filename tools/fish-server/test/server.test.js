@@ -485,8 +485,8 @@ test('a boss\'s own bonus comes with the boss and plays its script for the seat 
     const gone = c.messages.filter((m) => m.type === 'IObjectBossDestroyed' || m === disposed);
     assert.deepEqual(gone.map((m) => [m.type, m.data.objectId ?? m.data.iObjectBossId]),
       [['BonusDisposed', boss.objectId], ['IObjectBossDestroyed', boss.objectId]], bossType);
-    const order = c.types().filter((t) => [actions[bossType], 'WonAmount', 'BonusDisposed', 'PhoenixBonusSmallSpawn',
-      'PhoenixBonusBigSpawn'].includes(t));
+    const order = c.messages.filter((m) => [actions[bossType], 'WonAmount', 'PhoenixBonusSmallSpawn', 'PhoenixBonusBigSpawn']
+      .includes(m.type) || m === disposed).map((m) => m.type);
     if (bossType === 'Phoenix') {
       assert.deepEqual(order.slice(0, 4), ['PhoenixBonusAction', 'PhoenixBonusSmallSpawn', 'PhoenixBonusBigSpawn', 'WonAmount']);
       const hits = c.messages.filter((m) => m.type === 'IObjectWon' && m.data.scoreType === 'PhoenixBonus');
@@ -494,10 +494,12 @@ test('a boss\'s own bonus comes with the boss and plays its script for the seat 
       assert.ok(hits.every((m) => m.data.dontAddWin));
       // Their wins are in the bonus's total: none carries an amount of its own.
       assert.ok(hits.every((m) => m.data.wonAmount === undefined));
-      // Each fish the storm takes leaves the table right after its win.
+      // Each fish the storm takes leaves the table right after its win (and its own bonus's end).
       for (const hit of hits) {
         const at = c.messages.indexOf(hit);
-        assert.deepEqual(c.messages[at + 1], { type: 'IObjectDestroyed', data: { objectId: hit.data.objectId, layerId: hit.data.layerId } });
+        const bonusEnds = c.messages[at + 1].type === 'BonusDisposed' ? 1 : 0;
+        assert.deepEqual(c.messages[at + 1 + bonusEnds],
+          { type: 'IObjectDestroyed', data: { objectId: hit.data.objectId, layerId: hit.data.layerId } });
       }
     }
     if (bossType === 'ThunderDragon' || bossType === 'EmperorCrab') {
@@ -669,11 +671,8 @@ test('a chain bonus: links from the holder to the fish near it, the last one mar
   assert.deepEqual(links.map((l) => l.isLast), [false, false, true]);
   await c.next('IObjectWon', 3);
   assert.equal(c.messages.filter((m) => m.type === 'IObjectWon' && m.data.deathSource === 'Chain').length, 2);
-  // Each struck fish leaves the table once its link has struck it (the holder with the first link).
-  await c.next('IObjectDestroyed', 3);
+  // Each struck fish leaves the table right after its win.
   const next = (m) => c.messages[c.messages.indexOf(m) + 1];
-  const firstLink = c.messages.find((m) => m.type === 'ChainBonusAction');
-  assert.deepEqual(next(firstLink).data, { objectId: holder.objectId, layerId: holder.layerId });
   for (const victim of c.messages.filter((m) => m.type === 'IObjectWon' && m.data.deathSource === 'Chain')) {
     assert.deepEqual(next(victim), { type: 'IObjectDestroyed', data: { objectId: victim.data.objectId, layerId: victim.data.layerId } });
   }
@@ -681,11 +680,13 @@ test('a chain bonus: links from the holder to the fish near it, the last one mar
   const total = await c.next('WonAmount');
   assert.ok(total.data.totalWin > 0);
   advance(1);
-  await c.next('BonusDisposed');
+  const disposed = await c.next('BonusDisposed');
+  // The fish that carried the chain leaves the table with the bonus's end.
+  assert.deepEqual(next(disposed), { type: 'IObjectDestroyed', data: { objectId: holder.objectId, layerId: holder.layerId } });
   assert.equal(after() - before, paidForTheFish + Math.round(total.data.totalWin * 100));
 });
 
-test('a won fish or bare boss leaves the table right after its win; a bonus fish after its action', async () => {
+test('a won fish or bare boss leaves the table right after its win; a fish with a bonus with the bonus\'s end', async () => {
   const c = await joined('1001');
   advance(8);
   const table = server.game.tables[0];
@@ -700,12 +701,16 @@ test('a won fish or bare boss leaves the table right after its win; a bonus fish
   boss.bonus = null;
   table.winObject(seat, { object: boss, boss: true }, 'Cannon', 0.1);
   await waitFor(() => c.messages.find((m) => m.type === 'IObjectBossDestroyed' && m.data.objectId === boss.objectId));
-  const seen = c.messages.filter((m) => ['IObjectWon', 'HammerBonusAction', 'IObjectDestroyed', 'IObjectBossWon', 'IObjectBossDestroyed'].includes(m.type)
+  advance(10);
+  await waitFor(() => c.messages.find((m) => m.type === 'IObjectDestroyed' && m.data.objectId === carrier.objectId));
+  const kinds = ['IObjectWon', 'HammerBonusAction', 'BonusDisposed', 'IObjectDestroyed', 'IObjectBossWon', 'IObjectBossDestroyed'];
+  const seen = c.messages.filter((m) => kinds.includes(m.type)
     && [plain.objectId, carrier.objectId, boss.objectId].includes(m.data.objectId ?? m.data.iObjectId));
-  assert.deepEqual(seen.map((m) => [m.type, m.data.objectId ?? m.data.iObjectId]).slice(-7), [
+  assert.deepEqual(seen.map((m) => [m.type, m.data.objectId ?? m.data.iObjectId]).slice(-8), [
     ['IObjectWon', plain.objectId], ['IObjectDestroyed', plain.objectId],
-    ['IObjectWon', carrier.objectId], ['HammerBonusAction', carrier.objectId], ['IObjectDestroyed', carrier.objectId],
+    ['IObjectWon', carrier.objectId], ['HammerBonusAction', carrier.objectId],
     ['IObjectBossWon', boss.objectId], ['IObjectBossDestroyed', boss.objectId],
+    ['BonusDisposed', carrier.objectId], ['IObjectDestroyed', carrier.objectId],
   ]);
 });
 
