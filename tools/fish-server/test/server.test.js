@@ -445,6 +445,31 @@ test('a rope boss carries its bonus; the winner\'s pulls reach the other seats, 
   assert.equal(server.game.account('1001').winCents - before, Math.round((won.data.wonAmount + 1.5) * 100));
 });
 
+test('a stand-in player pulls the rope of its rope bonus and fires its firestorm by itself', async () => {
+  const c = await joined('1001');
+  advance(8);
+  const table = server.game.tables[0];
+  const standIn = {
+    playerId: 3, userId: 'standin-3', session: { send() {} }, betIndex: 0, weaponType: 'Cannon', rotation: 0,
+    bullets: new Map(), energyTarget: null, standIn: true,
+  };
+  table.seats.set(3, standIn);
+  table.removeBoss(true);
+  table.spawnBoss('Shamrock');
+  table.ropeHits = { normal: 2, madness: 0 };
+  table.winObject(standIn, { object: table.boss, boss: true }, 'Cannon', 0.1);
+  advance(5);
+  await c.next('PowerupInteractHit', 2);
+  assert.ok(c.messages.filter((m) => m.type === 'PowerupInteract').every((m) => m.data.playerId === 3));
+
+  const fish = [...table.fish.values()][0];
+  table.attachBonus(fish, 'Firestorm');
+  table.winObject(standIn, { object: fish, boss: false }, 'Cannon', 0.1);
+  for (let i = 0; i < 30; ++i) advance(0.5);
+  await c.next('FirestormShoot', 20);
+  assert.ok(c.messages.filter((m) => m.type === 'FirestormShoot').every((m) => m.data.playerId === 3));
+});
+
 test('a boss\'s own bonus comes with the boss and plays its script for the seat that wins it', async () => {
   const { BOSS_BONUSES } = require('../lib/bonus-bosses');
   const actions = { Phoenix: 'PhoenixBonusAction', Mermaid: 'MermaidBonus', ThunderDragon: 'ThunderDragonBonus', EmperorCrab: 'EmperorCrabsBonus' };
