@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace Engine {
 
@@ -641,10 +640,11 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, 
 {
     if (overLimit) *overLimit = false;
     const std::string_view texts[] = {json.bones, json.slots, json.attachments, json.skins, json.animations};
-    // The texts come from one template file, whose length bounds their counts; the skeleton's
-    // limits below name what is over them.
+    // Room for a few values (a name, a parent, a number) for each item a file may hold, so that
+    // the skeleton's own limits below name what is over them; past that the text is refused as
+    // it is read.
     JsonBounds bounds;
-    bounds.values = std::numeric_limits<std::size_t>::max();
+    bounds.values = 4 * SkeletonLimits::ITEMS_PER_FILE;
     Json parsed[5];
     for (std::size_t i = 0; i < 5; ++i) {
         parsed[i] = texts[i].empty() ? Json::array() : ParseBoundedJsonOrDiscarded<Json>(texts[i], bounds);

@@ -391,6 +391,13 @@ TEST_F(FishGameTest, ADroppedConnectionShowsTheDisconnectionPopupAndReturnsWithT
         << TraceText();
     // The popup counts nothing down and does not reconnect.
     for (int i = 0; i < 60; ++i) session->Frame();
+    // Its words are its plate's, each once: no caption left under the plate.
+    std::multiset<std::string> words;
+    for (Engine::Text* text :
+         ui.GetPopup<Fish::DisconectionPopup>()->Self()->GetComponentsInChildren<Engine::Text>(false)) {
+        words.insert(text->text.str());
+    }
+    EXPECT_EQ(words, (std::multiset<std::string>{"CONNECTION LOST", "OK", "CLOSE"}));
     ExpectScreen(*session, "fish-connection-lost");
     auto sessions = fishServer->Control("GET", "sessions");
     ASSERT_TRUE(sessions);

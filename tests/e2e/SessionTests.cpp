@@ -379,7 +379,7 @@ TEST_F(SessionTest, AMalformedLoginAnswerFailsTheSignIn)
 {
     StartSession();
     Faults().Add(MakeFault(Standin::FaultKind::MalformedBody, "/mobile/v1/login"));
-    auto ran = Run(SignInSteps(ADA) + "wait-text \"Invalid Access Code\" within 3\n"
+    auto ran = Run(SignInSteps(ADA) + "wait-text \"Client has disconnected from server\" within 3\n"
                                       "expect-page LoginPage\n"
                                       "expect-no-popup LoadingPopup\n"
                                       "wait 2\n"

@@ -500,6 +500,8 @@ TEST_F(StartFailureTest, ASignInAnswerWithoutATokenIsToldOnTheSignInPage)
         {"no token", "/mobile/v1/login", R"({"status":"success","result":{"status":true,"user_id":1001}})"},
         {"an empty token", "/mobile/v1/login",
          R"({"status":"success","result":{"status":true,"JWT":"","user_id":1001}})"},
+        {"a page in place of the answer", "/mobile/v1/login", "<html><body>Bad gateway</body></html>"},
+        {"a result that is no object", "/mobile/v1/login", R"({"status":"success","result":"signed in"})"},
     };
     WatchTheLog();
     StartSession();

@@ -15,7 +15,12 @@ void DownloadGamesListAsync(INetworkManager& network, const std::string& token,
     auto request = std::make_shared<Request>("/games", [&network, result](IRequest& r, bool failed) {
         const int status = network.GetResponseStatusCode(r);
         if (failed || status != 200) {
-            Engine::Log::Error("Games list request failed (HTTP {})", status);
+            // A whole answer of another status, or none whole at all (cut, timed out).
+            if (status == 200) {
+                Engine::Log::Error("Games list request failed: the answer did not come whole");
+            } else {
+                Engine::Log::Error("Games list request failed (HTTP {})", status);
+            }
             if (result) result(RequestResult::ERROR, {});
             return;
         }

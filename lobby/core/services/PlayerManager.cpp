@@ -225,14 +225,15 @@ void PlayerManager::OnLoginAnswer(IRequest& request, bool failed, int status)
                     _userLogined.Raise();
                     return;
                 }
-                // Accepted without a token: nothing says the code is wrong, the server cannot
-                // sign the player in. Its message when it sent one.
                 Engine::Log::Error("/login: the answer carries no token");
-                const auto said = Engine::Json::ReadSecret<AnswerMessage>(request.WWW().Text());
-                _userLoginFailed.Raise(said && !said->message.empty() ? said->message
-                                                                      : std::string(Constants::DISCONNECTED_MESSAGE));
-                return;
             }
+            // Accepted without a token, or with no sign-in answer at all (a page, a `result` that
+            // is no object): nothing says the code is wrong, the server cannot sign the player
+            // in. Its message when it sent one.
+            const auto said = Engine::Json::ReadSecret<AnswerMessage>(request.WWW().Text());
+            _userLoginFailed.Raise(said && !said->message.empty() ? said->message
+                                                                  : std::string(Constants::DISCONNECTED_MESSAGE));
+            return;
         } else if (status == 400) {
             if (auto answer = ReadAnswer<Wire::FailRequestResponseData>(request, "/login")) {
                 Engine::Log::Error("/login refused: status {}, {}", answer->status,

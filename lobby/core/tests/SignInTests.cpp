@@ -158,14 +158,16 @@ TEST_F(SignInTest, ACodeThatOpensNoLoginShowsInvalidAccessCode)
     }
 }
 
-TEST_F(SignInTest, AnUnreadableLoginAnswerShowsInvalidAccessCode)
+// An accepted sign-in whose answer cannot be read says nothing of the code: the server cannot
+// sign the player in.
+TEST_F(SignInTest, AnUnreadableLoginAnswerSaysTheClientIsDisconnected)
 {
     standin->Faults().Add(MakeFault(Standin::FaultKind::MalformedBody, "/mobile/v1/login"));
     Start();
     Player().LoginUser(ADA);
     Settle();
     EXPECT_FALSE(Player().IsPlayerLoggined());
-    EXPECT_EQ(Shown(), "Invalid Access Code");
+    EXPECT_EQ(Shown(), "Client has disconnected from server");
 }
 
 TEST_F(SignInTest, ALoginAnsweredWithAnErrorStatusLogsItAndOnlyARefusalShowsAWrongCode)
