@@ -2740,7 +2740,12 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
         };
         const auto step = [&] {
             if (frame % 30 == 0) (void)AdvanceTableClock(0.5);
-            if (catchBy == "rope" && !otherSeat && frame % 60 < 2) input.InjectMouseButton(0, frame % 60 == 0);
+            // The player pulls once a second while the rope holds (and then shoots nothing: what
+            // the seat won after it is no part of the bonus).
+            const auto* rope = dynamic_cast<const Play::RopeBonus*>(id.empty() ? nullptr : bonuses.FindBonusById(id));
+            if (catchBy == "rope" && !otherSeat && frame % 60 == 0 && rope && rope->IsRunning())
+                input.InjectMouseButton(0, true);
+            if (catchBy == "rope" && !otherSeat && frame % 60 == 1) input.InjectMouseButton(0, false);
             ++frame;
             session->Frame();
             if (frame % 30 == 0) checkMedallions();
