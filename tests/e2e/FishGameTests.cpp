@@ -2436,14 +2436,23 @@ INSTANTIATE_TEST_SUITE_P(
 // fixed moments of each timeline (from the bonus's start, from its total's ribbon, from its end):
 // nothing the bonus draws on the field covers the seat's keys, balances and hints; every number on
 // a plate or ribbon lies inside that plate and clear of the plate's captions and icons. Once the
-// bonus has gone, the field is back where it rested before the catch.
+// bonus has gone, the field is back where it rested before the catch, and 10 s after its end
+// nothing it won (its fish or boss, the fish it took) or drew is left on the field; nothing of any
+// effect covers a rope banner's BIG WIN. For the player's seat at the foot, the player's seat
+// turned to the top, and another seat's bonus as the player sees it.
 enum class TimelineFrom { Start, Ribbon, End };
+
+// Whose bonus the player watches: the player's own seat at the foot, the player's own seat on a
+// top seat (the field turned so that it shows at the foot), or, from that seat, the bonus of a
+// seat at the top (seat 0, a stand-in player's).
+enum class BonusWinner { Foot, TurnedToTheTop, AnotherSeat };
 
 struct TimelineMoment {
     TimelineFrom from;
     float seconds;
-    // At 16:9, the screen compared at this moment.
+    // At 16:9, the screen compared at this moment, in the table of this winner.
     const char* screen = nullptr;
+    BonusWinner screenOf = BonusWinner::Foot;
 };
 
 struct BonusTimelineRow {
@@ -2452,11 +2461,6 @@ struct BonusTimelineRow {
     const char* boss;
     std::vector<TimelineMoment> moments;
 };
-
-// Whose bonus the player watches: the player's own seat at the foot, the player's own seat on a
-// top seat (the field turned so that it shows at the foot), or, from that seat, the bonus of a
-// seat at the top (seat 0, a stand-in player's).
-enum class BonusWinner { Foot, TurnedToTheTop, AnotherSeat };
 
 struct BonusTimelineTable {
     int width;
@@ -2542,6 +2546,7 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
     auto& bonuses = gameplay.GetController<Play::BonusesController>();
     auto& levels = gameplay.GetController<Play::LevelController>();
     auto& players = gameplay.GetController<Play::PlayerController>();
+    auto& objects = gameplay.GetController<Play::ObjectsController>();
     Play::Player& seat = *LocalSeat();
     ASSERT_EQ(field.IsMirrorGameplay(), table.winner != BonusWinner::Foot);
     const std::optional<int> otherSeat =
@@ -2691,6 +2696,11 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
         std::set<const Engine::SceneObject*> shownBefore;
         for (std::size_t i = 0; effects() && i < effects()->ChildCount(); ++i)
             shownBefore.insert(&effects()->GetChild(i)->GetSceneObject());
+        // And the fish and bosses won before it: any other won until its end is the bonus's.
+        std::set<const Play::IObjectBase*> wonBefore;
+        for (const Play::IObjectBase* o : objects.IObjects()) {
+            if (o->HasBeenWon()) wonBefore.insert(o);
+        }
         std::string id;
         ASSERT_NO_FATAL_FAILURE(CatchBonus(
             row.catchBy, row.bonus, row.boss,
@@ -2736,9 +2746,16 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
         std::optional<std::weak_ptr<int>> won;
         std::optional<int> ended;
         std::vector<std::pair<std::weak_ptr<Engine::LifeToken>, Engine::SceneObject*>> drawn;
+        std::vector<std::pair<std::weak_ptr<int>, const Play::IObjectBase*>> taken;
         const auto noteWhatTheBonusHas = [&] {
             if (const Play::Bonus* b = id.empty() ? nullptr : bonuses.FindBonusById(id); b && !won && b->Owner())
                 won = b->Owner()->Life();
+            for (const Play::IObjectBase* o : ended ? std::vector<Play::IObjectBase*>{} : objects.IObjects()) {
+                if (!o->HasBeenWon() || wonBefore.count(o) ||
+                    std::any_of(taken.begin(), taken.end(), [&](const auto& t) { return t.second == o; }))
+                    continue;
+                taken.emplace_back(o->Life(), o);
+            }
             Engine::Transform* parent = effects();
             for (std::size_t i = 0; !ended && parent && i < parent->ChildCount(); ++i) {
                 Engine::SceneObject& view = parent->GetChild(i)->GetSceneObject();
@@ -2750,7 +2767,12 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
         };
         const auto step = [&] {
             if (frame % 30 == 0) (void)AdvanceTableClock(0.5);
-            if (catchBy == "rope" && !otherSeat && frame % 60 < 2) input.InjectMouseButton(0, frame % 60 == 0);
+            // The player pulls once a second while the rope holds (and then shoots nothing: what
+            // the seat won after it is no part of the bonus).
+            const auto* rope = dynamic_cast<const Play::RopeBonus*>(id.empty() ? nullptr : bonuses.FindBonusById(id));
+            if (catchBy == "rope" && !otherSeat && frame % 60 == 0 && rope && rope->IsRunning())
+                input.InjectMouseButton(0, true);
+            if (catchBy == "rope" && !otherSeat && frame % 60 == 1) input.InjectMouseButton(0, false);
             ++frame;
             session->Frame();
             if (frame % 30 == 0) checkMedallions();
@@ -2799,6 +2821,17 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                     // Ten seconds after its end the bonus has left nothing on the field: not the
                     // object it won, nor anything it drew.
                     EXPECT_TRUE(won && won->expired()) << when << ": the object the bonus won is still on the field";
+                    // And the player's seat has its keys back.
+                    Engine::Transform* autoKey =
+                        seat.Object()->GetTransform().Find("Container/[UI]/Panel_WeaponSettings/Toggle_Auto");
+                    const auto* toggle =
+                        autoKey ? autoKey->GetSceneObject().GetComponent<Fish::Helpers::SpriteRendererToggle>()
+                                : nullptr;
+                    EXPECT_TRUE(toggle && toggle->interactable) << when << ": the seat's AUTO key stays locked";
+                    const auto left =
+                        std::count_if(taken.begin(), taken.end(), [](const auto& t) { return !t.first.expired(); });
+                    EXPECT_EQ(left, 0) << when << ": " << left << " of the " << taken.size()
+                                       << " fish the bonus took are still on the field";
                     for (const auto& [life, view] : drawn) {
                         if (life.expired() || !view->ActiveInHierarchy()) continue;
                         EXPECT_TRUE(DrawnRects(*view).empty())
@@ -2816,7 +2849,7 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                         << when << ": the field rests at (" << rest.x << ", " << rest.y << ") but stands at (" << now.x
                         << ", " << now.y << ")";
                 }
-                if (it->screen && wide && table.winner == BonusWinner::Foot) ExpectScreen(*session, it->screen);
+                if (it->screen && wide && table.winner == it->screenOf) ExpectScreen(*session, it->screen);
                 it = due.erase(it);
             }
         }
@@ -2843,7 +2876,10 @@ const std::vector<BonusTimelineRow> FIELD_BONUSES = {
      {{From::Start, 6.0f}, {From::Ribbon, 0.5f, "fish-firestorm-end"}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
     {"Vortex", "hits", "", {{From::Start, 2.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
     {"Chain", "hits", "", {{From::Start, 1.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
-    {"BossFortuneWheel", "bonuswin", "Phoenix", {{From::Start, 3.0f}, {From::End, 10.0f}}},
+    {"BossFortuneWheel",
+     "bonuswin",
+     "Phoenix",
+     {{From::Start, 3.0f}, {From::Start, 15.0f, "fish-boss-multiplier-total"}, {From::End, 10.0f}}},
     {"EmperorCrabsBonus",
      "boss",
      "EmperorCrab",
@@ -2874,8 +2910,15 @@ const std::vector<BonusTimelineRow> ROPE_AND_BANNER_BONUSES = {
     {"ShamrockBonus",
      "rope",
      "Shamrock",
-     {{From::Start, 3.0f}, {From::Start, 12.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
-    {"BossKillAll", "bonuswin", "Phoenix", {{From::Start, 2.5f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+     {{From::Start, 3.0f},
+      {From::Start, 12.0f},
+      {From::Ribbon, 2.0f},
+      {From::End, 2.0f, "fish-top-seat-shamrock-end", BonusWinner::AnotherSeat},
+      {From::End, 10.0f}}},
+    {"BossKillAll",
+     "bonuswin",
+     "Phoenix",
+     {{From::Start, 2.5f}, {From::Ribbon, 2.0f}, {From::End, 10.0f, "fish-after-boss-kill-all"}}},
     {"CrocodileBonus", "bonuswin", "Mermaid", {{From::Start, 2.5f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
     {"FireDragonBonus", "bonuswin", "ThunderDragon", {{From::Start, 2.5f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
 };
