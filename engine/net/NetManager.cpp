@@ -12,6 +12,7 @@
 #include <net/if.h>
 #include <poll.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <cassert>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -36,6 +38,7 @@
 #include <set>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace Engine {
 
@@ -66,48 +69,74 @@ namespace Detail {
 
 // The sockets libcurl holds open in one pool, as its own socket callbacks tell (transfer thread
 // only, and at the pool's end): the pre-request callback is told the connection's local port and
-// peer, not its socket, and finds the socket here; and when the last transfer over each ended (on
+// peer, not its socket, and finds the socket here; when the last transfer over each ended (on
 // the real-time clock of the young-close rule), so that a close met on it can be told young or
-// not. Which one is idle, busy, or how old to libcurl, is libcurl's.
+// not; and the order libcurl made them in, which is the order it offers its idle connections in
+// (see NextTaken). Which one is idle, busy, or how old to libcurl, is libcurl's.
 class CurlSockets {
 public:
-    void Opened(curl_socket_t socket) { _open[socket] = std::nullopt; }
-    void Closed(curl_socket_t socket) { _open.erase(socket); }
+    void Opened(curl_socket_t socket) { _open[socket] = Socket{++_made, std::nullopt, false}; }
+    // libcurl closes `socket`: when it stood idle and its server had closed it, that close is
+    // kept for TakeServerCloses (its idle time counted when they are taken).
+    void Closed(curl_socket_t socket);
     // A transfer over `socket` ended at `now`, leaving it idle.
     void Ended(curl_socket_t socket, double now)
     {
-        if (const auto it = _open.find(socket); it != _open.end()) it->second = now;
+        if (const auto it = _open.find(socket); it != _open.end()) it->second.idleSince = now;
+    }
+    // Notes that its server's close is told (it is not told again as libcurl closes it);
+    // whether it had been told already.
+    bool CloseTold(curl_socket_t socket)
+    {
+        const auto it = _open.find(socket);
+        if (it == _open.end()) return false;
+        return std::exchange(it->second.closeTold, true);
     }
     // A request is sent over kept `socket`: it carries that one until its transfer ends.
     void Taken(curl_socket_t socket)
     {
-        if (const auto it = _open.find(socket); it != _open.end()) it->second = std::nullopt;
+        if (const auto it = _open.find(socket); it != _open.end()) it->second.idleSince = std::nullopt;
     }
     // How long `socket` has stood idle at `now`; 0 when no transfer over it has ended.
     double IdleSeconds(curl_socket_t socket, double now) const
     {
         const auto it = _open.find(socket);
-        return it == _open.end() || !it->second ? 0.0 : std::max(0.0, now - *it->second);
+        return it == _open.end() || !it->second.idleSince ? 0.0 : std::max(0.0, now - *it->second.idleSince);
     }
     // The longest any idle socket has stood idle at `now` with its server still keeping it open
     // (asked of the socket: it has nothing to read, so no end of the stream came); 0 when none has.
     double LongestKeptIdle(double now) const;
+    // How long the idle connection that libcurl offers the next request has stood idle at `now`:
+    // the first it made of those idle, not closed by their server, and idle less than
+    // `limitSeconds` (libcurl closes the others as it meets them, or the pre-request check
+    // refuses them); nothing when none is.
+    std::optional<double> NextTaken(double now, long limitSeconds) const;
+    // The idle times, at `now`, of the idle connections whose server has closed them since the
+    // last call, found so by their sockets or by libcurl closing them; each is told once.
+    std::vector<double> TakeServerCloses(double now);
 
     // The socket of the connection from `localPort` to `peerAddress`:`peerPort`, asked of each
     // socket itself; CURL_SOCKET_BAD when none is.
     curl_socket_t Find(long localPort, std::string_view peerAddress, long peerPort) const;
 
 private:
-    std::map<curl_socket_t, std::optional<double>> _open; // when its last transfer ended
+    struct Socket {
+        std::uint64_t made = 0;
+        std::optional<double> idleSince; // when its last transfer ended; none while one runs
+        bool closeTold = false;          // its server's close was told by TakeServerCloses
+    };
+    std::map<curl_socket_t, Socket> _open;
+    std::uint64_t _made = 0;
+    std::vector<double> _closedIdleSince; // closed by libcurl after its server did
 };
 
 // One pool of kept connections: libcurl's connection cache in a share of its own, with the TLS
 // sessions and DNS answers of its transfers. libcurl applies the idle limit of the transfer that
 // looks for a connection (CURLOPT_MAXAGE_CONN) to every idle connection of the pool it meets,
-// and closes those older, so a pool holds the requests of one kind to one server (see
-// TlsTrust::PoolFor), which all give it the same limit.
+// and closes those older, so a pool holds the requests to one server (see TlsTrust::PoolFor),
+// which all give it the same limit: the reads' (see TransferThread::Add).
 struct ConnectionPool {
-    ConnectionPool();
+    explicit ConnectionPool(std::string poolOrigin);
     ~ConnectionPool();
     ConnectionPool(const ConnectionPool&) = delete;
     ConnectionPool& operator=(const ConnectionPool&) = delete;
@@ -122,13 +151,15 @@ struct ConnectionPool {
     }
 
     static constexpr std::size_t LOCKS = CURL_LOCK_DATA_LAST;
+    // "scheme://host:port" of its server.
+    std::string origin;
     CURLSH* share = nullptr;
     std::array<std::mutex, LOCKS> locks;
     // Closed sockets are noted here to the pool's end, when libcurl closes what it kept.
     CurlSockets sockets;
 };
 
-ConnectionPool::ConnectionPool() : share(curl_share_init())
+ConnectionPool::ConnectionPool(std::string poolOrigin) : origin(std::move(poolOrigin)), share(curl_share_init())
 {
     if (!share) return;
     curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &ConnectionPool::Lock);
@@ -163,23 +194,21 @@ public:
 
     const std::string& CaFile() const { return _caFile; }
 
-    // The pool of the requests to `origin` that are safe to send again (`sendOnce` false), or of
-    // those that are not: each kind keeps connections of its own, so that the short idle limit
-    // of the second never closes a connection the first would take.
-    // The pool of that kind of request to `origin`, when one was made.
-    ConnectionPool* FindPool(const std::string& origin, bool sendOnce)
+    // The pool of the requests to `origin`, of every kind: a request not safe to send twice
+    // takes an idle connection a read left, and a read one such a request left.
+    ConnectionPool& PoolFor(const std::string& origin)
     {
         std::lock_guard guard(_poolsLock);
-        const auto it = _pools.find({origin, sendOnce});
-        return it == _pools.end() ? nullptr : it->second.get();
+        std::unique_ptr<ConnectionPool>& pool = _pools[origin];
+        if (!pool) pool = std::make_unique<ConnectionPool>(origin);
+        return *pool;
     }
 
-    ConnectionPool& PoolFor(const std::string& origin, bool sendOnce)
+    // Calls `visit` with each pool (on the transfer thread, which alone touches their sockets).
+    void ForEachPool(const std::function<void(ConnectionPool&)>& visit)
     {
         std::lock_guard guard(_poolsLock);
-        std::unique_ptr<ConnectionPool>& pool = _pools[{origin, sendOnce}];
-        if (!pool) pool = std::make_unique<ConnectionPool>();
-        return *pool;
+        for (auto& [origin, pool] : _pools) visit(*pool);
     }
 
     // Points `easy` at `pool` and the certificates. Where libcurl's TLS library cannot take a
@@ -241,7 +270,7 @@ private:
 
     std::string _caFile;
     std::mutex _poolsLock;
-    std::map<std::pair<std::string, bool>, std::unique_ptr<ConnectionPool>> _pools;
+    std::map<std::string, std::unique_ptr<ConnectionPool>> _pools;
     std::mutex _storeLock;
     bool _loaded = false;
     X509_STORE* _store = nullptr;
@@ -302,6 +331,9 @@ struct Transfer {
     // idle this long (on the young-close rule's clock).
     bool overKeptConnection = false;
     double keptIdleSeconds = 0.0;
+    // The whole seconds a kept connection may have stood idle and still carry it, as it last
+    // went to libcurl (transfer thread only).
+    long idleLimit = 0;
 
     // Set by the transfer thread once libcurl has ended the transfer.
     std::atomic<bool> endedOnThread{false};
@@ -574,6 +606,27 @@ bool HasSomethingToRead(curl_socket_t socket)
     return ::poll(&look, 1, 0) != 0;
 }
 
+// Whether the server has ended a kept connection: its end of the stream (a FIN, after a TLS
+// close_notify or bare) has reached the socket, whatever bytes wait before it. Bytes alone are an
+// answer no request asked for, not a close.
+bool ServerClosed(curl_socket_t socket)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return false;
+    return info.tcpi_state == TCP_CLOSE_WAIT || info.tcpi_state == TCP_CLOSE || info.tcpi_state == TCP_LAST_ACK;
+}
+
+// Whether libcurl finds an idle connection dead as it looks for one to take (and closes it): its
+// socket has reached the end of the stream or failed. One with bytes to read is alive to it (a
+// close_notify too): the pre-request check refuses that one (see OnBeforeSend).
+bool EndedUnderLibcurl(curl_socket_t socket)
+{
+    unsigned char first = 0;
+    const ssize_t peeked = ::recv(socket, &first, 1, MSG_PEEK | MSG_DONTWAIT);
+    return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
 // The local port of `socket` when it is an open TCP socket; 0 otherwise.
 long LocalPortOf(curl_socket_t socket)
 {
@@ -608,18 +661,56 @@ std::pair<std::string, long> PeerOf(curl_socket_t socket)
 
 } // namespace
 
+void CurlSockets::Closed(curl_socket_t socket)
+{
+    const auto it = _open.find(socket);
+    if (it == _open.end()) return;
+    const Socket& closed = it->second;
+    if (closed.idleSince && !closed.closeTold && ServerClosed(socket)) {
+        _closedIdleSince.push_back(*closed.idleSince);
+    }
+    _open.erase(it);
+}
+
 double CurlSockets::LongestKeptIdle(double now) const
 {
     double longest = 0.0;
-    for (const auto& [socket, idleSince] : _open) {
+    for (const auto& [socket, entry] : _open) {
+        const std::optional<double>& idleSince = entry.idleSince;
         if (idleSince && now - *idleSince > longest && !HasSomethingToRead(socket)) longest = now - *idleSince;
     }
     return longest;
 }
 
+std::optional<double> CurlSockets::NextTaken(double now, long limitSeconds) const
+{
+    std::optional<std::pair<std::uint64_t, double>> first; // made, idle seconds
+    for (const auto& [socket, entry] : _open) {
+        if (!entry.idleSince || (first && entry.made > first->first)) continue;
+        const double idle = std::max(0.0, now - *entry.idleSince);
+        if (idle < static_cast<double>(limitSeconds) && !EndedUnderLibcurl(socket) && !ServerClosed(socket)) {
+            first.emplace(entry.made, idle);
+        }
+    }
+    return first ? std::optional<double>(first->second) : std::nullopt;
+}
+
+std::vector<double> CurlSockets::TakeServerCloses(double now)
+{
+    std::vector<double> closes;
+    for (const double idleSince : _closedIdleSince) closes.push_back(std::max(0.0, now - idleSince));
+    _closedIdleSince.clear();
+    for (auto& [socket, entry] : _open) {
+        if (!entry.idleSince || entry.closeTold || !ServerClosed(socket)) continue;
+        entry.closeTold = true;
+        closes.push_back(std::max(0.0, now - *entry.idleSince));
+    }
+    return closes;
+}
+
 curl_socket_t CurlSockets::Find(long localPort, std::string_view peerAddress, long peerPort) const
 {
-    for (const auto& [socket, idleSince] : _open) {
+    for (const auto& [socket, entry] : _open) {
         if (LocalPortOf(socket) != localPort) continue;
         const auto [address, port] = PeerOf(socket);
         if (port == peerPort && address == peerAddress) return socket;
@@ -673,17 +764,37 @@ public:
         if (origin.empty()) return;
         double& seen = _keptFor[origin];
         seen = std::max(seen, idleSeconds);
+        if (const auto closed = _closedAt.find(origin); closed != _closedAt.end() && idleSeconds >= closed->second) {
+            _closedAt.erase(closed);
+        }
+    }
+
+    // The server of `origin` closed a kept connection that had stood idle `idleSeconds` (seen by
+    // its socket, by libcurl's check of it, or under a request): it keeps one less long than
+    // that, whatever it states or was seen keeping before, until one is seen open longer.
+    void ClosedAt(const std::string& origin, double idleSeconds)
+    {
+        if (origin.empty()) return;
+        const auto seen = _keptFor.find(origin);
+        if (seen != _keptFor.end()) seen->second = std::min(seen->second, idleSeconds);
+        const auto [closed, made] = _closedAt.emplace(origin, idleSeconds);
+        if (!made) closed->second = std::min(closed->second, idleSeconds);
     }
 
     // The whole seconds a kept connection to `origin` may have stood idle and still carry a
-    // request (0: it takes a new one).
+    // request (0: it takes a new one). A request not safe to send twice reckons the server's
+    // keep-alive no longer than the shortest idle time at which it was seen closing one.
     long IdleLimit(const std::string& origin, bool sendOnce) const
     {
         const auto stated = _keepAlive.find(origin);
         const auto seen = _keptFor.find(origin);
-        return KeptConnectionIdleLimit(
-            stated == _keepAlive.end() ? std::nullopt : std::optional<double>(stated->second), sendOnce,
-            seen == _keptFor.end() ? std::nullopt : std::optional<double>(seen->second));
+        std::optional<double> keepAlive =
+            stated == _keepAlive.end() ? std::nullopt : std::optional<double>(stated->second);
+        if (const auto closed = _closedAt.find(origin); sendOnce && keepAlive && closed != _closedAt.end()) {
+            keepAlive = std::min(*keepAlive, closed->second);
+        }
+        return KeptConnectionIdleLimit(keepAlive, sendOnce,
+                                       seen == _keptFor.end() ? std::nullopt : std::optional<double>(seen->second));
     }
 
     // Whether a request not safe to send twice to `origin` is to take a new connection of its own.
@@ -693,15 +804,18 @@ public:
         return _youngClose.contains(origin);
     }
 
-    // A kept connection to `origin`, idle `idleSeconds`, was found closed or with unasked bytes
-    // before anything was sent on it, or closed under a request before any answer. It was closed
-    // young when a request not safe to send twice could have taken it: `sendOnce` (one did, within
-    // its limit by libcurl's count), or it was idle less than their limit.
-    void KeptConnectionClosed(const std::string& origin, double idleSeconds, bool sendOnce)
+    // A kept connection to `origin`, idle `idleSeconds`, was found closed (`closed`) or with
+    // unasked bytes before anything was sent on it, or closed under a request before any answer
+    // (`closed`). It was closed young when a request not safe to send twice could have taken it:
+    // `sendOnce` (one did, within its limit), or it was idle less than their limit. A close holds
+    // what the client reckons of the server's keep-alive under `idleSeconds` (see ClosedAt).
+    void KeptConnectionClosed(const std::string& origin, double idleSeconds, bool sendOnce, bool closed)
     {
         if (origin.empty()) return;
         LiftExpired();
-        if (!sendOnce && idleSeconds >= static_cast<double>(IdleLimit(origin, true))) return;
+        const bool young = sendOnce || idleSeconds < static_cast<double>(IdleLimit(origin, true));
+        if (closed) ClosedAt(origin, idleSeconds);
+        if (!young) return;
         const double until = _now() + YOUNG_CLOSE_SECONDS;
         const auto it = _youngClose.find(origin);
         if (it == _youngClose.end()) {
@@ -712,9 +826,9 @@ public:
                               origin, YOUNG_CLOSE_SECONDS));
         } else {
             it->second = until;
-            _note(LogLevel::Debug, fmt::format("Connections to {}: closed young again; new connections for requests "
-                                               "not safe to repeat for {:g} s more",
-                                               origin, YOUNG_CLOSE_SECONDS));
+            _note(LogLevel::Debug, fmt::format("Connections to {}: closed young again (idle {:.1f} s); new connections "
+                                               "for requests not safe to repeat for {:g} s more",
+                                               origin, idleSeconds, YOUNG_CLOSE_SECONDS));
         }
     }
 
@@ -739,6 +853,7 @@ private:
     Note _note;
     std::map<std::string, double> _keepAlive;
     std::map<std::string, double> _keptFor;
+    std::map<std::string, double> _closedAt;   // the shortest idle time a close was seen at
     std::map<std::string, double> _youngClose; // until when, on _now
 };
 
@@ -784,7 +899,9 @@ int OnBeforeSend(void* user, char* peerAddress, char*, int peerPort, int localPo
         // libcurl's own second send, the connection the first went over having died before any
         // answer: refused for a request not safe to send twice, and for one safe to repeat unless
         // it goes once, on a new connection (else it goes again from SendAgain, on a new one).
-        if (t->overKeptConnection) context.servers.KeptConnectionClosed(t->origin, t->keptIdleSeconds, t->sendOnce);
+        if (t->overKeptConnection) {
+            context.servers.KeptConnectionClosed(t->origin, t->keptIdleSeconds, t->sendOnce, true);
+        }
         t->overKeptConnection = false;
         if (t->sendOnce || t->resent || kept) {
             t->repeatRefused = true;
@@ -799,10 +916,24 @@ int OnBeforeSend(void* user, char* peerAddress, char*, int peerPort, int localPo
             // Nothing is sent on it: the transfer ends here, libcurl closes the connection (a
             // transfer that ends early never leaves its connection to another), and the request
             // goes to libcurl again (see TransferThread::PassedOver).
-            context.servers.KeptConnectionClosed(t->origin, t->keptIdleSeconds, t->sendOnce);
+            const bool closed = socket != CURL_SOCKET_BAD && ServerClosed(socket);
+            // A close seen already by its socket (see TransferThread::NoteServerCloses) is not
+            // told twice.
+            if (!closed || !t->pool->sockets.CloseTold(socket)) {
+                context.servers.KeptConnectionClosed(t->origin, t->keptIdleSeconds, t->sendOnce, closed);
+            }
             context.note(LogLevel::Debug, fmt::format("Kept connection to {} from port {} refused: the server "
-                                                      "closed it or sent on it",
-                                                      t->origin, localPort));
+                                                      "closed it or sent on it (idle {:.1f} s)",
+                                                      t->origin, localPort, t->keptIdleSeconds));
+            t->passedOver = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        if (t->sendOnce && t->keptIdleSeconds >= static_cast<double>(t->idleLimit)) {
+            // libcurl took another connection than the one foreseen for it (see
+            // TransferThread::Add), one too old for a request not safe to send twice.
+            context.note(LogLevel::Debug, fmt::format("Kept connection to {} from port {} refused: idle {:.1f} s, "
+                                                      "beyond the limit of a request not safe to repeat",
+                                                      t->origin, localPort, t->keptIdleSeconds));
             t->passedOver = true;
             return CURL_PREREQFUNC_ABORT;
         }
@@ -843,7 +974,7 @@ bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
     t.sendOnce = (hasBody || !r.customMethod.empty()) && !r.safeToRepeat;
     t.origin = OriginOf(r.url);
     t.trust = trust;
-    t.pool = &trust->PoolFor(t.origin, t.sendOnce);
+    t.pool = &trust->PoolFor(t.origin);
     trust->Apply(e, *t.pool);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
@@ -1134,6 +1265,7 @@ private:
             // looks at each kept one before a request goes over it (see OnBeforeSend).
             _context.servers.LiftExpired();
             for (std::shared_ptr<Transfer>& t : starting) {
+                Serves(t->trust);
                 if (Add(*t)) {
                     active.emplace(t->easy, std::move(t));
                 } else {
@@ -1173,6 +1305,7 @@ private:
             }
             ended.clear();
             cancelling.clear();
+            LookForServerCloses();
             _news.notify_all();
             curl_multi_poll(_multi, nullptr, 0, IDLE_POLL_MILLISECONDS, nullptr);
         }
@@ -1194,17 +1327,28 @@ private:
         curl_easy_setopt(t.easy, CURLOPT_SOCKOPTDATA, &t);
         curl_easy_setopt(t.easy, CURLOPT_CLOSESOCKETFUNCTION, &OnCloseSocket);
         curl_easy_setopt(t.easy, CURLOPT_CLOSESOCKETDATA, &t.pool->sockets);
+        NoteServerCloses(*t.pool);
         if (t.sendOnce) NoteKeptIdle(t);
-        const long idleLimit = _context.servers.IdleLimit(t.origin, t.sendOnce);
+        // Every request of the pool gives libcurl the reads' limit, which it applies to each idle
+        // connection of the pool it meets (closing the older ones): no request closes one a read
+        // would take.
+        const long readLimit = _context.servers.IdleLimit(t.origin, false);
+        t.idleLimit = t.sendOnce ? _context.servers.IdleLimit(t.origin, true) : readLimit;
+        // libcurl offers the first idle connection it made of those it keeps; a request not safe
+        // to send twice goes to it only when that one stands inside its own limit, and else takes
+        // a new one.
+        const std::optional<double> offered =
+            t.sendOnce ? t.pool->sockets.NextTaken(SteadyNow(), readLimit) : std::nullopt;
+        const bool tooOld = t.sendOnce && !(offered && *offered < static_cast<double>(t.idleLimit));
         // While the server is seen closing kept connections young, a request not safe to send
         // twice goes over a connection of its own, closed after its answer (so that these do not
         // pile up idle at the server).
         const bool ownConnection = t.sendOnce && _context.servers.YoungCloseHolds(t.origin);
-        const bool fresh = t.resent || t.passOvers >= MAX_PASS_OVERS || idleLimit < 1 || ownConnection;
+        const bool fresh = t.resent || t.passOvers >= MAX_PASS_OVERS || t.idleLimit < 1 || tooOld || ownConnection;
         curl_easy_setopt(t.easy, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
         curl_easy_setopt(t.easy, CURLOPT_FORBID_REUSE, ownConnection ? 1L : 0L);
         // Given n, libcurl takes a connection that has stood idle less than n + 1 seconds.
-        curl_easy_setopt(t.easy, CURLOPT_MAXAGE_CONN, std::max(0L, idleLimit - 1));
+        curl_easy_setopt(t.easy, CURLOPT_MAXAGE_CONN, std::max(0L, readLimit - 1));
         return curl_multi_add_handle(_multi, t.easy) == CURLM_OK;
     }
 
@@ -1240,15 +1384,41 @@ private:
     }
 
     // Notes how long the server of `t` is seen keeping an idle connection open: the longest that
-    // one of its kept connections, of either pool, has stood idle and open until now.
-    void NoteKeptIdle(Transfer& t)
+    // one of its kept connections has stood idle and open until now.
+    void NoteKeptIdle(Transfer& t) { _context.servers.KeptFor(t.origin, t.pool->sockets.LongestKeptIdle(SteadyNow())); }
+
+    // Notes each close the server of `pool` made of an idle connection since the last look, and
+    // how long that one had stood idle.
+    void NoteServerCloses(ConnectionPool& pool)
+    {
+        for (const double idle : pool.sockets.TakeServerCloses(SteadyNow())) {
+            _context.servers.KeptConnectionClosed(pool.origin, idle, false, true);
+        }
+    }
+
+    // Looks at the idle connections of every pool the thread has served, at most every
+    // CLOSE_LOOK_SECONDS of real time: each the server closed tells how long it keeps one.
+    void LookForServerCloses()
     {
         const double now = SteadyNow();
-        for (const bool sendOnce : {false, true}) {
-            if (const ConnectionPool* pool = t.trust->FindPool(t.origin, sendOnce)) {
-                _context.servers.KeptFor(t.origin, pool->sockets.LongestKeptIdle(now));
+        if (now >= _lastCloseLook && now - _lastCloseLook < CLOSE_LOOK_SECONDS) return;
+        _lastCloseLook = now;
+        for (auto it = _trusts.begin(); it != _trusts.end();) {
+            if (const std::shared_ptr<TlsTrust> trust = it->lock()) {
+                trust->ForEachPool([this](ConnectionPool& pool) { NoteServerCloses(pool); });
+                ++it;
+            } else {
+                it = _trusts.erase(it);
             }
         }
+    }
+
+    // Keeps `trust` among those whose pools LookForServerCloses looks at.
+    void Serves(const std::shared_ptr<TlsTrust>& trust)
+    {
+        const bool known = std::any_of(_trusts.begin(), _trusts.end(),
+                                       [&](const std::weak_ptr<TlsTrust>& w) { return w.lock() == trust; });
+        if (!known) _trusts.push_back(trust);
     }
 
     // Notes, as `t` ends with `code`, when its connection (kept for the next) went idle, the
@@ -1285,7 +1455,7 @@ private:
         if (t.liveWireBytes.load(std::memory_order_relaxed) != 0) return false;
         const bool refused = t.repeatRefused && code == CURLE_ABORTED_BY_CALLBACK;
         if (!refused && code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING) return false;
-        if (t.overKeptConnection) _context.servers.KeptConnectionClosed(t.origin, t.keptIdleSeconds, t.sendOnce);
+        if (t.overKeptConnection) _context.servers.KeptConnectionClosed(t.origin, t.keptIdleSeconds, t.sendOnce, true);
         t.overKeptConnection = false;
         if (t.sendOnce || t.resent) return false;
         std::lock_guard guard(t.lock);
@@ -1299,6 +1469,7 @@ private:
     }
 
     static constexpr int IDLE_POLL_MILLISECONDS = 1000;
+    static constexpr double CLOSE_LOOK_SECONDS = 0.25;
     static constexpr long KEPT_CONNECTIONS = 16;
     // After this many connections passed over, a request gets a new one (each connection
     // passed over is closed, so there are never more than the kept ones).
@@ -1307,6 +1478,8 @@ private:
     CURLM* _multi;
     // Transfer thread only.
     ConnectionContext _context;
+    std::vector<std::weak_ptr<TlsTrust>> _trusts;
+    double _lastCloseLook = -1.0e9;
     std::mutex _lock;
     std::function<double()> _steadyClock; // under _lock
     std::condition_variable _news;
@@ -1700,6 +1873,13 @@ void NetManager::WaitUntilSettled(int milliseconds)
 }
 
 double NetManager::TransferThreadCpuSeconds() const { return _core->thread ? _core->thread->CpuSeconds() : 0.0; }
+
+bool NetManager::WaitUntilEnded(RequestHandle handle, int milliseconds)
+{
+    const auto it = _core->running.find(handle.id);
+    if (it == _core->running.end() || !_core->thread) return true;
+    return _core->thread->WaitUntilEnded(*it->second, std::max(milliseconds, 0));
+}
 
 std::size_t NetManager::UnfinishedCount() const
 {

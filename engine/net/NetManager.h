@@ -140,6 +140,11 @@ public:
     // wants what came). StopMarkingArrivals goes back to completing whatever has ended.
     void MarkArrivals();
     void StopMarkingArrivals();
+    // Waits up to `milliseconds` of real time until the transfer thread has ended the request
+    // `handle` (its answer came, or it failed); true when it has, or when it is not running. Its
+    // end, as every other one, waits for the next Pump (for a program that is ending, which
+    // lets a last request reach its server before it goes).
+    bool WaitUntilEnded(RequestHandle handle, int milliseconds);
     // Transfers the transfer thread has still to start or to end: the ones whose answers
     // have not all come.
     std::size_t UnfinishedCount() const;
