@@ -1,4 +1,5 @@
 #include "tools/standin/Listener.h"
+#include "tools/standin/Routes.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -220,6 +221,8 @@ bool ServeConnection(int fd, SSL_CTX* tls, const ServeSettings& settings, const 
         if (idleClosed && settings.rules.lateCloseSeconds > 0.0 &&
             WaitFor(fd, POLLIN, After(settings.rules.lateCloseSeconds))) {
             // A request that came after the server gave the connection up: reset, not served.
+            StandinLog("a request on a connection given up at its keep-alive: reset [at " +
+                       std::to_string(StandinSeconds()) + " s]");
             const linger reset{1, 0};
             ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
             served = false;
