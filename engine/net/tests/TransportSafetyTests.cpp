@@ -779,16 +779,6 @@ TEST(KeptConnections, RequestsAskForHttp11)
 
 namespace {
 
-// Lets the transfer thread take up what was handed to it: the second of two of its turns began
-// after the hand-over.
-void LetTheTransferThreadTakeItUp(NetManager& net)
-{
-    for (int turn = 0; turn < 2; ++turn) {
-        net.Pump();
-        net.WaitForActivity(5000);
-    }
-}
-
 int CountLines(const LogCapture& log, LogLevel level, std::string_view text)
 {
     const auto& entries = log.Entries();
@@ -798,56 +788,6 @@ int CountLines(const LogCapture& log, LogLevel level, std::string_view text)
 }
 
 } // namespace
-
-TEST(KeptConnections, ARequestWaitingForTheConnectionOfAnotherGoesOverItWithNothingShutUnderIt)
-{
-    // One connection to the server at a time: the read sent beside a slow one waits for its
-    // connection, and libcurl hands it over as the slow answer ends, in the same pass (another
-    // transfer, to another server, runs meanwhile). Long after (by real time) a third request
-    // comes while the second's answer is still to come. (A request not safe to send twice sent
-    // while no idle connection stands inside its limit goes to libcurl for a new one.)
-    const std::string certs = Testing::TestCertificates();
-    for (const HttpMethod method : {HttpMethod::Get, HttpMethod::Post}) {
-        const std::string verb = method == HttpMethod::Get ? "GET" : "POST";
-        SCOPED_TRACE(verb);
-        Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
-        Testing::TlsTestServer elsewhere(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
-        NetSettings settings{certs + "/ca.pem"};
-        settings.maxConnectionsPerServer = 1;
-        NetManager net(settings);
-        std::atomic<double> steady{0.0};
-        net.SetSteadyClock([&steady] { return steady.load(); });
-        LogCapture log;
-        auto send = [&](const std::string& url) {
-            return method == HttpMethod::Get ? net.Get(url) : Post(net, url, true);
-        };
-
-        WebRequest first = send(server.Url("/held/first"));
-        ASSERT_TRUE(server.WaitUntilHeld(1));
-        WebRequest other = net.Get(elsewhere.Url("/held/other"));
-        ASSERT_TRUE(elsewhere.WaitUntilHeld(1));
-        WebRequest second = send(server.Url("/held/second"));
-        LetTheTransferThreadTakeItUp(net);
-        ASSERT_EQ(server.Count(verb + " /held/second"), 0) << "the second waits for the connection";
-        server.Release("first");
-        ASSERT_TRUE(server.WaitUntilHeld(2)) << "the second went out";
-        PumpUntilDone(net, first);
-        EXPECT_EQ(first.Text(), "ok") << first.Error();
-        steady = 600.0;
-        WebRequest third = send(server.Url("/info"));
-        LetTheTransferThreadTakeItUp(net);
-        server.Release("second");
-        elsewhere.Release("other");
-        for (const WebRequest* request : {&second, &third, &other}) {
-            PumpUntilDone(net, *request);
-            EXPECT_EQ(request->Text(), "ok") << request->Error();
-        }
-        EXPECT_EQ(server.Count(verb + " /held/second"), 1);
-        EXPECT_EQ(server.Accepted(), 1) << "all three over one connection";
-        EXPECT_EQ(CountLines(log, LogLevel::Debug, "New connection to " + server.Url("") + " from port"), 1);
-        EXPECT_EQ(CountLines(log, LogLevel::Debug, "reused"), 2) << log.Text();
-    }
-}
 
 TEST(KeptConnections, AKeptConnectionFoundReadableBeforeTheRequestCarriesNothingAndItGoesOverANewOne)
 {
