@@ -323,6 +323,36 @@ TEST_F(SessionTest, AGameStillLoadingIsCancelledByThePlayerAndOneWhoseBundleCann
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
 }
 
+// A games list that cannot be read (nested past the reader's bound, cut off) leaves no lobby
+// without games and without a word: the player is told, and the notice's key asks again.
+TEST_F(SessionTest, AnUnreadableGamesListIsToldAndItsKeyAsksForItAgain)
+{
+    StartSession();
+    Standin::Fault nested = MakeFault(Standin::FaultKind::ReplaceAnswer, "/mobile/v1/games");
+    nested.body = R"({"result":)" + std::string(1000, '[') + std::string(1000, ']') + "}";
+    Faults().Add(nested);
+    Standin::Fault cut = MakeFault(Standin::FaultKind::CutAnswer, "/mobile/v1/games");
+    cut.length = 100;
+    Faults().Add(cut);
+    auto& games = Tarvolim::Ondrith::GameClient::Get<Tarvolim::Ondrith::IGamesManager>();
+    for (const char* answer : {"nested too deep", "cut off"}) {
+        SCOPED_TRACE(answer);
+        auto ran = Run(std::string(std::string_view(answer) == "cut off" ? "" : EnterLobbySteps(ADA)) +
+                       "wait-popup InfoPopup within 5\n"
+                       "expect-text-at CanvasPopupsFront/InfoPopup(Clone)/Text_Info \"Client has disconnected from "
+                       "server\"\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        EXPECT_TRUE(games.GamesList().empty());
+        ran = Run("tap CanvasPopupsFront/InfoPopup(Clone)/Button_Ok\nwait 2\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    }
+    // The third request is answered: the list is there, and no notice.
+    auto ran = Run("expect-no-popup InfoPopup\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_EQ(games.GamesList().size(), 41u);
+    EXPECT_EQ(TraceText().find("(HTTP 200)"), std::string::npos) << TraceText();
+}
+
 TEST_F(SessionTest, ABuiltInViewTemplateThatCannotBeReadIsALoggedErrorAndNothingCrashes)
 {
     // A page made at start, a popup the sign-in draws, and a tile made from the games list.

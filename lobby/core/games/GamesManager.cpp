@@ -90,7 +90,9 @@ void GamesManager::InitializeGamesList()
         _onGameListUpdate.Raise();
         return;
     }
+    _gamesListFailed = false;
     _s.downloadGamesList([this](RequestResult result, const std::vector<DBMiniGame>& entries) {
+        _gamesListFailed = result != RequestResult::SUCCESS;
         if (result == RequestResult::SUCCESS) {
             for (MiniGameData& game : BuildGamesList(entries, _supportedGames)) {
                 LoadIcon(game.miniGameInfo);

@@ -70,6 +70,7 @@ public:
     Engine::Event<>& OnGameEndedEvent() override { return _onGameEnded; }
     void InitializeGamesList() override;
     const std::vector<MiniGameInfo>& GamesList() const override { return _gamesList; }
+    bool GamesListFailed() const override { return _gamesListFailed; }
     const std::vector<int>& SupportedGames() const override { return _supportedGames; }
     void PlayGame(const MiniGameInfo& game) override;
     Engine::Event<>& OnGameListUpdateEvent() override { return _onGameListUpdate; }
@@ -115,6 +116,7 @@ private:
     std::optional<MiniGameData> _current;
     std::optional<Game> _currentGame;
     double _currentDownloadableFileSize = 0.0;
+    bool _gamesListFailed = false;
     bool _isGameStarted = false;
     bool _isPlayingGame = false;
     // Counts the ends of games and launches: a download whose launch has ended since it was

@@ -29,6 +29,9 @@ public:
 
     // The games of the last list answer, enabled games first.
     virtual const std::vector<MiniGameInfo>& GamesList() const = 0;
+    // The last list request failed (no answer, another status, an answer that cannot be read):
+    // the list is empty for that, not because the server lists no game.
+    virtual bool GamesListFailed() const { return false; }
     // The ids of the games this build can run.
     virtual const std::vector<int>& SupportedGames() const = 0;
     // Downloads the game's bundle when needed and starts it.

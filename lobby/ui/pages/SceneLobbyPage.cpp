@@ -1,5 +1,6 @@
 #include "lobby/ui/pages/SceneLobbyPage.h"
 
+#include "lobby/core/Constants.h"
 #include "lobby/core/helpers/InternalTools.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IGamesManager.h"
@@ -265,7 +266,15 @@ void SceneLobbyPage::Init()
     _player = &GameClient::Get<IPlayerManager>();
     _balance = &GameClient::Get<IBalanceManager>();
     _sound = &GameClient::Get<ISoundManager>();
-    _games->OnGameListUpdateEvent().Add(WhenBuilt([this] { BuildTiles(); }));
+    _games->OnGameListUpdateEvent().Add(WhenBuilt([this] {
+        BuildTiles();
+        // A list that did not come is no lobby without games: the player is told, and the key
+        // asks for it again.
+        if (_games->GamesListFailed()) {
+            _manager.DrawPopup<InfoPopup>(std::any(InformationPopupData{Constants::DISCONNECTED_MESSAGE, "OK",
+                                                                        [this] { _games->InitializeGamesList(); }}));
+        }
+    }));
     _player->PersonalDataReceivedEvent().Add(WhenBuilt([this] { ApplyPersonalData(); }));
     // The player service asks again; meanwhile the page keeps the balances last read.
     _player->PersonalDataReceiveFailedEvent().Add(WhenBuilt([this](const std::string&) {
