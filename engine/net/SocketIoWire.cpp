@@ -388,6 +388,32 @@ Result<SocketPacket> DecodeSocketPacket(std::string_view s)
 
 void AppendJsonString(std::string& out, std::string_view text)
 {
+    // Printable ASCII, as nearly every argument is (a JSON text with its quotes): sized first,
+    // then written in place.
+    std::size_t escapes = 0;
+    bool printable = true;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x80) {
+            printable = false;
+            break;
+        }
+        escapes += c == '"' || c == '\\' ? 1 : 0;
+    }
+    if (printable) {
+        const std::size_t start = out.size();
+        out.resize(start + text.size() + escapes + 2);
+        char* write = out.data() + start;
+        *write++ = '"';
+        for (const char c : text) {
+            if (c == '"' || c == '\\') {
+                *write++ = '\\';
+            }
+            *write++ = c;
+        }
+        *write = '"';
+        return;
+    }
     out += '"';
     std::size_t pos = 0;
     while (pos < text.size()) {
