@@ -893,7 +893,7 @@ void Socket::Emit(std::string_view name, std::string_view argument)
         Log::Debug("Socket.IO event '{}' dropped: not connected", name);
         return;
     }
-    _core->Send(Wire::EncodePacket(Wire::EnginePacketType::Message, Wire::EncodeEvent(name, argument)));
+    _core->Send(Wire::EncodeEventMessage(name, argument));
 }
 
 // ---------------------------------------------------------------------------------------
