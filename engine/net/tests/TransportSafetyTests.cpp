@@ -1205,3 +1205,56 @@ TEST(KeptConnections, AStrayAnswerInTheLastTlsRecordOfAnAnswerSendsTheNextReques
         EXPECT_TRUE(log.Contains("refused", LogLevel::Debug)) << log.Text();
     }
 }
+
+TEST(KeptConnections, ASignInAgainstAServerClosingEachConnectionSoonAfterItsAnswerGoesThrough)
+{
+    // The server states "Keep-Alive: timeout=5" and closes each connection 0.3 s after its
+    // answer; the close crosses the next request on it, which the server reads and leaves
+    // unanswered. The sign-in is a route lookup (a GET) and then the login, a POST safe to
+    // repeat, over the lookup's connection (idle 0.3 s, inside the POSTs' 2 s): the login goes
+    // once more on a new connection and is answered. A bet there is never sent twice; the next
+    // one goes over a new connection.
+    struct Case {
+        const char* name;
+        bool safeToRepeat;
+        int sent;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"the login, safe to repeat", true, 2, true},
+        {"a bet", false, 1, false},
+    };
+    const std::string certs = Testing::TestCertificates();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key",
+                                      {.statedKeepAlive = 5, .dropAtSecondRequest = true});
+        HeldClocks clocks(certs);
+        NetManager& net = clocks.client.net;
+        WebRequest lookup = net.Get(server.Url("/route"));
+        PumpUntilDone(net, lookup);
+        ASSERT_EQ(lookup.Text(), "ok") << lookup.Error();
+
+        clocks.At(0.3);
+        WebRequest post = Post(net, server.Url("/login"), c.safeToRepeat);
+        PumpUntilDone(net, post);
+        EXPECT_EQ(server.PortOf("POST /login"), server.PortOf("GET /route")) << "over the lookup's connection";
+        EXPECT_EQ(server.Count("POST /login"), c.sent);
+        if (c.answered) {
+            EXPECT_EQ(post.Text(), "ok") << post.Error();
+            EXPECT_EQ(server.Accepted(), 2) << "once more, on a new connection";
+        } else {
+            EXPECT_TRUE(post.IsNetworkError());
+            EXPECT_EQ(post.Error(), "The connection closed before any answer; a POST is not sent twice");
+        }
+
+        // The close met under the POST was young: the next bet takes a connection of its own.
+        const int before = server.Accepted();
+        clocks.At(0.6);
+        WebRequest bet = Post(net, server.Url("/bet"));
+        PumpUntilDone(net, bet);
+        EXPECT_EQ(bet.Text(), "ok") << bet.Error();
+        EXPECT_EQ(server.Accepted(), before + 1);
+        EXPECT_EQ(server.Count("POST /bet"), 1);
+    }
+}
