@@ -229,7 +229,6 @@ std::size_t FrameDrawer::KeptScaledCopyCount() const { return _impl->pictures.Ke
 
 std::size_t FrameDrawer::TextPictureCount() const { return _impl->texts.Count(); }
 std::size_t FrameDrawer::PlacedWordCount() const { return _impl->texts.PlacedWordCount(); }
-std::size_t FrameDrawer::LayoutKeyCharacters() const { return _impl->texts.KeptCharacters(); }
 
 std::uint64_t FrameDrawer::PictureCopiesDrawn() const { return _impl->copies; }
 std::size_t FrameDrawer::TextPictureBytes() const { return _impl->texts.Bytes(); }

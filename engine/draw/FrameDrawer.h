@@ -95,9 +95,6 @@ public:
     std::size_t TextPictureCount() const;
     // Words placed in the texts kept laid out for the next frames.
     std::size_t PlacedWordCount() const;
-    // Characters the texts kept laid out hold to know their texts by (a long label's text is
-    // known by its stamp, so none of its own).
-    std::size_t LayoutKeyCharacters() const;
     // Copies of parts of pictures onto the frame that the last frame drawn made: the work of
     // its sprites, images and particles.
     std::uint64_t PictureCopiesDrawn() const;

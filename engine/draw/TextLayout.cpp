@@ -172,13 +172,6 @@ int Texts::Width(const std::string& text, int size, bool bold, bool italic)
     return w;
 }
 
-std::size_t Texts::KeptCharacters() const
-{
-    std::size_t characters = 0;
-    for (const auto& [key, kept] : _layouts) characters += kept.text.size() + key.style.size();
-    return characters;
-}
-
 std::size_t Texts::LayoutKeyHash::operator()(const LayoutKey& key) const noexcept
 {
     std::size_t hash = std::hash<std::string_view>{}(key.style);

@@ -105,8 +105,6 @@ public:
     static constexpr std::size_t LONGEST_TEXT_KEPT_BY_CHARACTERS = 4096;
     // Words placed in the layouts kept.
     std::size_t PlacedWordCount() const;
-    // Characters the layouts kept hold to know their texts by.
-    std::size_t KeptCharacters() const;
 
 private:
     TTF_Font* Font(int size, bool bold);

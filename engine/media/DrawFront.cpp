@@ -89,11 +89,6 @@ std::size_t FrameDrawer::PlacedWordCount() const
     return _impl->drawer ? _impl->api->placedWordCount(*_impl->drawer) : 0;
 }
 
-std::size_t FrameDrawer::LayoutKeyCharacters() const
-{
-    return _impl->drawer ? _impl->api->layoutKeyCharacters(*_impl->drawer) : 0;
-}
-
 std::size_t FrameDrawer::DecodedPictureBytes() const
 {
     return _impl->drawer ? _impl->api->decodedPictureBytes(*_impl->drawer) : 0;

@@ -23,7 +23,6 @@ extern "C" __attribute__((visibility("default"))) const Engine::MediaModuleApi* 
         };
         table.textPictureCount = [](const FrameDrawer& drawer) { return drawer.TextPictureCount(); };
         table.placedWordCount = [](const FrameDrawer& drawer) { return drawer.PlacedWordCount(); };
-        table.layoutKeyCharacters = [](const FrameDrawer& drawer) { return drawer.LayoutKeyCharacters(); };
         table.keptScaledCopyCount = [](const FrameDrawer& drawer) { return drawer.KeptScaledCopyCount(); };
         table.setDrawThreads = [](FrameDrawer& drawer, int count) { drawer.SetDrawThreads(count); };
         table.pictureCopiesDrawn = [](const FrameDrawer& drawer) { return drawer.PictureCopiesDrawn(); };

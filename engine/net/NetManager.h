@@ -40,10 +40,6 @@ struct NetSettings {
     // downloadLowSpeedSeconds bytes within downloadLowSpeedSeconds fails.
     std::uint64_t downloadLowSpeedBytesPerSecond = DEFAULT_DOWNLOAD_LOW_SPEED_BYTES_PER_SECOND;
     float downloadLowSpeedSeconds = DEFAULT_DOWNLOAD_LOW_SPEED_SECONDS;
-    // The most connections open to one server at once for each kind of request (0: no limit):
-    // the requests safe to repeat, and those not, keep connections apart. A request beyond it
-    // waits for a connection of its kind to come free and goes over it.
-    unsigned maxConnectionsPerServer = 0;
 
     static constexpr std::uint64_t DEFAULT_DOWNLOAD_LIMIT = std::uint64_t{512} << 20;
     static constexpr float DEFAULT_DOWNLOAD_STALL_SECONDS = 30.0f;
@@ -54,23 +50,25 @@ struct NetSettings {
 // The HTTP transport. Transfers run in libcurl on a transfer thread of the manager's own
 // (connecting, TLS handshakes, reading answers), never on the frame thread; the certificates
 // are read once, requests to one server go over a kept connection, and a new connection to a
-// server met before resumes its TLS session. libcurl keeps the connections and chooses which one
-// a request takes; each request tells it how long a kept connection may have stood idle
-// (KeptConnectionIdleLimit, from the end of its last transfer, in libcurl's real time): a request
-// safe to repeat (GET, HEAD, and any the caller marks HttpRequest::safeToRepeat) as long as the
-// server keeps it open (its "Keep-Alive: timeout=N", noted under the server that answered, else
-// 118 s), and goes out once more on a new connection when the kept one dies before any byte of
-// its answer; any other one only well inside the server's timeout (half of it, and at least 2 s
-// less). Where the server states none, the longest a kept connection to it was seen standing idle
-// and open stands for it (1 s before any was seen). The two kinds
-// keep their connections apart, in a pool for each kind and server, so that one kind's limit
-// never closes a connection of the other.
+// server met before resumes its TLS session. libcurl keeps the connections, one pool a server
+// shared by every kind of request, and chooses which one a request takes; each request may take
+// one that has stood idle (from the end of its last transfer, in libcurl's real time) less than
+// KeptConnectionIdleLimit: a request safe to repeat (GET, HEAD, and any the caller marks
+// HttpRequest::safeToRepeat) as long as the server keeps it open (its "Keep-Alive: timeout=N",
+// noted under the server that answered, else 118 s), and goes out once more on a new connection
+// when the kept one dies before any byte of its answer; any other one only well inside the
+// server's timeout (half of it, and at least 2 s less), and takes a new connection when the one
+// libcurl offers is older, closing none a read would take. Where the server states none, the
+// longest a kept connection to it was seen standing idle and open stands for it (1 s before any
+// was seen). A close of an idle connection the server was seen making, at idle X, holds what the
+// client reckons of its keep-alive under X (stated or not) until one is seen open longer.
 // Just before a request is sent over a kept connection, its socket and OpenSSL's buffer of it are
 // asked: one the server has closed or sent bytes on that no request asked for carries nothing
 // (libcurl closes it and the request, unsent, goes over another). A server seen closing a kept
-// connection young (one a request not safe to repeat could have taken) makes those requests take
-// new connections for a minute of real time (SetSteadyClock), renewed when it does so again; its
-// start and end are logged at info level, each new or reused connection at debug level. Requests ask for HTTP/1.1. A request that is
+// connection young (one a request not safe to repeat could have taken), by a FIN or a
+// close_notify, makes those requests take new connections for a minute of real time
+// (SetSteadyClock), renewed when it does so again; its start and end are logged at info level,
+// each new or reused connection at debug level. Requests ask for HTTP/1.1. A request that is
 // not safe to repeat (POST, PUT, a verb of the caller's own) is sent once: when the kept
 // connection it went over closes before any answer, it ends as a transport error instead of
 // going out again. Pump, called once per frame in the Transport stage, takes the transfers that
@@ -140,6 +138,11 @@ public:
     // wants what came). StopMarkingArrivals goes back to completing whatever has ended.
     void MarkArrivals();
     void StopMarkingArrivals();
+    // Waits up to `milliseconds` of real time until the transfer thread has ended the request
+    // `handle` (its answer came, or it failed); true when it has, or when it is not running. Its
+    // end, as every other one, waits for the next Pump (for a program that is ending, which
+    // lets a last request reach its server before it goes).
+    bool WaitUntilEnded(RequestHandle handle, int milliseconds);
     // Transfers the transfer thread has still to start or to end: the ones whose answers
     // have not all come.
     std::size_t UnfinishedCount() const;

@@ -132,6 +132,13 @@ SocketArgument ToArgument(const json& value)
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Printable ASCII that a JSON string holds as it stands.
+bool IsPlainJsonChar(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x20 && b < 0x80 && c != '"' && c != '\\';
+}
+
 // The payload of nearly every event, a JSON array of strings in plain ASCII, read without
 // building a JSON document: false (with `out` to be dropped) for anything else, which the JSON
 // parser then reads or refuses: other values, \u escapes, bytes past ASCII, broken text.
@@ -142,10 +149,6 @@ bool ReadAsciiStringArray(std::string_view s, std::vector<std::string>& out)
         while (i < s.size() && IsJsonSpace(s[i])) {
             ++i;
         }
-    };
-    const auto plain = [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b >= 0x20 && b < 0x80 && c != '"' && c != '\\';
     };
     skipSpace();
     if (i >= s.size() || s[i] != '[') {
@@ -161,7 +164,7 @@ bool ReadAsciiStringArray(std::string_view s, std::vector<std::string>& out)
         std::string& value = out.emplace_back();
         for (;;) {
             const std::size_t run = i;
-            while (i < s.size() && plain(s[i])) {
+            while (i < s.size() && IsPlainJsonChar(s[i])) {
                 ++i;
             }
             value.append(s.substr(run, i - run));
@@ -390,15 +393,48 @@ Result<SocketPacket> DecodeSocketPacket(std::string_view s)
 
 void AppendJsonString(std::string& out, std::string_view text)
 {
+    // Printable ASCII, as nearly every argument is (a JSON text with its quotes): sized first,
+    // then written in place.
+    std::size_t escapes = 0;
+    bool printable = true;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x80) {
+            printable = false;
+            break;
+        }
+        escapes += c == '"' || c == '\\' ? 1 : 0;
+    }
+    if (printable) {
+        const std::size_t start = out.size();
+        out.resize(start + text.size() + escapes + 2);
+        char* write = out.data() + start;
+        *write++ = '"';
+        for (const char c : text) {
+            if (c == '"' || c == '\\') {
+                *write++ = '\\';
+            }
+            *write++ = c;
+        }
+        *write = '"';
+        return;
+    }
     out += '"';
     std::size_t pos = 0;
     while (pos < text.size()) {
+        // What needs no escape leaves in runs, one append each.
+        const std::size_t run = pos;
+        while (pos < text.size() && IsPlainJsonChar(text[pos])) {
+            ++pos;
+        }
+        out.append(text.data() + run, pos - run);
+        if (pos >= text.size()) {
+            break;
+        }
         const char c = text[pos];
         const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x80) {
-            if (c == '"' || c == '\\') {
-                out += '\\';
-            }
+        if (c == '"' || c == '\\') {
+            out += '\\';
             out += c;
             ++pos;
             continue;
@@ -429,16 +465,33 @@ void AppendJsonString(std::string& out, std::string_view text)
     out += '"';
 }
 
-std::string EncodeEvent(std::string_view name, std::string_view argument)
+namespace {
+
+// The event's text after `prefix`, in one buffer with room for a few escapes.
+std::string EncodeEventAfter(std::string_view prefix, std::string_view name, std::string_view argument)
 {
     std::string out;
-    out.reserve(name.size() + argument.size() + 8);
+    out.reserve(prefix.size() + name.size() + argument.size() + argument.size() / 4 + 8);
+    out += prefix;
     out += "2[";
     AppendJsonString(out, name);
     out += ',';
     AppendJsonString(out, argument);
     out += ']';
     return out;
+}
+
+} // namespace
+
+std::string EncodeEvent(std::string_view name, std::string_view argument)
+{
+    return EncodeEventAfter({}, name, argument);
+}
+
+std::string EncodeEventMessage(std::string_view name, std::string_view argument)
+{
+    const char message = static_cast<char>('0' + static_cast<int>(EnginePacketType::Message));
+    return EncodeEventAfter(std::string_view(&message, 1), name, argument);
 }
 
 } // namespace Engine::SocketIoWire

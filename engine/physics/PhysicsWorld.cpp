@@ -138,18 +138,19 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         }
         // One report per pair of colliders, however many shapes each has.
         const ColliderPair key = Ordered(a, b);
-        PairTouch& touch = touching[key];
+        const auto found = touching.try_emplace(key).first;
+        PairTouch& touch = found->second;
         touch.contacts += begin ? 1 : -1;
         if (begin ? touch.contacts != 1 : touch.contacts != 0) {
             if (touch.contacts <= 0) {
-                touching.erase(key);
+                touching.erase(found);
             }
             return;
         }
         if (begin) {
             touch.since = step;
         } else {
-            touching.erase(key);
+            touching.erase(found);
         }
         const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
         const b2Vec2 va = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
@@ -314,10 +315,18 @@ void Deliver(const ContactEvent& e, Collider2D& self, Collider2D& other, bool se
     if (Rigidbody2D* rb = self.AttachedRigidbody(); rb && &rb->GetSceneObject() != targets[0]) {
         targets[targetCount++] = &rb->GetSceneObject();
     }
+    const auto receives = [&e](const std::unique_ptr<Component>& c) {
+        return e.trigger ? c->As<ITriggerReceiver2D>() != nullptr : c->As<ICollisionReceiver2D>() != nullptr;
+    };
     for (std::size_t t = 0; t < targetCount; ++t) {
+        const auto& components = targets[t]->Components();
+        // Most objects that touch (a pile of balls) have no receiver of the report at all.
+        if (std::none_of(components.begin(), components.end(), receives)) {
+            continue;
+        }
         // A receiver may add or destroy components and objects while we deliver.
         receivers.clear();
-        for (const auto& c : targets[t]->Components()) {
+        for (const auto& c : components) {
             receivers.emplace_back(c.get());
         }
         for (const Ref<Component>& ref : receivers) {

@@ -36,9 +36,12 @@ public:
     // The field as the file's parsed JSON (nullptr when missing), for components with large
     // structured fields: read where it lies, not written out and parsed again.
     virtual const nlohmann::json* Tree(std::string_view name) const = 0;
-    // A count of `kind` shared by every component read from the same file (0 at first), for
-    // limits over the whole file.
-    virtual std::size_t& FileCount(std::string_view kind) const = 0;
+    // How many of `kind` the components read from the same file so far have counted (0 at
+    // first), for limits over the whole file.
+    virtual std::size_t FileCount(std::string_view kind) const = 0;
+    // Counts `amount` more of `kind` for the whole file. The counts are the file's, kept by its
+    // loader across the readers of its components, as the first failure reported is.
+    virtual void AddToFileCount(std::string_view kind, std::size_t amount) const = 0;
     // Reports a field the component found invalid; the load fails with this message.
     virtual void Fail(std::string message) const = 0;
     // Where the fields are read from ("file: object path"), for a component that logs what it

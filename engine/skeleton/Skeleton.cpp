@@ -579,21 +579,12 @@ bool SkeletonData::AddAnimation(SkeletonAnimationData animation)
     return true;
 }
 
-int SkeletonData::FindBone(std::string_view name) const
-{
-    _lookups.fetch_add(1, std::memory_order_relaxed);
-    return Find(_boneNames, name);
-}
+int SkeletonData::FindBone(std::string_view name) const { return Find(_boneNames, name); }
 
-int SkeletonData::FindSlot(std::string_view name) const
-{
-    _lookups.fetch_add(1, std::memory_order_relaxed);
-    return Find(_slotNames, name);
-}
+int SkeletonData::FindSlot(std::string_view name) const { return Find(_slotNames, name); }
 
 int SkeletonData::FindAttachmentIndex(int slot, std::string_view name) const
 {
-    _lookups.fetch_add(1, std::memory_order_relaxed);
     const auto it = _attachmentNames.find(slot);
     return it == _attachmentNames.end() ? -1 : Find(it->second, name);
 }
@@ -606,14 +597,12 @@ const RegionAttachmentData* SkeletonData::FindAttachment(int slot, std::string_v
 
 const SkinData* SkeletonData::FindSkin(std::string_view name) const
 {
-    _lookups.fetch_add(1, std::memory_order_relaxed);
     const int index = Find(_skinNames, name);
     return index >= 0 ? &_skins[static_cast<std::size_t>(index)] : nullptr;
 }
 
 const SkeletonAnimationData* SkeletonData::FindAnimation(std::string_view name) const
 {
-    _lookups.fetch_add(1, std::memory_order_relaxed);
     const int index = Find(_animationNames, name);
     return index >= 0 ? &_animations[static_cast<std::size_t>(index)] : nullptr;
 }

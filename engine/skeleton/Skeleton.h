@@ -5,7 +5,6 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -178,8 +177,6 @@ public:
     int FindAttachmentIndex(int slot, std::string_view name) const;
     const SkinData* FindSkin(std::string_view name) const;
     const SkeletonAnimationData* FindAnimation(std::string_view name) const;
-    // How many times the Find functions have run on this data: a frame's pose runs none.
-    std::size_t NameLookups() const { return _lookups.load(std::memory_order_relaxed); }
 
 private:
     struct NameHash {
@@ -198,7 +195,6 @@ private:
     NameIndex _boneNames, _slotNames, _skinNames, _animationNames;
     // Attachments by their slot and name: one table per slot that has attachments.
     std::unordered_map<int, NameIndex> _attachmentNames;
-    mutable std::atomic<std::size_t> _lookups{0};
 };
 
 // Reads skeleton data from the JSON of its lists; on failure returns nullptr and says why in

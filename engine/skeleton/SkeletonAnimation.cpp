@@ -6,8 +6,18 @@
 #include "engine/templates/ComponentRegistry.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace Engine {
+
+namespace {
+
+// What the skeletons of one file count together against the file's limits.
+constexpr std::string_view SKELETONS = "skeletons";
+constexpr std::string_view SLOTS = "skeleton slots";
+constexpr std::string_view ITEMS = "skeleton items";
+
+} // namespace
 
 SkeletonAnimation::SkeletonAnimation() : SkeletonAnimation(std::make_shared<SkeletonData>()) {}
 
@@ -109,14 +119,12 @@ void SkeletonAnimation::ReadFields(const FieldReader& fields)
                               fields.Tree("skins"), fields.Tree("animations")};
     if (lists.bones || lists.slots || lists.attachments || lists.skins || lists.animations) {
         // Read from the file's own tree, counted with the file's other skeletons.
-        std::size_t& skeletons = fields.FileCount("skeletons");
-        std::size_t& slots = fields.FileCount("skeleton slots");
-        std::size_t& items = fields.FileCount("skeleton items");
-        SkeletonFileTally file{skeletons, slots, items};
+        const SkeletonFileTally before{fields.FileCount(SKELETONS), fields.FileCount(SLOTS), fields.FileCount(ITEMS)};
+        SkeletonFileTally file = before;
         SkeletonRead read = ReadSkeletonData(lists, file);
-        skeletons = file.skeletons;
-        slots = file.slots;
-        items = file.items;
+        fields.AddToFileCount(SKELETONS, file.skeletons - before.skeletons);
+        fields.AddToFileCount(SLOTS, file.slots - before.slots);
+        fields.AddToFileCount(ITEMS, file.items - before.items);
         if (read.refusal == SkeletonRefusal::Malformed || read.refusal == SkeletonRefusal::OverFileLimit) {
             fields.Fail("SkeletonAnimation: " + read.error);
             return;

@@ -150,11 +150,17 @@ public:
 
     const Json* Tree(std::string_view name) const override { return Find(name); }
 
-    std::size_t& FileCount(std::string_view kind) const override
+    std::size_t FileCount(std::string_view kind) const override
+    {
+        const auto it = _counts.find(kind);
+        return it == _counts.end() ? 0 : it->second;
+    }
+
+    void AddToFileCount(std::string_view kind, std::size_t amount) const override
     {
         auto it = _counts.find(kind);
         if (it == _counts.end()) it = _counts.emplace(std::string(kind), 0).first;
-        return it->second;
+        it->second += amount;
     }
 
     void Fail(std::string message) const override

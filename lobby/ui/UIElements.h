@@ -84,6 +84,8 @@ public:
     bool EnsureBuilt();
     bool IsBuilt() const { return _state == BuildState::Built; }
     bool IsLeftOut() const { return _state == BuildState::LeftOut; }
+    // Built and its view object active.
+    bool IsShown() const;
     // Holds the view's place at the end of `canvas`'s children until the view is built there.
     void ReserveSlot(Engine::SceneObject& canvas);
     // Gives the held place up (the view is left out before it was ever built).
@@ -120,7 +122,6 @@ protected:
     Engine::Button& ChildButton(std::string_view path) const;
     // Active and the last child of its canvas.
     void RaiseView();
-    bool IsShown() const;
 
     UIManager& _manager;
 

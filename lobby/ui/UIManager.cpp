@@ -289,6 +289,12 @@ void UIManager::HidePopup(ViewType type)
     }
 }
 
+bool UIManager::IsPopupShown(ViewType type) const
+{
+    const Slot<IUIPopup>* popup = FindPopupSlot(type);
+    return popup && popup->base->IsShown();
+}
+
 void UIManager::HideSessionPopups()
 {
     for (auto& popup : _uiPopups) {

@@ -53,6 +53,13 @@ public:
     void DrawPopup(ViewType popup, const std::any& data, bool setMainPriority) override;
     void HidePopup(ViewType popup) override;
     void HideSessionPopups() override;
+    // Whether the popup of that type is built and showing.
+    bool IsPopupShown(ViewType popup) const;
+    template <class T>
+    bool IsPopupShown() const
+    {
+        return IsPopupShown(ViewType::Of<T>());
+    }
 
     Engine::SceneObject& Canvas() const { return *_canvas; }
     Engine::SceneObject& CanvasPopupsFront() const { return *_canvasPopupsFront; }

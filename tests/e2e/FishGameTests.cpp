@@ -179,11 +179,25 @@ protected:
     // by `tap`; otherwise a boss of type `boss` swims in and, once `bossReady` holds, "bonuswin" puts
     // `bonus` on it and wins it, "rope" catches it by the rope (two pulls and one madness) and
     // "boss" wins it. The bonus's id where the stand-in names it (with "bonuswin"), else empty.
+    // With `otherSeat`, that stand-in seat wins it in the same way (the ring's newest fish comes
+    // with "bonuswin", as that seat shoots nothing; its rope it pulls itself, or, with
+    // "idlerope", never: a player who stopped playing).
     void CatchBonus(const std::string& catchBy, const std::string& bonus, const std::string& boss,
-                    const std::function<void()>& tap, const std::function<bool()>& bossReady, std::string& id)
+                    const std::function<void()>& tap, const std::function<bool()>& bossReady, std::string& id,
+                    std::optional<int> otherSeat = std::nullopt)
     {
+        const std::string user = otherSeat ? "standin-" + std::to_string(*otherSeat) : "1001";
+        const auto winWith = [&](const char* route) {
+            auto given = fishServer->Control("POST", route, nlohmann::json{{"type", bonus}, {"userId", user}}.dump());
+            ASSERT_TRUE(given) << given.ErrorMessage();
+            id = nlohmann::json::parse(given.Value())["id"].get<std::string>();
+        };
         if (catchBy == "hits") {
             ASSERT_TRUE(fishServer->Control("POST", "fish", R"({"typeId": 4, "circle": true, "count": 20})"));
+            if (otherSeat) {
+                ASSERT_NO_FATAL_FAILURE(winWith("bonuswin"));
+                return;
+            }
             ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1, "bonus": ")" + bonus + "\"}"));
             tap();
             return;
@@ -191,13 +205,14 @@ protected:
         ASSERT_TRUE(fishServer->Control("POST", "boss", R"({"type": ")" + boss + "\"}"));
         ASSERT_TRUE(NetFramesUntil(bossReady)) << TraceText();
         if (catchBy == "bonuswin") {
-            auto given = fishServer->Control("POST", "bonuswin", R"({"type": ")" + bonus + "\"}");
-            ASSERT_TRUE(given);
-            id = nlohmann::json::parse(given.Value())["id"].get<std::string>();
+            ASSERT_NO_FATAL_FAILURE(winWith("bonuswin"));
+        } else if (catchBy == "rope" || catchBy == "idlerope") {
+            ASSERT_TRUE(fishServer->Control(
+                "POST", "rope",
+                nlohmann::json{{"userId", user}, {"normal", 2}, {"madness", 1}, {"pulls", catchBy == "rope"}}.dump()));
         } else {
-            ASSERT_TRUE(catchBy == "rope"
-                            ? fishServer->Control("POST", "rope", R"({"userId": "1001", "normal": 2, "madness": 1})")
-                            : fishServer->Control("POST", "boss/win", "{}"));
+            ASSERT_TRUE(fishServer->Control(
+                "POST", "boss/win", nlohmann::json{{"playerId", otherSeat ? *otherSeat : LocalSeat()->Id()}}.dump()));
         }
     }
 
@@ -376,6 +391,14 @@ TEST_F(FishGameTest, ADroppedConnectionShowsTheDisconnectionPopupAndReturnsWithT
         << TraceText();
     // The popup counts nothing down and does not reconnect.
     for (int i = 0; i < 60; ++i) session->Frame();
+    // Its words are its plate's, each once: no caption left under the plate.
+    std::multiset<std::string> words;
+    for (Engine::Text* text :
+         ui.GetPopup<Fish::DisconectionPopup>()->Self()->GetComponentsInChildren<Engine::Text>(false)) {
+        words.insert(text->text.str());
+    }
+    EXPECT_EQ(words, (std::multiset<std::string>{"CONNECTION LOST", "OK", "CLOSE"}));
+    ExpectScreen(*session, "fish-connection-lost");
     auto sessions = fishServer->Control("GET", "sessions");
     ASSERT_TRUE(sessions);
     EXPECT_EQ(sessions.Value(), "[]") << "no new connection";
@@ -2413,14 +2436,23 @@ INSTANTIATE_TEST_SUITE_P(
 // fixed moments of each timeline (from the bonus's start, from its total's ribbon, from its end):
 // nothing the bonus draws on the field covers the seat's keys, balances and hints; every number on
 // a plate or ribbon lies inside that plate and clear of the plate's captions and icons. Once the
-// bonus has gone, the field is back where it rested before the catch.
+// bonus has gone, the field is back where it rested before the catch, and 10 s after its end
+// nothing it won (its fish or boss, the fish it took) or drew is left on the field; nothing of any
+// effect covers a rope banner's BIG WIN. For the player's seat at the foot, the player's seat
+// turned to the top, and another seat's bonus as the player sees it.
 enum class TimelineFrom { Start, Ribbon, End };
+
+// Whose bonus the player watches: the player's own seat at the foot, the player's own seat on a
+// top seat (the field turned so that it shows at the foot), or, from that seat, the bonus of a
+// seat at the top (seat 0, a stand-in player's).
+enum class BonusWinner { Foot, TurnedToTheTop, AnotherSeat };
 
 struct TimelineMoment {
     TimelineFrom from;
     float seconds;
-    // At 16:9, the screen compared at this moment.
+    // At 16:9, the screen compared at this moment, in the table of this winner.
     const char* screen = nullptr;
+    BonusWinner screenOf = BonusWinner::Foot;
 };
 
 struct BonusTimelineRow {
@@ -2435,6 +2467,7 @@ struct BonusTimelineTable {
     int height;
     const char* name;
     std::vector<BonusTimelineRow> rows;
+    BonusWinner winner = BonusWinner::Foot;
 };
 
 void PrintTo(const BonusTimelineTable& table, std::ostream* out) { *out << table.name; }
@@ -2503,12 +2536,26 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
     const BonusTimelineTable& table = GetParam();
     screenWidth = table.width;
     screenHeight = table.height;
+    // Two stand-in players take seats 0 and 1, so the player sits on seat 2, at the top.
+    if (table.winner != BonusWinner::Foot) {
+        ASSERT_TRUE(fishServer->Control("POST", "seats", R"({"roomType": "Small", "count": 2})"));
+    }
     ASSERT_NO_FATAL_FAILURE(SitWithABet());
     auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
     auto& field = gameplay.GetController<Play::GameplayController>();
     auto& bonuses = gameplay.GetController<Play::BonusesController>();
     auto& levels = gameplay.GetController<Play::LevelController>();
+    auto& players = gameplay.GetController<Play::PlayerController>();
+    auto& objects = gameplay.GetController<Play::ObjectsController>();
     Play::Player& seat = *LocalSeat();
+    ASSERT_EQ(field.IsMirrorGameplay(), table.winner != BonusWinner::Foot);
+    const std::optional<int> otherSeat =
+        table.winner == BonusWinner::AnotherSeat ? std::optional<int>(0) : std::nullopt;
+    ASSERT_TRUE(NetFramesUntil([&] {
+        return !otherSeat || (players.GetPlayerById(*otherSeat) && players.GetPlayerById(*otherSeat)->IsConnected());
+    })) << TraceText();
+    Play::Player& winner = otherSeat ? *players.GetPlayerById(*otherSeat) : seat;
+    ASSERT_EQ(winner.IsOnTop(), table.winner == BonusWinner::AnotherSeat);
     const auto effects = [&]() -> Engine::Transform* {
         Engine::SceneObject* object = field.GameplayObject();
         return object ? object->GetTransform().Find("ViewContainer/[VFX]") : nullptr;
@@ -2543,6 +2590,29 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                                 !Overlap(captionAt, otherAt))
                         << view.Name() << ": " << other->GetSceneObject().Name() << " covers the caption "
                         << caption->Parent()->GetSceneObject().Name() << "/" << name;
+                }
+            }
+        }
+        // The rope bonuses' BIG WIN shows whole: nothing else of any effect is drawn over it
+        // (what flies to a seat passes; the rainbow stays and counts).
+        const auto coversBigWin = [](const std::string& name) {
+            return name != "RainbowVFX(Clone)" && FliesPastThePlates(name);
+        };
+        for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
+            Engine::SceneObject& view = parent->GetChild(i)->GetSceneObject();
+            if (!view.ActiveInHierarchy()) continue;
+            for (const auto& [caption, captionAt] : DrawnParts(view)) {
+                if (caption->GetSceneObject().Name() != "BigWin") continue;
+                for (std::size_t j = 0; j < parent->ChildCount(); ++j) {
+                    Engine::SceneObject& other = parent->GetChild(j)->GetSceneObject();
+                    if (!other.ActiveInHierarchy()) continue;
+                    for (const auto& [part, partAt] : DrawnParts(other, coversBigWin)) {
+                        if (part == caption) continue;
+                        EXPECT_FALSE(DrawnInFront(*part, *caption, session->Drawer().sortingLayers) &&
+                                     Overlap(captionAt, partAt))
+                            << other.Name() << "/" << part->GetSceneObject().Name() << " covers " << view.Name()
+                            << "'s BIG WIN";
+                    }
                 }
             }
         }
@@ -2621,6 +2691,16 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
         ASSERT_TRUE(level && level->Transform());
         const Engine::Vector3 rest = level->Transform()->LocalPosition();
 
+        // What the effects hold before the catch: anything else the field shows from then until
+        // the bonus's end is the bonus's.
+        std::set<const Engine::SceneObject*> shownBefore;
+        for (std::size_t i = 0; effects() && i < effects()->ChildCount(); ++i)
+            shownBefore.insert(&effects()->GetChild(i)->GetSceneObject());
+        // And the fish and bosses won before it: any other won until its end is the bonus's.
+        std::set<const Play::IObjectBase*> wonBefore;
+        for (const Play::IObjectBase* o : objects.IObjects()) {
+            if (o->HasBeenWon()) wonBefore.insert(o);
+        }
         std::string id;
         ASSERT_NO_FATAL_FAILURE(CatchBonus(
             row.catchBy, row.bonus, row.boss,
@@ -2633,7 +2713,7 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                 }
                 return false;
             },
-            id));
+            id, otherSeat));
         const auto kind = Play::Networking::EnumFromName<Play::Networking::BonusType>(row.bonus);
         // The frames of the bonus: the stand-in's clock moving along and, for a rope, a pull every
         // second; `moment` is called with the seconds from the start, the ribbon and the end.
@@ -2661,12 +2741,42 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
             }
             medallions = std::move(seen);
         };
+        // The object the bonus won (its fish or boss), once the bonus is known, and what the
+        // bonus drew: the effects that came after the catch while it ran.
+        std::optional<std::weak_ptr<int>> won;
+        std::optional<int> ended;
+        std::vector<std::pair<std::weak_ptr<Engine::LifeToken>, Engine::SceneObject*>> drawn;
+        std::vector<std::pair<std::weak_ptr<int>, const Play::IObjectBase*>> taken;
+        const auto noteWhatTheBonusHas = [&] {
+            if (const Play::Bonus* b = id.empty() ? nullptr : bonuses.FindBonusById(id); b && !won && b->Owner())
+                won = b->Owner()->Life();
+            for (const Play::IObjectBase* o : ended ? std::vector<Play::IObjectBase*>{} : objects.IObjects()) {
+                if (!o->HasBeenWon() || wonBefore.count(o) ||
+                    std::any_of(taken.begin(), taken.end(), [&](const auto& t) { return t.second == o; }))
+                    continue;
+                taken.emplace_back(o->Life(), o);
+            }
+            Engine::Transform* parent = effects();
+            for (std::size_t i = 0; !ended && parent && i < parent->ChildCount(); ++i) {
+                Engine::SceneObject& view = parent->GetChild(i)->GetSceneObject();
+                if (shownBefore.count(&view) ||
+                    std::any_of(drawn.begin(), drawn.end(), [&](const auto& d) { return d.second == &view; }))
+                    continue;
+                drawn.emplace_back(view.Life(), &view);
+            }
+        };
         const auto step = [&] {
             if (frame % 30 == 0) (void)AdvanceTableClock(0.5);
-            if (catchBy == "rope" && frame % 60 < 2) input.InjectMouseButton(0, frame % 60 == 0);
+            // The player pulls once a second while the rope holds (and then shoots nothing: what
+            // the seat won after it is no part of the bonus).
+            const auto* rope = dynamic_cast<const Play::RopeBonus*>(id.empty() ? nullptr : bonuses.FindBonusById(id));
+            if (catchBy == "rope" && !otherSeat && frame % 60 == 0 && rope && rope->IsRunning())
+                input.InjectMouseButton(0, true);
+            if (catchBy == "rope" && !otherSeat && frame % 60 == 1) input.InjectMouseButton(0, false);
             ++frame;
             session->Frame();
             if (frame % 30 == 0) checkMedallions();
+            noteWhatTheBonusHas();
         };
         const auto active = [&] {
             const Play::Bonus* found = id.empty() ? nullptr : bonuses.FindBonusById(id);
@@ -2675,12 +2785,13 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
         for (int i = 0; i < 15 * 60 && !active(); ++i) {
             step();
             for (Play::Bonus* b : bonuses.Bonuses()) {
-                if (b->Type == kind && b->IsActive && b->GetPlayer() == &seat) id = b->Id;
+                if (b->Type == kind && b->IsActive && b->GetPlayer() == &winner) id = b->Id;
             }
         }
         ASSERT_TRUE(active()) << TraceText();
+        noteWhatTheBonusHas();
         const std::optional<int> started = frame;
-        std::optional<int> ribbon, ended;
+        std::optional<int> ribbon;
         std::vector<TimelineMoment> due = row.moments;
         const auto ribbonShown = [&] {
             Engine::Transform* parent = effects();
@@ -2706,6 +2817,27 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                 const std::string when =
                     std::string(row.bonus) + "-" + origin + "+" + std::to_string(it->seconds).substr(0, 4);
                 ASSERT_NO_FATAL_FAILURE(look(when));
+                if (it->from == TimelineFrom::End && it->seconds >= 10.0f) {
+                    // Ten seconds after its end the bonus has left nothing on the field: not the
+                    // object it won, nor anything it drew.
+                    EXPECT_TRUE(won && won->expired()) << when << ": the object the bonus won is still on the field";
+                    // And the player's seat has its keys back.
+                    Engine::Transform* autoKey =
+                        seat.Object()->GetTransform().Find("Container/[UI]/Panel_WeaponSettings/Toggle_Auto");
+                    const auto* toggle =
+                        autoKey ? autoKey->GetSceneObject().GetComponent<Fish::Helpers::SpriteRendererToggle>()
+                                : nullptr;
+                    EXPECT_TRUE(toggle && toggle->interactable) << when << ": the seat's AUTO key stays locked";
+                    const auto left =
+                        std::count_if(taken.begin(), taken.end(), [](const auto& t) { return !t.first.expired(); });
+                    EXPECT_EQ(left, 0) << when << ": " << left << " of the " << taken.size()
+                                       << " fish the bonus took are still on the field";
+                    for (const auto& [life, view] : drawn) {
+                        if (life.expired() || !view->ActiveInHierarchy()) continue;
+                        EXPECT_TRUE(DrawnRects(*view).empty())
+                            << when << ": " << view->Name() << " that the bonus drew is still on the field";
+                    }
+                }
                 if (it->from == TimelineFrom::End) {
                     // The shakes a bonus starts on the level (the hammer's blow, the thunder
                     // dragon's multiplier steps) overlap; each must give the level back its rest
@@ -2717,7 +2849,7 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                         << when << ": the field rests at (" << rest.x << ", " << rest.y << ") but stands at (" << now.x
                         << ", " << now.y << ")";
                 }
-                if (it->screen && wide) ExpectScreen(*session, it->screen);
+                if (it->screen && wide && table.winner == it->screenOf) ExpectScreen(*session, it->screen);
                 it = due.erase(it);
             }
         }
@@ -2744,7 +2876,10 @@ const std::vector<BonusTimelineRow> FIELD_BONUSES = {
      {{From::Start, 6.0f}, {From::Ribbon, 0.5f, "fish-firestorm-end"}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
     {"Vortex", "hits", "", {{From::Start, 2.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
     {"Chain", "hits", "", {{From::Start, 1.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
-    {"BossFortuneWheel", "bonuswin", "Phoenix", {{From::Start, 3.0f}, {From::End, 10.0f}}},
+    {"BossFortuneWheel",
+     "bonuswin",
+     "Phoenix",
+     {{From::Start, 3.0f}, {From::Start, 15.0f, "fish-boss-multiplier-total"}, {From::End, 10.0f}}},
     {"EmperorCrabsBonus",
      "boss",
      "EmperorCrab",
@@ -2775,22 +2910,47 @@ const std::vector<BonusTimelineRow> ROPE_AND_BANNER_BONUSES = {
     {"ShamrockBonus",
      "rope",
      "Shamrock",
-     {{From::Start, 3.0f}, {From::Start, 12.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
-    {"BossKillAll", "bonuswin", "Phoenix", {{From::Start, 2.5f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+     {{From::Start, 3.0f},
+      {From::Start, 12.0f},
+      {From::Ribbon, 2.0f},
+      {From::End, 2.0f, "fish-top-seat-shamrock-end", BonusWinner::AnotherSeat},
+      {From::End, 10.0f}}},
+    {"BossKillAll",
+     "bonuswin",
+     "Phoenix",
+     {{From::Start, 2.5f}, {From::Ribbon, 2.0f}, {From::End, 10.0f, "fish-after-boss-kill-all"}}},
     {"CrocodileBonus", "bonuswin", "Mermaid", {{From::Start, 2.5f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
     {"FireDragonBonus", "bonuswin", "ThunderDragon", {{From::Start, 2.5f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+};
+// Another seat's rope bonuses when that seat's player stops pulling: the server ends them all
+// the same, and so does the field.
+const std::vector<BonusTimelineRow> IDLE_ROPE_BONUSES = {
+    {"BuffaloBonus", "idlerope", "Buffalo", {{From::Start, 3.0f}, {From::End, 10.0f}}},
+    {"ShamrockBonus", "idlerope", "Shamrock", {{From::Start, 3.0f}, {From::End, 10.0f}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(
     EveryBonusKind, FishBonusTimelineTest,
-    testing::Values(BonusTimelineTable{1920, 1080, "WeaponBonuses", WEAPON_BONUSES},
-                    BonusTimelineTable{1920, 1080, "FieldBonuses", FIELD_BONUSES},
-                    BonusTimelineTable{1920, 1080, "BossBonuses", BOSS_BONUSES},
-                    BonusTimelineTable{1920, 1080, "RopeAndBannerBonuses", ROPE_AND_BANNER_BONUSES},
-                    BonusTimelineTable{1024, 768, "WeaponBonuses4x3", WEAPON_BONUSES},
-                    BonusTimelineTable{1024, 768, "FieldBonuses4x3", FIELD_BONUSES},
-                    BonusTimelineTable{1024, 768, "BossBonuses4x3", BOSS_BONUSES},
-                    BonusTimelineTable{1024, 768, "RopeAndBannerBonuses4x3", ROPE_AND_BANNER_BONUSES}),
+    testing::Values(
+        BonusTimelineTable{1920, 1080, "WeaponBonuses", WEAPON_BONUSES},
+        BonusTimelineTable{1920, 1080, "FieldBonuses", FIELD_BONUSES},
+        BonusTimelineTable{1920, 1080, "BossBonuses", BOSS_BONUSES},
+        BonusTimelineTable{1920, 1080, "RopeAndBannerBonuses", ROPE_AND_BANNER_BONUSES},
+        BonusTimelineTable{1024, 768, "WeaponBonuses4x3", WEAPON_BONUSES},
+        BonusTimelineTable{1024, 768, "FieldBonuses4x3", FIELD_BONUSES},
+        BonusTimelineTable{1024, 768, "BossBonuses4x3", BOSS_BONUSES},
+        BonusTimelineTable{1024, 768, "RopeAndBannerBonuses4x3", ROPE_AND_BANNER_BONUSES},
+        BonusTimelineTable{1920, 1080, "WeaponBonusesOnTop", WEAPON_BONUSES, BonusWinner::TurnedToTheTop},
+        BonusTimelineTable{1920, 1080, "FieldBonusesOnTop", FIELD_BONUSES, BonusWinner::TurnedToTheTop},
+        BonusTimelineTable{1920, 1080, "BossBonusesOnTop", BOSS_BONUSES, BonusWinner::TurnedToTheTop},
+        BonusTimelineTable{1920, 1080, "RopeAndBannerBonusesOnTop", ROPE_AND_BANNER_BONUSES,
+                           BonusWinner::TurnedToTheTop},
+        BonusTimelineTable{1920, 1080, "WeaponBonusesOfAnotherSeat", WEAPON_BONUSES, BonusWinner::AnotherSeat},
+        BonusTimelineTable{1920, 1080, "FieldBonusesOfAnotherSeat", FIELD_BONUSES, BonusWinner::AnotherSeat},
+        BonusTimelineTable{1920, 1080, "BossBonusesOfAnotherSeat", BOSS_BONUSES, BonusWinner::AnotherSeat},
+        BonusTimelineTable{1920, 1080, "RopeAndBannerBonusesOfAnotherSeat", ROPE_AND_BANNER_BONUSES,
+                           BonusWinner::AnotherSeat},
+        BonusTimelineTable{1920, 1080, "IdleRopeBonusesOfAnotherSeat", IDLE_ROPE_BONUSES, BonusWinner::AnotherSeat}),
     [](const testing::TestParamInfo<BonusTimelineTable>& table) { return std::string(table.param.name); });
 
 } // namespace

@@ -17,12 +17,14 @@
 #include "games/keno/framework/KenoDef.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
+#include "games/keno/framework/KenoPopups.h"
 #include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -71,6 +73,29 @@ bool Within(const Engine::SceneObject* object, const Engine::SceneObject& ancest
         if (object == &ancestor) return true;
     }
     return false;
+}
+
+// Shown at all: active, its graphic enabled and visible, under no canvas group that fades it out.
+bool Shown(const Engine::Graphic& graphic)
+{
+    const Engine::SceneObject& object = graphic.GetSceneObject();
+    if (!object.ActiveInHierarchy() || !graphic.Enabled() || graphic.color.a < 0.02f) return false;
+    for (const Engine::SceneObject* o = &object; o; o = o->Parent()) {
+        const auto* group = o->GetComponent<Engine::CanvasGroup>();
+        if (group && group->Enabled() && group->alpha < 0.02f) return false;
+        if (group && group->ignoreParentGroups) break;
+    }
+    return true;
+}
+
+// The sorting order of the canvas an object draws on: higher orders draw over lower ones.
+int SortingOrderOf(const Engine::SceneObject& object)
+{
+    for (const Engine::SceneObject* o = &object; o; o = o->Parent()) {
+        const auto* canvas = o->GetComponent<Engine::Canvas>();
+        if (canvas && canvas->Enabled()) return canvas->EffectiveSortingOrder();
+    }
+    return 0;
 }
 
 // A key as the player meets it: its rectangle inside the masks above it.
@@ -148,13 +173,105 @@ protected:
         if (count) {
             EXPECT_EQ(numbers.size(), *count);
         }
+        ExpectNoneOver(keys, numbers, "the line number");
+    }
+
+    // None of `keys` over one of `shown` (`what` names them in the failures).
+    static void ExpectNoneOver(const std::vector<Key>& keys, const std::vector<Key>& shown, const char* what)
+    {
         for (const Key& key : keys) {
-            for (const Key& number : numbers) {
-                const Engine::Rect shared = Intersection(key.area, number.area);
+            for (const Key& under : shown) {
+                const Engine::Rect shared = Intersection(key.area, under.area);
                 EXPECT_FALSE(shared.width > 0.5f && shared.height > 0.5f)
-                    << key.object->Path() << " " << Describe(key.area) << " lies over the line number "
-                    << number.object->Path() << " " << Describe(number.area);
+                    << key.object->Path() << " " << Describe(key.area) << " lies over " << what << " "
+                    << under.object->Path() << " " << Describe(under.area);
             }
+        }
+    }
+
+    // The screen rectangle of the words a text draws, where its alignment puts them in its rectangle.
+    static Engine::Rect DrawnRect(const Engine::Text& text)
+    {
+        const auto* rect = text.GetSceneObject().GetComponent<Engine::RectTransform>();
+        const Engine::Rect box = rect->WorldRect();
+        const float scale = rect->Width() > 0 ? box.width / rect->Width() : 1.0f;
+        const int size = text.DrawnFontSize();
+        const float w = std::min(box.width, text.PreferredWidth(size) * scale);
+        const float h = std::min(box.height, text.PreferredHeight(size) * scale);
+        const std::string& a = text.alignment;
+        const bool left = a.find("Left") != std::string::npos, right = a.find("Right") != std::string::npos;
+        const bool upper = a.rfind("Upper", 0) == 0, lower = a.rfind("Lower", 0) == 0;
+        // y runs up the screen: the upper alignment keeps to the box's top.
+        const float x = left ? box.x : right ? box.x + box.width - w : box.x + (box.width - w) * 0.5f;
+        const float y = upper ? box.y + box.height - h : lower ? box.y : box.y + (box.height - h) * 0.5f;
+        return {x, y, w, h};
+    }
+
+    // The texts shown below `scope` (the whole screen when none) that show a figure and lie
+    // in no key: the amounts, counts and pay values a key must leave in view.
+    std::vector<Key> Numbers(const Engine::SceneObject* scope)
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        std::vector<Key> numbers;
+        for (Engine::Text* text : engine.Scenes().FindObjectsOfType<Engine::Text>()) {
+            Engine::SceneObject& object = text->GetSceneObject();
+            if (scope && !Within(&object, *scope)) continue;
+            if (!Shown(*text)) continue;
+            const std::string shown = text->VisibleText();
+            if (std::none_of(shown.begin(), shown.end(), [](unsigned char c) { return std::isdigit(c); })) continue;
+            bool inAKey = false;
+            for (const Engine::SceneObject* o = &object; o && !inAKey; o = o->Parent()) {
+                const auto* key = o->GetComponent<Engine::Selectable>();
+                inAKey = key && key->Enabled();
+            }
+            if (!inAKey) numbers.push_back({&object, DrawnRect(*text)});
+        }
+        return numbers;
+    }
+
+    // No key over one of the figures shown below `scope`.
+    void ExpectKeysClearOfTheNumbers(const std::vector<Key>& keys, const Engine::SceneObject* scope)
+    {
+        ExpectNoneOver(keys, Numbers(scope), "the figure");
+    }
+
+    // Each key's label drawn inside its key; a key's only label, given the key's rectangle,
+    // stands in its middle (a caption in a corner reads as misplaced).
+    void ExpectLabelsInsideTheirKeys(const std::vector<Key>& keys)
+    {
+        for (const Key& key : keys) {
+            std::vector<Engine::Text*> labels;
+            for (Engine::Text* text : key.object->GetComponentsInChildren<Engine::Text>()) {
+                if (Shown(*text) && !text->VisibleText().empty()) labels.push_back(text);
+            }
+            for (const Engine::Text* label : labels) {
+                // A line is taken as 1.2 font sizes high: its letters keep a tenth of it free above and below.
+                const Engine::Rect drawn = DrawnRect(*label);
+                const float leading = 0.1f * drawn.height + 1.0f;
+                EXPECT_TRUE(drawn.x >= key.area.x - 1.0f && drawn.y >= key.area.y - leading &&
+                            drawn.x + drawn.width <= key.area.x + key.area.width + 1.0f &&
+                            drawn.y + drawn.height <= key.area.y + key.area.height + leading)
+                    << "the label \"" << label->VisibleText() << "\" " << Describe(drawn) << " of "
+                    << key.object->Path() << " " << Describe(key.area) << " passes its key";
+            }
+            if (labels.size() != 1) continue;
+            const auto* box = labels.front()->GetSceneObject().GetComponent<Engine::RectTransform>();
+            const Engine::Rect area = box->WorldRect();
+            if (std::abs(area.width - key.area.width) > 0.2f * key.area.width ||
+                std::abs(area.height - key.area.height) > 0.2f * key.area.height ||
+                std::abs(area.x + area.width * 0.5f - key.area.x - key.area.width * 0.5f) > 0.1f * key.area.width ||
+                std::abs(area.y + area.height * 0.5f - key.area.y - key.area.height * 0.5f) > 0.1f * key.area.height) {
+                continue; // a label that keeps a part of the key
+            }
+            const Engine::Rect drawn = DrawnRect(*labels.front());
+            const float dx = drawn.x + drawn.width * 0.5f - (key.area.x + key.area.width * 0.5f);
+            float dy = drawn.y + drawn.height * 0.5f - (key.area.y + key.area.height * 0.5f);
+            // A label set above or below the key's middle on purpose.
+            const std::string& alignment = labels.front()->alignment;
+            if (alignment == "UpperCenter" || alignment == "LowerCenter") dy = 0.0f;
+            EXPECT_TRUE(std::abs(dx) <= 0.1f * key.area.width && std::abs(dy) <= 0.1f * key.area.height)
+                << "the label \"" << labels.front()->VisibleText() << "\" " << Describe(drawn) << " of "
+                << key.object->Path() << " " << Describe(key.area) << " stands off its middle";
         }
     }
 
@@ -268,11 +385,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(Cases()), Case
 
 } // namespace
 
-// Every slot and keno game on each screen the lobby allows, once it has opened and again while
-// it spins (a keno round's balls in the air): the reels' area, its frame included, clear of the
-// lobby's jackpot bar over a slot game; every key inside the screen, clear of its edge, reachable
-// and clear of the other keys and of the line numbers; every panel wholly on the screen or
-// wholly off it. One session opens a run of games in turn from the lobby.
+// Every slot and keno game on each screen the lobby allows, once it has opened, with each screen
+// a player opens from it (the settings menu, the bet panel, every page and tab of the game
+// information or the rules), and again while it spins (a keno round's balls in the air): the
+// reels' area, its frame included, clear of the lobby's jackpot bar over a slot game and of its
+// keys; every key inside the screen, clear of its edge, reachable and clear of the other keys, of
+// the line numbers and of the figures shown; every key's label inside it (a lone one in its
+// middle); every page on a panel with something to read, the pay table's groups beside their
+// symbols; every panel wholly on the screen or wholly off it. One session opens a run of games in
+// turn from the lobby.
 namespace {
 
 enum class Family { Payline, Cascade, Keno };
@@ -371,19 +492,6 @@ Engine::Rect Union(const Engine::Rect& a, const Engine::Rect& b)
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Shown at all: active, its graphic enabled and visible, under no canvas group that fades it out.
-bool Shown(const Engine::Graphic& graphic)
-{
-    const Engine::SceneObject& object = graphic.GetSceneObject();
-    if (!object.ActiveInHierarchy() || !graphic.Enabled() || graphic.color.a < 0.02f) return false;
-    for (const Engine::SceneObject* o = &object; o; o = o->Parent()) {
-        const auto* group = o->GetComponent<Engine::CanvasGroup>();
-        if (group && group->Enabled() && group->alpha < 0.02f) return false;
-        if (group && group->ignoreParentGroups) break;
-    }
-    return true;
-}
-
 class GameScreensTest : public LayoutProbe, public ::testing::WithParamInterface<GameScreensCase> {
 protected:
     const GameScreensCase& Case() const { return GetParam(); }
@@ -454,7 +562,7 @@ protected:
     }
 
     // Checks the screen as it stands, `when` naming the moment in the failures.
-    void CheckTheScreen(const ListedScreen& game, const std::string& when)
+    void CheckTheScreen(const ListedScreen& game, const std::string& when, const Engine::SceneObject* popup = nullptr)
     {
         SCOPED_TRACE(std::string(game.mainApp) + " " + when);
         const Engine::Rect screen{0, 0, static_cast<float>(Case().width), static_cast<float>(Case().height)};
@@ -464,19 +572,187 @@ protected:
                    std::to_string(Case().height) + "-" + when + ".png";
             EXPECT_TRUE(session->Screenshot(std::string(folder) + "/" + name).Ok());
         }
-        const std::vector<Key> keys = KeysInPlay();
-        if (when == "open") {
+        const std::vector<Key> keys = KeysInPlay(popup);
+        if (when == "open" || popup) {
             EXPECT_FALSE(keys.empty());
         }
         ExpectKeysClear(keys, screen, EDGE);
-        if (game.family != Family::Keno) ExpectClearOfTheJackpotBar(keys);
-        if (game.family == Family::Payline) ExpectKeysClearOfTheLineNumbers(keys, std::nullopt);
+        if (game.family != Family::Keno) ExpectClearOfTheJackpotBar(keys, popup != nullptr);
+        // A popup's veil lies over the machine and its line numbers.
+        if (game.family == Family::Payline && !popup) ExpectKeysClearOfTheLineNumbers(keys, std::nullopt);
+        ExpectKeysClearOfTheNumbers(keys, popup);
+        ExpectLabelsInsideTheirKeys(keys);
         ExpectPanelsWhollyOnOrOff(screen);
+    }
+
+    // Taps the object at `path` and lets what it opens come in; false when there is none to tap.
+    bool Press(const std::string& path)
+    {
+        if (!session->GetEngine().Scenes().FindObject(path)) {
+            ADD_FAILURE() << "nothing to press at " << path;
+            return false;
+        }
+        return Run("tap " + path + "\nwait 0.6\n").Ok();
+    }
+
+    // A page of an information popup: something to read on a panel of its own (texts or
+    // pictures, not the game showing through), and the pay table's groups each beside their
+    // symbol's picture.
+    void CheckThePage(const Engine::SceneObject& page, const Engine::SceneObject& popup, const std::string& when)
+    {
+        SCOPED_TRACE(page.Path() + " " + when);
+        Engine::Runtime& engine = session->GetEngine();
+        engine.Ui().UpdateCanvases();
+        std::size_t words = 0, pictures = 0;
+        for (Engine::Text* text : page.GetComponentsInChildren<Engine::Text>()) {
+            if (Shown(*text)) words += text->VisibleText().size();
+        }
+        for (Engine::Image* image : page.GetComponentsInChildren<Engine::Image>()) {
+            if (Shown(*image) && image->GetSprite()) ++pictures;
+        }
+        EXPECT_TRUE(words >= 20 || pictures > 0) << "the page shows nothing to read";
+        // The panel behind the page: a picture of the popup, all but opaque, under the page's middle.
+        const auto* rect = page.GetComponent<Engine::RectTransform>();
+        ASSERT_NE(rect, nullptr);
+        const Engine::Rect area = rect->WorldRect();
+        const Engine::Vector2 middle{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
+        bool panel = false;
+        for (Engine::Image* image : popup.GetComponentsInChildren<Engine::Image>()) {
+            const auto* at = image->GetSceneObject().GetComponent<Engine::RectTransform>();
+            if (!Shown(*image) || image->DrawnColor().a < 0.9f || !at) continue;
+            const Engine::Rect r = at->WorldRect();
+            panel = panel ||
+                    (r.x <= middle.x && middle.x <= r.x + r.width && r.y <= middle.y && middle.y <= r.y + r.height);
+        }
+        EXPECT_TRUE(panel) << "no panel under the page: the game shows through";
+        // Each pay-table group ("Layer<N>") shows its symbol's picture.
+        for (const Engine::RectTransform* group : page.GetComponentsInChildren<Engine::RectTransform>()) {
+            const std::string& name = group->GetSceneObject().Name();
+            if (name.rfind("Layer", 0) != 0 || name.size() < 6 || !std::isdigit(static_cast<unsigned char>(name[5])) ||
+                !group->GetSceneObject().ActiveInHierarchy()) {
+                continue;
+            }
+            // The group's labels are its only children: the picture stands beside them, in the
+            // group's column, within a group's height above or below it.
+            const Engine::Rect g = group->WorldRect();
+            const Engine::Rect around{g.x, g.y - g.height, g.width, 3.0f * g.height};
+            bool pictured = false;
+            for (Engine::Image* image : page.GetComponentsInChildren<Engine::Image>()) {
+                const auto* at = image->GetSceneObject().GetComponent<Engine::RectTransform>();
+                if (!Shown(*image) || !image->GetSprite() || !at) continue;
+                const Engine::Rect r = at->WorldRect();
+                const float across = r.x + r.width * 0.5f;
+                const Engine::Rect shared = Intersection(r, around);
+                pictured = pictured || (across >= g.x && across <= g.x + g.width && shared.height > 1.0f);
+            }
+            EXPECT_TRUE(pictured) << name << " shows its figures without its symbol";
+        }
+    }
+
+    // The pages of an information popup in turn: each checked, `next` pressed after it.
+    void CheckThePages(const ListedScreen& game, Engine::SceneObject& popup, const std::string& content,
+                       const std::string& next, const std::string& when)
+    {
+        Engine::Transform* pages = popup.GetTransform().Find(content);
+        ASSERT_NE(pages, nullptr) << content;
+        ASSERT_GT(pages->ChildCount(), 0u);
+        for (std::size_t i = 0; i < pages->ChildCount(); ++i) {
+            Engine::SceneObject* shown = nullptr;
+            for (std::size_t k = 0; k < pages->ChildCount(); ++k) {
+                if (pages->GetChild(k)->GetSceneObject().ActiveSelf()) shown = &pages->GetChild(k)->GetSceneObject();
+            }
+            ASSERT_NE(shown, nullptr) << "no page shown";
+            const std::string at = when + "-" + std::to_string(i + 1);
+            CheckTheScreen(game, at, &popup);
+            CheckThePage(*shown, popup, at);
+            if (pages->ChildCount() > 1 && !Press(popup.Path() + "/" + next)) return;
+        }
+    }
+
+    // Every screen a player opens from the game at rest, each checked: the settings menu, the
+    // bet panel, every page of the game information; each closed again after.
+    void CheckWhatOpens(const ListedScreen& game)
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        Shell::MainApp* app = Game(game.mainApp);
+        ASSERT_NE(app, nullptr);
+        if (game.family == Family::Payline) {
+            Slots::SlotsMachineController* machine =
+                app->GetGameControllerAs<Slots::GameController>()->GetSlotsMachineController();
+            const auto& def = machine->Def();
+            const std::string menu = HUD + def.hud.settingsMenu;
+            const auto openMenu = [&] {
+                return engine.Scenes().FindObject(menu) || Press(HUD + def.hud.settingsButton);
+            };
+            ASSERT_TRUE(openMenu());
+            CheckTheScreen(game, "menu");
+            ASSERT_TRUE(Press(menu + "/Button_Shop"));
+            if (Engine::SceneObject* bet = engine.Scenes().FindObject("BetPopup")) {
+                CheckTheScreen(game, "bet", bet);
+                ASSERT_TRUE(Press(bet->Path() + "/Button_Back"));
+            }
+            ASSERT_TRUE(openMenu());
+            ASSERT_TRUE(Press(menu + "/Button_Info"));
+            Engine::SceneObject* info = engine.Scenes().FindObject("GameInfoPopup");
+            ASSERT_NE(info, nullptr) << "no game information";
+            CheckThePages(game, *info, "ScrollView_Info/Viewport/Content", def.infoPageButtons.next, "info");
+            ASSERT_TRUE(Press(info->Path() + "/Button_Back"));
+            if (engine.Scenes().FindObject(menu)) {
+                ASSERT_TRUE(Press(HUD + def.hud.closeSettingsButton));
+            }
+            return;
+        }
+        if (game.family == Family::Cascade) {
+            // The two cascade HUDs name their menus and information popups apart.
+            const std::string front = "Slots(Clone)/UIContainer/Canvas_Front/";
+            const bool reference = engine.Scenes().FindObject(front + "Panel_GameInterface") != nullptr;
+            const std::string page = front + (reference ? "Panel_GameInterface/" : "GameInterfacePage/");
+            const std::string settings = page + (reference ? "Panel_Bottom/Panel_Setting/Button_Setting"
+                                                           : "Panel_Bottom/LinesBlock/Button_Setting");
+            const std::string menu = page + (reference ? "Panel_Bottom/Panel_Setting/Panel_SettingMenu"
+                                                       : "Panel_Bottom/LinesBlock/SettingMenu");
+            ASSERT_TRUE(Press(settings));
+            ASSERT_NE(engine.Scenes().FindObject(menu), nullptr) << "no settings menu";
+            CheckTheScreen(game, "menu");
+            ASSERT_TRUE(Press(menu + "/Button_Info"));
+            Engine::SceneObject* info = engine.Scenes().FindObject(reference ? "Popup_GameInfo" : "GameInfoPopup");
+            ASSERT_NE(info, nullptr) << "no game information";
+            Engine::Transform* tabs = info->GetTransform().Find(reference ? "Panel_Tab" : "Panel_Buttons");
+            ASSERT_NE(tabs, nullptr);
+            std::vector<std::string> tabNames;
+            for (std::size_t i = 0; i < tabs->ChildCount(); ++i) {
+                const Engine::SceneObject& tab = tabs->GetChild(i)->GetSceneObject();
+                if (tab.GetComponent<Engine::Button>() && tab.Name() != "Button_Close") tabNames.push_back(tab.Name());
+            }
+            for (const std::string& tab : tabNames) {
+                ASSERT_TRUE(Press(tabs->GetSceneObject().Path() + "/" + tab));
+                bool paged = false;
+                for (const char* view : {"ScrollView_Info", "ScrollView_Help"}) {
+                    Engine::Transform* pages = info->GetTransform().Find(view);
+                    if (!pages || !pages->GetSceneObject().ActiveInHierarchy()) continue;
+                    CheckThePages(game, *info, std::string(view) + "/Viewport/Content",
+                                  std::string(view) + "/Button_Next", "info-" + tab);
+                    paged = true;
+                }
+                if (!paged) CheckTheScreen(game, "info-" + tab, info);
+            }
+            ASSERT_TRUE(Press(tabs->GetSceneObject().Path() + "/Button_Close"));
+            return;
+        }
+        auto* keno = app->GetGameControllerAs<Tarvolim::Keno::KenoGame>();
+        const auto& paths = keno->Services().def->paths;
+        ASSERT_TRUE(Press(keno->Page()->Self()->Path() + "/" + paths.info));
+        auto* rules = keno->UI().GetPopup<Tarvolim::Keno::GameInfoPopup>();
+        Engine::SceneObject* info = rules ? rules->Self() : nullptr;
+        ASSERT_TRUE(info && info->ActiveInHierarchy()) << "no rules";
+        CheckThePages(game, *info, paths.infoPages, "Panel/Button_Next", "rules");
+        ASSERT_TRUE(Press(info->Path() + "/Panel/Button_Close"));
     }
 
     // The keys a tap reaches but those a veil covers whole (the board's cover while a keno round
     // runs, a page over the reels): those the screen does not offer just now.
-    std::vector<Key> KeysInPlay()
+    // With a popup open, a key outside it that the popup takes the tap of lies under it.
+    std::vector<Key> KeysInPlay(const Engine::SceneObject* popup = nullptr)
     {
         Engine::Runtime& engine = session->GetEngine();
         std::vector<Key> keys = Keys();
@@ -484,11 +760,19 @@ protected:
             const Engine::Vector2 centre{key.area.x + key.area.width * 0.5f, key.area.y + key.area.height * 0.5f};
             const auto hits = engine.Ui().RaycastAll(centre);
             if (hits.empty() || Within(hits.front().object, *key.object)) return false;
-            const auto* cover = hits.front().object->GetComponent<Engine::RectTransform>();
-            if (!cover) return false;
-            const Engine::Rect covered = Intersection(cover->WorldRect(), key.area);
-            return covered.width >= key.area.width - 0.5f && covered.height >= key.area.height - 0.5f &&
-                   cover->WorldRect().width > key.area.width && cover->WorldRect().height > key.area.height;
+            if (popup && Within(hits.front().object, *popup) && !Within(key.object, *popup)) return true;
+            // The cover: what the tap meets, or a panel it lies on (a menu's keys on its backdrop).
+            for (const Engine::SceneObject* o = hits.front().object; o && !Within(key.object, *o); o = o->Parent()) {
+                const auto* cover = o->GetComponent<Engine::RectTransform>();
+                const auto* drawn = o->GetComponent<Engine::Image>();
+                if (!cover || (o != hits.front().object && !(drawn && Shown(*drawn)))) continue;
+                const Engine::Rect covered = Intersection(cover->WorldRect(), key.area);
+                if (covered.width >= key.area.width - 0.5f && covered.height >= key.area.height - 0.5f &&
+                    cover->WorldRect().width > key.area.width && cover->WorldRect().height > key.area.height) {
+                    return true;
+                }
+            }
+            return false;
         });
         return keys;
     }
@@ -520,21 +804,31 @@ protected:
 
     // The lobby's jackpot bar is drawn over a slot game: the reels' area and every key of the game
     // lie clear of it (a key under it would take taps unseen).
-    void ExpectClearOfTheJackpotBar(const std::vector<Key>& keys)
+    void ExpectClearOfTheJackpotBar(const std::vector<Key>& keys, bool popupOpen)
     {
         Engine::Runtime& engine = session->GetEngine();
         Engine::SceneObject* popup = engine.Scenes().FindObject("JackpotPopup(Clone)");
         Engine::Transform* bar = popup ? popup->GetTransform().Find("Container") : nullptr;
         ASSERT_NE(bar, nullptr) << "no jackpot bar over the game";
+        // A popup over the game may hide the machine.
         const std::optional<Engine::Rect> reels = ReelsArea();
-        ASSERT_TRUE(reels.has_value()) << "no machine with a frame";
+        ASSERT_TRUE(reels.has_value() || popupOpen) << "no machine with a frame";
         const Engine::Rect under = bar->GetSceneObject().GetComponent<Engine::RectTransform>()->WorldRect();
-        const Engine::Rect shared = Intersection(*reels, under);
+        const Engine::Rect shared = reels ? Intersection(*reels, under) : Engine::Rect{};
         EXPECT_FALSE(shared.width > 0.5f && shared.height > 0.5f)
             << "the reels' area " << Describe(*reels) << " and the jackpot bar " << Describe(under) << " share "
             << Describe(shared);
+        // No key over the reels or the board (a menu opened over a column).
+        for (const Key& key : keys) {
+            if (!reels || popupOpen) break;
+            const Engine::Rect over = Intersection(key.area, *reels);
+            EXPECT_FALSE(over.width > 0.5f && over.height > 0.5f)
+                << key.object->Path() << " " << Describe(key.area) << " lies over the reels' area " << Describe(*reels);
+        }
+        const int barOrder = SortingOrderOf(bar->GetSceneObject());
         for (const Key& key : keys) {
             if (Within(key.object, *popup)) continue;
+            if (SortingOrderOf(*key.object) > barOrder) continue; // drawn over the bar (a popup's own canvas)
             const Engine::Rect hidden = Intersection(key.area, under);
             EXPECT_FALSE(hidden.width > 0.5f && hidden.height > 0.5f)
                 << key.object->Path() << " " << Describe(key.area) << " lies under the jackpot bar " << Describe(under);
@@ -587,6 +881,8 @@ TEST_P(GameScreensTest, EachGameFitsTheScreenAtRestAndWhileItSpins)
         const ListedScreen& game = EVERY_GAME[i];
         ASSERT_TRUE(OpenListed(game)) << game.mainApp << "\n" << TraceText();
         CheckTheScreen(game, "open");
+        CheckWhatOpens(game);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(StartASpin(game)) << game.mainApp << "\n" << TraceText();
         CheckTheScreen(game, "spinning");
         ASSERT_TRUE(LeaveGame(game.mainApp)) << game.mainApp << "\n" << TraceText();

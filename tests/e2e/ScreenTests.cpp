@@ -431,7 +431,7 @@ TEST_F(ScreenTest, QuendrilosReelsAfterASpinLookAsTheyDid)
 }
 
 // EfroskTolluVamri's reels after three symbols 0 on the stop line: the lit frames over their symbols, nothing over
-// the machine and no symbol outside its rows; then its settings menu open beside the jackpot bar.
+// the machine and no symbol outside its rows; then its settings menu open over the right-hand keys.
 TEST_F(ScreenTest, EfroskTolluVamrisReelsAndItsMenuLookAsTheyDid)
 {
     const std::optional<double> earned =
@@ -442,6 +442,51 @@ TEST_F(ScreenTest, EfroskTolluVamrisReelsAndItsMenuLookAsTheyDid)
     ExpectScreen("efrosktolluvamri-reels");
     ASSERT_TRUE(Run(std::string("tap ") + HUD + "Button_Settings\nwait 1\n").Ok()) << TraceText();
     ExpectScreen("efrosktolluvamri-menu");
+}
+
+// IrrikOzor's settings menu at 16:9, over the right-hand keys below its key and beside the
+// reels, then the first page of its pay table: each symbol above its amounts at the bet.
+TEST_F(ScreenTest, IrrikOzorsMenuAndPayTableLookAsTheyDid)
+{
+    Slots::GameController* game = EnterGame("irrikozor", "1", "Tarvolim.IrrikOzor.MainApp");
+    ASSERT_NE(game, nullptr);
+    const auto& hud = game->GetSlotsMachineController()->Def().hud;
+    // Once the jackpot bar has counted up to its values.
+    ASSERT_TRUE(Run(std::string("wait 4\ntap ") + HUD + hud.settingsButton + "\nwait 1\n").Ok()) << TraceText();
+    ExpectScreen("irrikozor-menu");
+    ASSERT_TRUE(Run(std::string("tap ") + HUD + hud.settingsMenu + "/Button_Info\nwait 1\n").Ok()) << TraceText();
+    ExpectScreen("irrikozor-pay-table");
+}
+
+// WumbriHastel's settings menu at 16:9: beside the board, right of its line numbers.
+TEST_F(ScreenTest, WumbriHastelsMenuLooksAsItDid)
+{
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(TapTile("Wumbri Hastel").Ok()) << TraceText();
+    ASSERT_TRUE(FramesUntil([&] {
+        Shell::MainApp* app = Game("Tarvolim.WumbriHastel.MainApp");
+        auto* game = app ? app->GetGameControllerAs<Tarvolim::Cascade::GameController>() : nullptr;
+        return game && game->IsStarted() && game->GetSlotsMachineController() &&
+               game->GetSlotsMachineController()->IsBoardBuilt();
+    })) << TraceText();
+    ran = Run("wait 1\ntap Slots(Clone)/UIContainer/Canvas_Front/Panel_GameInterface/Panel_Bottom/Panel_Setting/"
+              "Button_Setting\nwait 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("wumbrihastel-menu");
+}
+
+// Keno's rules over the game page: the first page's text on the popup's panel.
+TEST_F(ScreenTest, KenosRulesLookAsTheyDid)
+{
+    Tarvolim::Keno::KenoGame* game = OpenKeno("Keno", "Tarvolim.Keno.MainApp");
+    ASSERT_NE(game, nullptr);
+    const std::string main = game->UI().GetPage<Tarvolim::Keno::MainPage>()->Self()->Path();
+    ASSERT_TRUE(Run("wait 1.5\ntap " + main + "/Button_Girl\nwait 1\n").Ok()) << TraceText();
+    const std::string page = game->Page()->Self()->Path() + "/";
+    ASSERT_TRUE(Run("tap " + page + game->Services().def->paths.info + "\nwait 1\n").Ok()) << TraceText();
+    ExpectScreen("keno-rules");
 }
 
 // Keno's start page, then Keno before and after a round: the picked numbers, the twenty drawn

@@ -5,6 +5,10 @@
 
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiSystem.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IGamesManager.h"
 #include "tools/standin/Faults.h"
@@ -94,6 +98,26 @@ TEST_F(SessionTest, ALostServerCountsDownAndTheLobbyRecovers)
                                             "wait-text \"RECONNECT IN 10\" within 1\n"
                                             "expect-page SceneLobbyPage\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+
+    // A tile tapped meanwhile says why it does not open, over the countdown as it goes on, and
+    // its key closes the notice.
+    // A tile in view: its name's centre.
+    Engine::RectTransform* tile = nullptr;
+    for (Engine::Text* text : session->GetEngine().Scenes().FindObjectsOfType<Engine::Text>()) {
+        auto* rect = text->GetSceneObject().GetComponent<Engine::RectTransform>();
+        const Engine::Vector2 at = rect ? rect->WorldCenter() : Engine::Vector2{-1.0f, -1.0f};
+        if (text->GetSceneObject().Name() == "Text_AppName" && at.x > 0.0f && at.x < 1920.0f) tile = rect;
+    }
+    ASSERT_NE(tile, nullptr);
+    session->GetEngine().Ui().Tap(tile->WorldCenter());
+    ran = Run("wait-popup InfoPopup within 1\n"
+              "expect-text-at CanvasPopupsFront/InfoPopup(Clone)/Text_Info \"Client has disconnected from server\"\n"
+              "wait-text \"RECONNECT IN 8\" within 2.1\n"
+              "tap CanvasPopupsFront/InfoPopup(Clone)/Button_Ok\n"
+              "wait-no-popup InfoPopup within 1\n"
+              "expect-no-popup LoadingPopup\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_FALSE(Tarvolim::Ondrith::GameClient::Get<Tarvolim::Ondrith::IGamesManager>().IsPlayingGame());
 
     Faults().Clear();
     ran = Run("wait-no-popup GameInfoPopup within 12\n"
@@ -248,10 +272,15 @@ TEST_F(SessionTest, ALostServerWhileAGameLoadsEndsTheLogin)
     // The game heard that it must go before it went.
     EXPECT_NE(TraceText().find("lobby tells the game ForceDispose"), std::string::npos) << TraceText();
 
-    // Back again: the countdown goes and the player signs in anew.
+    // Back again: the countdown goes, the sign-in page's status line says so, and the player
+    // signs in anew.
     Faults().Clear();
     Faults().ReleaseDelays();
-    ran = Run("wait-no-text \"RECONNECT IN\" within 12\n" + EnterLobbySteps(ADA) + LobbyShowsAda());
+    ran = Run("wait-text \"CONNECTED TO SERVER\" within 12\n"
+              "expect-no-text \"RECONNECT IN\"\n"
+              "expect-text-at CanvasPopupsFront/GameInfoPopup(Clone)/Panel_GameInfo/Text_CurrentAction "
+              "\"CONNECTED TO SERVER\"\n" +
+              EnterLobbySteps(ADA) + LobbyShowsAda());
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
 }

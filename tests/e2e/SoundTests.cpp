@@ -118,7 +118,8 @@ TEST_F(SlotGameTest, TheDiskWriterHearsTheClickAndTheReelsWhereTheGameStartedThe
         mixer.SetOutput(std::move(recording));
 
         // A bet button clicks; the spin button clicks and sets the reels going; then the
-        // settings menu's sound button mutes the game and a second spin is silent.
+        // settings menu's sound button mutes the game, the menu closes (it lies over the spin
+        // button) and a second spin is silent.
         auto ran = Run(std::string("wait 0.5\ntap ") + HUD +
                        "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_IncreaseTotalPlayed\n" + "wait 1\ntap " + HUD +
                        "Panel_Right/Button_StartSpin\n");
@@ -126,7 +127,7 @@ TEST_F(SlotGameTest, TheDiskWriterHearsTheClickAndTheReelsWhereTheGameStartedThe
         ASSERT_TRUE(FramesUntil([&] { return spins == 1; })) << TraceText();
         ran = Run(std::string("wait-no-popup KindPopup within 15\nwait 3\ntap ") + HUD +
                   "Button_Settings\nwait 0.5\ntap " + HUD + "SettingsMenu/Button_Sound\nwait 0.5\ntap " + HUD +
-                  "Panel_Right/Button_StartSpin\n");
+                  "Button_CloseSettings\nwait 0.5\ntap " + HUD + "Panel_Right/Button_StartSpin\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return spins == 2; })) << TraceText();
         ran = Run("wait 1\n");

@@ -1,16 +1,22 @@
 // Every way a game's start can fail, for a payline, a cascade and a keno game, against a
-// stand-in that fails it: the start-up bet list refused or never answered, the data bundle cut
-// (its length announced or not), far larger than its manifest says or trickled too slowly to
-// end, the manifest cut before its hash, and a page of the bundle that cannot be built. Each
-// time the player is told within a few seconds of the failure, over the lobby, and is on his
-// way: the notice's key closes it, no other popup is left showing, and the game's tile opens
-// the game again. Nothing is charged. And a sign-in whose answer brings no token says so on
-// the sign-in page.
+// stand-in that fails it: the main bundle missing, no bundle at all or cut, the start-up bet
+// list refused or never answered, the data bundle cut (its length announced or not), far larger
+// than its manifest says or trickled too slowly to end, the manifest cut before its hash, and a
+// page of the bundle that cannot be built. Each time the player is told within a few seconds of
+// the failure, over the lobby, and is on his way: the notice is the only popup shown, its key
+// closes it, and the game's tile opens the game again. Nothing is charged. The fish game, whose
+// failed start signs the player out, says why over the sign-in page. And a sign-in whose answer
+// brings no token says so on the sign-in page.
 
+#include "FishSessionTest.h"
+#include "ScreenPicture.h"
 #include "SlotGameTest.h"
 
 #include "engine/scene/Transform.h"
 #include "engine/ui/UiSystem.h"
+#include "games/fish/shell/app/GameClient.h"
+#include "games/fish/shell/app/MainApp.h"
+#include "games/fish/shell/app/Services.h"
 #include "tools/standin/Faults.h"
 
 #include <fstream>
@@ -54,6 +60,9 @@ const StartGame KENO{"Keno", "Keno", "Tarvolim.Keno.MainApp", "keno", "keno", "k
                      true,   true};
 
 enum class Failure {
+    MainBundleMissing,
+    MainBundleNotAZip,
+    MainBundleCut,
     BetListRefused,
     BetListTimedOut,
     BundleCut,
@@ -64,7 +73,15 @@ enum class Failure {
     PageBoneWithoutParent,
     PageUndeclaredSkin,
     PageNumberBeyondAFloat,
+    SeatNumberBeyondAFloat,
 };
+
+// The failure stays for the second tap: the bundle is built from the same broken sources.
+bool Lasting(Failure failure)
+{
+    return failure == Failure::PageBoneWithoutParent || failure == Failure::PageUndeclaredSkin ||
+           failure == Failure::PageNumberBeyondAFloat || failure == Failure::SeatNumberBeyondAFloat;
+}
 
 struct FailureRow {
     const char* name;
@@ -73,6 +90,9 @@ struct FailureRow {
 };
 
 const FailureRow FAILURES[] = {
+    {"MainBundleMissing", Failure::MainBundleMissing, NOT_LOADED},
+    {"MainBundleNotAZip", Failure::MainBundleNotAZip, NOT_LOADED},
+    {"MainBundleCut", Failure::MainBundleCut, NOT_LOADED},
     {"BetListRefused", Failure::BetListRefused, DISCONNECTED},
     {"BetListTimedOut", Failure::BetListTimedOut, DISCONNECTED},
     {"BundleCut", Failure::BundleCut, DISCONNECTED},
@@ -123,14 +143,16 @@ std::string Edited(std::string text, const std::string& from, const std::string&
     return text;
 }
 
-class StartFailureTest : public SlotGameTest {
+// What the start-failure tests read of the lobby, over a slot or the fish game's session.
+template <class Session>
+class StartFailureChecks : public Session {
 protected:
     // The names of the popups shown on the lobby's popup canvases.
     std::set<std::string> ShownPopups()
     {
         std::set<std::string> shown;
         for (const char* canvas : {"CanvasPopupsFront", "CanvasPopupsBack"}) {
-            Engine::SceneObject* root = session->GetEngine().Scenes().FindObject(canvas);
+            Engine::SceneObject* root = this->session->GetEngine().Scenes().FindObject(canvas);
             if (!root) continue;
             Engine::Transform& transform = root->GetTransform();
             for (std::size_t i = 0; i < transform.ChildCount(); ++i) {
@@ -142,28 +164,90 @@ protected:
     }
     std::string Shown(const std::string& path)
     {
-        auto text = session->GetEngine().Ui().ReadText(path);
+        auto text = this->session->GetEngine().Ui().ReadText(path);
         return text ? text.Value() : "<" + text.ErrorMessage() + ">";
     }
     // Frames until an error has been logged since `from` (of the log's entries), the moment the
     // client meets the failure; false when none comes.
     bool UntilAnErrorIsLogged(std::size_t from)
     {
-        return FramesUntilItComes([&] {
-            const auto& entries = watchedLog->Entries();
+        return this->FramesUntilItComes([&] {
+            const auto& entries = this->watchedLog->Entries();
             for (std::size_t i = from; i < entries.size(); ++i) {
                 if (entries[i].level >= Engine::LogLevel::Error) return true;
             }
             return false;
         });
     }
+    // The notice with its key, within 5 s (of the test clock) of the first error logged since
+    // `logged`, the moment the client meets the failure.
+    void ExpectToldSoon(std::size_t logged, const char* notice)
+    {
+        ASSERT_TRUE(UntilAnErrorIsLogged(logged)) << this->TraceText();
+        const double failedAt = this->session->Seconds();
+        auto ran = this->Run("wait-popup InfoPopup within 5\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << this->watchedLog->Text() << "\n" << this->TraceText();
+        EXPECT_LE(this->session->Seconds() - failedAt, 5.0);
+        EXPECT_EQ(Shown(std::string(INFO) + "Text_Info"), notice);
+        EXPECT_EQ(Shown(std::string(INFO) + "Button_Ok/Text"), "OK");
+    }
+    // A start that fails again as it did: told again.
+    void ExpectToldAgain(const char* notice)
+    {
+        auto ran = this->Run("wait-popup InfoPopup within 60\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << this->TraceText();
+        EXPECT_EQ(Shown(std::string(INFO) + "Text_Info"), notice);
+    }
+    // The sources of the bundle folder, with the first `from` of the file at `page` (below the
+    // bundle sources) made `to`, served in place of the fixtures' bundles.
+    void ServeEditedBundles(const std::string& folder, const std::string& page, const std::string& from,
+                            const std::string& to)
+    {
+        std::filesystem::copy(SlotGameTest::BundleSources(), sources.Path(), std::filesystem::copy_options::recursive);
+        const std::filesystem::path file = sources.Path() / page;
+        const std::string edited = Edited(ReadFile(file), from, to);
+        std::ofstream(file, std::ios::trunc | std::ios::binary) << edited;
+        this->ServeBundles(folder, sources.Path());
+    }
+    // Fails the download of the bundle `file` of `folder` as the main-bundle rows say; false
+    // for a failure of another kind.
+    bool ScriptBundleFault(const std::string& folder, const std::string& file, Failure failure)
+    {
+        Standin::Fault fault;
+        fault.path = "/krelvanti/bundles/android/" + folder + "/" + file;
+        fault.method = "GET";
+        fault.wholePath = true;
+        switch (failure) {
+        case Failure::MainBundleMissing:
+            fault.kind = Standin::FaultKind::HttpStatus;
+            fault.status = 404;
+            fault.body = "<html><body>404 Not Found</body></html>";
+            break;
+        case Failure::MainBundleNotAZip:
+            fault.kind = Standin::FaultKind::ReplaceAnswer;
+            fault.body = "<html><body>Down for maintenance</body></html>";
+            break;
+        case Failure::MainBundleCut:
+            fault.kind = Standin::FaultKind::CutAnswer;
+            fault.length = ReadFile(this->bundles.Path() / folder / file).size() / 2;
+            break;
+        default: return false;
+        }
+        this->Faults().Add(fault);
+        return true;
+    }
+
+    TempDirectory sources{"casino-e2e-sources"};
 };
+
+using StartFailureTest = StartFailureChecks<SlotGameTest>;
 
 class StartFailures : public StartFailureTest, public ::testing::WithParamInterface<StartRow> {
 protected:
     // Sets the stand-in up to fail the game's start as the row says.
     void Script(const StartGame& game, Failure failure)
     {
+        if (ScriptBundleFault(game.folder, "mainbundle", failure)) return;
         const std::string bundle = std::string("/krelvanti/bundles/android/") + game.folder + "/databundle";
         Standin::Fault fault;
         fault.path = bundle;
@@ -203,9 +287,7 @@ protected:
             standin.server->PutBundleFile(game.folder, "databundle.manifest", manifest.substr(0, hash));
             return;
         }
-        case Failure::PageBoneWithoutParent:
-        case Failure::PageUndeclaredSkin:
-        case Failure::PageNumberBeyondAFloat: return;
+        default: return;
         }
         Faults().Add(fault);
     }
@@ -213,28 +295,23 @@ protected:
     // The game's bundles, from sources with the page broken when the row breaks it.
     void ServeTheBundles(const StartGame& game, Failure failure)
     {
-        std::string from, to;
         switch (failure) {
-        case Failure::PageBoneWithoutParent: from = R"("parent": "torso")", to = R"("parent": "nobody")"; break;
-        case Failure::PageUndeclaredSkin: from = R"("bones": [)", to = R"("skin": "nobody", "bones": [)"; break;
-        case Failure::PageNumberBeyondAFloat: from = R"("position": [)", to = R"("position": [1e39, )"; break;
+        case Failure::PageBoneWithoutParent:
+            return ServeEditedBundles(game.folder, game.page, R"("parent": "torso")", R"("parent": "nobody")");
+        case Failure::PageUndeclaredSkin:
+            return ServeEditedBundles(game.folder, game.page, R"("bones": [)", R"("skin": "nobody", "bones": [)");
+        case Failure::PageNumberBeyondAFloat:
+            return ServeEditedBundles(game.folder, game.page, R"("position": [)", R"("position": [1e39, )");
         default: return ServeBundles(game.folder);
         }
-        std::filesystem::copy(BundleSources(), sources.Path(), std::filesystem::copy_options::recursive);
-        const std::filesystem::path page = sources.Path() / game.page;
-        const std::string edited = Edited(ReadFile(page), from, to);
-        std::ofstream(page, std::ios::trunc | std::ios::binary) << edited;
-        ServeBundles(game.folder, sources.Path());
     }
-
-    TempDirectory sources{"casino-e2e-sources"};
 };
 
 TEST_P(StartFailures, ThePlayerIsToldAndIsOnHisWay)
 {
     const StartGame& game = GetParam().game;
     const FailureRow& row = GetParam().failure;
-    const bool pageBroken = std::string(row.notice) == NOT_LOADED;
+    const bool pageBroken = Lasting(row.failure);
     ServeTheBundles(game, row.failure);
     WatchTheLog();
     StartSession();
@@ -255,17 +332,18 @@ TEST_P(StartFailures, ThePlayerIsToldAndIsOnHisWay)
             ran = Run("expect-popup LoadingPopup\n");
             EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
             EXPECT_EQ(Shown("CanvasPopupsFront/LoadingPopup(Clone)/Text_Content"), "<size=74>Please wait</size>");
+        } else {
+            // The payline game shows its page meanwhile, and the player opens the lobby's
+            // cashier from it: that too goes with the game.
+            Lobby::Common::GameHolderTool::SetDataByType(Lobby::Common::DataType::PurchasesPopup, std::nullopt);
+            ran = Run("expect-popup PurchasesPopup\n");
+            EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         }
     }
-    ASSERT_TRUE(UntilAnErrorIsLogged(logged)) << TraceText();
-    const double failedAt = session->Seconds();
-    ran = Run("wait-popup InfoPopup within 5\n");
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << watchedLog->Text() << "\n" << TraceText();
-    EXPECT_LE(session->Seconds() - failedAt, 5.0);
-    EXPECT_EQ(Shown(std::string(INFO) + "Text_Info"), row.notice);
-    EXPECT_EQ(Shown(std::string(INFO) + "Button_Ok/Text"), "OK");
+    ASSERT_NO_FATAL_FAILURE(ExpectToldSoon(logged, row.notice));
 
-    // Over the lobby, with nothing else left showing of the game's load.
+    // Over the lobby, with nothing else left showing of the game's load, nor anything the lobby
+    // would draw on its way back from the game.
     ran = Run("expect-page SceneLobbyPage\n"
               "expect-no-popup LoadingPopup\n");
     EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -275,13 +353,16 @@ TEST_P(StartFailures, ThePlayerIsToldAndIsOnHisWay)
     EXPECT_EQ(states.GetAppState(), Lobby::AppState::MAIN_MENU);
     EXPECT_FALSE(games.IsGameStarted());
     EXPECT_FALSE(games.IsPlayingGame());
-    EXPECT_FALSE(ShownPopups().contains("LoadingPopup(Clone)"));
+    std::set<std::string> withTheNotice = lobbyPopups;
+    withTheNotice.insert("InfoPopup(Clone)");
+    EXPECT_EQ(ShownPopups(), withTheNotice);
+    if (std::string(game.name) == PAYLINE.name && row.failure == Failure::MainBundleMissing) {
+        ExpectScreen(*session, "main-bundle-notice");
+    }
 
-    // Its key closes it, and nothing else waits: the lobby shows what it showed before (once the
-    // phone-bonus offer it makes on the way back from a running game is closed).
+    // Its key closes it, and nothing else waits: the lobby shows what it showed before.
     ran = Run(std::string("tap ") + INFO + "Button_Ok\nwait-no-popup InfoPopup within 1\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    ASSERT_TRUE(ClosePhoneBonusOffer().Ok()) << TraceText();
     ASSERT_TRUE(Run("wait 5\n").Ok());
     EXPECT_EQ(ShownPopups(), lobbyPopups);
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
@@ -295,9 +376,7 @@ TEST_P(StartFailures, ThePlayerIsToldAndIsOnHisWay)
     }
     ASSERT_TRUE(TapTile(game.tile).Ok()) << TraceText();
     if (pageBroken) {
-        ran = Run("wait-popup InfoPopup within 60\n");
-        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        EXPECT_EQ(Shown(std::string(INFO) + "Text_Info"), row.notice);
+        ExpectToldAgain(row.notice);
     } else {
         EXPECT_TRUE(FramesUntilItComes([&] {
             return states.GetAppState() == Lobby::AppState::GAME && Game(game.mainApp) != nullptr;
@@ -314,6 +393,100 @@ std::string RowName(const ::testing::TestParamInfo<StartRow>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, StartFailures, ::testing::ValuesIn(Rows()), RowName);
+
+// The fish game's failed start signs the player out, as ever; the notice over the sign-in page
+// says why. Its data bundle missing, no bundle at all or cut, a seat or its main page that cannot
+// be built.
+struct FishFailureRow {
+    const char* name;
+    Failure failure;
+    const char* notice;
+};
+
+void PrintTo(const FishFailureRow& row, std::ostream* out) { *out << row.name; }
+
+const FishFailureRow FISH_FAILURES[] = {
+    {"DataBundleMissing", Failure::MainBundleMissing, DISCONNECTED},
+    {"DataBundleNotAZip", Failure::MainBundleNotAZip, DISCONNECTED},
+    {"DataBundleCut", Failure::MainBundleCut, DISCONNECTED},
+    {"SeatNumberBeyondAFloat", Failure::SeatNumberBeyondAFloat, NOT_LOADED},
+    {"PageNumberBeyondAFloat", Failure::PageNumberBeyondAFloat, NOT_LOADED},
+};
+
+constexpr const char* FISH_FOLDER = "vastrel_urbazz";
+constexpr const char* FISH_TILE = "Vastrel Urbazz";
+
+class FishStartFailures : public StartFailureChecks<FishSessionTest>,
+                          public ::testing::WithParamInterface<FishFailureRow> {
+protected:
+    Quastrodel::Tuzmerel::MainApp* FishGame()
+    {
+        return Quastrodel::Tuzmerel::MainApp::Instance(session->GetEngine().Scenes());
+    }
+};
+
+TEST_P(FishStartFailures, ThePlayerIsToldWhyOverTheSignInPage)
+{
+    const FishFailureRow& row = GetParam();
+    if (row.failure == Failure::SeatNumberBeyondAFloat) {
+        ServeEditedBundles(FISH_FOLDER, "vastrel_urbazz/data/prefabs/gameplay/player.json", R"("position": [)",
+                           R"("position": [1e39, )");
+    } else if (row.failure == Failure::PageNumberBeyondAFloat) {
+        ServeEditedBundles(FISH_FOLDER, "vastrel_urbazz/data/prefabs/ui/mainpage.json", R"("position": [)",
+                           R"("position": [1e39, )");
+    }
+    WatchTheLog();
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA) + "wait 2\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ScriptBundleFault(FISH_FOLDER, "databundle", row.failure);
+
+    const std::size_t logged = watchedLog->Entries().size();
+    ASSERT_TRUE(TapTile(FISH_TILE).Ok()) << TraceText();
+    ASSERT_NO_FATAL_FAILURE(ExpectToldSoon(logged, row.notice));
+
+    // Signed out, on the sign-in page, the game gone.
+    ran = Run("expect-page LoginPage\nexpect-no-page SceneLobbyPage\nexpect-no-popup LoadingPopup\n");
+    EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+    auto& games = Lobby::GameClient::Get<Lobby::IGamesManager>();
+    ASSERT_TRUE(FramesUntil([&] { return FishGame() == nullptr; })) << TraceText();
+    EXPECT_EQ(states.GetAppState(), Lobby::AppState::LOG_IN);
+    EXPECT_FALSE(games.IsGameStarted());
+    EXPECT_FALSE(games.IsPlayingGame());
+
+    if (row.failure == Failure::MainBundleMissing) ExpectScreen(*session, "fish-start-failure-notice");
+
+    // Its key closes it; the sign-in page's banner is what shows then.
+    ran = Run(std::string("tap ") + INFO + "Button_Ok\nwait-no-popup InfoPopup within 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_EQ(ShownPopups(), std::set<std::string>{"GameInfoPopup(Clone)"});
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
+
+    // Signed in again, the player tries again: the game opens, or it is still broken and he is
+    // told again.
+    Faults().Clear();
+    ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(ClosePhoneBonusOffer().Ok()) << TraceText();
+    ASSERT_TRUE(TapTile(FISH_TILE).Ok()) << TraceText();
+    if (Lasting(row.failure)) {
+        ExpectToldAgain(row.notice);
+    } else {
+        EXPECT_TRUE(FramesUntilItComes([&] {
+            return FishGame() != nullptr && Quastrodel::Tuzmerel::GameClient::Exists() &&
+                   Quastrodel::Tuzmerel::GameClient::Get<Quastrodel::Tuzmerel::LoadObjectsManager>().IsLoaded();
+        })) << TraceText();
+        ran = Run("wait 3\nexpect-no-popup InfoPopup\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        EXPECT_EQ(states.GetAppState(), Lobby::AppState::GAME);
+    }
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
+}
+
+std::string FishRowName(const ::testing::TestParamInfo<FishFailureRow>& row) { return row.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Fish, FishStartFailures, ::testing::ValuesIn(FISH_FAILURES), FishRowName);
 
 // A sign-in the server answers without a token: the sign-in page's status line says so, and the
 // keypad signs in once the server answers again.

@@ -1,4 +1,5 @@
 #include "tools/standin/Listener.h"
+#include "tools/standin/Routes.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -160,6 +161,15 @@ private:
     std::size_t _end = 0;
 };
 
+// How long an idle connection is kept now.
+double KeepAliveNow(const ServeSettings& settings)
+{
+    const ConnectionRules& rules = settings.rules;
+    if (rules.shorterKeepAliveAfter < 0.0) return settings.keepAliveSeconds;
+    const double since = std::chrono::duration<double>(Clock::now() - rules.started).count();
+    return since >= rules.shorterKeepAliveAfter ? rules.shorterKeepAliveSeconds : settings.keepAliveSeconds;
+}
+
 // The TLS handshake of an accepted connection, done by `deadline`; the session, or none.
 SSL* AcceptTls(int fd, SSL_CTX* tls, Clock::time_point deadline)
 {
@@ -186,6 +196,7 @@ bool ServeConnection(int fd, SSL_CTX* tls, const ServeSettings& settings, const 
 {
     ConnectionPool* const pool = ConnectionPool::Current();
     bool served = false;
+    bool idleClosed = false; // ended by the keep-alive
     if (!pool || pool->Begin(fd)) {
         const int flags = ::fcntl(fd, F_GETFL, 0);
         ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
@@ -196,7 +207,10 @@ bool ServeConnection(int fd, SSL_CTX* tls, const ServeSettings& settings, const 
             bool first = true;
             for (std::size_t left = std::max<std::size_t>(settings.requestsPerConnection, 1); left > 0; --left) {
                 if (pool && !pool->Wait(first)) break;
-                if (!stream.WaitForRequest(first ? firstRequestBy : After(settings.keepAliveSeconds))) break;
+                if (!stream.WaitForRequest(first ? firstRequestBy : After(KeepAliveNow(settings)))) {
+                    idleClosed = !first;
+                    break;
+                }
                 if (pool) pool->Answer();
                 first = false;
                 bool closed = false;
@@ -204,10 +218,19 @@ bool ServeConnection(int fd, SSL_CTX* tls, const ServeSettings& settings, const 
                 if (!served || closed) break;
             }
         }
+        if (idleClosed && settings.rules.lateCloseSeconds > 0.0 &&
+            WaitFor(fd, POLLIN, After(settings.rules.lateCloseSeconds))) {
+            // A request that came after the server gave the connection up: reset, not served.
+            StandinLog("a request on a connection given up at its keep-alive: reset [at " +
+                       std::to_string(StandinSeconds()) + " s]");
+            const linger reset{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            served = false;
+        }
         if (ssl) {
             // A close notice after a connection that went well, as the library sends.
             ERR_clear_error();
-            if (served) SSL_shutdown(ssl);
+            if (served && !(idleClosed && settings.rules.bareFin)) SSL_shutdown(ssl);
             SSL_free(ssl);
             ERR_clear_error();
         }

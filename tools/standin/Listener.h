@@ -9,6 +9,7 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -21,6 +22,16 @@ struct ConnectionRules {
     // A connection that has not completed its handshake and sent its first request this long
     // after it is taken up is closed: a silent one holds a thread no longer.
     double firstRequestSeconds = 10.0;
+    // A front's rules: from `shorterKeepAliveAfter` (in seconds since `started`; never when
+    // negative) idle connections are kept `shorterKeepAliveSeconds` whatever the answers state.
+    double shorterKeepAliveAfter = -1.0;
+    double shorterKeepAliveSeconds = 0.0;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    // An idle connection's close reaches the client this much later than the server gave it up,
+    // as over a network: a request that comes meanwhile is not served (its connection is reset).
+    double lateCloseSeconds = 0.0;
+    // Idle connections end by the end of the stream alone, without a TLS close_notify.
+    bool bareFin = false;
 };
 
 struct ServeSettings {

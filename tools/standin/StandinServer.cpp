@@ -143,7 +143,12 @@ Engine::Result<void> StandinServer::Start()
 {
     Impl& impl = *_impl;
     if (impl.tls) return Engine::MakeError("stand-in already started");
-    const ConnectionRules rules{impl.options.firstRequestSeconds};
+    ConnectionRules rules;
+    rules.firstRequestSeconds = impl.options.firstRequestSeconds;
+    rules.shorterKeepAliveAfter = impl.options.shorterKeepAliveAfter;
+    rules.shorterKeepAliveSeconds = impl.options.shorterKeepAliveSeconds;
+    rules.lateCloseSeconds = impl.options.lateCloseSeconds;
+    rules.bareFin = impl.options.bareFin;
     impl.tls = std::make_unique<TlsListener>(rules, impl.options.certFile.c_str(), impl.options.keyFile.c_str());
     if (!impl.tls->is_valid()) {
         impl.tls.reset();

@@ -34,6 +34,15 @@ struct ServerOptions {
     // A connection that has not sent its first request this long after its thread took it up
     // (its TLS handshake included) is closed.
     double firstRequestSeconds = 10.0;
+    // As a front before a server: from `shorterKeepAliveAfter` seconds after the start (never
+    // when negative) idle connections are kept `shorterKeepAliveSeconds`, whatever the answers
+    // say; an idle connection's close reaches the client `lateCloseSeconds` after the server gave
+    // it up (a request that comes meanwhile is reset); `bareFin`: idle connections end without a
+    // TLS close_notify.
+    double shorterKeepAliveAfter = -1.0;
+    double shorterKeepAliveSeconds = 0.0;
+    double lateCloseSeconds = 0.0;
+    bool bareFin = false;
 };
 
 // A request to a per-game backend script, its body already unscrambled.

@@ -21,13 +21,18 @@ struct Options {
     std::uint64_t seed = 1;
     int keepAlive = 5;
     bool statesKeepAlive = true;
+    int shorterAfter = -1;
+    int shorterKeepAlive = 0;
+    int lateCloseMilliseconds = 0;
+    bool bareFin = false;
 };
 
 void PrintHelp()
 {
     std::cout << "usage: standin [--port N] [--http-port N] [--settings FILE] [--fixture FILE]\n"
                  "               [--certs DIR] [--bundles DIR] [--seed N] [--keep-alive S]\n"
-                 "               [--no-keep-alive-header]\n"
+                 "               [--no-keep-alive-header] [--keep-alive-after T:S] [--late-close MS]\n"
+                 "               [--bare-fin]\n"
                  "  --port N       TLS port on 127.0.0.1 (default 0: a free port)\n"
                  "  --http-port N  also serve plain HTTP on this port (0: a free port; default: none)\n"
                  "  --settings F   settings file (default: $CASINO_SETTINGS, else config/settings.json)\n"
@@ -39,6 +44,11 @@ void PrintHelp()
                  "  --keep-alive S how long an idle connection stays open, in seconds (default 5)\n"
                  "  --no-keep-alive-header  keep idle connections as long, but say nothing of it (no\n"
                  "                 \"Keep-Alive\" header in the answers)\n"
+                 "  --keep-alive-after T:S  from T seconds after the start keep idle connections S\n"
+                 "                 seconds, whatever the answers say (a front before the server)\n"
+                 "  --late-close MS an idle connection's close reaches the client MS milliseconds after\n"
+                 "                 the server gave it up; a request that comes meanwhile is reset\n"
+                 "  --bare-fin     end idle connections without a TLS close_notify\n"
                  "Prints \"tls-port N\" (and \"http-port N\") once listening; stops on SIGINT or SIGTERM.\n";
 }
 
@@ -48,6 +58,21 @@ bool ParseInt(const char* text, long long min, long long max, long long& out)
     const long long v = std::strtoll(text, &end, 10);
     if (!*text || *end || v < min || v > max) return false;
     out = v;
+    return true;
+}
+
+// "T:S" of --keep-alive-after.
+bool ParseShorterKeepAlive(const std::string& value, Options& o)
+{
+    const std::size_t colon = value.find(':');
+    long long after = 0;
+    long long seconds = 0;
+    if (colon == std::string::npos || !ParseInt(value.substr(0, colon).c_str(), 0, 86400, after) ||
+        !ParseInt(value.substr(colon + 1).c_str(), 1, 3600, seconds)) {
+        return false;
+    }
+    o.shorterAfter = static_cast<int>(after);
+    o.shorterKeepAlive = static_cast<int>(seconds);
     return true;
 }
 
@@ -61,6 +86,10 @@ bool Parse(int argc, char** argv, Options& o)
         }
         if (arg == "--no-keep-alive-header") {
             o.statesKeepAlive = false;
+            continue;
+        }
+        if (arg == "--bare-fin") {
+            o.bareFin = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -78,6 +107,10 @@ bool Parse(int argc, char** argv, Options& o)
         else if (arg == "--seed" && ParseInt(value, 0, LLONG_MAX, n)) o.seed = static_cast<std::uint64_t>(n);
         else if (arg == "--keep-alive" && ParseInt(value, 1, 3600, n))
             o.keepAlive = static_cast<int>(n);
+        else if (arg == "--late-close" && ParseInt(value, 0, 60000, n))
+            o.lateCloseMilliseconds = static_cast<int>(n);
+        else if (arg == "--keep-alive-after" && ParseShorterKeepAlive(value, o))
+            continue;
         else {
             std::cerr << "standin: bad argument " << arg << " " << value << "\n";
             return false;
@@ -119,6 +152,10 @@ int main(int argc, char** argv)
     options.seed = o.seed;
     options.keepAliveSeconds = o.keepAlive;
     options.statesKeepAlive = o.statesKeepAlive;
+    options.shorterKeepAliveAfter = static_cast<double>(o.shorterAfter);
+    options.shorterKeepAliveSeconds = static_cast<double>(o.shorterKeepAlive);
+    options.lateCloseSeconds = static_cast<double>(o.lateCloseMilliseconds) / 1000.0;
+    options.bareFin = o.bareFin;
 
     Standin::StandinServer server(options);
     auto loaded = server.State().LoadFixtureFile(o.fixture.empty() ? "tools/standin/fixtures/default.json" : o.fixture);

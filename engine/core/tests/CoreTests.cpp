@@ -1,6 +1,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
+#include "engine/core/StepClock.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 
@@ -31,6 +32,34 @@ TEST(Time, NegativeFrameOrScaleCountsAsZero)
     time.SetTimeScale(1.0f);
     time.Advance(-1.0f);
     EXPECT_FLOAT_EQ(time.DeltaTime(), 0.0f);
+}
+
+// A chain of steps ends when its lengths add up, whichever frames it is seen in: a frame late
+// past one step's end takes that much off the next.
+TEST(StepClock, AChainEndsWhenItsStepsAddUpWhateverTheFrames)
+{
+    struct Case {
+        const char* what;
+        float frame;     // seconds each frame takes
+        float seenAfter; // seconds into the step the frame that sees its end comes
+    };
+    const Case cases[] = {{"frames on the step's end", 0.5f, 2.0f}, {"a frame late", 0.75f, 2.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Time time;
+        StepClock clock(&time);
+        EXPECT_FALSE(clock.Started());
+        EXPECT_FLOAT_EQ(clock.Next(2.0f), 2.0f);
+        EXPECT_TRUE(clock.Started());
+        while (time.TimeSinceStart() < 2.0) time.Advance(c.frame);
+        EXPECT_DOUBLE_EQ(time.TimeSinceStart(), c.seenAfter);
+        EXPECT_FLOAT_EQ(clock.Next(1.0f), 3.0f - c.seenAfter);
+        time.Advance(5.0f);
+        EXPECT_FLOAT_EQ(clock.Next(1.0f), 0.0f) << "a step already over has nothing left";
+    }
+    StepClock alone(nullptr);
+    EXPECT_FLOAT_EQ(alone.Next(2.0f), 0.0f);
+    EXPECT_FLOAT_EQ(alone.Next(0.5f), 0.0f);
 }
 
 TEST(Clock, ManualClockMovesOnlyByHand)

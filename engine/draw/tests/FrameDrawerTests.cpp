@@ -1,3 +1,4 @@
+#include "bench/HeapCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleWriter.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -48,6 +50,15 @@ char Hue(const Rgb& c)
     if (c.g > 0 && c.r == 0 && c.b == 0) return 'g';
     if (c.b > 0 && c.r == 0 && c.g == 0) return 'b';
     return '?';
+}
+
+// The heap that `work` leaves taken (bytes; negative when it gives back more than it takes).
+template <class Work>
+std::ptrdiff_t HeapKeptBy(Work&& work)
+{
+    const std::size_t before = Bench::LiveHeapBytes();
+    work();
+    return static_cast<std::ptrdiff_t>(Bench::LiveHeapBytes()) - static_cast<std::ptrdiff_t>(before);
 }
 
 // The pixel at a screen point (origin bottom left, as the engine counts).
@@ -2172,18 +2183,23 @@ TEST_F(Frames, AServersLongMessageKeepsToItsBox)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SceneObject& canvas = Canvas("Canvas", 0);
-        Label(canvas, "Message", {0, 0}, {180, 40}, c.text, 16).alignment = "UpperLeft";
+        Text& label = Label(canvas, "Message", {0, 0}, {180, 40}, "", 16);
+        label.alignment = "UpperLeft";
         engine.Ui().UpdateCanvases();
         FrameDrawer fresh(engine.Scenes(), engine.Render());
-        ASSERT_TRUE(fresh.Draw());
+        ASSERT_TRUE(fresh.Draw()); // the frame's own pictures, before the message
+        label.text = c.text;
+        engine.Ui().UpdateCanvases();
+        const std::ptrdiff_t kept = HeapKeptBy([&] { EXPECT_TRUE(fresh.Draw()); });
         const auto [left, bottom, right, top] = Ink(fresh.Pixels());
         ASSERT_LE(left, right);
         EXPECT_GE(bottom, 20) << "no line below the box";
         EXPECT_LE(top, 80);
         EXPECT_LE(fresh.PlacedWordCount(), c.words);
         EXPECT_LE(fresh.TextPictureBytes(), std::size_t{2} * 200 * 40 * 4);
-        // Its layout is known by the label's stamp: it keeps no copy of the text.
-        EXPECT_LE(fresh.LayoutKeyCharacters(), 100u);
+        // The frame's list of the texts it drew holds the one copy of the message the drawer
+        // keeps; its layout, known by the label's stamp, holds none.
+        EXPECT_LT(kept, static_cast<std::ptrdiff_t>(c.text.size() + 256 * 1024));
         Destroy(canvas);
         engine.Step(0.0f);
     }
@@ -2197,10 +2213,13 @@ TEST_F(Frames, ALongLabelIsLaidOutAgainWhenItsTextChanges)
     const std::string wide(2'000'000, 'W');
     const std::string narrow = "I" + std::string(wide.size() - 1, ' ');
     SceneObject& canvas = Canvas("Canvas", 0);
-    Text& text = Label(canvas, "Message", {0, 0}, {180, 40}, wide, 16);
+    // First as many blanks, drawn before the heap is read: the frame's own pictures, the label's
+    // characters and the frame's list of the texts it drew each hold their room already.
+    Text& text = Label(canvas, "Message", {0, 0}, {180, 40}, std::string(wide.size(), ' '), 16);
     text.alignment = "UpperLeft";
     engine.Ui().UpdateCanvases();
     FrameDrawer fresh(engine.Scenes(), engine.Render());
+    ASSERT_TRUE(fresh.Draw());
     const auto rightOfInk = [&](const std::string& characters) {
         text.text = characters;
         engine.Ui().UpdateCanvases();
@@ -2208,11 +2227,15 @@ TEST_F(Frames, ALongLabelIsLaidOutAgainWhenItsTextChanges)
         const auto [left, bottom, right, top] = Ink(fresh.Pixels());
         return right;
     };
-    const int wideRight = rightOfInk(wide);
-    const int narrowRight = rightOfInk(narrow);
+    int wideRight = 0, narrowRight = 0;
+    const std::ptrdiff_t kept = HeapKeptBy([&] {
+        wideRight = rightOfInk(wide);
+        narrowRight = rightOfInk(narrow);
+    });
     EXPECT_GT(wideRight, narrowRight + 50);
     EXPECT_EQ(rightOfInk(wide), wideRight);
-    EXPECT_LE(fresh.LayoutKeyCharacters(), 200u);
+    // Neither layout keeps a copy of its 2 MB of characters.
+    EXPECT_LT(kept, 256 * 1024);
     Destroy(canvas);
     engine.Step(0.0f);
 }

@@ -310,14 +310,15 @@ public:
         return _afterUnasked;
     }
     // Closes every open connection as a TLS server ends an idle one, with a close_notify and the
-    // end of the stream (the test calls it with no request in flight), and waits (a bounded while)
-    // until each has ended, its close_notify taken by the client's system.
-    void CloseIdle()
+    // end of the stream, or with the end of the stream alone (`bareFin`, as a server or a front
+    // that drops its TLS state first does); the test calls it with no request in flight. Waits (a
+    // bounded while) until each has ended, its last bytes taken by the client's system.
+    void CloseIdle(bool bareFin = false)
     {
         std::unique_lock lock(_mutex);
         const std::map<int, int> closing = _closeWakes;
         for (const auto& [fd, wake] : closing) {
-            const char close = 'c';
+            const char close = bareFin ? 'f' : 'c';
             if (write(wake, &close, 1) != 1) std::terminate();
         }
         _heldChanged.wait_for(lock, std::chrono::seconds(10), [&] {
@@ -433,7 +434,11 @@ private:
             int requests = 0;
             while (true) {
                 if (buffer.empty() && SSL_pending(ssl) == 0 && ToldToClose(fd, closeWake[0])) {
-                    SSL_shutdown(ssl);
+                    if (ToldWhich(closeWake[0]) == 'f') {
+                        shutdown(fd, SHUT_WR);
+                    } else {
+                        SSL_shutdown(ssl);
+                    }
                     WaitUntilAcknowledged(fd);
                     closedByServer = true;
                     break;
@@ -512,6 +517,13 @@ private:
         pollfd look[] = {{wake, POLLIN, 0}, {fd, POLLIN, 0}};
         poll(look, 2, 10000);
         return (look[0].revents & POLLIN) != 0;
+    }
+
+    // The close CloseIdle asked for through `wake`: 'c' with a close_notify, 'f' a bare FIN.
+    static char ToldWhich(int wake)
+    {
+        char which = 'c';
+        return read(wake, &which, 1) == 1 ? which : 'c';
     }
 
     static std::string PathOf(const std::string& line)

@@ -163,17 +163,25 @@ TEST(SocketIoWire, EventTextIsAsciiJson)
     };
     const Case cases[] = {
         {"plain", "hi", R"(2["e","hi"])"},
+        {"empty", "", R"(2["e",""])"},
+        {"a JSON argument, escapes between runs", R"({"type":"Bet","data":{"i":3}})",
+         R"(2["e","{\"type\":\"Bet\",\"data\":{\"i\":3}}"])"},
+        {"escapes at both ends", "\"x\\", R"(2["e","\"x\\"])"},
         {"quotes and backslashes", "a\"b\\c", R"(2["e","a\"b\\c"])"},
         {"control characters", "\n\t\x01", R"(2["e","\n\t\u0001"])"},
         {"non-ASCII letter", "\xC3\xA9", R"(2["e","\u00e9"])"},
         {"emoji as a surrogate pair", "\xF0\x9F\x90\x9F", R"(2["e","\ud83d\udc1f"])"},
-        {"invalid UTF-8 as the replacement character", "a\xFF" "b", R"(2["e","a\ufffdb"])"},
+        {"invalid UTF-8 as the replacement character",
+         "a\xFF"
+         "b",
+         R"(2["e","a\ufffdb"])"},
         {"a truncated sequence", "\xE2\x82", R"(2["e","\ufffd\ufffd"])"},
         {"an encoded surrogate", "\xED\xA0\x80", R"(2["e","\ufffd\ufffd\ufffd"])"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(EncodeEvent("e", c.argument), c.encoded);
+        EXPECT_EQ(EncodeEventMessage("e", c.argument), "4" + c.encoded);
         // What is written reads back as the same text (invalid input excepted).
         auto back = DecodeSocketPacket(c.encoded);
         ASSERT_TRUE(back);

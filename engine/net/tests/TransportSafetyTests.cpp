@@ -363,7 +363,7 @@ TEST(TransportSafety, RequestsToOneServerGoOverOneKeptConnection)
         EXPECT_EQ(request.Text(), "ok") << request.Error();
     }
     std::lock_guard lock(mutex);
-    EXPECT_EQ(clientPorts.size(), 2u) << "every GET after the first reuses its connection, every POST its own";
+    EXPECT_EQ(clientPorts.size(), 1u) << "every request after the first reuses its connection, of either kind";
 }
 
 namespace {
@@ -594,7 +594,7 @@ TEST(KeptConnections, AConnectionCarryingAnAnswerIsNeverTakenForAnIdleOne)
 TEST(KeptConnections, TheLobbysPeriodicRequestsKeepTheirConnections)
 {
     // Four GETs every 25 s and a POST every 10 s for five minutes, on a server that keeps
-    // connections 60 s.
+    // connections 60 s: they all share the first one.
     KeepingServer server(60);
     NetManager net{NetSettings{server.certs + "/ca.pem"}};
     // Real time keeps with the frames, as in a program that draws them on time.
@@ -622,7 +622,7 @@ TEST(KeptConnections, TheLobbysPeriodicRequestsKeepTheirConnections)
         clock.Advance(1.0f);
     }
     EXPECT_EQ(getsOnNewConnections, 1u) << "only the first";
-    EXPECT_EQ(postsOnNewConnections, 1u) << "only the first: each within 30 s of the last";
+    EXPECT_EQ(postsOnNewConnections, 0u) << "each within 29 s of the last request";
 }
 
 namespace {
@@ -779,16 +779,6 @@ TEST(KeptConnections, RequestsAskForHttp11)
 
 namespace {
 
-// Lets the transfer thread take up what was handed to it: the second of two of its turns began
-// after the hand-over.
-void LetTheTransferThreadTakeItUp(NetManager& net)
-{
-    for (int turn = 0; turn < 2; ++turn) {
-        net.Pump();
-        net.WaitForActivity(5000);
-    }
-}
-
 int CountLines(const LogCapture& log, LogLevel level, std::string_view text)
 {
     const auto& entries = log.Entries();
@@ -799,68 +789,23 @@ int CountLines(const LogCapture& log, LogLevel level, std::string_view text)
 
 } // namespace
 
-TEST(KeptConnections, ARequestWaitingForTheConnectionOfAnotherGoesOverItWithNothingShutUnderIt)
-{
-    // One connection to the server at a time for each kind of request: the request sent beside a
-    // slow one of its kind waits for its connection, and libcurl hands it over as the slow answer
-    // ends, in the same pass (another transfer, to another server, runs meanwhile). Long after (by
-    // real time) a third request comes while the second's answer is still to come.
-    const std::string certs = Testing::TestCertificates();
-    for (const HttpMethod method : {HttpMethod::Get, HttpMethod::Post}) {
-        const std::string verb = method == HttpMethod::Get ? "GET" : "POST";
-        SCOPED_TRACE(verb);
-        Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
-        Testing::TlsTestServer elsewhere(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
-        NetSettings settings{certs + "/ca.pem"};
-        settings.maxConnectionsPerServer = 1;
-        NetManager net(settings);
-        std::atomic<double> steady{0.0};
-        net.SetSteadyClock([&steady] { return steady.load(); });
-        LogCapture log;
-        auto send = [&](const std::string& url) { return method == HttpMethod::Get ? net.Get(url) : Post(net, url); };
-
-        WebRequest first = send(server.Url("/held/first"));
-        ASSERT_TRUE(server.WaitUntilHeld(1));
-        WebRequest other = net.Get(elsewhere.Url("/held/other"));
-        ASSERT_TRUE(elsewhere.WaitUntilHeld(1));
-        WebRequest second = send(server.Url("/held/second"));
-        LetTheTransferThreadTakeItUp(net);
-        ASSERT_EQ(server.Count(verb + " /held/second"), 0) << "the second waits for the connection";
-        server.Release("first");
-        ASSERT_TRUE(server.WaitUntilHeld(2)) << "the second went out";
-        PumpUntilDone(net, first);
-        EXPECT_EQ(first.Text(), "ok") << first.Error();
-        steady = 600.0;
-        WebRequest third = send(server.Url("/info"));
-        LetTheTransferThreadTakeItUp(net);
-        server.Release("second");
-        elsewhere.Release("other");
-        for (const WebRequest* request : {&second, &third, &other}) {
-            PumpUntilDone(net, *request);
-            EXPECT_EQ(request->Text(), "ok") << request->Error();
-        }
-        EXPECT_EQ(server.Count(verb + " /held/second"), 1);
-        EXPECT_EQ(server.Accepted(), 1) << "all three over one connection";
-        EXPECT_EQ(CountLines(log, LogLevel::Debug, "New connection to " + server.Url("") + " from port"), 1);
-        EXPECT_EQ(CountLines(log, LogLevel::Debug, "reused"), 2) << log.Text();
-    }
-}
-
 TEST(KeptConnections, AKeptConnectionFoundReadableBeforeTheRequestCarriesNothingAndItGoesOverANewOne)
 {
     // The kept connection a request of the same kind left has something to read before the
     // request goes: bytes no request asked for, or the server's close_notify and end of stream.
     // The request is not sent on it.
+    // (A POST knows a closed one before libcurl offers it, and asks for a new one at once.)
     struct Case {
         const char* name;
         bool closed; // else unasked bytes
         HttpMethod method;
+        bool offered; // libcurl offers it, and the check refuses it
     };
     const Case cases[] = {
-        {"a POST after unasked bytes", false, HttpMethod::Post},
-        {"a GET after unasked bytes", false, HttpMethod::Get},
-        {"a POST after a close_notify", true, HttpMethod::Post},
-        {"a GET after a close_notify", true, HttpMethod::Get},
+        {"a POST after unasked bytes", false, HttpMethod::Post, true},
+        {"a GET after unasked bytes", false, HttpMethod::Get, true},
+        {"a POST after a close_notify", true, HttpMethod::Post, false},
+        {"a GET after a close_notify", true, HttpMethod::Get, true},
     };
     const std::string certs = Testing::TestCertificates();
     for (const Case& c : cases) {
@@ -883,7 +828,7 @@ TEST(KeptConnections, AKeptConnectionFoundReadableBeforeTheRequestCarriesNothing
         EXPECT_EQ(server.Count(std::string(c.method == HttpMethod::Post ? "POST" : "GET") + " /bet"), 1);
         EXPECT_EQ(server.RequestsAfterUnaskedBytes(), 0);
         EXPECT_EQ(server.Accepted(), 2) << "on a new connection";
-        EXPECT_TRUE(log.Contains("refused", LogLevel::Debug)) << log.Text();
+        EXPECT_EQ(log.Contains("refused", LogLevel::Debug), c.offered) << log.Text();
     }
 }
 
@@ -1012,7 +957,7 @@ TEST(KeptConnections, APostsShortIdleLimitClosesNoConnectionAReadWouldTake)
 TEST(KeptConnections, APostToAServerStatingNoKeepAliveTakesAConnectionInsideHalfOfTheLongestOneWasSeenKept)
 {
     // The server keeps idle connections long and says nothing of it. A POST takes a kept
-    // connection idle less than half the longest that one to the server, of either kind, was
+    // connection, of either kind, idle less than half the longest that one to the server was
     // seen standing idle and open (asked of its socket as the POST is made), or carrying a
     // request after standing idle; less than a second before any was seen.
     const std::string certs = Testing::TestCertificates();
@@ -1035,25 +980,23 @@ TEST(KeptConnections, APostToAServerStatingNoKeepAliveTakesAConnectionInsideHalf
     };
     const Step steps[] = {
         {0.0, HttpMethod::Get, true, "the first read"},
-        {0.0, HttpMethod::Post, true, "the first POST, apart from the reads"},
-        {10.0, HttpMethod::Post, true, "idle 10 s, the read's connection open after 10 s"},
-        {30.0, HttpMethod::Post, true, "idle 20 s, the read's connection open after 30 s"},
-        {40.0, HttpMethod::Post, false, "idle 10 s, the read's connection open after 40 s"},
-        {40.0, HttpMethod::Get, false, "the read's connection idle 40 s"},
-        {70.0, HttpMethod::Post, true, "idle 30 s, none seen open longer than 40 s"},
-        {85.0, HttpMethod::Post, false, "idle 15 s"},
+        {0.0, HttpMethod::Post, false, "the read's connection, idle 0 s: inside the second before any was seen"},
+        {10.0, HttpMethod::Get, false, "the read's connection idle 10 s"},
+        {14.0, HttpMethod::Post, false, "idle 4 s, inside half of the 10 s it was seen kept"},
+        {40.0, HttpMethod::Get, false, "the read's connection idle 26 s"},
+        {52.0, HttpMethod::Post, false, "idle 12 s, inside half of 26 s"},
+        {66.0, HttpMethod::Post, true, "idle 14 s, beyond half of 26 s"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.why);
         EXPECT_EQ(send(step.at, step.method), step.newConnection);
     }
-    EXPECT_EQ(server.Count("POST /bet"), 6) << "none sent twice";
+    EXPECT_EQ(server.Count("POST /bet"), 4) << "none sent twice";
 
-    // A connection the server has closed shows nothing of how long it keeps one: the longest
-    // seen open stays 40 s however long the closed ones stood idle.
+    // A connection the server has closed shows nothing of how long it keeps one open.
     server.CloseIdle();
-    EXPECT_TRUE(send(200.0, HttpMethod::Post)) << "its kept one closed";
-    EXPECT_TRUE(send(222.0, HttpMethod::Post)) << "idle 22 s, beyond half of 40";
+    EXPECT_TRUE(send(200.0, HttpMethod::Post)) << "its kept ones closed";
+    EXPECT_TRUE(send(222.0, HttpMethod::Post)) << "idle 22 s, beyond half of the longest seen open";
 }
 
 TEST(KeptConnections, AYoungCloseLiftsAMinuteAfterTheLastOneWhateverIdleClosesTheReadsMeet)
@@ -1090,7 +1033,7 @@ TEST(KeptConnections, AYoungCloseLiftsAMinuteAfterTheLastOneWhateverIdleClosesTh
     };
 
     read();
-    EXPECT_TRUE(postTakesANewConnection(0.0));
+    EXPECT_FALSE(postTakesANewConnection(0.0)) << "over the read's connection";
     server.CloseIdle();
     EXPECT_TRUE(postTakesANewConnection(0.0)) << "its kept one was closed at once";
     EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1) << log.Text();
@@ -1102,23 +1045,24 @@ TEST(KeptConnections, AYoungCloseLiftsAMinuteAfterTheLastOneWhateverIdleClosesTh
     closeAndRead(80.0);
     EXPECT_TRUE(postTakesANewConnection(89.0)) << "held until 60 s after the last young close";
     EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 0) << log.Text();
-    EXPECT_TRUE(postTakesANewConnection(91.0)) << "the POSTs' connections were not kept";
-    EXPECT_FALSE(postTakesANewConnection(91.0)) << "lifted: the last one's was kept";
+    read();
+    EXPECT_FALSE(postTakesANewConnection(91.0)) << "lifted: over the read's connection";
     EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 1) << log.Text();
     EXPECT_EQ(CountLines(log, LogLevel::Debug, renews), 1) << "the reads' idle closes renewed nothing";
     EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1);
-    EXPECT_EQ(CountLines(log, LogLevel::Debug, "refused: the server closed it"), 5) << log.Text();
-    EXPECT_EQ(server.Count("POST /bet"), 6) << "none sent twice";
+    EXPECT_EQ(server.Count("POST /bet"), 5) << "none sent twice";
 }
 
 TEST(KeptConnections, ARedirectNotesEachServersKeepAliveUnderItself)
 {
     // The first server keeps connections a minute, the one it redirects a read to only 2 s:
-    // POSTs to the first take kept connections by its own timeout, POSTs to the second never do.
+    // 20 s later a POST to the first takes the kept connection by its own timeout (half of a
+    // minute), POSTs to the second never do.
     const std::string certs = Testing::TestCertificates();
     Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
     Testing::TlsTestServer elsewhere(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 2});
-    ClockedManager client(certs);
+    HeldClocks clocks(certs);
+    ClockedManager& client = clocks.client;
     auto read = [&](const std::string& url) {
         WebRequest request = client.net.Get(url);
         PumpUntilDone(client.net, request);
@@ -1134,12 +1078,88 @@ TEST(KeptConnections, ARedirectNotesEachServersKeepAliveUnderItself)
     read(server.Url("/redirect/" + elsewherePort));
     ASSERT_EQ(elsewhere.Count("GET /info"), 1);
 
+    clocks.At(20.0);
     post(server);
-    post(server);
-    EXPECT_EQ(server.Accepted(), 2) << "the second POST over the first one's connection";
+    EXPECT_EQ(server.Accepted(), 1) << "the POST over the reads' connection, idle 20 s";
     post(elsewhere);
     post(elsewhere);
     EXPECT_EQ(elsewhere.Accepted(), 3) << "each POST to a server keeping connections 2 s on a new one";
+}
+
+TEST(KeptConnections, ARequestNotSafeToRepeatTakesAYoungConnectionOfEitherKind)
+{
+    // A POST takes the connection a read left while it stands inside the POSTs' limit (half the
+    // stated keep-alive, and 2 s less at the least), and a read takes the one a POST left.
+    struct Case {
+        const char* name;
+        int keepAlive;
+        double idle;
+        bool newConnection;
+    };
+    const Case cases[] = {
+        {"keep-alive 5 s, idle 1 s", 5, 1.0, false},
+        {"keep-alive 5 s, idle 2 s: beyond the POSTs' 2 s", 5, 2.0, true},
+        {"keep-alive 30 s, idle 14 s", 30, 14.0, false},
+        {"keep-alive 30 s, idle 15 s", 30, 15.0, true},
+        {"keep-alive 120 s, idle 58 s", 120, 58.0, false},
+    };
+    const std::string certs = Testing::TestCertificates();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = c.keepAlive});
+        HeldClocks clocks(certs);
+        NetManager& net = clocks.client.net;
+        WebRequest read = net.Get(server.Url("/info"));
+        PumpUntilDone(net, read);
+        ASSERT_EQ(read.Text(), "ok") << read.Error();
+        clocks.At(c.idle);
+        WebRequest bet = Post(net, server.Url("/bet"));
+        PumpUntilDone(net, bet);
+        EXPECT_EQ(bet.Text(), "ok") << bet.Error();
+        EXPECT_EQ(server.Accepted(), c.newConnection ? 2 : 1);
+        clocks.At(c.idle + 1.0);
+        WebRequest next = net.Get(server.Url("/info"));
+        PumpUntilDone(net, next);
+        EXPECT_EQ(next.Text(), "ok") << next.Error();
+        EXPECT_EQ(server.Accepted(), c.newConnection ? 2 : 1) << "the read took a kept connection";
+        EXPECT_EQ(server.Count("POST /bet"), 1);
+    }
+}
+
+TEST(KeptConnections, ACloseOfAnIdleConnectionHoldsThePostsLimitUnderItsIdleTime)
+{
+    // The server states no keep-alive and was seen keeping a connection 30 s (a POST may take one
+    // idle up to 15 s); then it closes an idle connection after 4 s, by a bare FIN or with a
+    // close_notify. That close is young (a POST could have met it): POSTs take connections of
+    // their own for a minute; after it, a POST takes a kept connection only under 2 s idle.
+    const std::string certs = Testing::TestCertificates();
+    for (const bool bareFin : {true, false}) {
+        SCOPED_TRACE(bareFin ? "a bare FIN" : "a close_notify");
+        Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = std::nullopt});
+        HeldClocks clocks(certs);
+        NetManager& net = clocks.client.net;
+        LogCapture log;
+        auto send = [&](double at, HttpMethod method) {
+            clocks.At(at);
+            const int before = server.Accepted();
+            WebRequest request =
+                method == HttpMethod::Get ? net.Get(server.Url("/info")) : Post(net, server.Url("/bet"));
+            PumpUntilDone(net, request);
+            EXPECT_EQ(request.Text(), "ok") << request.Error();
+            return server.Accepted() > before;
+        };
+        EXPECT_TRUE(send(0.0, HttpMethod::Get));
+        EXPECT_FALSE(send(30.0, HttpMethod::Get)) << "kept 30 s";
+        EXPECT_FALSE(send(44.0, HttpMethod::Post)) << "idle 14 s, inside half of 30 s";
+        clocks.At(48.0);
+        server.CloseIdle(bareFin); // idle 4 s
+        EXPECT_TRUE(send(48.0, HttpMethod::Post));
+        EXPECT_EQ(CountLines(log, LogLevel::Info, "well before its keep-alive"), 1) << log.Text();
+        EXPECT_TRUE(send(110.0, HttpMethod::Post)) << "after the minute: none kept";
+        EXPECT_FALSE(send(111.5, HttpMethod::Post)) << "idle 1.5 s";
+        EXPECT_TRUE(send(114.5, HttpMethod::Post)) << "idle 3 s, beyond the limit under the 4 s close";
+        EXPECT_EQ(server.Count("POST /bet"), 5) << "none sent twice";
+    }
 }
 
 TEST(KeptConnections, AStrayAnswerInTheLastTlsRecordOfAnAnswerSendsTheNextRequestOverANewConnection)

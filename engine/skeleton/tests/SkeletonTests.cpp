@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -686,17 +687,29 @@ TEST(SkeletonData, ASkeletonAtEveryLimitLoadsAndAPageHoldsNoMoreThanAFileMay)
     }
 }
 
-// Timelines hold the indices of what they pose: a frame looks no name up, however many slots
-// switch their attachments in it.
-TEST(SkeletonPose, AFramePosesByIndicesAndLooksNoNameUp)
+// Timelines hold the indices of what they pose, found by name once as the data is read: a
+// frame looks no name up, however many slots switch their attachments in it.
+TEST(SkeletonPose, AFramePosesByTheIndicesItsTimelinesWereReadWith)
 {
     std::string error;
     const auto data = ParseSkeletonData(ManySlots(SkeletonLimits::SLOTS).Json(), error);
     ASSERT_NE(data, nullptr) << error;
+    const auto& timelines = data->Animations().at(0).attachmentTimelines;
+    ASSERT_EQ(timelines.size(), SkeletonLimits::SLOTS);
+    for (const std::size_t i : {std::size_t{0}, std::size_t{234}, SkeletonLimits::SLOTS - 1}) {
+        const std::string n = std::to_string(i);
+        const auto timeline = std::find_if(timelines.begin(), timelines.end(), [&](const AttachmentTimeline& t) {
+            return t.slot == data->FindSlot("s" + n);
+        });
+        ASSERT_NE(timeline, timelines.end()) << "s" << n;
+        ASSERT_EQ(timeline->keys.size(), 2u);
+        EXPECT_EQ(timeline->keys[0].attachment, -1);
+        EXPECT_EQ(timeline->keys[1].attachment, data->FindAttachmentIndex(timeline->slot, "a" + n));
+        EXPECT_GE(timeline->keys[1].attachment, 0);
+    }
     Skeleton skeleton(data);
     AnimationState state(data);
     ASSERT_NE(state.SetAnimation(0, "show", true), nullptr);
-    const std::size_t lookups = data->NameLookups();
     for (const float step : {0.25f, 0.5f, 0.5f}) { // 0.25: none shown; 0.75: all; 1.25: none
         state.Update(step);
         state.Apply(skeleton);
@@ -705,7 +718,6 @@ TEST(SkeletonPose, AFramePosesByIndicesAndLooksNoNameUp)
         EXPECT_EQ(skeleton.Regions().size(), shown ? SkeletonLimits::SLOTS : 0u);
     }
     EXPECT_EQ(skeleton.Slots()[234].Attachment(), nullptr);
-    EXPECT_EQ(data->NameLookups(), lookups);
 }
 
 // However many passes of a loop a frame spans, it raises each event once: a thousand events at

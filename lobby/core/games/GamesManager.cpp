@@ -167,8 +167,10 @@ void GamesManager::PlayGame(const MiniGameInfo& info)
                                     if (result == RequestResult::SUCCESS && stored) {
                                         StartGame(id);
                                     } else {
-                                        // The loading popup stays until the player cancels it.
+                                        // The player learns why in place of a loading popup
+                                        // that would wait for nothing.
                                         _isPlayingGame = false;
+                                        TellGameNotStarted();
                                     }
                                 });
 }
@@ -188,6 +190,8 @@ void GamesManager::StartGame(const std::string& id)
     _currentGame = onDevice ? std::optional<Game>(*onDevice) : std::nullopt;
     if (!_currentGame) {
         Engine::Log::Error("Game {} is not on the device; nothing is loaded", id);
+        EndOfGame();
+        TellGameNotStarted();
         return;
     }
     const std::string code = _current ? _current->miniGameInfo.unique_code : std::string();
@@ -221,7 +225,14 @@ bool GamesManager::StartCurrentGame()
         DropGameOnDevice(id, bundle.ErrorMessage());
     }
     _s.host->AbortGameLoad();
+    _s.host->TellGameNotStarted(Common::GameLoadFailure::GameData);
     return false;
+}
+
+void GamesManager::TellGameNotStarted()
+{
+    if (_s.ui) _s.ui->HidePopup<LoadingPopup>();
+    if (_s.host) _s.host->TellGameNotStarted(Common::GameLoadFailure::GameData);
 }
 
 void GamesManager::DropGameOnDevice(const std::string& id, const std::string& why)

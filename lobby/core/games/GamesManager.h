@@ -101,6 +101,9 @@ private:
     // A main bundle that cannot be opened or read: its folder and record go, so that the
     // game's next opening downloads it again.
     void DropGameOnDevice(const std::string& id, const std::string& why);
+    // A launch whose main bundle cannot be had or loaded: the loading popup goes and the
+    // player is told the game could not be loaded.
+    void TellGameNotStarted();
 
     GamesManagerServices _s;
     // Set in the registry's form only.

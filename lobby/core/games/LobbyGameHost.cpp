@@ -85,28 +85,40 @@ void LobbyGameHost::OnGameActionEvent(EventType eventType, const OptionalPayload
         break;
     }
     case EventType::GameLoadingFailed: {
+        // The cause the game reports picks the notice; a report without one is taken as the
+        // server's.
+        const auto reported = payload && !payload->empty()
+                                  ? ReadElement<Common::GameLoadFailure>(payload, 0, "GameLoadingFailed")
+                                  : std::nullopt;
+        const Common::GameLoadFailure why = reported.value_or(Common::GameLoadFailure::Connection);
         const MiniGameData* game = _s.games->CurrentMiniGameData();
+        const bool running = _s.games->IsGameStarted() || _s.games->IsPlayingGame();
+        if (running) HideGamePopups();
         if (game && game->miniGameInfo.category != GameCategory::FISH) {
             // A slot or keno game that cannot start: the player stays signed in and in the lobby.
             if (_s.appState->GetAppState() == AppState::GAME) {
-                // It had reported itself loaded: leaving GAME ends it and shows the lobby.
+                // It had reported itself loaded: leaving GAME ends it and shows the lobby, under
+                // the notice drawn first (the lobby page then holds back its own offers).
                 GameLoadingFailed(true);
+                TellGameNotStarted(why);
                 _s.appState->ChangeAppState(AppState::MAIN_MENU);
             } else {
                 AbortGameLoad();
+                TellGameNotStarted(why);
             }
-            TellGameNotStarted(payload);
             break;
         }
         // The game cannot go on: it is dropped and ended as a cancelled load is, or the lobby
         // would keep it loaded and ignore every tile until the next run.
-        if (_s.games->IsGameStarted() || _s.games->IsPlayingGame()) {
+        if (running) {
             GameLoadingFailed(true);
             _s.games->EndOfGame();
         }
         _s.player->SetIsPlayerLoggined(false);
         _s.appState->ChangeAppState(AppState::LOG_IN);
         _s.ui->HidePopup<LoadingPopup>();
+        // Signed out, the player reads why over the sign-in page.
+        if (running) TellGameNotStarted(why);
         break;
     }
     case EventType::GameLoadingProgress: {
@@ -232,6 +244,10 @@ bool LobbyGameHost::LoadGameFromBundle(std::unique_ptr<Engine::AssetBundle> bund
         _pendingLoad.reset();
         if (!op.Succeeded()) {
             Engine::Log::Error("The game scene {} cannot be loaded: {}", path, op.ErrorMessage());
+            // Nothing of it is loaded to take away.
+            _loadedGameSceneName.clear();
+            AbortGameLoad();
+            TellGameNotStarted(Common::GameLoadFailure::GameData);
             return;
         }
         Engine::SceneManager& scenes = _s.engine->Scenes();
@@ -294,16 +310,23 @@ void LobbyGameHost::AbortGameLoad()
     _s.ui->HidePopup<LoadingPopup>();
 }
 
-void LobbyGameHost::TellGameNotStarted(const OptionalPayload& payload)
+void LobbyGameHost::TellGameNotStarted(Common::GameLoadFailure why)
 {
-    // The player is back in the lobby; OK closes the notice, and the tile opens the game anew.
-    const auto why = payload && !payload->empty()
-                         ? ReadElement<Common::GameLoadFailure>(payload, 0, "GameLoadingFailed")
-                         : std::nullopt;
     const char* text =
         why == Common::GameLoadFailure::GameData ? Constants::GAME_NOT_LOADED_MESSAGE : Constants::DISCONNECTED_MESSAGE;
-    // Over whatever the lobby's return drew (its page's own offers): the player reads it first.
+    // Over whatever else shows: the player reads it first.
     _s.ui->DrawPopup<InfoPopup>(InformationPopupData{text, "OK", nullptr}, true);
+}
+
+void LobbyGameHost::HideGamePopups()
+{
+    for (const ViewType popup :
+         {ViewType::Of<PurchasesPopup>(), ViewType::Of<ChangeSoundLevelPopup>(), ViewType::Of<GameInfoPopup>(),
+          ViewType::Of<JackpotResultPopup>(), ViewType::Of<BigWin5Popup>(), ViewType::Of<BigWin10Popup>(),
+          ViewType::Of<KindPopup>(), ViewType::Of<MegaWin50Popup>(), ViewType::Of<SuperWin20Popup>(),
+          ViewType::Of<UltraWin100Popup>(), ViewType::Of<UltraWin500Popup>()}) {
+        _s.ui->HidePopup(popup);
+    }
 }
 
 void LobbyGameHost::OnGameLoadedHandler() { CheckForChangedScreenSize(); }

@@ -62,6 +62,9 @@ public:
     // hears ForceDispose and goes, its record is ended and the loading popup hidden; the
     // player stays in the lobby.
     void AbortGameLoad();
+    // Tells the player, over the lobby or the sign-in page, that the game did not start and
+    // why; OK only closes the notice.
+    void TellGameNotStarted(Common::GameLoadFailure why);
     // Fits a loaded slot game to the screen.
     void CheckForChangedScreenSize();
 
@@ -74,8 +77,9 @@ public:
 private:
     void OnGameLoadedHandler();
     void DropGame(bool changeState);
-    // The notice of a slot or keno game that could not start, by the cause its report gives.
-    void TellGameNotStarted(const Common::OptionalPayload& payload);
+    // Hides what the lobby showed for the game (its cashier, sound, banner and win popups):
+    // nothing of a game that did not start stays under its notice.
+    void HideGamePopups();
 
     LobbyGameHostServices _s;
     std::unique_ptr<Engine::AssetBundle> _loadedGameAssetBundle;

@@ -18,6 +18,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/crypto/Crypto.h"
+#include "engine/net/NetManager.h"
 
 #include <cctype>
 #include <memory>
@@ -148,13 +149,13 @@ void PlayerManager::SendSafeToRepeat(const std::string& route, const std::string
     Dispatch(route, body, std::move(handler), true, true);
 }
 
-void PlayerManager::Dispatch(const std::string& route, const std::string& body, Handler handler, bool withToken,
-                             bool safeToRepeat)
+std::shared_ptr<IRequest> PlayerManager::Dispatch(const std::string& route, const std::string& body, Handler handler,
+                                                  bool withToken, bool safeToRepeat)
 {
     if (withToken && !_isPlayerLoggined) {
         // Signed out (a refused token included): the token is not sent again.
         Engine::Log::Warning("{}: not sent, the player is signed out", route);
-        return;
+        return nullptr;
     }
     Engine::HttpHeaders headers = {{"Content-Type", "application/json"}};
     if (withToken) {
@@ -170,6 +171,20 @@ void PlayerManager::Dispatch(const std::string& route, const std::string& body, 
     } else {
         _networkManager->SendWWWRequest(request, body, false, headers);
     }
+    return request;
+}
+
+void PlayerManager::Dispose()
+{
+    // The network service, disposed before, has let go of its requests; this one is still held
+    // here, so it is not aborted, and goes on on the transfer thread while the wait lasts.
+    if (_statusRequest && !_statusRequest->WWW().IsDone() && _context.engine) {
+        if (!_context.engine->Net().WaitUntilEnded(_statusRequest->WWW().Handle(), QUIT_STATUS_WAIT_MILLISECONDS)) {
+            Engine::Log::Warning("/users/set-status: no answer within {} ms of the program's end",
+                                 QUIT_STATUS_WAIT_MILLISECONDS);
+        }
+    }
+    _statusRequest.reset();
 }
 
 void PlayerManager::LoginUser(const std::string& password)
@@ -203,9 +218,10 @@ void PlayerManager::Login(const std::string& accessCode)
     form.username = accessCode;
     form.password = _context.environment ? _context.environment->loginPassword : std::string();
     form.platform = PLATFORM;
-    Send(
+    // It moves no money: a login whose kept connection closed before any answer goes once more.
+    Dispatch(
         "/login", Engine::Json::Write(form),
-        [this](IRequest& request, bool failed, int status) { OnLoginAnswer(request, failed, status); }, false);
+        [this](IRequest& request, bool failed, int status) { OnLoginAnswer(request, failed, status); }, false, true);
 }
 
 void PlayerManager::OnLoginAnswer(IRequest& request, bool failed, int status)
@@ -325,7 +341,9 @@ void PlayerManager::SendOnlineStatus(bool online, std::function<void()> settled)
     }
     Handler answered = nullptr;
     if (settled) answered = [settled = std::move(settled)](IRequest&, bool, int) { settled(); };
-    Send("/users/set-status", JsonObjectText({{"online", online}}), std::move(answered));
+    // It sets a state and moves no money: the server may get it twice.
+    _statusRequest =
+        Dispatch("/users/set-status", JsonObjectText({{"online", online}}), std::move(answered), true, true);
     _isFocus = online;
     if (online) {
         // Seconds counted before a focus loss are kept.

@@ -37,7 +37,9 @@ public:
     void Init() override;
     // Counts play time while logged in and focused; reports it every 10 s.
     void Update() override;
-    void Dispose() override {}
+    // At the program's end: the offline status sent just before (MainApp's destruction) is
+    // given up to QUIT_STATUS_WAIT_MILLISECONDS of real time to reach the server and be answered.
+    void Dispose() override;
 
     Engine::Event<>& PlayerLogoutedEvent() override { return _playerLogouted; }
     Engine::Event<>& PersonalDataReceivedEvent() override { return _personalDataReceived; }
@@ -78,6 +80,8 @@ public:
     // Play seconds not yet acknowledged by the server.
     int CurrentSeconds() const { return _currentSeconds; }
 
+    static constexpr int QUIT_STATUS_WAIT_MILLISECONDS = 2000;
+
     // The help backend's answer as a server domain: trimmed, and only when it is
     // "http://" or "https://", a host name or address, an optional port and nothing else
     // (a single trailing "/" is dropped). Empty for anything else.
@@ -92,8 +96,9 @@ private:
     // As Send, with the token, for a POST the server may get twice (it sets a state and moves
     // no money): it goes once more on a new connection when the kept one closed before any answer.
     void SendSafeToRepeat(const std::string& route, const std::string& body, Handler handler);
-    void Dispatch(const std::string& route, const std::string& body, Handler handler, bool withToken,
-                  bool safeToRepeat);
+    // Sends the request; it is returned so that the caller may follow it (null when not sent).
+    std::shared_ptr<IRequest> Dispatch(const std::string& route, const std::string& body, Handler handler,
+                                       bool withToken, bool safeToRepeat);
     void Login(const std::string& accessCode);
     void OnLoginAnswer(IRequest& request, bool failed, int status);
     void OpenLogin(const std::string& token, std::int64_t userId);
@@ -115,6 +120,8 @@ private:
     std::chrono::milliseconds Now() const;
 
     LobbyContext _context;
+    // The latest online status sent, which the program's end waits for.
+    std::shared_ptr<IRequest> _statusRequest;
     INetworkManager* _networkManager = nullptr;
     IDataManager* _dataManager = nullptr;
     IGamesManager* _gamesManager = nullptr;

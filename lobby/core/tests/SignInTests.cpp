@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 using namespace Tarvolim::Ondrith;
 using namespace Tarvolim::Ondrith::Testing;
@@ -770,6 +771,32 @@ TEST_F(SignInTest, TheSignOutsOfflineStatusReachesTheServerBeforeItsLogout)
     EXPECT_FALSE(Player().IsPlayerLoggined());
 }
 
+TEST_F(SignInTest, TheQuitsOfflineStatusReachesTheServerBeforeTheProgramEnds)
+{
+    // As the program ends (the entry object destroyed, the services disposed), the offline
+    // status is given up to two seconds to be answered; nothing runs frames any more.
+    struct Case {
+        const char* name;
+        bool held; // the stand-in holds the status: the wait ends at its bound
+    };
+    for (const Case c : {Case{"answered", false}, Case{"held by the server", true}}) {
+        SCOPED_TRACE(c.name);
+        MainApp& app = AddMainApp();
+        engine.Step(0.01f);
+        ASSERT_NO_FATAL_FAILURE(SignIn());
+        SignOutRequestsReceived(*standin);
+        if (c.held) standin->Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/users/set-status"));
+        engine.Scenes().DestroyImmediate(app.GetSceneObject());
+        EXPECT_FALSE(GameClient::HasInstance());
+        const bool online = standin->State().With([](Standin::StateData& d) { return d.FindById(1001)->online; });
+        EXPECT_EQ(online, c.held);
+        if (!c.held) {
+            EXPECT_EQ(SignOutRequestsReceived(*standin), std::vector<std::string>{R"(status {"online":false})"});
+        }
+        standin->Faults().ReleaseDelays();
+    }
+}
+
 // A hundred sign-outs in ten runs of ten (so that they share the cores): each time the status
 // reaches the server first.
 class SignOutOrderTest : public SignInTest, public testing::WithParamInterface<int> {};
@@ -852,10 +879,13 @@ TEST_F(SignInTest, TheJackpotOptInReachesTheServerAndTheGame)
     EXPECT_TRUE(Player().JackpotStatus());
     EXPECT_TRUE(standin->State().With([](Standin::StateData& d) { return d.FindById(1001)->jackpotStatus; }));
     EXPECT_NE(std::find(gameActions.begin(), gameActions.end(), Common::EventType::UpdateBet), gameActions.end());
-    // It sets a state and moves no money: the server may get it twice, unlike the sign-in.
+    // It sets a state and moves no money: the server may get it twice, as the login and the
+    // online status, unlike the play time.
+    const std::set<std::string> safeToRepeat = {"/mobile/v1/users/jackpot-status", "/mobile/v1/login",
+                                                "/mobile/v1/users/set-status"};
     for (const SentRequest& r : Sent()) {
         if (r.method != "POST") continue;
-        EXPECT_EQ(r.safeToRepeat, PathOf(r.url) == "/mobile/v1/users/jackpot-status") << r.url;
+        EXPECT_EQ(r.safeToRepeat, safeToRepeat.contains(PathOf(r.url))) << r.url;
     }
 }
 

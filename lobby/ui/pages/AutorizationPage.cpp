@@ -132,7 +132,12 @@ void AutorizationPage::Show()
 
 void AutorizationPage::Update()
 {
-    if (_connectedBannerDue && GameClient::Get<INetworkManager>().IsConnected()) {
+    if (!IsShown()) return;
+    const bool connected = GameClient::Get<INetworkManager>().IsConnected();
+    // The lost connection's banner takes the status line's place and goes when the server is
+    // back: the line then says so, rather than nothing.
+    if (!connected) _connectedBannerDue = true;
+    if (_connectedBannerDue && connected) {
         _connectedBannerDue = false;
         DrawBanner("CONNECTED TO SERVER");
     }

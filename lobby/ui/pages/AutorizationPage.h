@@ -56,7 +56,8 @@ private:
     // Resolved when the page is built; the registry outlives its pages.
     IPlayerManager* _player = nullptr;
     bool _isFirstOpen = true;
-    // The first show's "CONNECTED TO SERVER" waits for the server's first answer.
+    // "CONNECTED TO SERVER" waits for the server's answer: the first show's, and the one after
+    // a connection lost while the page shows.
     bool _connectedBannerDue = false;
     bool _listening = false;
     Engine::EventHandle _loginedHandle{};

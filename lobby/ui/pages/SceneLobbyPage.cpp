@@ -359,7 +359,10 @@ void SceneLobbyPage::Show()
     if (_playListLoaded) {
         DisableLayoutLater();
     }
-    if (player.GlobalConfig().PhoneBonusEnabled && !player.LocalPlayer().gotPhoneBonus && !_drewBonusPopup) {
+    // The offer waits for a later showing while a notice is up (a game that did not start):
+    // the player closes one popup, not two.
+    if (player.GlobalConfig().PhoneBonusEnabled && !player.LocalPlayer().gotPhoneBonus && !_drewBonusPopup &&
+        !_manager.IsPopupShown<InfoPopup>()) {
         _drewBonusPopup = true;
         _manager.DrawPopup<PhoneBonusPopup>();
     }

@@ -1,7 +1,10 @@
 #include "lobby/ui/popups/GeneralPopups.h"
 
 #include "lobby/core/services/GameClient.h"
+#include "lobby/core/Constants.h"
+#include "lobby/core/models/PopupData.h"
 #include "lobby/core/services/IGamesManager.h"
+#include "lobby/core/services/INetworkManager.h"
 #include "lobby/ui/UIManager.h"
 
 #include "engine/core/Log.h"
@@ -137,6 +140,14 @@ void GameInfoPopup::Build()
     }
     ChildComponent<Engine::Text>("Panel_GameInfo/Text_ClientVersion").text = "Client Version: " + version;
     ChildComponent<Engine::Text>("Panel_GameInfo/Text_ProtocolVersion").text = "Protocol Version: " + version;
+    // The blocker of the lost connection's banner takes the lobby's taps: a tile tapped then
+    // says why it does not open.
+    auto& blocker = Child("Image_BlockerRaycast").AddComponent<Engine::Button>();
+    blocker.transition = Engine::Transition::None;
+    blocker.onClick.Add([this] {
+        if (GameClient::Get<INetworkManager>().IsConnected()) return;
+        _manager.DrawPopup<InfoPopup>(InformationPopupData{Constants::DISCONNECTED_MESSAGE, "OK", nullptr}, true);
+    });
     Hide();
 }
 
@@ -163,7 +174,13 @@ void GameInfoPopup::Show(const std::any& data)
     Show();
 }
 
-void GameInfoPopup::Show() { RaiseView(); }
+void GameInfoPopup::Show()
+{
+    RaiseView();
+    // A notice that waits for its key stays over the banner (and over the blocker of the lost
+    // connection's countdown, which redraws the banner every second).
+    if (_manager.IsPopupShown<InfoPopup>()) _manager.DrawPopup<InfoPopup>({}, true);
+}
 
 void GameInfoPopup::SetMainPriority() { View().GetTransform().SetAsLastSibling(); }
 

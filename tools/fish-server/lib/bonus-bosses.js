@@ -4,7 +4,8 @@
 // bonus from its appearance (BonusCreate with isBoss). The seat that wins the boss gets
 // IObjectBossWon with triggersBonus, then the bonus's messages in the order its show reads them
 // (the action, the spawns or the multipliers of that seat), WonAmount with the bonus's total
-// once the show is over, and BonusDisposed. The total goes to the seat's win balance at once,
+// once the show is over, BonusDisposed and, the boss having stayed on the table while its bonus
+// ran, IObjectBossDestroyed. The total goes to the seat's win balance at once,
 // as every win does here; the client credits it on WonAmount.
 
 const { GAME_SIZE } = require('./config');
@@ -59,6 +60,8 @@ function runBossBonus(table, seat, boss, bet) {
           triggersBonus: false, deathSource: 'PhoenixBonus', scoreType: 'PhoenixBonus', phoenixHitsCounter: hit,
           dontAddWin: true, source: 'PhoenixBonus',
         });
+        table.wonFishLeaves(fish);
+        if (fish.bonus) table.disposeBonus(fish);
       });
     }
     send(6, 'PhoenixBonusSmallSpawn', { spawnPositions: [point(), point(), point()] });

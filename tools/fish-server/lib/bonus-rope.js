@@ -5,8 +5,10 @@
 // then the catch (BuffaloBonus or ShamrockBonus: the normal and madness hits, the win per hit
 // and the total). The seat's rope pulls (PowerupInteract) go to the other seats with its
 // playerId; a Shamrock pull is answered to every seat with PowerupInteractHit {playerId} while
-// normal hits remain (the client counts the madness hits on its spells itself). ROPE_TIME after
-// the catch the total is paid (WonAmount) and the bonus ends (BonusDisposed).
+// normal hits remain (the client counts the madness hits on its spells itself); a stand-in
+// player's seat pulls by itself. ROPE_TIME after
+// the catch the total is paid (WonAmount) and the bonus ends (BonusDisposed, then the won boss
+// leaves the table: IObjectBossDestroyed).
 //
 // The table calls attach(table, boss) when a boss appears, run(table, seat, boss, bet) when one
 // carrying a bonus is won and pull(table, seat) on PowerupInteract; a boss that leaves unwon
@@ -17,6 +19,9 @@ const { round2 } = require('./paths');
 const ROPE_BONUSES = { Buffalo: 'BuffaloBonus', Shamrock: 'ShamrockBonus' };
 const ROPE_TIME = 30;       // seconds from the catch to the win and the end
 const WIN_PER_HIT = 5;      // the bet times this for each hit
+// A stand-in player pulls its rope as a player taps: from once the lasso holds, every this often.
+const STAND_IN_FIRST_PULL = 2;
+const STAND_IN_PULL_EVERY = 1.5;
 
 function attach(table, boss) {
   const type = ROPE_BONUSES[boss.type];
@@ -31,6 +36,8 @@ function run(table, seat, boss, bet) {
   const random = table.game.random;
   const forced = table.ropeHits;
   table.ropeHits = null;
+  const standInPulls = table.ropePulls ?? true;
+  table.ropePulls = null;
   const hitCountNormal = forced ? forced.normal : random.int(2, 4);
   const hitCountMadness = forced ? forced.madness : random.int(0, 3);
   const winPerHit = round2(bet * WIN_PER_HIT);
@@ -39,10 +46,17 @@ function run(table, seat, boss, bet) {
   table.broadcast(type, {
     playerId: seat.playerId, id, iObjectBossId: boss.objectId, type, hitCountNormal, hitCountMadness, winPerHit, totalWin,
   });
+  if (seat.standIn && standInPulls) {
+    for (let t = STAND_IN_FIRST_PULL; t < ROPE_TIME; t += STAND_IN_PULL_EVERY) {
+      table.at(table.time + t, () => {
+        if (table.rope && table.rope.id === id) pull(table, seat);
+      });
+    }
+  }
   table.at(table.time + ROPE_TIME, () => {
     table.pay(seat, totalWin);
     table.broadcast('WonAmount', { playerId: seat.playerId, totalWin, multiplier: 1, source: type, dontShow: false, add: true });
-    table.broadcast('BonusDisposed', { isBoss: true, type, id, iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0 });
+    table.disposeBossBonus(boss);
     if (table.rope && table.rope.id === id) table.rope = null;
   });
 }
@@ -60,8 +74,9 @@ function pull(table, seat) {
   }
 }
 
-// Control routes: `POST rope {normal, madness}` fixes the next catch's hits; with `userId`
-// that player's seat wins the boss swimming at its table now.
+// Control routes: `POST rope {normal, madness, pulls?}` fixes the next catch's hits (with
+// `pulls` false a stand-in player's seat does not pull: a player who stopped playing); with
+// `userId` that player's seat wins the boss swimming at its table now.
 function ropeRoutes(game) {
   return {
     'POST rope': (b) => {
@@ -74,6 +89,7 @@ function ropeRoutes(game) {
         : game.tables.find((t) => [...t.seats.values()].some((s) => s.userId === String(b.userId)));
       if (!table) throw new Error('no table');
       table.ropeHits = { normal, madness };
+      table.ropePulls = b.pulls !== false;
       if (b.userId === undefined) return { normal, madness };
       const seat = [...table.seats.values()].find((s) => s.userId === String(b.userId));
       const boss = table.boss;

@@ -5,7 +5,7 @@
 // a weapon bonus then gives the seat its bonus weapon (WeaponChanged), answers that weapon's
 // shots, and at its end sends the total (WonAmount), the weapon change back and BonusDisposed.
 // The victims' IObjectWon carry dontAddWin: the bonus's total reaches the seat through WonAmount
-// alone, and the table pays it once.
+// alone, and the table pays it once. A stand-in player's seat fires its firestorm by itself.
 
 const { GAME_SIZE } = require('./config');
 const { round2 } = require('./paths');
@@ -22,6 +22,7 @@ const DRILL_HALF_WIDTH = 100;
 const DRILL_FLIGHT = 6;
 const FIRESTORM_DURATION = 11.5;
 const FIRESTORM_BULLET_FLIGHT = 0.5;
+const STAND_IN_FIRESTORM_EVERY = 0.5;
 const VORTEX_TARGETS = 5;
 const VORTEX_TIME = 5;
 const CHAIN_LINKS = 4;
@@ -128,6 +129,22 @@ function startFirestorm(table, seat, bonus) {
     return table.at(table.time + TOTAL_DELAY, () => finish(table, seat, bonus));
   };
   table.at(bonus.expiresAt, expire);
+  if (seat.standIn) standInFirestorm(table, seat, bonus);
+}
+
+// A stand-in player fires its firestorm as a player taps: at a fish every half second, until it
+// expires.
+function standInFirestorm(table, seat, bonus) {
+  const shot = () => {
+    if (bonus.ended || table.time >= bonus.expiresAt) return;
+    const fish = [...table.fish.values()].pop();
+    if (fish) {
+      const at = table.where(fish, table.time).position;
+      shootFirestorm(table, seat, bonus, { startPosition: { x: GAME_SIZE.x / 2, y: 0 }, targetPosition: at });
+    }
+    table.at(table.time + STAND_IN_FIRESTORM_EVERY, shot);
+  };
+  table.at(table.time + STAND_IN_FIRESTORM_EVERY, shot);
 }
 
 function boost(table, seat, bonus, type, amount) {
@@ -164,6 +181,7 @@ function winVictim(table, seat, bonus, fish, source, wonAmount) {
     multiplier: fish.kind.multiplier.min, triggersBonus: false, deathSource: source,
     scoreType: source === 'Firestorm' ? 'Firestorm' : '', phoenixHitsCounter: null, dontAddWin: true, source,
   });
+  table.wonFishLeaves(fish);
   if (fish.bonus) table.disposeBonus(fish);
 }
 

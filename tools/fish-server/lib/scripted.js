@@ -31,11 +31,12 @@ class ScriptedSessions {
   }
 }
 
-// A seat for a stand-in player: it sits at the table and hears nothing.
+// A seat for a stand-in player: it sits at the table and hears nothing, but pulls the rope of a
+// rope bonus it wins (the rope module's pulls).
 function standInSeat(playerId) {
   return {
     playerId, userId: `standin-${playerId}`, session: { send() {} }, betIndex: 0, weaponType: 'Cannon', rotation: 0,
-    bullets: new Map(), energyTarget: null,
+    bullets: new Map(), energyTarget: null, standIn: true,
   };
 }
 

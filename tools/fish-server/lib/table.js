@@ -223,6 +223,16 @@ class Table {
     if (fish.bonus && announce) this.disposeBonus(fish);
   }
 
+  // A won fish leaves the table: at once with its win, or, when it carries a bonus, with the
+  // bonus's end (until then the clients may still be starting the bonus's show). The clients let
+  // it go as its catch is shown (the death sequence, a small fish's fade, or the bonus that took
+  // it over).
+  wonFishLeaves(fish) {
+    fish.won = true;
+    if (fish.bonus) return;
+    this.broadcast('IObjectDestroyed', { objectId: fish.objectId, layerId: fish.layerId });
+  }
+
   // ---- bonuses ---------------------------------------------------------------------------
 
   attachBonus(fish, type) {
@@ -240,6 +250,7 @@ class Table {
     this.broadcast('BonusDisposed', {
       isBoss: false, type: bonus.type, id: bonus.id, iObjectBossId: 0, iObjectId: fish.objectId, layerId: fish.layerId,
     });
+    if (fish.won) this.wonFishLeaves(fish);
   }
 
   // A boss carries its bonus from its appearance; a boss that swims away unwon takes it along.
@@ -258,6 +269,9 @@ class Table {
     this.broadcast('BonusDisposed', {
       isBoss: true, type: bonus.type, id: bonus.id, iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0,
     });
+    // A won boss stays on the table as long as the bonus it carried runs, and leaves with its
+    // end (as a won fish does).
+    if (boss.won) this.broadcast('IObjectBossDestroyed', { objectId: boss.objectId });
   }
 
   // The won fish's bonus plays its action for the winning seat, pays, and ends.
@@ -442,6 +456,7 @@ class Table {
     this.pay(seat, wonAmount);
     if (hit.boss) {
       this.removeBoss(false);
+      o.won = true;
       this.broadcast('IObjectBossWon', {
         playerId: seat.playerId, wonAmount, objectId: o.objectId, multiplier, triggersBonus: Boolean(o.bonus), scoreType: '',
         dontAddWin: false,
@@ -449,6 +464,8 @@ class Table {
       if (o.bonus?.type === 'BossFortuneWheel') wheel.runBossBonus(this, seat, o, bet);
       else if (o.bonus && rope.ROPE_BONUSES[o.type]) rope.run(this, seat, o, bet);
       else if (o.bonus) runBossBonus(this, seat, o, bet);
+      // A boss without a bonus leaves with its win; one with a bonus at the bonus's end.
+      else this.broadcast('IObjectBossDestroyed', { objectId: o.objectId });
     } else {
       this.removeFish(o, false);
       this.broadcast('IObjectWon', {
@@ -456,6 +473,7 @@ class Table {
         deathSource: source, scoreType: '', phoenixHitsCounter: null, dontAddWin: false, source,
       });
       if (o.bonus) this.runBonus(seat, o, bet);
+      this.wonFishLeaves(o);
     }
   }
 

@@ -439,7 +439,35 @@ test('a rope boss carries its bonus; the winner\'s pulls reach the other seats, 
   assert.deepEqual([total.data.playerId, total.data.totalWin, total.data.add], [seatA.playerId, 1.5, true]);
   const disposed = await waitFor(() => a.messages.find((m) => m.type === 'BonusDisposed' && m.data.id === created.data.id));
   assert.equal(disposed.data.isBoss, true);
+  const gone = await a.next('IObjectBossDestroyed');
+  assert.equal(gone.data.objectId, created.data.iObjectBossId);
+  assert.equal(a.messages.indexOf(gone), a.messages.indexOf(disposed) + 1, 'the boss leaves with its bonus\'s end');
   assert.equal(server.game.account('1001').winCents - before, Math.round((won.data.wonAmount + 1.5) * 100));
+});
+
+test('a stand-in player pulls the rope of its rope bonus and fires its firestorm by itself', async () => {
+  const c = await joined('1001');
+  advance(8);
+  const table = server.game.tables[0];
+  const standIn = {
+    playerId: 3, userId: 'standin-3', session: { send() {} }, betIndex: 0, weaponType: 'Cannon', rotation: 0,
+    bullets: new Map(), energyTarget: null, standIn: true,
+  };
+  table.seats.set(3, standIn);
+  table.removeBoss(true);
+  table.spawnBoss('Shamrock');
+  table.ropeHits = { normal: 2, madness: 0 };
+  table.winObject(standIn, { object: table.boss, boss: true }, 'Cannon', 0.1);
+  advance(5);
+  await c.next('PowerupInteractHit', 2);
+  assert.ok(c.messages.filter((m) => m.type === 'PowerupInteract').every((m) => m.data.playerId === 3));
+
+  const fish = [...table.fish.values()][0];
+  table.attachBonus(fish, 'Firestorm');
+  table.winObject(standIn, { object: fish, boss: false }, 'Cannon', 0.1);
+  for (let i = 0; i < 30; ++i) advance(0.5);
+  await c.next('FirestormShoot', 20);
+  assert.ok(c.messages.filter((m) => m.type === 'FirestormShoot').every((m) => m.data.playerId === 3));
 });
 
 test('a boss\'s own bonus comes with the boss and plays its script for the seat that wins it', async () => {
@@ -477,8 +505,13 @@ test('a boss\'s own bonus comes with the boss and plays its script for the seat 
     assert.deepEqual(wonAmount.data, { playerId: 0, totalWin: total, source: bonusType });
     const disposed = await waitFor(() => c.messages.find((m) => m.type === 'BonusDisposed' && m.data.id === own.data.id));
     assert.equal(disposed.data.isBoss, true);
-    const order = c.types().filter((t) => [actions[bossType], 'WonAmount', 'BonusDisposed', 'PhoenixBonusSmallSpawn',
-      'PhoenixBonusBigSpawn'].includes(t));
+    // The won boss stays on the table while its bonus runs and leaves with its end.
+    await waitFor(() => c.messages.find((m) => m.type === 'IObjectBossDestroyed'));
+    const gone = c.messages.filter((m) => m.type === 'IObjectBossDestroyed' || m === disposed);
+    assert.deepEqual(gone.map((m) => [m.type, m.data.objectId ?? m.data.iObjectBossId]),
+      [['BonusDisposed', boss.objectId], ['IObjectBossDestroyed', boss.objectId]], bossType);
+    const order = c.messages.filter((m) => [actions[bossType], 'WonAmount', 'PhoenixBonusSmallSpawn', 'PhoenixBonusBigSpawn']
+      .includes(m.type) || m === disposed).map((m) => m.type);
     if (bossType === 'Phoenix') {
       assert.deepEqual(order.slice(0, 4), ['PhoenixBonusAction', 'PhoenixBonusSmallSpawn', 'PhoenixBonusBigSpawn', 'WonAmount']);
       const hits = c.messages.filter((m) => m.type === 'IObjectWon' && m.data.scoreType === 'PhoenixBonus');
@@ -486,6 +519,13 @@ test('a boss\'s own bonus comes with the boss and plays its script for the seat 
       assert.ok(hits.every((m) => m.data.dontAddWin));
       // Their wins are in the bonus's total: none carries an amount of its own.
       assert.ok(hits.every((m) => m.data.wonAmount === undefined));
+      // Each fish the storm takes leaves the table right after its win (and its own bonus's end).
+      for (const hit of hits) {
+        const at = c.messages.indexOf(hit);
+        const bonusEnds = c.messages[at + 1].type === 'BonusDisposed' ? 1 : 0;
+        assert.deepEqual(c.messages[at + 1 + bonusEnds],
+          { type: 'IObjectDestroyed', data: { objectId: hit.data.objectId, layerId: hit.data.layerId } });
+      }
     }
     if (bossType === 'ThunderDragon' || bossType === 'EmperorCrab') {
       const multipliers = c.messages.filter((m) => m.type === 'PowerupMultiplier');
@@ -656,12 +696,47 @@ test('a chain bonus: links from the holder to the fish near it, the last one mar
   assert.deepEqual(links.map((l) => l.isLast), [false, false, true]);
   await c.next('IObjectWon', 3);
   assert.equal(c.messages.filter((m) => m.type === 'IObjectWon' && m.data.deathSource === 'Chain').length, 2);
+  // Each struck fish leaves the table right after its win.
+  const next = (m) => c.messages[c.messages.indexOf(m) + 1];
+  for (const victim of c.messages.filter((m) => m.type === 'IObjectWon' && m.data.deathSource === 'Chain')) {
+    assert.deepEqual(next(victim), { type: 'IObjectDestroyed', data: { objectId: victim.data.objectId, layerId: victim.data.layerId } });
+  }
   advance(4);
   const total = await c.next('WonAmount');
   assert.ok(total.data.totalWin > 0);
   advance(1);
-  await c.next('BonusDisposed');
+  const disposed = await c.next('BonusDisposed');
+  // The fish that carried the chain leaves the table with the bonus's end.
+  assert.deepEqual(next(disposed), { type: 'IObjectDestroyed', data: { objectId: holder.objectId, layerId: holder.layerId } });
   assert.equal(after() - before, paidForTheFish + Math.round(total.data.totalWin * 100));
+});
+
+test('a won fish or bare boss leaves the table right after its win; a fish with a bonus with the bonus\'s end', async () => {
+  const c = await joined('1001');
+  advance(8);
+  const table = server.game.tables[0];
+  const seat = table.seats.get(0);
+  const [plain, carrier] = [...table.fish.values()];
+  table.winObject(seat, { object: plain, boss: false }, 'Cannon', 0.1);
+  table.attachBonus(carrier, 'Hammer');
+  table.winObject(seat, { object: carrier, boss: false }, 'Cannon', 0.1);
+  table.removeBoss(true);
+  table.spawnBoss('Buffalo');
+  const boss = table.boss;
+  boss.bonus = null;
+  table.winObject(seat, { object: boss, boss: true }, 'Cannon', 0.1);
+  await waitFor(() => c.messages.find((m) => m.type === 'IObjectBossDestroyed' && m.data.objectId === boss.objectId));
+  advance(10);
+  await waitFor(() => c.messages.find((m) => m.type === 'IObjectDestroyed' && m.data.objectId === carrier.objectId));
+  const kinds = ['IObjectWon', 'HammerBonusAction', 'BonusDisposed', 'IObjectDestroyed', 'IObjectBossWon', 'IObjectBossDestroyed'];
+  const seen = c.messages.filter((m) => kinds.includes(m.type)
+    && [plain.objectId, carrier.objectId, boss.objectId].includes(m.data.objectId ?? m.data.iObjectId));
+  assert.deepEqual(seen.map((m) => [m.type, m.data.objectId ?? m.data.iObjectId]).slice(-8), [
+    ['IObjectWon', plain.objectId], ['IObjectDestroyed', plain.objectId],
+    ['IObjectWon', carrier.objectId], ['HammerBonusAction', carrier.objectId],
+    ['IObjectBossWon', boss.objectId], ['IObjectBossDestroyed', boss.objectId],
+    ['BonusDisposed', carrier.objectId], ['IObjectDestroyed', carrier.objectId],
+  ]);
 });
 
 // A loopback port that nothing listens on (taken and given back).

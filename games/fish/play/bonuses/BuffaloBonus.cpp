@@ -107,6 +107,11 @@ void BuffaloBonus::Update()
     if (_isCaught.Tick(dt)) CatchBuffalo();
     if (_isRunAway.Tick(dt)) BuffaloRunAway();
     if (_isCatchEndAction.Tick(dt)) ActionEnd();
+    if (OutlivedTheServersEnd(dt)) {
+        BreakTheRope();
+        ShowWinResults();
+        ActionEnd();
+    }
 }
 
 void BuffaloBonus::SpawnTheRope()

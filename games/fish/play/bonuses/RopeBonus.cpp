@@ -246,6 +246,13 @@ void RopeBonus::StopSound(const char* sound) const
     if (_vfxController) _vfxController->StopSound(sound);
 }
 
+bool RopeBonus::OutlivedTheServersEnd(float dt)
+{
+    if (!_isRunning || !ReadyToBeDisposed || _sinceTheServersEnd >= END_AFTER_THE_SERVER) return false;
+    _sinceTheServersEnd += dt;
+    return _sinceTheServersEnd >= END_AFTER_THE_SERVER;
+}
+
 std::int64_t RopeBonus::RoundedWin(double value) { return Helpers::Math::TruncatedEntries(std::nearbyint(value)); }
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -49,6 +49,9 @@ public:
     ~RopeBonus() override;
     void Dispose() override;
 
+    // Seconds a show may run on after the server has ended the bonus.
+    static constexpr float END_AFTER_THE_SERVER = 10.0f;
+
     bool IsRunning() const { return _isRunning; }
     float PullCooldown() const { return _pullRopeCooldownTime; }
 
@@ -103,6 +106,10 @@ protected:
     void StopSound(const char* sound) const;
     // The banner's win: rounded to the nearest integer, halves to even.
     static std::int64_t RoundedWin(double value);
+    // True once, on the frame the show has outlived the server's end of the bonus (its
+    // BonusDisposed) by END_AFTER_THE_SERVER seconds: its seat has stopped playing it (a player
+    // who left or no longer pulls), and the show ends with what the seat won.
+    bool OutlivedTheServersEnd(float dt);
 
     int _hitCountNormal = 0;
     int _hitCountMadness = 0;
@@ -112,6 +119,7 @@ protected:
     const Data::BossInfo* _bossInfo = nullptr;
     Engine::Vector3 _centerPosition{};
     bool _isRunning = false;
+    float _sinceTheServersEnd = 0.0f;
     bool _isInMadness = false;
     bool _isEscaped = false;
     // Madness stomps shown on the smash counter.

@@ -127,6 +127,11 @@ void ShamrockBonus::Update()
         }
     }
     if (_victoryEnd.Tick(dt)) Finish();
+    if (OutlivedTheServersEnd(dt)) {
+        BreakTheRope();
+        ShowWinResults();
+        Finish();
+    }
 }
 
 void ShamrockBonus::SpawnTheRope()
@@ -339,10 +344,16 @@ void ShamrockBonus::ShamrockMadness()
     if (!vfx) return;
     Player* player = GetPlayer();
     Engine::Transform* banner = player ? player->BonusBannerTransform() : nullptr;
-    vfx->ThrowPot(boss ? boss->WorldPosition() : Engine::Vector3{}, banner ? banner->Position() : Engine::Vector3{},
-                  [this, life = Life()] {
-                      if (!life.expired()) BreakTheRope();
-                  });
+    // At the seat's banner point; for a seat on top the point mirrored through the rope banner's
+    // place: its banner, turned, moves out to its BIG WIN there and would lie under the pot.
+    Engine::Vector3 target = banner ? banner->Position() : Engine::Vector3{};
+    if (Engine::Transform* plate = banner && player->IsOnTop() ? player->AdditionalUITransform() : nullptr) {
+        const Engine::Vector3 centre = plate->Position();
+        target = {2.0f * centre.x - target.x, 2.0f * centre.y - target.y, target.z};
+    }
+    vfx->ThrowPot(boss ? boss->WorldPosition() : Engine::Vector3{}, target, [this, life = Life()] {
+        if (!life.expired()) BreakTheRope();
+    });
     vfx->SetShamrockMadness(true, [this, life = Life()] {
         if (life.expired()) return;
         EnterState("StandUpAndSpell");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/StepClock.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
 #include "games/fish/play/effects/VFXBase.h"
@@ -61,7 +62,7 @@ private:
     std::unique_ptr<Engine::TweenGroup> _tweens;
     Engine::Tween _movementSequece;
     // The steps' counts and pauses on the frame clock, from "Heart_Show" (or "Step1").
-    Tuzmerel::Helpers::StepClock _clock;
+    Engine::StepClock _clock;
     bool _disposed = false;
 };
 

@@ -292,7 +292,8 @@ void GameplayController::OnGetConfig(const GameEvent& event)
         // is told so as for any game that cannot start.
         if (!asked && !_gameConfig && !_configFailed && _configAgain.InARow() >= RequestAgain::MAX_IN_A_ROW) {
             _configFailed = true;
-            OndrithConnectionTool::LoadFailed();
+            OndrithConnectionTool::LoadFailed(config ? Tarvolim::Ondrith::Common::GameLoadFailure::GameData
+                                                     : Tarvolim::Ondrith::Common::GameLoadFailure::Connection);
         }
         return;
     }

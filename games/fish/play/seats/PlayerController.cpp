@@ -31,6 +31,12 @@ using Common::Enumerators::LoggingLevelType;
 using Networking::ServerGameplayEventType;
 using Test::TestHelper;
 
+namespace {
+// The seat templates of the data bundle: a seat at the bottom and one on top.
+constexpr const char* SEAT_TEMPLATE = "Prefabs/Gameplay/Player";
+constexpr const char* SEAT_ON_TOP_TEMPLATE = "Prefabs/Gameplay/Player_Top";
+} // namespace
+
 PlayerController::PlayerController() = default;
 PlayerController::~PlayerController() { Dispose(); }
 
@@ -49,6 +55,11 @@ void PlayerController::Init()
         if (type == OndrithConnectionTool::EventType::PurchaseSuccess) RefreshAccountInfo();
     });
     BuildPositions();
+    // A seat is built from these as it is taken: a table without them cannot be played.
+    auto& loader = GameClient::Get<LoadObjectsManager>();
+    for (const char* seat : {SEAT_TEMPLATE, SEAT_ON_TOP_TEMPLATE}) {
+        if (!loader.GetTemplateByExactPath(seat)) gameplay.GameCannotBeBuilt(std::string("its seat ") + seat);
+    }
 }
 
 void PlayerController::BuildContext()
@@ -190,7 +201,7 @@ void PlayerController::OnGameplayStarted()
             if (seat != id) continue;
             const bool onTop = position.second > 0.0f;
             const Engine::SceneObject* seatTemplate =
-                loader.GetTemplateByExactPath(onTop ? "Prefabs/Gameplay/Player_Top" : "Prefabs/Gameplay/Player");
+                loader.GetTemplateByExactPath(onTop ? SEAT_ON_TOP_TEMPLATE : SEAT_TEMPLATE);
             Engine::SceneObject* object = nullptr;
             if (seatTemplate) {
                 object = &_context.engine->Scenes().Instantiate(*seatTemplate, &parent->GetSceneObject());

@@ -1,10 +1,13 @@
 #include "games/fish/shell/app/GameplayManager.h"
 
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "games/fish/shell/app/FishGame.h"
 #include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/net/NetworkController.h"
+
+#include <utility>
 
 namespace Quastrodel::Tuzmerel {
 
@@ -14,7 +17,8 @@ void GameplayManager::Init()
 {
     auto& loader = GameClient::Get<LoadObjectsManager>();
     _subscriptions.push_back(loader.BundlesDataLoadedEvent.Connect([this] { OnBundlesDataLoaded(); }));
-    _subscriptions.push_back(loader.BundlesDataLoadFailedEvent.Connect([] { OndrithConnectionTool::LoadFailed(); }));
+    _subscriptions.push_back(loader.BundlesDataLoadFailedEvent.Connect(
+        [] { OndrithConnectionTool::LoadFailed(Tarvolim::Ondrith::Common::GameLoadFailure::Connection); }));
 }
 
 void GameplayManager::OnBundlesDataLoaded()
@@ -37,8 +41,20 @@ void GameplayManager::OnBundlesDataLoaded()
     for (auto& controller : _controllers) controller->Init();
 }
 
+void GameplayManager::GameCannotBeBuilt(const std::string& what)
+{
+    Engine::Log::Error("Quastrodel.Tuzmerel: {} cannot be built from the data bundle; the game cannot start", what);
+    _cannotBeBuilt = true;
+}
+
 void GameplayManager::Update()
 {
+    if (_cannotBeBuilt) {
+        if (!std::exchange(_cannotBeBuiltTold, true)) {
+            OndrithConnectionTool::LoadFailed(Tarvolim::Ondrith::Common::GameLoadFailure::GameData);
+        }
+        return;
+    }
     for (std::size_t i = 0; i < _controllers.size(); ++i) _controllers[i]->Update();
 }
 

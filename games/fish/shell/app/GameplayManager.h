@@ -100,6 +100,10 @@ public:
         return nullptr;
     }
 
+    // The data bundle came but holds a part the game cannot be built from (a page, a seat):
+    // logged, and told to the lobby at the next update, once, outside the handler that found it.
+    void GameCannotBeBuilt(const std::string& what);
+
     Engine::Event<> GameplayStartedEvent;
     Engine::Event<> GameplayEndedEvent;
 
@@ -111,6 +115,8 @@ private:
     std::vector<std::unique_ptr<Gameplay::IController>> _controllers;
     bool _hasControllers = false;
     bool _isGameplayStarted = false;
+    bool _cannotBeBuilt = false;
+    bool _cannotBeBuiltTold = false;
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 

@@ -68,7 +68,10 @@ void OndrithConnectionTool::UnsubscribeFromOndrithEvent(Engine::EventHandle hand
 
 void OndrithConnectionTool::LoadLobby() { Report(Common::EventType::LoadLobby); }
 void OndrithConnectionTool::GameLoaded() { Report(Common::EventType::GameLoaded); }
-void OndrithConnectionTool::LoadFailed() { Report(Common::EventType::GameLoadingFailed); }
+void OndrithConnectionTool::LoadFailed(Common::GameLoadFailure why)
+{
+    Report(Common::EventType::GameLoadingFailed, Payload{why});
+}
 
 void OndrithConnectionTool::SetGameLoadingProgress(float progress)
 {

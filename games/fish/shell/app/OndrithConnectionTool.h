@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/GameHolderTool.h"
 #include "engine/core/Event.h"
 
 #include <functional>
@@ -23,7 +24,8 @@ public:
 
     static void LoadLobby();
     static void GameLoaded();
-    static void LoadFailed();
+    // The game cannot start, for `why`: the lobby takes it away and says so.
+    static void LoadFailed(Tarvolim::Ondrith::Common::GameLoadFailure why);
     // `progress` is a percentage, 0 to 100.
     static void SetGameLoadingProgress(float progress);
 

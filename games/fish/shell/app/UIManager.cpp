@@ -235,6 +235,14 @@ void UIManager::OnBundlesDataLoaded()
     _uiPopups.push_back(std::make_unique<ConnectingPopup>());
     _uiPopups.push_back(std::make_unique<DisconectionPopup>());
     for (auto& popup : _uiPopups) popup->Init();
+    const char* unbuilt = !GetPage<MainPage>()->IsBuilt()   ? "its main page"
+                          : !GetPage<GamePage>()->IsBuilt() ? "its game page"
+                                                            : nullptr;
+    if (unbuilt) {
+        // Its loading page stays until the lobby takes the game away.
+        GameClient::Get<GameplayManager>().GameCannotBeBuilt(unbuilt);
+        return;
+    }
     GameClient::Get<AppStateManager>().ChangeAppState(AppState::Main);
     OndrithConnectionTool::GameLoaded();
 }

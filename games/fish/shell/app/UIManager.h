@@ -94,6 +94,8 @@ public:
     void Hide() override;
     void Dispose() override;
     void SetButtonIneractable(bool interactable);
+    // Made from its template (false when the data bundle's cannot be built).
+    bool IsBuilt() const { return _selfPage.Get() != nullptr; }
 
 private:
     void JoinRoom(Common::Enumerators::GameRoomType roomType);
@@ -110,6 +112,8 @@ public:
     void Show() override;
     void Hide() override;
     void Dispose() override;
+    // Made from its template (false when the data bundle's cannot be built).
+    bool IsBuilt() const { return _selfPage.Get() != nullptr; }
 
 private:
     Engine::Ref<Engine::SceneObject> _selfPage;

@@ -1,9 +1,6 @@
 #include "games/fish/shell/helpers/InternalTools.h"
 
-#include "engine/core/Time.h"
 #include "engine/tween/TweenManager.h"
-
-#include <algorithm>
 
 namespace Quastrodel::Tuzmerel::Helpers {
 
@@ -14,21 +11,6 @@ Engine::Tween InternalTools::DoActionDelayed(Engine::TweenFactory& tweens, std::
     sequence.AppendInterval(delay).AppendCallback(std::move(callback));
     sequence.Play();
     return sequence;
-}
-
-double StepClock::Now() const { return _time ? _time->TimeSinceStart() : _due; }
-
-void StepClock::Start()
-{
-    _due = Now();
-    _started = true;
-}
-
-float StepClock::Next(float seconds)
-{
-    if (!_started) Start();
-    _due += seconds;
-    return static_cast<float>(std::max(0.0, _due - Now()));
 }
 
 std::string InternalTools::ReplaceLineBreaks(std::string_view text)

@@ -26,26 +26,6 @@ public:
     static std::string ReplaceLineBreaks(std::string_view text);
 };
 
-// A chain of timed steps kept on the frame clock (a count, a pause, the next count...): each
-// step runs from the moment the one before was due to end, not from the frame that saw it end,
-// so the chain ends when its times add up to however long the frames are.
-class StepClock {
-public:
-    explicit StepClock(const Engine::Time* time) : _time(time) {}
-    // The chain starts now.
-    void Start();
-    bool Started() const { return _started; }
-    // The seconds a step of `seconds`, due from the end of the one before, has left from now (0
-    // when it is already over); its end is then when the next one is due from.
-    float Next(float seconds);
-
-private:
-    double Now() const;
-    const Engine::Time* _time;
-    double _due = 0.0;
-    bool _started = false;
-};
-
 // The tweens of one running fish game: every tween and delayed step the game makes belongs to
 // this group, which the game's registry holds until its services have gone, so that nothing
 // they start while they are disposed reaches a table that has been left.

@@ -375,6 +375,10 @@ TEST(TilePickGames, EachGamesHudFromItsBundlesPage)
         ASSERT_TRUE(hud.Click(std::string(PAGE) + c.lobby));
         EXPECT_EQ(hud.rig.host.ReportsOf(EventType::LoadLobby).size(), 1u);
         EXPECT_EQ(log.Contains("looby button click"), c.lobbyLogged);
+        // The open menu lies over the spin-side keys.
+        if (hud.Active(std::string(PAGE) + "SettingsMenu")) {
+            ASSERT_TRUE(hud.Click(std::string(PAGE) + "Button_CloseSettings"));
+        }
         ASSERT_TRUE(hud.Click(std::string(PAGE) + c.spinButtons + "Button_StartSpin"));
         EXPECT_EQ(hud.rig.betAmounts.size(), 1u);
     }

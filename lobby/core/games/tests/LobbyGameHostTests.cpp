@@ -63,6 +63,17 @@ std::string Name(ViewType v)
     return "other";
 }
 
+// The hides of what the lobby may show for a game, as a failed start leaves none of it.
+std::vector<std::string> GamePopupsHiddenThen(std::vector<std::string> then)
+{
+    std::vector<std::string> log = {"hide PurchasesPopup", "hide ChangeSoundLevelPopup", "hide GameInfoPopup",
+                                    "hide JackpotResultPopup", "hide BigWin5Popup"};
+    log.insert(log.end(), 5, "hide other");
+    log.push_back("hide UltraWin500Popup");
+    log.insert(log.end(), then.begin(), then.end());
+    return log;
+}
+
 struct Calls {
     std::vector<std::string> log;
     std::vector<std::any> data;
@@ -626,21 +637,17 @@ TEST_F(LobbyGameHostTest, AGameThatReportsItsLoadFailedIsDroppedAndEnded)
         std::vector<std::string> ui;
     };
     const Case cases[] = {
-        {GameCategory::SLOTS,
-         AppState::MAIN_MENU,
-         AppState::MAIN_MENU,
-         true,
-         1,
-         {"hide LoadingPopup", "draw InfoPopup main"}},
-        {GameCategory::KENO,
-         AppState::MAIN_MENU,
-         AppState::MAIN_MENU,
-         true,
-         1,
-         {"hide LoadingPopup", "draw InfoPopup main"}},
-        // One that had reported itself loaded leaves GAME, which ends it and shows the lobby.
-        {GameCategory::SLOTS, AppState::GAME, AppState::MAIN_MENU, true, 0, {"draw InfoPopup main"}},
-        {GameCategory::FISH, AppState::GAME, AppState::LOG_IN, false, 1, {"hide LoadingPopup"}},
+        {GameCategory::SLOTS, AppState::MAIN_MENU, AppState::MAIN_MENU, true, 1,
+         GamePopupsHiddenThen({"hide LoadingPopup", "draw InfoPopup main"})},
+        {GameCategory::KENO, AppState::MAIN_MENU, AppState::MAIN_MENU, true, 1,
+         GamePopupsHiddenThen({"hide LoadingPopup", "draw InfoPopup main"})},
+        // One that had reported itself loaded leaves GAME, which ends it and shows the lobby,
+        // under its notice.
+        {GameCategory::SLOTS, AppState::GAME, AppState::MAIN_MENU, true, 0,
+         GamePopupsHiddenThen({"draw InfoPopup main"})},
+        // The fish game's signs the player out, who reads why over the sign-in page.
+        {GameCategory::FISH, AppState::GAME, AppState::LOG_IN, false, 1,
+         GamePopupsHiddenThen({"hide LoadingPopup", "draw InfoPopup main"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(ToString(c.category)) + " in " + ToString(c.before));
@@ -680,19 +687,22 @@ TEST_F(LobbyGameHostTest, AGameThatCannotStartIsToldByItsCause)
         {"no cause", Payload{}, "Client has disconnected from server"},
         {"a cause of no kind", Payload{std::string("data")}, "Client has disconnected from server"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        games.SetCurrent(GameCategory::SLOTS);
-        games.started = true;
-        appState.state = AppState::MAIN_MENU;
-        calls = {};
-        GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingFailed, c.payload);
-        ASSERT_EQ(calls.log, (std::vector<std::string>{"hide LoadingPopup", "draw InfoPopup main"}));
-        const auto* notice = std::any_cast<InformationPopupData>(&calls.data.back());
-        ASSERT_NE(notice, nullptr);
-        EXPECT_EQ(notice->description, c.notice);
-        EXPECT_EQ(notice->confirmButtonText, "OK");
-        EXPECT_FALSE(notice->ConfirmButtonAction) << "its key only closes it: the player is in the lobby";
+    // The same for the fish game, whose player reads it over the sign-in page.
+    for (const GameCategory category : {GameCategory::SLOTS, GameCategory::FISH}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(ToString(category)) + ": " + c.name);
+            games.SetCurrent(category);
+            games.started = true;
+            appState.state = category == GameCategory::FISH ? AppState::GAME : AppState::MAIN_MENU;
+            calls = {};
+            GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingFailed, c.payload);
+            ASSERT_EQ(calls.log, GamePopupsHiddenThen({"hide LoadingPopup", "draw InfoPopup main"}));
+            const auto* notice = std::any_cast<InformationPopupData>(&calls.data.back());
+            ASSERT_NE(notice, nullptr);
+            EXPECT_EQ(notice->description, c.notice);
+            EXPECT_EQ(notice->confirmButtonText, "OK");
+            EXPECT_FALSE(notice->ConfirmButtonAction) << "its key only closes it: the player is where he can go on";
+        }
     }
 }
 
@@ -809,7 +819,7 @@ TEST_F(GamesManagerTest, AMainBundleThatCannotBeLoadedAbortsTheStart)
     EXPECT_FALSE(manager.IsPlayingGame());
     EXPECT_FALSE(manager.IsGameStarted());
     EXPECT_EQ(manager.CurrentMiniGameData(), nullptr);
-    EXPECT_EQ(calls.log, std::vector<std::string>{"hide LoadingPopup"});
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"hide LoadingPopup", "draw InfoPopup main"}));
     EXPECT_TRUE(probed.empty());
     EXPECT_FALSE(gameHost.HasLoadedBundle());
     EXPECT_EQ(appState.state, AppState::MAIN_MENU);
@@ -859,13 +869,17 @@ TEST_F(GamesManagerTest, AMainBundleThatCannotBeOpenedOrReadIsDroppedAndDownload
     }
 }
 
-TEST_F(GamesManagerTest, AFailedDownloadOnlyClearsThePlayingFlag)
+TEST_F(GamesManagerTest, AFailedDownloadIsToldInPlaceOfTheLoadingPopup)
 {
     Engine::LogCapture capture;
     manager.PlayGame(Listed("1"));
     EXPECT_FALSE(manager.IsPlayingGame());
     EXPECT_FALSE(manager.IsGameStarted());
-    EXPECT_TRUE(calls.log.empty());
+    ASSERT_EQ(calls.log, (std::vector<std::string>{"hide LoadingPopup", "draw InfoPopup main"}));
+    const auto* notice = std::any_cast<InformationPopupData>(&calls.data.back());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->description, "The game could not be loaded.\nPlease try again later.");
+    EXPECT_EQ(notice->confirmButtonText, "OK");
 }
 
 TEST_F(GamesManagerTest, FishEntersTheGameAtItsStart)

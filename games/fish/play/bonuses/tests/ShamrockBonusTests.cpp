@@ -2,6 +2,7 @@
 // the server's hits and the relayed pulls, to its end; driven by the ends of the boss's sprite
 // animations and the view's animation events.
 
+#include "games/fish/play/bonuses/RopeBonus.h"
 #include "games/fish/play/bonuses/ShamrockBonus.h"
 #include "games/fish/play/bonuses/testing/RopeRig.h"
 #include "games/fish/play/effects/RopeBonusVFX.h"
@@ -244,6 +245,39 @@ TEST(ShamrockBonus, HitsAndRelayedPullsReachOnlyTheirOwnSeatsShamrock)
     EXPECT_LE(mine->PullCooldown(), 0.0f);
     // A relayed pull is not sent again.
     EXPECT_EQ(s.Sent("PowerupInteract"), 0);
+}
+
+// A rope bonus whose seat stops playing it (its player no longer pulls, or has left) cannot go
+// on: once the server has ended it (BonusDisposed) it runs 10 s more, then shows the seat's total
+// in gold and ends, its boss gone with it. Both rope bosses.
+TEST(RopeBonus, OneWhoseSeatStopsPlayingEndsTenSecondsAfterTheServersEnd)
+{
+    struct Kind {
+        BossType boss;
+        const char* message;
+        const char* view;
+    };
+    for (const Kind kind :
+         {Kind{BossType::Shamrock, "ShamrockBonus", "Shamrock"}, Kind{BossType::Buffalo, "BuffaloBonus", "Buffalo"}}) {
+        SCOPED_TRACE(kind.message);
+        RopeRig r;
+        ASSERT_NE(r.CreateBoss(kind.boss), nullptr);
+        r.Catch(kind.message, 3, 2, 1, 1.0, 3.0);
+        auto* bonus = dynamic_cast<RopeBonus*>(r.rig.bonuses.FindBonusById("rope"));
+        ASSERT_TRUE(bonus && bonus->IsRunning());
+        r.rig.Run(5.0f);
+        r.rig.Server("BonusDisposed", {{"id", "rope"}});
+        r.rig.Run(RopeBonus::END_AFTER_THE_SERVER - 0.1f);
+        ASSERT_TRUE(bonus->IsRunning()) << "it waits for its seat";
+        r.rig.Run(0.2f);
+        Engine::SceneObject* gold = r.Part(kind.view, "Banner/Image_Plate/Text_NumberGold");
+        ASSERT_NE(gold, nullptr);
+        EXPECT_EQ(Testing::EffectsRig::TextOf(*gold), "300");
+        r.rig.Run(4.0f);
+        EXPECT_EQ(r.rig.bonuses.FindBonusById("rope"), nullptr);
+        EXPECT_EQ(r.rig.objects.controller.FindIObjectBoss(RopeRig::BOSS_ID), nullptr);
+        EXPECT_EQ(r.View(kind.view), nullptr);
+    }
 }
 
 TEST(RopeBonusVFX, ATopSeatsBannerTurnsItsWinMovesAndPlainWinsCountUpBeforeTheGold)

@@ -1,0 +1,158 @@
+#pragma once
+
+// Internal to the transport (see NetManager): what a manager and its requests share.
+
+#include "engine/core/Time.h"
+#include "engine/net/TransferThread.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine::Detail {
+
+inline const std::string ABORTED_ERROR = "Request aborted";
+// How long beyond its own time limit the caller of a blocking HEAD waits for its end (libcurl
+// ends it at that limit), and how long it waits for one without a limit.
+constexpr float HEAD_WAIT_MARGIN_SECONDS = 5.0f;
+constexpr float HEAD_WAIT_WITHOUT_LIMIT_SECONDS = 60.0f;
+
+struct NetCore {
+    std::shared_ptr<TlsTrust> trust;
+    const Time* clock = nullptr;
+    // Seconds of real time for the young-close rule; the steady clock when empty.
+    std::function<double()> steadyClock;
+    std::uint64_t nextId = 0;
+    std::map<std::uint64_t, std::shared_ptr<Transfer>> running;
+    // Requests that ended before they started (refused, or answered in process): their
+    // Completed is raised at the next Pump.
+    std::vector<std::shared_ptr<Transfer>> failedAtStart;
+    // Made at the first request that goes out (a manager that only answers in process has none).
+    std::unique_ptr<TransferThread> thread;
+    // Taken from the transfer thread and not yet completed (all of them at the next Pump).
+    std::vector<TransferThread::Ended> ended;
+    std::vector<TransferThread::Ended> taken;
+    std::vector<std::shared_ptr<Transfer>> released;
+    std::vector<LogEntry> notes;
+    // Set by MarkArrivals: Pump completes only what `ended` holds.
+    bool marked = false;
+
+    explicit NetCore(std::string caFile) : trust(std::make_shared<TlsTrust>(std::move(caFile))) { GlobalInit(); }
+    ~NetCore()
+    {
+        thread.reset();
+        for (auto& [id, t] : running) {
+            Cancel(*t, ABORTED_ERROR);
+        }
+    }
+    NetCore(const NetCore&) = delete;
+    NetCore& operator=(const NetCore&) = delete;
+
+    double Now() const { return clock ? clock->RealtimeSinceStartup() : 0.0; }
+
+    // The transfer thread, made at the first request that goes out.
+    TransferThread& Thread()
+    {
+        if (!thread) thread = std::make_unique<TransferThread>(steadyClock);
+        return *thread;
+    }
+
+    // Ends `t` on the frame thread, before libcurl did, as a transport error.
+    static void Cancel(Transfer& t, std::string error)
+    {
+        std::lock_guard guard(t.lock);
+        t.cancelled = true;
+        t.TakeProgress();
+        t.responseCode = t.statusSeen;
+        t.done = true;
+        t.networkError = true;
+        t.error = std::move(error);
+        t.EndBodyFile();
+    }
+
+    // Ends a running transfer here, as a transport error; the ended transfer, or null.
+    std::shared_ptr<Transfer> End(std::uint64_t id, std::string error)
+    {
+        auto it = running.find(id);
+        if (it == running.end()) {
+            return nullptr;
+        }
+        std::shared_ptr<Transfer> t = it->second;
+        running.erase(it);
+        Cancel(*t, std::move(error));
+        if (thread) thread->Cancel(t);
+        return t;
+    }
+
+    void Abort(std::uint64_t id) { End(id, ABORTED_ERROR); }
+
+    // Moves what the transfer thread finished, in its order, to the end of `ended`.
+    void TakeEnded()
+    {
+        thread->Take(taken, released, notes);
+        released.clear();
+        for (const LogEntry& note : notes) Log::Write(note.level, note.message);
+        notes.clear();
+        std::move(taken.begin(), taken.end(), std::back_inserter(ended));
+        taken.clear();
+    }
+
+    // Takes what the transfer thread finished (unless arrivals are marked: then what it had
+    // finished at the mark) into `finished`, and every running transfer's progress.
+    void TakeFinished(std::vector<std::shared_ptr<Transfer>>& finished)
+    {
+        if (!marked) TakeEnded();
+        for (TransferThread::Ended& e : ended) {
+            auto it = running.find(e.transfer->id);
+            // One the frame thread ended meanwhile has had its end.
+            if (it == running.end() || it->second != e.transfer) continue;
+            running.erase(it);
+            Finish(*e.transfer, e.code);
+            finished.push_back(std::move(e.transfer));
+        }
+        ended.clear();
+        for (auto& [id, t] : running) {
+            t->TakeProgress();
+        }
+    }
+
+    // Ends, into `stalledEnds`, every transfer that has gone its stall limit without a byte or
+    // its low-speed window with fewer bytes than its limit asks.
+    void EndStalled(std::vector<std::shared_ptr<Transfer>>& stalledEnds)
+    {
+        const double now = Now();
+        std::vector<std::pair<std::uint64_t, std::string>> stalled;
+        for (auto& [id, t] : running) {
+            const HttpRequest& r = t->request;
+            if (r.stallSeconds > 0.0f) {
+                if (t->wireBytes != t->stallMark) {
+                    t->stallMark = t->wireBytes;
+                    t->lastActivity = now;
+                } else if (now - t->lastActivity >= static_cast<double>(r.stallSeconds)) {
+                    stalled.emplace_back(id, fmt::format("Transfer stalled: no data for {:g} seconds", r.stallSeconds));
+                    continue;
+                }
+            }
+            if (r.lowSpeedBytesPerSecond > 0 && r.lowSpeedSeconds > 0.0f) {
+                const double window = static_cast<double>(r.lowSpeedSeconds);
+                if (static_cast<double>(t->wireBytes - t->speedMark) >=
+                    static_cast<double>(r.lowSpeedBytesPerSecond) * window) {
+                    t->speedMark = t->wireBytes;
+                    t->speedMarkTime = now;
+                } else if (now - t->speedMarkTime >= window) {
+                    stalled.emplace_back(id,
+                                         fmt::format("Transfer too slow: less than {} bytes a second over {:g} seconds",
+                                                     r.lowSpeedBytesPerSecond, r.lowSpeedSeconds));
+                }
+            }
+        }
+        for (auto& [id, error] : stalled) {
+            stalledEnds.push_back(End(id, std::move(error)));
+        }
+    }
+};
+
+} // namespace Engine::Detail
