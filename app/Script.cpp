@@ -291,6 +291,9 @@ std::string FormatSeconds(double seconds)
 
 Engine::Result<std::vector<ScriptStep>> ParseScript(std::string_view text, std::string_view origin)
 {
+    if (text.size() > MAX_SCRIPT_BYTES) {
+        return Engine::MakeError(std::string(origin) + ": longer than " + std::to_string(MAX_SCRIPT_BYTES) + " bytes");
+    }
     std::vector<ScriptStep> steps;
     int lineNumber = 0;
     std::size_t start = 0;
@@ -309,6 +312,7 @@ Engine::Result<std::vector<ScriptStep>> ParseScript(std::string_view text, std::
         auto fail = [&](const std::string& message) {
             return Engine::MakeError(std::string(origin) + ":" + std::to_string(lineNumber) + ": " + message);
         };
+        if (steps.size() == MAX_SCRIPT_STEPS) return fail("more than " + std::to_string(MAX_SCRIPT_STEPS) + " steps");
         auto words = SplitWords(line);
         if (!words) return fail(words.ErrorMessage());
         auto step = ParseStep(words.Value());

@@ -2,6 +2,7 @@
 
 #include "engine/core/Result.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,10 @@ struct ScriptStep {
 };
 
 inline constexpr double DEFAULT_WAIT_LIMIT = 30.0;
+
+// What a script may hold: a longer text, or more steps, is refused before its steps are read.
+inline constexpr std::size_t MAX_SCRIPT_BYTES = 4 * 1024 * 1024;
+inline constexpr std::size_t MAX_SCRIPT_STEPS = 100'000;
 
 // Reads a script. `origin` names it in error messages ("demo.script:4: ...").
 Engine::Result<std::vector<ScriptStep>> ParseScript(std::string_view text, std::string_view origin);

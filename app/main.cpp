@@ -17,7 +17,7 @@
 #include <iostream>
 #include <memory>
 #include <random>
-#include <sstream>
+#include <string>
 
 namespace {
 
@@ -52,9 +52,11 @@ int main(int argc, char** argv)
             std::cerr << "casino: cannot read the script " << options.script << "\n";
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        auto script = Casino::ParseScript(text.str(), options.script);
+        // One byte past the bound is enough for the reader to refuse the script.
+        std::string text(Casino::MAX_SCRIPT_BYTES + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        auto script = Casino::ParseScript(text, options.script);
         if (!script) {
             std::cerr << "casino: " << script.ErrorMessage() << "\n";
             return 2;

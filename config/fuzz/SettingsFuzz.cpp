@@ -44,6 +44,22 @@ bool IsKeyPath(std::string_view path, const std::set<std::string, std::less<>>& 
     return false;
 }
 
+// What the bounded JSON reader says of a text it refuses: its own words and its limits, nothing
+// of the text.
+bool IsParserProblem(std::string_view problem)
+{
+    if (problem == "malformed JSON" || problem == "binary values are not JSON") return true;
+    const auto numberBetween = [problem](std::string_view head, std::string_view tail) {
+        if (!problem.starts_with(head) || !problem.ends_with(tail) || problem.size() <= head.size() + tail.size()) {
+            return false;
+        }
+        const std::string_view number = problem.substr(head.size(), problem.size() - head.size() - tail.size());
+        return number.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return numberBetween("more than ", " values") || numberBetween("a string longer than ", " bytes") ||
+           numberBetween("nesting deeper than ", " levels");
+}
+
 // An error names the origin, a key path and what is wrong with it, never a value (a value may
 // be a password): "settings <origin>: <key>[.<key>] <problem>".
 bool NamesNoValue(const std::string& message, std::string_view text, std::string_view origin)
@@ -51,7 +67,8 @@ bool NamesNoValue(const std::string& message, std::string_view text, std::string
     const std::string prefix = "settings " + (origin.empty() ? std::string("(text)") : std::string(origin)) + ": ";
     if (!message.starts_with(prefix)) return false;
     const std::string_view rest = std::string_view(message).substr(prefix.size());
-    if (rest == "not valid JSON" || rest == "must be a JSON object") return true;
+    if (rest == "must be a JSON object") return true;
+    if (rest.starts_with("not valid JSON: ")) return IsParserProblem(rest.substr(16));
 
     std::set<std::string, std::less<>> keys = {
         "cashier",     "server11Domain", "server22Domain", "sslPort",      "basicPort",  "caFile",

@@ -38,10 +38,28 @@ private:
     sqlite3_stmt* _statement;
 };
 
-void BindKey(sqlite3_stmt* statement, std::string_view key)
+// A row: its key, its value and the few bytes of the record's header.
+constexpr int MAX_ROW_BYTES = Preferences::MAX_KEY_BYTES + Preferences::MAX_VALUE_BYTES + 64;
+
+bool KeyWithinBound(std::string_view key) { return key.size() <= static_cast<std::size_t>(Preferences::MAX_KEY_BYTES); }
+
+bool ValueWithinBound(std::size_t bytes) { return bytes <= static_cast<std::size_t>(Preferences::MAX_VALUE_BYTES); }
+
+// Whether `key` (and `value`) may be stored; a refusal is logged.
+bool Storable(std::string_view key, std::string_view value = {})
 {
-    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (KeyWithinBound(key) && ValueWithinBound(value.size())) return true;
+    Log::Error("preferences: storing '{}' refused: the key holds more than {} bytes or the value more than {}",
+               key.substr(0, 64), Preferences::MAX_KEY_BYTES, Preferences::MAX_VALUE_BYTES);
+    return false;
 }
+
+void BindText(sqlite3_stmt* statement, int index, std::string_view text)
+{
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+void BindKey(sqlite3_stmt* statement, std::string_view key) { BindText(statement, 1, key); }
 
 } // namespace
 
@@ -97,6 +115,9 @@ struct Preferences::Database {
             return false;
         }
         sqlite3_extended_result_codes(handle, 1);
+        // SQLite then refuses (SQLITE_TOOBIG) a row longer than a key and a value within their
+        // bounds as it reads it, before it copies anything out of it.
+        sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, MAX_ROW_BYTES);
         sqlite3_busy_timeout(handle, 2000);
         // A write-ahead log synchronised at checkpoints (Save, and when the log is moved into
         // the file): a commit is in the log, through the system, when its statement returns,
@@ -208,16 +229,16 @@ Preferences::~Preferences() = default;
 
 void Preferences::SetString(std::string_view key, std::string_view value)
 {
-    if (!_db->upsert) return;
+    if (!_db->upsert || !Storable(key, value)) return;
     Use statement(_db->upsert.get());
     BindKey(*statement, key);
-    sqlite3_bind_text(*statement, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    BindText(*statement, 2, value);
     _db->Step(*statement, "storing", key);
 }
 
 void Preferences::SetInt(std::string_view key, int value)
 {
-    if (!_db->upsert) return;
+    if (!_db->upsert || !Storable(key)) return;
     Use statement(_db->upsert.get());
     BindKey(*statement, key);
     sqlite3_bind_int(*statement, 2, value);
@@ -226,7 +247,7 @@ void Preferences::SetInt(std::string_view key, int value)
 
 void Preferences::SetFloat(std::string_view key, float value)
 {
-    if (!_db->upsert) return;
+    if (!_db->upsert || !Storable(key)) return;
     Use statement(_db->upsert.get());
     BindKey(*statement, key);
     sqlite3_bind_double(*statement, 2, static_cast<double>(value));
@@ -241,18 +262,27 @@ auto ReadValue(sqlite3* handle, sqlite3_stmt* select, std::string_view key, int 
                std::string& failure)
     -> std::optional<decltype(read(select))>
 {
-    if (!select) return std::nullopt;
+    // No key past the bound is ever stored.
+    if (!select || !KeyWithinBound(key)) return std::nullopt;
     Use statement(select);
     BindKey(*statement, key);
     const int rc = sqlite3_step(*statement);
-    if (rc == SQLITE_ROW && (wantedType == 0 || sqlite3_column_type(*statement, 0) == wantedType)) {
-        return read(*statement);
-    }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        const std::string error = "reading '" + std::string(key) + "' failed: " + sqlite3_errmsg(handle);
+    const auto fail = [&](const std::string& why) {
+        const std::string error = "reading '" + std::string(key) + "' " + why;
         Log::Error("preferences: {}", error);
         if (failure.empty()) failure = error;
+    };
+    // The type is asked first: asking a number's length would turn it into text.
+    const int type = rc == SQLITE_ROW ? sqlite3_column_type(*statement, 0) : SQLITE_NULL;
+    if ((type == SQLITE_TEXT || type == SQLITE_BLOB) &&
+        !ValueWithinBound(static_cast<std::size_t>(sqlite3_column_bytes(*statement, 0)))) {
+        fail("refused: the value holds more than " + std::to_string(Preferences::MAX_VALUE_BYTES) + " bytes");
+        return std::nullopt;
     }
+    if (rc == SQLITE_ROW && (wantedType == 0 || type == wantedType)) {
+        return read(*statement);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(std::string("failed: ") + sqlite3_errmsg(handle));
     return std::nullopt;
 }
 
@@ -290,7 +320,7 @@ bool Preferences::HasKey(std::string_view key) const
 
 void Preferences::DeleteKey(std::string_view key)
 {
-    if (!_db->remove) return;
+    if (!_db->remove || !KeyWithinBound(key)) return;
     Use statement(_db->remove.get());
     BindKey(*statement, key);
     _db->Step(*statement, "deleting", key);

@@ -14,8 +14,14 @@ namespace Engine {
 // or a crash of the system then cannot take back either.
 // A key holds one value; reading it as another type gives the default. A storage failure is
 // written to the error log and the call goes on as a no-op. Main thread only.
+// A key longer than MAX_KEY_BYTES or a value longer than MAX_VALUE_BYTES is neither stored nor
+// read: the store file is outside data too, and a value past the bound in it reads as missing
+// (with the reason logged and kept in ReadFailure) before anything is built from it.
 class Preferences {
 public:
+    static constexpr int MAX_KEY_BYTES = 1024;
+    static constexpr int MAX_VALUE_BYTES = 1024 * 1024;
+
     // Opens or creates the store at `file`, creating its directory. A file that is not a
     // readable store is moved aside (to "<file>.corrupt", "<file>.corrupt1", ...) and a new one
     // is started; when even that fails the store lives in memory for this run.

@@ -166,6 +166,10 @@ Result<std::string> SecureKeyStore::Unprotect(std::string_view text)
     if (text.substr(0, PREFIX.size()) != PREFIX) {
         return MakeError("key store: the value is not in protected form");
     }
+    // No value the store keeps is longer; a longer one is refused before it is decoded.
+    if (text.size() > static_cast<std::size_t>(Preferences::MAX_VALUE_BYTES)) {
+        return MakeError("key store: the value is damaged (too long)");
+    }
     auto sealed = Crypto::Base64Decode(text.substr(PREFIX.size()));
     if (!sealed) return MakeError("key store: the value is damaged (" + sealed.ErrorMessage() + ")");
     if (sealed->size() < Crypto::AES_BLOCK_SIZE * 2 + TAG_SIZE) {
@@ -189,6 +193,9 @@ Result<void> SecureKeyStore::SetString(std::string_view key, std::string_view va
 {
     auto text = Protect(value);
     if (!text) return text.GetError();
+    if (text->size() > static_cast<std::size_t>(Preferences::MAX_VALUE_BYTES)) {
+        return MakeError("key store: the value is too long to keep");
+    }
     _preferences.SetString(key, text.Value());
     return {};
 }

@@ -5,6 +5,7 @@
 // takes what sits within its bounds, so the refusals come from the bounds and not from a
 // reader that takes nothing.
 
+#include "app/Script.h"
 #include "config/Settings.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Asset.h"
@@ -12,12 +13,16 @@
 #include "engine/json/JsonValue.h"
 #include "engine/net/SocketIoWire.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/SecureKeyStore.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/templates/TemplateLoader.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -173,6 +178,60 @@ TEST(OutsideData, TheBundleIndexBoundsItsEntriesAndTheirNames)
             EXPECT_EQ(read->assets.size(), c.entries);
         }
     }
+}
+
+// The readers of flat outside data, the session script and the preferences store (with the key
+// store's values in it): what lies within their counts is taken, and ten times them is refused.
+TEST(OutsideData, TheScriptAndTheStoredValuesBoundTheirCounts)
+{
+    const auto steps = [](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += "release\n";
+        return text;
+    };
+    const auto script = [](const std::string& text) { return ErrorOf(Casino::ParseScript(text, "s")); };
+    EXPECT_EQ(script(steps(Casino::MAX_SCRIPT_STEPS)), "");
+    EXPECT_NE(script(steps(Casino::MAX_SCRIPT_STEPS + 1)), "");
+    EXPECT_NE(script(steps(10 * Casino::MAX_SCRIPT_STEPS)), "");
+    EXPECT_NE(script("say \"" + std::string(10 * Casino::MAX_SCRIPT_BYTES, 'x') + "\""), "");
+
+    // The store's file may hold anything another program wrote in it.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "outside-data-preferences";
+    fs::remove_all(folder);
+    const fs::path file = folder / "preferences.db";
+    const std::string atBound(Preferences::MAX_VALUE_BYTES, 'v');
+    const std::string past = "v1:" + std::string(10 * Preferences::MAX_VALUE_BYTES, 'A');
+    {
+        Preferences preferences(file);
+        preferences.SetString("at", atBound);
+        preferences.SetString("refused", past);
+        EXPECT_FALSE(preferences.HasKey("refused"));
+        preferences.Save();
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* insert = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(db, "INSERT INTO preferences (key, value) VALUES ('past', ?1)", -1, &insert, nullptr),
+            SQLITE_OK);
+        sqlite3_bind_text(insert, 1, past.data(), static_cast<int>(past.size()), SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+    Preferences preferences(file);
+    EXPECT_TRUE(preferences.GetString("at") == atBound);
+    EXPECT_EQ(preferences.GetString("past", "none"), "none");
+    EXPECT_NE(preferences.ReadFailure(), "");
+
+    SecureKeyStore keys(folder / "keystore.key", preferences);
+    EXPECT_TRUE(keys.Unprotect(past).ErrorMessage().find("too long") != std::string::npos);
+    EXPECT_FALSE(keys.SetString("past", past.substr(3)).Ok());
+    EXPECT_TRUE(keys.SetString("within", std::string(Preferences::MAX_VALUE_BYTES / 2, 'w')).Ok());
+    EXPECT_TRUE(keys.GetString("within").Value() == std::string(Preferences::MAX_VALUE_BYTES / 2, 'w'));
+    fs::remove_all(folder);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the key store as a stored value, and as a value to store. Whatever
 // the input: no sanitizer report; text this install did not protect never reads as a value;
-// a protected value reads back as itself, and with any one of its bytes changed it is refused.
+// a protected value reads back as itself (one longer than the store keeps is refused), and
+// with any one of its bytes changed it is refused.
 #include "engine/core/fuzz/FuzzInput.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/storage/Preferences.h"
@@ -39,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // As a value to store.
     auto sealed = keys.Protect(text);
     if (!sealed) std::abort();
+    // It reads back as itself while its protected form fits the store; a longer one is refused.
     auto back = keys.Unprotect(sealed.Value());
-    if (!back || back.Value() != text) std::abort();
+    const bool fits = sealed->size() <= static_cast<std::size_t>(Engine::Preferences::MAX_VALUE_BYTES);
+    if (back.Ok() != fits || (fits && back.Value() != text)) std::abort();
 
     constexpr std::string_view PREFIX = "v1:";
     if (sealed->substr(0, PREFIX.size()) != PREFIX) std::abort();

@@ -10,7 +10,9 @@
 //   3     a logout (the lobby then signs in again with well-formed answers).
 // It is also read as the "supportedGames" text for the games list. Whatever the input: no
 // sanitizer report, no escaped exception; the wheel is offered only with all its sectors, a
-// wheel reward names a sector of the wheel, and a logout always ends the login.
+// wheel reward names a sector of the wheel, and a logout always ends the login. Each input ends
+// with the lobby at rest (what it left to come answered well), so that memory an input leaves
+// is a leak the per-input check reports.
 #include "lobby/core/MainApp.h"
 #include "lobby/core/games/GamesData.h"
 #include "lobby/core/network/NetworkManager.h"
@@ -19,6 +21,7 @@
 #include "lobby/core/services/IOtherServices.h"
 #include "lobby/core/services/IPlayerManager.h"
 #include "lobby/core/services/PlaceholderServices.h"
+#include "lobby/core/services/TimerManager.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/Clock.h"
@@ -29,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -102,6 +106,10 @@ public:
         Settle();
         if (auto entries = ParseGamesListReply(_wellFormed.games)) _gamesList = entries.Value();
         SignInWellFormed();
+        _quietTimers = std::numeric_limits<std::size_t>::max();
+        Quiesce();
+        _engine.Step(0.01f);
+        _quietTimers = Timers().TimerCount();
     }
 
     void Run(const std::string& text)
@@ -141,6 +149,7 @@ public:
         }
         if (player.GetWheel().enabled && player.GetWheel().wheelInfos.size() != WHEEL_SECTORS) std::abort();
         if (!player.IsPlayerLoggined()) SignInWellFormed();
+        Quiesce();
 
         const std::vector<int> supported = SelectSupportedGames(ParseSupportedGames(text), false);
         (void)BuildGamesList(_gamesList, supported);
@@ -172,6 +181,24 @@ private:
         if (!GameClient::Get<IPlayerManager>().IsPlayerLoggined()) std::abort();
     }
 
+    const TimerManager& Timers() const { return static_cast<const TimerManager&>(GameClient::Get<ITimerManager>()); }
+
+    // Ends an input with the lobby as every input finds it: what the input left to come (a
+    // retry of a record it spoilt, a connectivity probe under way, a timer that has run) is
+    // answered well and done, so that no memory the input made is kept into the next one and
+    // the per-input leak check holds.
+    void Quiesce()
+    {
+        _fromInput = Answers::None;
+        _loginStatus = 200;
+        auto& network = static_cast<NetworkManager&>(GameClient::Get<INetworkManager>());
+        for (int frame = 0; frame < 200 && (Timers().TimerCount() > _quietTimers || network.Checker().IsProbing() ||
+                                            network.PendingRequestCount() > 0 || _engine.Net().RunningCount() > 0);
+             ++frame) {
+            _engine.Step(0.6f);
+        }
+    }
+
     // Frames until every queued request has been answered and handed over, including those
     // the answers send; requests are looked at every half second.
     void Settle()
@@ -192,6 +219,8 @@ private:
     std::string _input;
     Answers _fromInput = Answers::None;
     long _loginStatus = 200;
+    // The timers of a signed-in lobby at rest (those that repeat).
+    std::size_t _quietTimers = 0;
     Engine::Runtime _engine;
 };
 

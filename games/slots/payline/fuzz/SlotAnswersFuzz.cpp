@@ -14,6 +14,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphics.h"
 #include "games/slots/payline/GamePopups.h"
+#include "games/shell/BetList.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/ProtocolModels.h"
 #include "games/slots/payline/SlotsMachineController.h"
@@ -139,8 +140,10 @@ private:
     {
         Machine machine;
         StartWith(Stage::AvailableBets, text, machine);
+        // A list the game cannot stake is refused whole: the machine keeps no bets at all.
         auto bets = Engine::Json::Read<std::vector<int>>(text);
-        if (machine.bets != (bets ? bets.Value() : std::vector<int>{})) std::abort();
+        const bool usable = bets && Tarvolim::Shell::CheckBetList(bets.Value());
+        if (machine.bets != (usable ? bets.Value() : std::vector<int>{})) std::abort();
     }
 
     // The running client hears of a purchase and asks for the balances again.
