@@ -222,8 +222,6 @@ void FrameDrawer::Release()
 
 std::size_t FrameDrawer::DecodedPictureCount() const { return _impl->pictures.Count(); }
 
-std::size_t FrameDrawer::DecodedPictureBytes() const { return _impl->pictures.Bytes(); }
-
 std::size_t FrameDrawer::KeptScaledCopyCount() const { return _impl->pictures.KeptCopyCount(); }
 
 std::size_t FrameDrawer::TextPictureCount() const { return _impl->texts.Count(); }

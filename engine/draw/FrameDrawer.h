@@ -81,8 +81,6 @@ public:
     Result<void> ScreenshotAndRelease(const std::string& path);
     // Sprite images decoded and kept (those that did not decode included).
     std::size_t DecodedPictureCount() const;
-    // The bytes of the decoded pictures kept (four a pixel).
-    std::size_t DecodedPictureBytes() const;
     // Parts of pictures kept at the size they are drawn scaled at, blended or tinted, frame
     // after frame (until no frame has drawn them for a while).
     std::size_t KeptScaledCopyCount() const;

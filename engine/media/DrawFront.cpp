@@ -84,11 +84,6 @@ std::size_t FrameDrawer::TextPictureCount() const
     return _impl->drawer ? _impl->api->textPictureCount(*_impl->drawer) : 0;
 }
 
-std::size_t FrameDrawer::DecodedPictureBytes() const
-{
-    return _impl->drawer ? _impl->api->decodedPictureBytes(*_impl->drawer) : 0;
-}
-
 std::size_t FrameDrawer::KeptScaledCopyCount() const
 {
     return _impl->drawer ? _impl->api->keptScaledCopyCount(*_impl->drawer) : 0;

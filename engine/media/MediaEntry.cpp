@@ -25,7 +25,6 @@ extern "C" __attribute__((visibility("default"))) const Engine::MediaModuleApi* 
         table.keptScaledCopyCount = [](const FrameDrawer& drawer) { return drawer.KeptScaledCopyCount(); };
         table.setDrawThreads = [](FrameDrawer& drawer, int count) { drawer.SetDrawThreads(count); };
         table.pictureCopiesDrawn = [](const FrameDrawer& drawer) { return drawer.PictureCopiesDrawn(); };
-        table.decodedPictureBytes = [](const FrameDrawer& drawer) { return drawer.DecodedPictureBytes(); };
         table.newWindow = [](FrameDrawer& drawer, Input& input) { return new GameWindow(drawer, input); };
         table.deleteWindow = [](GameWindow* window) { delete window; };
         table.openWindow = [](GameWindow& window, const std::string& title, int width, int height) {

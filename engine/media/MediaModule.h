@@ -37,7 +37,6 @@ struct MediaModuleApi {
     std::size_t (*keptScaledCopyCount)(const FrameDrawer& drawer) = nullptr;
     void (*setDrawThreads)(FrameDrawer& drawer, int count) = nullptr;
     std::uint64_t (*pictureCopiesDrawn)(const FrameDrawer& drawer) = nullptr;
-    std::size_t (*decodedPictureBytes)(const FrameDrawer& drawer) = nullptr;
 
     GameWindow* (*newWindow)(FrameDrawer& drawer, Input& input) = nullptr;
     void (*deleteWindow)(GameWindow* window) = nullptr;

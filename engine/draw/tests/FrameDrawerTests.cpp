@@ -1522,8 +1522,11 @@ TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsColour)
         }
         SceneObject& canvas = Canvas("Canvas", 0);
         Image& image = Box(canvas, "Art", {0, 0}, {200, 100}, {1, 1, 1, 1});
-        std::shared_ptr<const SpriteImage> owner;
-        image.SetSprite(SpriteOf(owner, std::move(bytes), {16, 8}));
+        // The picture's own budget, holding what it decodes to.
+        const auto budget = std::make_shared<PictureBudget>();
+        const auto owner = std::make_shared<const SpriteImage>(SpriteImage{"quarters", std::move(bytes), budget});
+        image.SetSprite(std::make_shared<const Sprite>("quarters", Vector2{16, 8}, 100.0f, Vector2{0.5f, 0.5f},
+                                                       SpriteArt{owner, std::nullopt, {}}));
         LogCapture log;
         Draw();
         const PixelImage frame = Draw();
@@ -1541,7 +1544,7 @@ TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsColour)
             EXPECT_NE(At(frame, 1, 50), At(frame, 198, 50)) << "the picture's own colours";
         } else {
             EXPECT_EQ(At(frame, 1, 50), At(frame, 198, 50)) << "a grey picture";
-            EXPECT_EQ(drawer.DecodedPictureBytes(), 64u * 64u * 4u);
+            EXPECT_EQ(budget->Held(), 64u * 64u * 4u);
         }
         Destroy(canvas);
         engine.Step(0.0f);
@@ -1581,8 +1584,6 @@ TEST_F(Frames, ABundleDecodesNoMorePicturesThanItsBudgetHolds)
     const std::size_t picture = std::size_t{side} * side * 4;
     const std::size_t fit = PictureBudget::DEFAULT_BYTES / picture;
     EXPECT_EQ(fit, 8u);
-    EXPECT_EQ(drawer.DecodedPictureBytes(), fit * picture);
-    EXPECT_LE(drawer.DecodedPictureBytes(), PictureBudget::DEFAULT_BYTES);
     EXPECT_EQ(log.Count(LogLevel::Error), count - static_cast<int>(fit)) << log.Text();
     EXPECT_TRUE(log.Contains("clear59", LogLevel::Error)) << log.Text();
     EXPECT_TRUE(log.Contains("shows as its colour", LogLevel::Error)) << log.Text();
@@ -1595,7 +1596,7 @@ TEST_F(Frames, ABundleDecodesNoMorePicturesThanItsBudgetHolds)
 
     bundle->Unload(true);
     Draw();
-    EXPECT_EQ(drawer.DecodedPictureBytes(), 0u);
+    EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
     EXPECT_EQ(budget->Held(), 0u);
 }
 
