@@ -847,11 +847,7 @@ protected:
         Slots::SlotsMachineController* machine =
             Game(game.mainApp)->GetGameControllerAs<Slots::GameController>()->GetSlotsMachineController();
         const auto& identity = machine->Def().identity;
-        std::optional<Standin::PaylineGameData> backend;
-        for (Standin::PaylineGameData& served : Standin::PaylineGames()) {
-            if (served.route != identity.backendRoute) continue;
-            if (!backend || served.gameUniqueCode == identity.gameUniqueCode) backend = std::move(served);
-        }
+        const std::optional<Standin::PaylineGameData> backend = BackendOf(*machine);
         ASSERT_TRUE(backend.has_value()) << "no stand-in backend on " << identity.backendRoute;
         // The best-paying symbol that is neither wild nor the bonus symbol, on every reel's stop line.
         std::vector<int> stops;
@@ -897,16 +893,135 @@ protected:
             ASSERT_NE(CheckThePopup(game, name, "win-" + name), nullptr) << TraceText();
             ASSERT_TRUE(FramesUntil([&] { return ShownObject(name) == nullptr; }, 60 * 10)) << name << " stays";
         }
-        ASSERT_TRUE(FramesUntil(
+        ASSERT_TRUE(AtRest(*machine, 10)) << "the game does not come back to rest after its win\n" << TraceText();
+    }
+
+    // The stand-in's backend of a payline game: the one of its route and code, else the first of its route.
+    static std::optional<Standin::PaylineGameData> BackendOf(const Slots::SlotsMachineController& machine)
+    {
+        const auto& identity = machine.Def().identity;
+        std::optional<Standin::PaylineGameData> backend;
+        for (Standin::PaylineGameData& served : Standin::PaylineGames()) {
+            if (served.route != identity.backendRoute) continue;
+            if (!backend || served.gameUniqueCode == identity.gameUniqueCode) backend = std::move(served);
+        }
+        return backend;
+    }
+
+    // The machine still and its spin key offered within `seconds`.
+    bool AtRest(const Slots::SlotsMachineController& machine, double seconds)
+    {
+        return FramesUntil(
             [&] {
                 Engine::SceneObject* spinKey =
-                    session->GetEngine().Scenes().FindObject(HUD + machine->Def().hud.startButton);
+                    session->GetEngine().Scenes().FindObject(HUD + machine.Def().hud.startButton);
                 const auto* key = spinKey ? spinKey->GetComponent<Engine::Selectable>() : nullptr;
-                return !machine->IsSpinning && key && key->IsInteractable();
+                const auto* rect = spinKey ? spinKey->GetComponent<Engine::RectTransform>() : nullptr;
+                if (machine.IsSpinning || !key || !key->IsInteractable() || !rect) return false;
+                // Nothing over it takes the tap (a popup's blocker).
+                const Engine::Rect area = rect->WorldRect();
+                const auto hits =
+                    session->GetEngine().Ui().RaycastAll({area.x + area.width * 0.5f, area.y + area.height * 0.5f});
+                return !hits.empty() && Within(hits.front().object, *spinKey);
             },
-            60 * 10))
-            << "the game does not come back to rest after its win\n"
+            static_cast<int>(60 * seconds));
+    }
+
+    // A payline game's bonus as a player meets it: a spin with the bonus symbol on the stop line
+    // of three reels, flagged by the server, opens the game's bonus page or popup (a pick, a
+    // wheel, a choice), checked once it has come in, or starts its free spins, checked as they
+    // run.
+    void CheckTheBonus(const ListedScreen& game)
+    {
+        auto* controller = Game(game.mainApp)->GetGameControllerAs<Slots::GameController>();
+        Slots::SlotsMachineController* machine = controller->GetSlotsMachineController();
+        ASSERT_TRUE(AtRest(*machine, 30)) << "the game does not come back to rest after a spin\n" << TraceText();
+        const std::optional<Standin::PaylineGameData> backend = BackendOf(*machine);
+        ASSERT_TRUE(backend.has_value());
+        Standin::ScriptedSpin spin;
+        int reels = 0;
+        for (const auto& strip : backend->strips) {
+            const auto at = std::find(strip.begin(), strip.end(), backend->bonusSymbol);
+            const bool bonus = reels < 3 && at != strip.end();
+            spin.stops.push_back(bonus ? static_cast<int>(at - strip.begin()) : 0);
+            reels += bonus ? 1 : 0;
+        }
+        ASSERT_EQ(reels, 3) << "the bonus symbol is on fewer than three reels";
+        spin.isBonusGame = 1;
+        // The free spins after it show no bonus symbol: the round runs its length, once.
+        Standin::ScriptedSpin plain;
+        for (const auto& strip : backend->strips) {
+            int stop = 0;
+            while (stop + 1 < static_cast<int>(strip.size())) {
+                const auto window = Standin::WindowOf(strip, stop);
+                if (std::find(window.begin(), window.end(), backend->bonusSymbol) == window.end()) break;
+                ++stop;
+            }
+            plain.stops.push_back(stop);
+        }
+        const std::string route = machine->Def().identity.backendRoute;
+        standin.server->State().With([&](Standin::StateData& d) {
+            d.scriptedSpins[route].push_back(spin);
+            for (int i = 0; i < 60; ++i) d.scriptedSpins[route].push_back(plain);
+        });
+        // The plain spins left over go with the bonus.
+        struct Unscript {
+            Standin::StandinServer& server;
+            std::string route;
+            ~Unscript()
+            {
+                server.State().With([&](Standin::StateData& d) { d.scriptedSpins[route].clear(); });
+            }
+        } unscript{*standin.server, route};
+        Engine::Transform& front = controller->FrontCanvas()->GetTransform();
+        std::vector<const Engine::SceneObject*> shownBefore;
+        for (std::size_t i = 0; i < front.ChildCount(); ++i) {
+            if (front.GetChild(i)->GetSceneObject().ActiveSelf())
+                shownBefore.push_back(&front.GetChild(i)->GetSceneObject());
+        }
+        const auto opened = [&]() -> Engine::SceneObject* {
+            for (std::size_t i = 0; i < front.ChildCount(); ++i) {
+                Engine::SceneObject& child = front.GetChild(i)->GetSceneObject();
+                // A fade over the change of scene is no page.
+                if (child.ActiveSelf() && child.Name().find("Fade") == std::string::npos &&
+                    std::find(shownBefore.begin(), shownBefore.end(), &child) == shownBefore.end()) {
+                    return &child;
+                }
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(Run(std::string("tap ") + HUD + machine->Def().hud.startButton + "\n").Ok());
+        ASSERT_TRUE(FramesUntil([&] { return opened() || (machine->freeSpin && machine->IsSpinning); }, 60 * 20))
+            << "the bonus spin opens nothing\n"
             << TraceText();
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+        if (Engine::SceneObject* page = opened()) {
+            // A bonus page stands on its veil over the machine (as the cascade wheel does); its
+            // picks come in after it.
+            (void)FramesUntil(
+                [&] {
+                    const std::vector<Key> keys = KeysInPlay(page);
+                    return std::any_of(keys.begin(), keys.end(), [&](const Key& k) { return Within(k.object, *page); });
+                },
+                60 * 5);
+            CheckTheScreen(game, "bonus-" + page->Name(), page);
+            return;
+        }
+        CheckTheScreen(game, "free-spins");
+        // The round to its end, its spins started by the player where it waits for him: the total
+        // of its free spins on a popup that closes by itself.
+        for (int spins = 0; spins < 80 && !ShownObject("WinnerPopup"); ++spins) {
+            ASSERT_TRUE(FramesUntil([&] { return ShownObject("WinnerPopup") || AtRest(*machine, 0); }, 60 * 120))
+                << TraceText();
+            if (!ShownObject("WinnerPopup")) {
+                auto ran = Run(std::string("tap ") + HUD + machine->Def().hud.startButton + "\n");
+                ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage();
+            }
+        }
+        ASSERT_NE(CheckThePopup(game, "WinnerPopup", "free-spins-total"), nullptr) << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return ShownObject("WinnerPopup") == nullptr; }, 60 * 20)) << TraceText();
+        ASSERT_TRUE(AtRest(*machine, 30)) << "the game does not come back to rest after its free spins\n"
+                                          << TraceText();
     }
 
     // The cascade game's popups at rest: the lobby's cashier from the menu's SHOP key, the
@@ -1194,6 +1309,7 @@ TEST_P(GameScreensTest, EachGameFitsTheScreenAtRestAndWhileItSpins)
         if (HasFatalFailure()) return;
         ASSERT_TRUE(StartASpin(game)) << game.mainApp << "\n" << TraceText();
         CheckTheScreen(game, "spinning");
+        if (game.family == Family::Payline) CheckTheBonus(game);
         if (game.family == Family::Cascade) CheckTheCascadePopups(game);
         if (game.family == Family::Keno) CheckTheKenoPopups(game);
         if (HasFatalFailure()) return;
