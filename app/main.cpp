@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/draw/FrameDrawer.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <fstream>
@@ -52,10 +53,17 @@ int main(int argc, char** argv)
             std::cerr << "casino: cannot read the script " << options.script << "\n";
             return 2;
         }
-        // One byte past the bound is enough for the reader to refuse the script.
-        std::string text(Casino::MAX_SCRIPT_BYTES + 1, '\0');
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(in.gcount()));
+        // One byte past the bound is enough for the reader to refuse the script. Read in pieces:
+        // a script is a few lines, and room for the bound made up front costs the start the
+        // zeroing of megabytes of fresh pages.
+        std::string text;
+        char piece[16 * 1024];
+        while (text.size() <= Casino::MAX_SCRIPT_BYTES) {
+            const std::size_t wanted = std::min(sizeof piece, Casino::MAX_SCRIPT_BYTES + 1 - text.size());
+            in.read(piece, static_cast<std::streamsize>(wanted));
+            if (in.gcount() <= 0) break;
+            text.append(piece, static_cast<std::size_t>(in.gcount()));
+        }
         auto script = Casino::ParseScript(text, options.script);
         if (!script) {
             std::cerr << "casino: " << script.ErrorMessage() << "\n";

@@ -5,6 +5,7 @@
 #include "engine/scene/SceneObject.h"
 
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 namespace {
 
@@ -83,9 +84,45 @@ void StepPileOfTouchingBodies(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The same two steps of the same pile in the physics library alone, with the world's settings
+// (a step of 0.02 s, eight passes of each solver, the colliders' friction and density): the
+// floor under StepPileOfTouchingBodies, the engine's share being the difference.
+void StepPileInTheLibraryAlone(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const Engine::PhysicsSettings settings = Engine::DefaultPhysicsSettings();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            b2World world(b2Vec2(settings.gravity.x, settings.gravity.y));
+            for (int i = 0; i < count; ++i) {
+                b2BodyDef def;
+                def.type = b2_dynamicBody;
+                def.gravityScale = 0.0f;
+                b2Body* body = world.CreateBody(&def);
+                b2CircleShape circle;
+                circle.m_radius = 0.5f;
+                b2FixtureDef fixture;
+                fixture.shape = &circle;
+                fixture.density = 1.0f;
+                fixture.friction = 0.4f;
+                fixture.isSensor = i % 2 == 1;
+                body->CreateFixture(&fixture);
+            }
+            state.ResumeTiming();
+            world.Step(settings.fixedStep, settings.velocityIterations, settings.positionIterations);
+            world.Step(settings.fixedStep, settings.velocityIterations, settings.positionIterations);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 } // namespace
 
 BENCHMARK(PickAmongColliders)->Arg(500);
 BENCHMARK(StepFallingBodies)->Arg(200);
 BENCHMARK(StepPileOfTouchingBodies)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(StepPileInTheLibraryAlone)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

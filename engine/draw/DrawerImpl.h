@@ -64,7 +64,6 @@ struct FrameDrawer::Impl {
     // Whether that frame showed what the one before it did: the next is noted down before it
     // is drawn (a frame after a changed one is drawn at once, and noted as it is drawn).
     bool standing = false;
-    std::vector<DrawnText> drawnTexts;               // the frame's, as Paint went through it
     std::vector<std::uint32_t> keptPixels;           // scratch: what an item under turned masks drew over
     std::vector<ParticleSystem::Particle> particles; // scratch
     std::uint64_t copies = 0;                        // of pictures, by the frame drawn last

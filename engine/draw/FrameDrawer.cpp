@@ -92,7 +92,6 @@ std::uint64_t FrameDrawer::Impl::Note(const std::vector<Item>& items, Color back
 
 void FrameDrawer::Impl::Paint(const std::vector<Item>& items, Color background)
 {
-    drawnTexts.clear();
     particlePixels = 0.0;
     if (!plan.covered) {
         NoteAlso(Noting::Background, background);
@@ -223,16 +222,11 @@ void FrameDrawer::Release()
 
 std::size_t FrameDrawer::DecodedPictureCount() const { return _impl->pictures.Count(); }
 
-std::size_t FrameDrawer::DecodedPictureBytes() const { return _impl->pictures.Bytes(); }
-
 std::size_t FrameDrawer::KeptScaledCopyCount() const { return _impl->pictures.KeptCopyCount(); }
 
 std::size_t FrameDrawer::TextPictureCount() const { return _impl->texts.Count(); }
-std::size_t FrameDrawer::PlacedWordCount() const { return _impl->texts.PlacedWordCount(); }
 
 std::uint64_t FrameDrawer::PictureCopiesDrawn() const { return _impl->copies; }
-std::size_t FrameDrawer::TextPictureBytes() const { return _impl->texts.Bytes(); }
-std::vector<DrawnText> FrameDrawer::DrawnTexts() const { return _impl->drawnTexts; }
 
 void FrameDrawer::SetDrawThreads(int count) { _impl->surface.SetDrawThreads(count); }
 

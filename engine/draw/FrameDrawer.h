@@ -35,11 +35,6 @@ Result<PixelImage> DrawNamedPicture(const std::string& name, int width, int heig
 inline constexpr const char* DEFAULT_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline constexpr const char* DEFAULT_BOLD_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-// A text a frame drew: the words of a text.
-struct DrawnText {
-    std::string text;
-};
-
 // Draws what the scene graph shows, off-screen, at the render module's screen size: the
 // sprite renderers and world texts through the main camera (by sorting layer, then sorting
 // order), then the canvases by their sorting order, each in hierarchy order, clipped by
@@ -86,23 +81,14 @@ public:
     Result<void> ScreenshotAndRelease(const std::string& path);
     // Sprite images decoded and kept (those that did not decode included).
     std::size_t DecodedPictureCount() const;
-    // The bytes of the decoded pictures kept (four a pixel).
-    std::size_t DecodedPictureBytes() const;
     // Parts of pictures kept at the size they are drawn scaled at, blended or tinted, frame
     // after frame (until no frame has drawn them for a while).
     std::size_t KeptScaledCopyCount() const;
     // Pictures of words kept for the next frames.
     std::size_t TextPictureCount() const;
-    // Words placed in the texts kept laid out for the next frames.
-    std::size_t PlacedWordCount() const;
     // Copies of parts of pictures onto the frame that the last frame drawn made: the work of
     // its sprites, images and particles.
     std::uint64_t PictureCopiesDrawn() const;
-    // The bytes of their pixels (four a pixel).
-    std::size_t TextPictureBytes() const;
-    // The texts the latest frame drew (or noted down), in drawing order: what a
-    // player can read on it. Kept past Release.
-    std::vector<DrawnText> DrawnTexts() const;
 
     // How many threads draw a frame's bands of rows (0: as many as the processor has, at most
     // a few, or CASINO_DRAW_THREADS where set; 1: the drawing thread alone). The frame is the

@@ -2,7 +2,6 @@
 
 namespace Engine {
 struct PixelImage;
-struct DrawnText;
 class FrameDrawer;
 class GameWindow;
 } // namespace Engine

@@ -28,7 +28,6 @@ void FrameDrawer::Impl::DrawText(const SDL_Rect& box, const std::string& text, s
                                  Color color, int size, float scale, const std::string& alignment, float alpha,
                                  Overflow overflow)
 {
-    if (alpha > 0.0f && !text.empty()) drawnTexts.push_back({text});
     const Noted noted = NoteOperation(Noting::Text, box, text, rich, color, size, scale, alignment, alpha,
                                       overflow.wrap, overflow.truncate);
     if (noted) return;

@@ -272,15 +272,6 @@ void Pictures::ForgetCopies(const std::function<bool(std::uint64_t used)>& stale
     std::erase_if(_scaled, [&](const auto& entry) { return stale(entry.second.used); });
 }
 
-std::size_t Pictures::Bytes() const
-{
-    std::size_t bytes = 0;
-    for (const auto& [image, picture] : _pictures) {
-        if (picture.texture) bytes += static_cast<std::size_t>(picture.width) * picture.height * 4;
-    }
-    return bytes;
-}
-
 std::size_t Pictures::KeptCopyCount() const
 {
     return static_cast<std::size_t>(std::count_if(_scaled.begin(), _scaled.end(),

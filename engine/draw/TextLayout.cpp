@@ -146,20 +146,6 @@ WordPicture* Texts::PictureOf(PlacedWord& placed)
     return placed.word->texture ? placed.word : nullptr;
 }
 
-std::size_t Texts::Bytes() const
-{
-    std::size_t bytes = 0;
-    for (const auto& [key, picture] : _words) bytes += static_cast<std::size_t>(picture.width) * picture.height * 4;
-    return bytes;
-}
-
-std::size_t Texts::PlacedWordCount() const
-{
-    std::size_t words = 0;
-    for (const auto& [key, kept] : _layouts) words += kept.layout.words.size();
-    return words;
-}
-
 bool Texts::SayOnce(std::string_view text) { return _said.insert(std::hash<std::string_view>{}(text)).second; }
 
 int Texts::Width(const std::string& text, int size, bool bold, bool italic)

@@ -90,9 +90,8 @@ public:
 
     // What was last used in a frame that `stale` says goes.
     void ForgetStale(const std::function<bool(std::uint64_t used)>& stale);
-    // Pictures of words kept, and the bytes of their pixels.
+    // Pictures of words kept.
     std::size_t Count() const { return _words.size(); }
-    std::size_t Bytes() const;
 
     // The widest a line's words are drawn (pixels), whatever the box: wider than any screen,
     // and each picture of a word at most this wide.
@@ -103,8 +102,6 @@ public:
     // The longest text whose layout is kept by its characters whatever its stamp (texts alike
     // share one layout); a longer one with a stamp is kept by the stamp.
     static constexpr std::size_t LONGEST_TEXT_KEPT_BY_CHARACTERS = 4096;
-    // Words placed in the layouts kept.
-    std::size_t PlacedWordCount() const;
 
 private:
     TTF_Font* Font(int size, bool bold);

@@ -84,21 +84,6 @@ std::size_t FrameDrawer::TextPictureCount() const
     return _impl->drawer ? _impl->api->textPictureCount(*_impl->drawer) : 0;
 }
 
-std::size_t FrameDrawer::PlacedWordCount() const
-{
-    return _impl->drawer ? _impl->api->placedWordCount(*_impl->drawer) : 0;
-}
-
-std::size_t FrameDrawer::DecodedPictureBytes() const
-{
-    return _impl->drawer ? _impl->api->decodedPictureBytes(*_impl->drawer) : 0;
-}
-
-std::size_t FrameDrawer::TextPictureBytes() const
-{
-    return _impl->drawer ? _impl->api->textPictureBytes(*_impl->drawer) : 0;
-}
-
 std::size_t FrameDrawer::KeptScaledCopyCount() const
 {
     return _impl->drawer ? _impl->api->keptScaledCopyCount(*_impl->drawer) : 0;
@@ -107,11 +92,6 @@ std::size_t FrameDrawer::KeptScaledCopyCount() const
 std::uint64_t FrameDrawer::PictureCopiesDrawn() const
 {
     return _impl->drawer ? _impl->api->pictureCopiesDrawn(*_impl->drawer) : 0;
-}
-
-std::vector<DrawnText> FrameDrawer::DrawnTexts() const
-{
-    return _impl->drawer ? _impl->api->drawnTexts(*_impl->drawer) : std::vector<DrawnText>{};
 }
 
 void FrameDrawer::SetDrawThreads(int count)

@@ -22,13 +22,9 @@ extern "C" __attribute__((visibility("default"))) const Engine::MediaModuleApi* 
             return drawer.ScreenshotAndRelease(path);
         };
         table.textPictureCount = [](const FrameDrawer& drawer) { return drawer.TextPictureCount(); };
-        table.placedWordCount = [](const FrameDrawer& drawer) { return drawer.PlacedWordCount(); };
         table.keptScaledCopyCount = [](const FrameDrawer& drawer) { return drawer.KeptScaledCopyCount(); };
         table.setDrawThreads = [](FrameDrawer& drawer, int count) { drawer.SetDrawThreads(count); };
         table.pictureCopiesDrawn = [](const FrameDrawer& drawer) { return drawer.PictureCopiesDrawn(); };
-        table.decodedPictureBytes = [](const FrameDrawer& drawer) { return drawer.DecodedPictureBytes(); };
-        table.textPictureBytes = [](const FrameDrawer& drawer) { return drawer.TextPictureBytes(); };
-        table.drawnTexts = [](const FrameDrawer& drawer) { return drawer.DrawnTexts(); };
         table.newWindow = [](FrameDrawer& drawer, Input& input) { return new GameWindow(drawer, input); };
         table.deleteWindow = [](GameWindow* window) { delete window; };
         table.openWindow = [](GameWindow& window, const std::string& title, int width, int height) {

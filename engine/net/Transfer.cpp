@@ -36,7 +36,12 @@ long StatusOf(std::string_view line)
 }
 
 // The callbacks run on the transfer thread.
-std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
+
+// A body or header callback's opening: the bytes count on the wire whatever becomes of them,
+// and a cancelled transfer takes none of them (0 ends it); `take` takes them under the
+// transfer's lock and says how many it took.
+template <class Take>
+std::size_t Receive(void* user, std::size_t size, std::size_t count, Take&& take)
 {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
@@ -45,44 +50,46 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
     if (t->cancelled) {
         return 0;
     }
-    const std::uint64_t taken = t->liveBodyBytes.load(std::memory_order_relaxed);
-    if (n > t->request.maxResponseBytes - taken) {
-        t->overLimit = true;
-        return 0; // ends the transfer with a write error
-    }
-    if (t->file) {
-        if (std::fwrite(data, 1, n, t->file) != n) {
-            t->writeFailed = true;
-            return 0;
+    return take(*t, n);
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
+{
+    return Receive(user, size, count, [data](Transfer& t, std::size_t n) -> std::size_t {
+        const std::uint64_t taken = t.liveBodyBytes.load(std::memory_order_relaxed);
+        if (n > t.request.maxResponseBytes - taken) {
+            t.overLimit = true;
+            return 0; // ends the transfer with a write error
         }
-    } else {
-        t->body.insert(t->body.end(), reinterpret_cast<const std::uint8_t*>(data),
-                       reinterpret_cast<const std::uint8_t*>(data) + n);
-    }
-    t->liveBodyBytes.store(taken + n, std::memory_order_relaxed);
-    return n;
+        if (t.file) {
+            if (std::fwrite(data, 1, n, t.file) != n) {
+                t.writeFailed = true;
+                return 0;
+            }
+        } else {
+            t.body.insert(t.body.end(), reinterpret_cast<const std::uint8_t*>(data),
+                          reinterpret_cast<const std::uint8_t*>(data) + n);
+        }
+        t.liveBodyBytes.store(taken + n, std::memory_order_relaxed);
+        return n;
+    });
 }
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user)
 {
-    auto* t = static_cast<Transfer*>(user);
-    const std::size_t n = size * count;
-    t->liveWireBytes.fetch_add(n, std::memory_order_relaxed);
-    std::lock_guard guard(t->lock);
-    if (t->cancelled) {
-        return 0;
-    }
-    const std::string_view line = TrimWhitespace(std::string_view(data, n));
-    if (line.starts_with("HTTP/")) {
-        // A new status line (after a redirect or "100 Continue") starts a new header block.
-        t->statusLine = std::string(line);
-        t->statusSeen = StatusOf(line);
-        t->headers.clear();
-    } else if (const auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
-        t->headers.emplace_back(std::string(TrimWhitespace(line.substr(0, colon))),
-                                std::string(TrimWhitespace(line.substr(colon + 1))));
-    }
-    return n;
+    return Receive(user, size, count, [data](Transfer& t, std::size_t n) -> std::size_t {
+        const std::string_view line = TrimWhitespace(std::string_view(data, n));
+        if (line.starts_with("HTTP/")) {
+            // A new status line (after a redirect or "100 Continue") starts a new header block.
+            t.statusLine = std::string(line);
+            t.statusSeen = StatusOf(line);
+            t.headers.clear();
+        } else if (const auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
+            t.headers.emplace_back(std::string(TrimWhitespace(line.substr(0, colon))),
+                                   std::string(TrimWhitespace(line.substr(colon + 1))));
+        }
+        return n;
+    });
 }
 
 int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)

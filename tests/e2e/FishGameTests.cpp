@@ -57,6 +57,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -2431,15 +2432,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    "fish-emperor-crabs", true}),
     [](const testing::TestParamInfo<BonusScreenRow>& row) { return std::string(row.param.bonus); });
 
-// Every bonus kind of the table as a player sees it, from its catch to 10 s after it has gone, at
-// 16:9 and at 4:3 (one table a screen for a few bonuses in turn, each on a level of its own). At
+// Every bonus kind of the table as a player sees it, from its catch to 10 s after it has gone
+// (one table a screen for a few bonuses in turn, each on a level of its own). At
 // fixed moments of each timeline (from the bonus's start, from its total's ribbon, from its end):
 // nothing the bonus draws on the field covers the seat's keys, balances and hints; every number on
-// a plate or ribbon lies inside that plate and clear of the plate's captions and icons. Once the
+// a plate or ribbon lies inside that plate and clear of the plate's captions and icons, a total's
+// ribbon shows whole over what stays beside it, and every 1 drawn reads as a 1. Once the
 // bonus has gone, the field is back where it rested before the catch, and 10 s after its end
 // nothing it won (its fish or boss, the fish it took) or drew is left on the field; nothing of any
 // effect covers a rope banner's BIG WIN. For the player's seat at the foot, the player's seat
-// turned to the top, and another seat's bonus as the player sees it.
+// turned to the top, and another seat's bonus as the player sees it, each at 16:9, on a wide
+// screen (2340 by 1080) and at 4:3.
 enum class TimelineFrom { Start, Ribbon, End };
 
 // Whose bonus the player watches: the player's own seat at the foot, the player's own seat on a
@@ -2530,6 +2533,26 @@ bool OnAPlate(const Engine::Transform& number, const Engine::Transform& effects)
     return false;
 }
 
+// Whether the picture of a font's 1 reads as a 1 and not as a bar beside its neighbours: its ink
+// stands in the middle of its box and spreads over half its width or more (a flag, a foot), where
+// a bar drawn at one side leaves the middle empty.
+bool ReadsAsAOne(const Engine::PixelImage& picture)
+{
+    int left = picture.width, right = -1, middle = 0, rows = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        bool inked = false;
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.rgba[static_cast<std::size_t>((y * picture.width + x) * 4 + 3)] < 128) continue;
+            inked = true;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            if (std::abs(2 * x - picture.width) <= 2) ++middle;
+        }
+        rows += inked ? 1 : 0;
+    }
+    return right >= left && 2 * (right - left + 1) >= picture.width && 2 * middle >= rows;
+}
+
 TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesAndTheFieldComesBackToRest)
 {
     namespace Play = Fish::Gameplay;
@@ -2564,6 +2587,11 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
     ASSERT_NE(hud, nullptr);
     const bool wide = table.width * 9 == table.height * 16;
 
+    // The number fonts' pictures, and whether each 1 drawn has been found to read as a 1.
+    const char* source = std::getenv("CASINO_SOURCE_DIR");
+    const std::filesystem::path fonts =
+        std::filesystem::path(source ? source : ".") / "tools/standin/bundles/vastrel_urbazz/data/images/fonts";
+    std::map<std::string, bool> ones;
     // What the field shows at one moment of a bonus's timeline.
     const auto look = [&](const std::string& when) {
         SCOPED_TRACE(when);
@@ -2614,6 +2642,38 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                             << "'s BIG WIN";
                     }
                 }
+            }
+        }
+        // A total's ribbon shows whole: nothing of another effect that stays in its place (a
+        // banner, its bet, its plate) is drawn over it.
+        for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
+            Engine::SceneObject& ribbon = parent->GetChild(i)->GetSceneObject();
+            if (ribbon.Name() != "AtlasBasedImage_WonAfterBonus(Clone)" || !ribbon.ActiveInHierarchy()) continue;
+            const auto ribbonParts = DrawnParts(ribbon);
+            for (std::size_t j = 0; j < parent->ChildCount(); ++j) {
+                Engine::SceneObject& other = parent->GetChild(j)->GetSceneObject();
+                if (&other == &ribbon || !other.ActiveInHierarchy()) continue;
+                for (const auto& [part, partAt] : DrawnParts(other, FliesPastThePlates)) {
+                    for (const auto& [piece, pieceAt] : ribbonParts) {
+                        EXPECT_FALSE(DrawnInFront(*part, *piece, session->Drawer().sortingLayers) &&
+                                     Overlap(pieceAt, partAt))
+                            << other.Name() << "/" << part->GetSceneObject().Name() << " is drawn over the ribbon's "
+                            << piece->GetSceneObject().Name();
+                    }
+                }
+            }
+        }
+        // Every 1 drawn reads as a 1 (a bet of 1 reads "BET 1", not "BET |").
+        for (auto* number :
+             parent->GetSceneObject().GetComponentsInChildren<Fish::Helpers::SpriteRendererBasedText>(false)) {
+            for (Engine::SpriteRenderer* glyph :
+                 number->GetSceneObject().GetComponentsInChildren<Engine::SpriteRenderer>(false)) {
+                const Engine::SpritePtr art = glyph->GetSprite();
+                if (!art || !art->Name().ends_with("_1") || ones.count(art->Name())) continue;
+                const auto picture = Engine::LoadPng((fonts / (art->Name() + ".png")).string());
+                ASSERT_TRUE(picture.Ok()) << picture.ErrorMessage();
+                ones[art->Name()] = ReadsAsAOne(picture.Value());
+                EXPECT_TRUE(ones[art->Name()]) << art->Name() << " (\"" << number->text << "\") reads as a bar";
             }
         }
         // A number's plate: the first picture up its parents (a text pivot's, the plate it sits on);
@@ -2817,6 +2877,19 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                 const std::string when =
                     std::string(row.bonus) + "-" + origin + "+" + std::to_string(it->seconds).substr(0, 4);
                 ASSERT_NO_FATAL_FAILURE(look(when));
+                if (it->from != TimelineFrom::Start && kind == Play::Networking::BonusType::Firestorm) {
+                    // The firestorm lasts as long as its countdown: by its total the countdown has run
+                    // out and stands at 00.00.
+                    Engine::Transform* banner = effects()->Find("AtlasBasedImage_FirestormBonus(Clone)");
+                    Engine::Transform* countdown = banner ? banner->Find("Score_Container/CountDown_Text") : nullptr;
+                    const auto* text =
+                        countdown ? countdown->GetSceneObject().GetComponent<Fish::Helpers::SpriteRendererBasedText>()
+                                  : nullptr;
+                    if (banner && banner->GetSceneObject().ActiveInHierarchy()) {
+                        EXPECT_TRUE(text && text->text == "00.00")
+                            << when << ": the firestorm's countdown still runs at " << (text ? text->text : "none");
+                    }
+                }
                 if (it->from == TimelineFrom::End && it->seconds >= 10.0f) {
                     // Ten seconds after its end the bonus has left nothing on the field: not the
                     // object it won, nor anything it drew.
@@ -2864,7 +2937,7 @@ using From = TimelineFrom;
 // ribbon counting and come, and 10 s after its end.
 const std::vector<BonusTimelineRow> WEAPON_BONUSES = {
     {"Hammer", "hits", "", {{From::Start, 1.0f}, {From::Start, 3.0f}, {From::End, 10.0f}}},
-    {"Bomb", "hits", "", {{From::Start, 1.5f}, {From::Start, 4.0f}, {From::End, 10.0f}}},
+    {"Bomb", "hits", "", {{From::Start, 1.5f}, {From::Start, 4.0f}, {From::Ribbon, 1.0f}, {From::End, 10.0f}}},
     {"FortuneWheel", "hits", "", {{From::Start, 3.0f}, {From::Start, 6.0f}, {From::End, 10.0f}}},
     {"Laser", "hits", "", {{From::Start, 3.0f}, {From::Start, 6.0f}, {From::End, 10.0f}}},
     {"Drill", "hits", "", {{From::Start, 3.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
@@ -2929,29 +3002,47 @@ const std::vector<BonusTimelineRow> IDLE_ROPE_BONUSES = {
     {"ShamrockBonus", "idlerope", "Shamrock", {{From::Start, 3.0f}, {From::End, 10.0f}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryBonusKind, FishBonusTimelineTest,
-    testing::Values(
-        BonusTimelineTable{1920, 1080, "WeaponBonuses", WEAPON_BONUSES},
-        BonusTimelineTable{1920, 1080, "FieldBonuses", FIELD_BONUSES},
-        BonusTimelineTable{1920, 1080, "BossBonuses", BOSS_BONUSES},
-        BonusTimelineTable{1920, 1080, "RopeAndBannerBonuses", ROPE_AND_BANNER_BONUSES},
-        BonusTimelineTable{1024, 768, "WeaponBonuses4x3", WEAPON_BONUSES},
-        BonusTimelineTable{1024, 768, "FieldBonuses4x3", FIELD_BONUSES},
-        BonusTimelineTable{1024, 768, "BossBonuses4x3", BOSS_BONUSES},
-        BonusTimelineTable{1024, 768, "RopeAndBannerBonuses4x3", ROPE_AND_BANNER_BONUSES},
-        BonusTimelineTable{1920, 1080, "WeaponBonusesOnTop", WEAPON_BONUSES, BonusWinner::TurnedToTheTop},
-        BonusTimelineTable{1920, 1080, "FieldBonusesOnTop", FIELD_BONUSES, BonusWinner::TurnedToTheTop},
-        BonusTimelineTable{1920, 1080, "BossBonusesOnTop", BOSS_BONUSES, BonusWinner::TurnedToTheTop},
-        BonusTimelineTable{1920, 1080, "RopeAndBannerBonusesOnTop", ROPE_AND_BANNER_BONUSES,
-                           BonusWinner::TurnedToTheTop},
-        BonusTimelineTable{1920, 1080, "WeaponBonusesOfAnotherSeat", WEAPON_BONUSES, BonusWinner::AnotherSeat},
-        BonusTimelineTable{1920, 1080, "FieldBonusesOfAnotherSeat", FIELD_BONUSES, BonusWinner::AnotherSeat},
-        BonusTimelineTable{1920, 1080, "BossBonusesOfAnotherSeat", BOSS_BONUSES, BonusWinner::AnotherSeat},
-        BonusTimelineTable{1920, 1080, "RopeAndBannerBonusesOfAnotherSeat", ROPE_AND_BANNER_BONUSES,
-                           BonusWinner::AnotherSeat},
-        BonusTimelineTable{1920, 1080, "IdleRopeBonusesOfAnotherSeat", IDLE_ROPE_BONUSES, BonusWinner::AnotherSeat}),
-    [](const testing::TestParamInfo<BonusTimelineTable>& table) { return std::string(table.param.name); });
+// Every table: each group of bonuses for each winner at each screen size (another seat's idle
+// ropes for that seat alone), named by the group, the winner and the size.
+std::vector<BonusTimelineTable> EveryTimelineTable()
+{
+    struct Group {
+        const char* name;
+        const std::vector<BonusTimelineRow>& rows;
+        bool anotherSeatOnly;
+    };
+    const Group groups[] = {{"WeaponBonuses", WEAPON_BONUSES, false},
+                            {"FieldBonuses", FIELD_BONUSES, false},
+                            {"BossBonuses", BOSS_BONUSES, false},
+                            {"RopeAndBannerBonuses", ROPE_AND_BANNER_BONUSES, false},
+                            {"IdleRopeBonuses", IDLE_ROPE_BONUSES, true}};
+    const std::pair<BonusWinner, const char*> winners[] = {
+        {BonusWinner::Foot, ""}, {BonusWinner::TurnedToTheTop, "OnTop"}, {BonusWinner::AnotherSeat, "OfAnotherSeat"}};
+    struct Size {
+        int width;
+        int height;
+        const char* name;
+    };
+    const Size sizes[] = {{1920, 1080, ""}, {1024, 768, "4x3"}, {2340, 1080, "Wide"}};
+    // The names outlive the tables' parameters.
+    static std::vector<std::unique_ptr<std::string>> names;
+    std::vector<BonusTimelineTable> tables;
+    for (const Size& size : sizes) {
+        for (const auto& [winner, whose] : winners) {
+            for (const Group& group : groups) {
+                if (group.anotherSeatOnly && winner != BonusWinner::AnotherSeat) continue;
+                names.push_back(std::make_unique<std::string>(std::string(group.name) + whose + size.name));
+                tables.push_back({size.width, size.height, names.back()->c_str(), group.rows, winner});
+            }
+        }
+    }
+    return tables;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBonusKind, FishBonusTimelineTest, testing::ValuesIn(EveryTimelineTable()),
+                         [](const testing::TestParamInfo<BonusTimelineTable>& table) {
+                             return std::string(table.param.name);
+                         });
 
 } // namespace
 } // namespace Casino::Testing

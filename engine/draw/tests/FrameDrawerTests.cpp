@@ -18,10 +18,14 @@
 #include "engine/templates/TemplateLoader.h"
 #include "engine/ui/UiSystem.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -59,6 +63,64 @@ std::ptrdiff_t HeapKeptBy(Work&& work)
     const std::size_t before = Bench::LiveHeapBytes();
     work();
     return static_cast<std::ptrdiff_t>(Bench::LiveHeapBytes()) - static_cast<std::ptrdiff_t>(before);
+}
+
+// SDL's heap: the pixels of every surface and texture, the pictures of words among them. Its
+// allocations are counted from the start, before SDL's first one (SDL takes its memory
+// functions only then).
+std::atomic<std::ptrdiff_t> sdlHeapBytes{0};
+constexpr std::size_t SDL_HEADER = 16; // the size of each block, kept in front of it
+
+void* SdlMalloc(std::size_t size)
+{
+    auto* block = static_cast<unsigned char*>(std::malloc(size + SDL_HEADER));
+    if (!block) return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    sdlHeapBytes += static_cast<std::ptrdiff_t>(size);
+    return block + SDL_HEADER;
+}
+
+void* SdlCalloc(std::size_t count, std::size_t size)
+{
+    if (size != 0 && count > SIZE_MAX / size) return nullptr;
+    void* memory = SdlMalloc(count * size);
+    if (memory) std::memset(memory, 0, count * size);
+    return memory;
+}
+
+void SdlFree(void* memory)
+{
+    if (!memory) return;
+    unsigned char* block = static_cast<unsigned char*>(memory) - SDL_HEADER;
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    sdlHeapBytes -= static_cast<std::ptrdiff_t>(size);
+    std::free(block);
+}
+
+void* SdlRealloc(void* memory, std::size_t size)
+{
+    if (!memory) return SdlMalloc(size);
+    unsigned char* block = static_cast<unsigned char*>(memory) - SDL_HEADER;
+    std::size_t old = 0;
+    std::memcpy(&old, block, sizeof old);
+    auto* moved = static_cast<unsigned char*>(std::realloc(block, size + SDL_HEADER));
+    if (!moved) return nullptr;
+    std::memcpy(moved, &size, sizeof size);
+    sdlHeapBytes += static_cast<std::ptrdiff_t>(size) - static_cast<std::ptrdiff_t>(old);
+    return moved + SDL_HEADER;
+}
+
+const bool sdlHeapCounted = SDL_SetMemoryFunctions(SdlMalloc, SdlCalloc, SdlRealloc, SdlFree) == 0;
+
+// SDL's heap that `work` leaves taken (bytes).
+template <class Work>
+std::ptrdiff_t SdlHeapKeptBy(Work&& work)
+{
+    EXPECT_TRUE(sdlHeapCounted) << SDL_GetError();
+    const std::ptrdiff_t before = sdlHeapBytes;
+    work();
+    return sdlHeapBytes - before;
 }
 
 // The pixel at a screen point (origin bottom left, as the engine counts).
@@ -1460,8 +1522,11 @@ TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsColour)
         }
         SceneObject& canvas = Canvas("Canvas", 0);
         Image& image = Box(canvas, "Art", {0, 0}, {200, 100}, {1, 1, 1, 1});
-        std::shared_ptr<const SpriteImage> owner;
-        image.SetSprite(SpriteOf(owner, std::move(bytes), {16, 8}));
+        // The picture's own budget, holding what it decodes to.
+        const auto budget = std::make_shared<PictureBudget>();
+        const auto owner = std::make_shared<const SpriteImage>(SpriteImage{"quarters", std::move(bytes), budget});
+        image.SetSprite(std::make_shared<const Sprite>("quarters", Vector2{16, 8}, 100.0f, Vector2{0.5f, 0.5f},
+                                                       SpriteArt{owner, std::nullopt, {}}));
         LogCapture log;
         Draw();
         const PixelImage frame = Draw();
@@ -1479,7 +1544,7 @@ TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsColour)
             EXPECT_NE(At(frame, 1, 50), At(frame, 198, 50)) << "the picture's own colours";
         } else {
             EXPECT_EQ(At(frame, 1, 50), At(frame, 198, 50)) << "a grey picture";
-            EXPECT_EQ(drawer.DecodedPictureBytes(), 64u * 64u * 4u);
+            EXPECT_EQ(budget->Held(), 64u * 64u * 4u);
         }
         Destroy(canvas);
         engine.Step(0.0f);
@@ -1519,8 +1584,6 @@ TEST_F(Frames, ABundleDecodesNoMorePicturesThanItsBudgetHolds)
     const std::size_t picture = std::size_t{side} * side * 4;
     const std::size_t fit = PictureBudget::DEFAULT_BYTES / picture;
     EXPECT_EQ(fit, 8u);
-    EXPECT_EQ(drawer.DecodedPictureBytes(), fit * picture);
-    EXPECT_LE(drawer.DecodedPictureBytes(), PictureBudget::DEFAULT_BYTES);
     EXPECT_EQ(log.Count(LogLevel::Error), count - static_cast<int>(fit)) << log.Text();
     EXPECT_TRUE(log.Contains("clear59", LogLevel::Error)) << log.Text();
     EXPECT_TRUE(log.Contains("shows as its colour", LogLevel::Error)) << log.Text();
@@ -1533,7 +1596,7 @@ TEST_F(Frames, ABundleDecodesNoMorePicturesThanItsBudgetHolds)
 
     bundle->Unload(true);
     Draw();
-    EXPECT_EQ(drawer.DecodedPictureBytes(), 0u);
+    EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
     EXPECT_EQ(budget->Held(), 0u);
 }
 
@@ -2145,13 +2208,15 @@ TEST_F(Frames, AWordWiderThanItsBoxIsBrokenAndOnlyWhatShowsIsDrawn)
         }
         LogCapture log;
         PixelImage frame;
-        for (int i = 0; i < 3; ++i) frame = Draw();
+        const std::ptrdiff_t pictures = SdlHeapKeptBy([&] {
+            for (int i = 0; i < 3; ++i) frame = Draw();
+        });
         EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
         EXPECT_TRUE(log.Contains("200000 characters", LogLevel::Warning)) << log.Text();
         EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
-        // A screenful of lines at most, each picture no wider than its line may be.
-        EXPECT_LE(drawer.TextPictureCount(), 12u);
-        EXPECT_LE(drawer.TextPictureBytes(), drawer.TextPictureCount() * c.widest * 60 * 4);
+        // A screenful of lines at most, each picture no wider than its line may be (beside the
+        // frame's own surface, made by the first draw).
+        EXPECT_LE(pictures, 12 * c.widest * 60 * 4 + 2 * 200 * 100 * 4);
         // The screen shows the word's characters, left and right in the box.
         const auto [left, bottom, right, top] = Ink(frame);
         EXPECT_LE(left, c.box.x >= 200 || c.world ? 2 : 100 - 90 + 4);
@@ -2190,16 +2255,17 @@ TEST_F(Frames, AServersLongMessageKeepsToItsBox)
         ASSERT_TRUE(fresh.Draw()); // the frame's own pictures, before the message
         label.text = c.text;
         engine.Ui().UpdateCanvases();
-        const std::ptrdiff_t kept = HeapKeptBy([&] { EXPECT_TRUE(fresh.Draw()); });
+        std::ptrdiff_t pictures = 0;
+        const std::ptrdiff_t kept = HeapKeptBy([&] { pictures = SdlHeapKeptBy([&] { EXPECT_TRUE(fresh.Draw()); }); });
         const auto [left, bottom, right, top] = Ink(fresh.Pixels());
         ASSERT_LE(left, right);
         EXPECT_GE(bottom, 20) << "no line below the box";
         EXPECT_LE(top, 80);
-        EXPECT_LE(fresh.PlacedWordCount(), c.words);
-        EXPECT_LE(fresh.TextPictureBytes(), std::size_t{2} * 200 * 40 * 4);
-        // The frame's list of the texts it drew holds the one copy of the message the drawer
-        // keeps; its layout, known by the label's stamp, holds none.
-        EXPECT_LT(kept, static_cast<std::ptrdiff_t>(c.text.size() + 256 * 1024));
+        // The layout, known by the label's stamp, holds no copy of the message and its lines
+        // alone (a few words, where all of them would take megabytes); their pictures are
+        // as wide as the box at most.
+        EXPECT_LT(kept, static_cast<std::ptrdiff_t>(256 * 1024 + c.words * 1024));
+        EXPECT_LE(pictures, std::ptrdiff_t{2} * 200 * 40 * 4);
         Destroy(canvas);
         engine.Step(0.0f);
     }
@@ -2269,12 +2335,14 @@ TEST_F(Frames, ATextsOverflowSaysWhereItsLinesGo)
         LogCapture log;
         engine.Ui().UpdateCanvases();
         FrameDrawer fresh(engine.Scenes(), engine.Render());
-        ASSERT_TRUE(fresh.Draw());
+        const std::ptrdiff_t kept = HeapKeptBy([&] { ASSERT_TRUE(fresh.Draw()); });
         const auto [left, bottom, right, top] = Ink(fresh.Pixels());
         ASSERT_LE(left, right);
         EXPECT_EQ(bottom < 20, c.pastTheBottom);
         EXPECT_EQ(right > 190, c.pastTheRight);
-        EXPECT_LE(fresh.PlacedWordCount(), c.words);
+        // The layout holds the words its lines place (a placed word's room at most a few hundred
+        // bytes), where all of them would take tens of megabytes.
+        EXPECT_LT(kept, static_cast<std::ptrdiff_t>(256 * 1024 + c.words * 256));
         EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
         Destroy(canvas);
         engine.Step(0.0f);
@@ -2282,24 +2350,6 @@ TEST_F(Frames, ATextsOverflowSaysWhereItsLinesGo)
     const auto bad = engine.Templates().LoadObject(
         R"({"name":"T","components":[{"type":"Text","fields":{"verticalOverflow":"Wrap"}}]})", "t.json");
     EXPECT_FALSE(bad.Ok());
-}
-
-// What a player can read on the frame: the texts drawn, in drawing order; a faded text adds
-// nothing, and no image adds its name. A frame only noted down (a still screen) tells the same.
-TEST_F(Frames, TheDrawnTextsAreTheFramesTexts)
-{
-    SceneObject& canvas = Canvas("Canvas", 0);
-    Box(canvas, "Image_Background", {0, 0}, {160, 80}, RED);
-    Image& key = Box(canvas, "Button_Ok", {40, 0}, {60, 30}, BLUE);
-    Label(key.GetSceneObject(), "Text", {0, 0}, {60, 30}, "OK", 12);
-    Label(canvas, "Text_Faded", {0, -30}, {100, 20}, "gone", 12).color.a = 0.0f;
-    Draw();
-    const std::vector<DrawnText> drawn = drawer.DrawnTexts();
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].text, "OK");
-    ASSERT_TRUE(drawer.DrawIfChanged());
-    ASSERT_TRUE(drawer.DrawIfChanged());
-    EXPECT_EQ(drawer.DrawnTexts().size(), 1u);
 }
 
 // A popup that grows from nothing holds its texts at a scale of 0 in its first frame, and a
@@ -2320,12 +2370,10 @@ TEST_F(Frames, ATextScaledToNothingShowsNothingAndSaysNothing)
         LogCapture log;
         const PixelImage frame = Draw();
         EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
-        EXPECT_TRUE(drawer.DrawnTexts().empty());
         EXPECT_EQ(Ink(frame), Ink(empty));
         // Grown to its size, the popup shows its texts.
         popup.GetTransform().SetLocalScale({1, 1, 1});
-        Draw();
-        EXPECT_EQ(drawer.DrawnTexts().size(), 2u);
+        EXPECT_NE(Ink(Draw()), Ink(empty));
         EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
         Destroy(canvas);
         engine.Step(0.0f);
@@ -2409,7 +2457,6 @@ TEST_F(Frames, WhereNoPictureShowsTheColourDoes)
         Draw();
         drawer.Release();
         const PixelImage frame = Draw();
-        EXPECT_TRUE(drawer.DrawnTexts().empty()) << drawer.DrawnTexts().front().text;
         EXPECT_EQ(log.Count(LogLevel::Warning), c.said ? 1 : 0) << log.Text();
         if (c.said) {
             EXPECT_TRUE(log.Contains(c.said, LogLevel::Warning)) << log.Text();

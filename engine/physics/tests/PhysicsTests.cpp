@@ -462,7 +462,7 @@ TEST_F(PhysicsFixture, TriggerStayIsReportedEveryStepAfterTheEnter)
 // A pile of dynamic bodies on one spot, every other one a trigger: every pair touches at once.
 // Each body hears every other one begin once (a trigger's pairs enter, two solid bodies hit),
 // and end once when they are moved apart by hand. Triggers piled again enter in the step they
-// meet and stay in each step after it, once per pair.
+// meet and stay in each step after it, once per pair, until each leaves.
 TEST_F(PhysicsFixture, APileOfTouchingBodiesReportsEachPairOnceAsItBeginsAndEnds)
 {
     constexpr int BODIES = 40;
@@ -522,6 +522,30 @@ TEST_F(PhysicsFixture, APileOfTouchingBodiesReportsEachPairOnceAsItBeginsAndEnds
             const std::vector<std::string> none;
             EXPECT_EQ(heard(i), step == 0 && i % 2 ? fromEach(i, "enter", "", triggers) : none);
             EXPECT_EQ(logs[i]->stays, i % 2 && step > 0 ? BODIES / 2 - 1 : 0);
+            logs[i]->stays = 0;
+        }
+    }
+
+    // The triggers leave the pile one a step, from its middle: each pair with the one leaving
+    // ends once, and the pairs left go on staying once a step, wherever those that went stood.
+    std::vector<int> piled;
+    for (int i = 1; i < BODIES; i += 2) piled.push_back(i);
+    while (!piled.empty()) {
+        const auto middle = piled.begin() + static_cast<std::ptrdiff_t>(piled.size() / 2);
+        const int leaving = *middle;
+        piled.erase(middle);
+        bodies[leaving]->GetTransform().SetPosition({-100, 10.0f * static_cast<float>(leaving), 0});
+        engine.Physics().Step();
+        SCOPED_TRACE("Body" + std::to_string(leaving) + " left");
+        EXPECT_EQ(heard(leaving), fromEach(leaving, "exit", "", [&](int j) {
+                      return std::find(piled.begin(), piled.end(), j) != piled.end();
+                  }));
+        EXPECT_EQ(logs[leaving]->stays, 0);
+        logs[leaving]->stays = 0;
+        for (int i : piled) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(heard(i), std::vector<std::string>{"exit Body" + std::to_string(leaving)});
+            EXPECT_EQ(logs[i]->stays, static_cast<int>(piled.size()) - 1);
             logs[i]->stays = 0;
         }
     }

@@ -20,7 +20,12 @@ const DISPOSE_DELAY = 1;
 const LASER_HALF_WIDTH = 40;
 const DRILL_HALF_WIDTH = 100;
 const DRILL_FLIGHT = 6;
-const FIRESTORM_DURATION = 11.5;
+// The firestorm lasts as long as the seat's countdown runs: it starts 4 s after the action and
+// counts 30 s, and a time boost lengthens both alike (so each boost comes once it counts).
+const FIRESTORM_COUNTDOWN_DELAY = 4;
+const FIRESTORM_COUNTDOWN = 30;
+const FIRESTORM_TIME_BOOST_AT = 6;
+const FIRESTORM_MULTIPLIER_BOOST_AT = 8;
 const FIRESTORM_BULLET_FLIGHT = 0.5;
 const STAND_IN_FIRESTORM_EVERY = 0.5;
 const VORTEX_TARGETS = 5;
@@ -120,9 +125,9 @@ function totalWinShare(bonus, victim) {
 
 function startFirestorm(table, seat, bonus) {
   const t = table.time;
-  bonus.expiresAt = t + FIRESTORM_DURATION;
-  table.at(t + 3, () => boost(table, seat, bonus, 'time', 2));
-  table.at(t + 5, () => boost(table, seat, bonus, 'multiplier', 1));
+  bonus.expiresAt = t + FIRESTORM_COUNTDOWN_DELAY + FIRESTORM_COUNTDOWN;
+  table.at(t + FIRESTORM_TIME_BOOST_AT, () => boost(table, seat, bonus, 'time', 2));
+  table.at(t + FIRESTORM_MULTIPLIER_BOOST_AT, () => boost(table, seat, bonus, 'multiplier', 1));
   const expire = () => {
     if (table.time < bonus.expiresAt) return table.at(bonus.expiresAt, expire);
     table.broadcast('FirestormExpired', { playerId: seat.playerId });

@@ -215,8 +215,9 @@ void SpriteRendererBasedText::SetText(const std::string& value, bool fade)
         glyph.GetTransform().SetLocalScale({size, size, size});
         auto& sorting = glyph.AddComponent<ObjectSorting>();
         sorting.sortingLayer = sortingLayer;
+        // The glyph sorts with the field's art by the depth its sorting gives it, as the pictures
+        // around it do: over the plate it sits on, under a ribbon that comes over that plate.
         sorting.sortingOrder = layer;
-        renderer.sortingOrder = static_cast<int>(layer);
         renderer.color = color;
         if (fade) {
             renderer.color.a = 0.0f;
