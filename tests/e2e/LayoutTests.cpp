@@ -18,8 +18,12 @@
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
+#include "games/slots/cascade/BonusWheel.h"
 #include "games/slots/cascade/CascadeGame.h"
+#include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/SlotsMachineController.h"
+#include "games/slots/common/WinPopups.h"
+#include "tools/standin/State.h"
 
 #include <gtest/gtest.h>
 
@@ -573,7 +577,8 @@ protected:
             EXPECT_TRUE(session->Screenshot(std::string(folder) + "/" + name).Ok());
         }
         const std::vector<Key> keys = KeysInPlay(popup);
-        if (when == "open" || popup) {
+        // A popup offers a key, unless it is a celebration that closes by itself.
+        if (when == "open" || (popup && !popup->GetComponentsInChildren<Engine::Selectable>().empty())) {
             EXPECT_FALSE(keys.empty());
         }
         ExpectKeysClear(keys, screen, EDGE);
@@ -592,7 +597,9 @@ protected:
             ADD_FAILURE() << "nothing to press at " << path;
             return false;
         }
-        return Run("tap " + path + "\nwait 0.6\n").Ok();
+        auto ran = Run("tap " + path + "\nwait 0.6\n");
+        if (!ran.Ok()) ADD_FAILURE() << ran.ErrorMessage();
+        return ran.Ok();
     }
 
     // A page of an information popup: something to read on a panel of its own (texts or
@@ -749,6 +756,422 @@ protected:
         ASSERT_TRUE(Press(info->Path() + "/Panel/Button_Close"));
     }
 
+    // The key at `path` offered to the player within 5 s.
+    bool Offered(const std::string& path)
+    {
+        return FramesUntil(
+            [&] {
+                Engine::SceneObject* object = session->GetEngine().Scenes().FindObject(path);
+                const auto* key = object ? object->GetComponent<Engine::Selectable>() : nullptr;
+                return key && key->IsInteractable();
+            },
+            60 * 5);
+    }
+
+    // A popup as it stands: the screen checked with it, and the popup on a panel with something
+    // to read: a text or a picture outside its keys, all but opaque panel under its middle
+    // and under each of its keys and texts (not the game showing through between them).
+    void CheckThePopupScreen(const ListedScreen& game, const std::string& when, const Engine::SceneObject& popup)
+    {
+        CheckTheScreen(game, when, &popup);
+        SCOPED_TRACE(popup.Path() + " " + when);
+        Engine::Runtime& engine = session->GetEngine();
+        engine.Ui().UpdateCanvases();
+        const auto inAKey = [&](const Engine::SceneObject& object) {
+            for (const Engine::SceneObject* o = &object; o && o != &popup; o = o->Parent()) {
+                const auto* key = o->GetComponent<Engine::Selectable>();
+                if (key && key->Enabled()) return true;
+            }
+            return false;
+        };
+        std::vector<Engine::Rect> shown;
+        for (const Key& key : KeysInPlay(&popup)) {
+            if (Within(key.object, popup)) shown.push_back(key.area);
+        }
+        bool readable = false;
+        for (Engine::Text* text : popup.GetComponentsInChildren<Engine::Text>()) {
+            if (!Shown(*text) || text->VisibleText().empty()) continue;
+            if (!inAKey(text->GetSceneObject())) readable = true;
+            shown.push_back(DrawnRect(*text));
+        }
+        std::vector<Engine::Rect> panels;
+        for (Engine::Image* image : popup.GetComponentsInChildren<Engine::Image>()) {
+            const auto* at = image->GetSceneObject().GetComponent<Engine::RectTransform>();
+            if (!Shown(*image) || !at || inAKey(image->GetSceneObject())) continue;
+            if (image->GetSprite()) readable = true;
+            if (image->DrawnColor().a >= 0.9f) panels.push_back(at->WorldRect());
+        }
+        EXPECT_TRUE(readable) << "the popup shows nothing to read but its keys";
+        const auto onAPanel = [&](Engine::Vector2 point) {
+            return std::any_of(panels.begin(), panels.end(), [&](const Engine::Rect& r) {
+                return r.x <= point.x && point.x <= r.x + r.width && r.y <= point.y && point.y <= r.y + r.height;
+            });
+        };
+        for (const Engine::Rect& r : shown) {
+            EXPECT_TRUE(onAPanel({r.x + r.width * 0.5f, r.y + r.height * 0.5f}))
+                << "no panel under " << Describe(r) << ": the game shows through";
+        }
+    }
+
+    // The object named `name` shown just now (a popup's view, or its clone from a template).
+    Engine::SceneObject* ShownObject(const std::string& name)
+    {
+        Engine::SceneManager& scenes = session->GetEngine().Scenes();
+        Engine::SceneObject* shown = scenes.FindObject(name);
+        return shown ? shown : scenes.FindObject(name + "(Clone)");
+    }
+
+    // Waits for the popup `name`, lets it come in and checks the screen with it; the popup, or
+    // null when it did not come.
+    Engine::SceneObject* CheckThePopup(const ListedScreen& game, const std::string& name, const std::string& when,
+                                       double seconds = 10)
+    {
+        Engine::SceneObject* popup = nullptr;
+        if (!FramesUntil([&] { return (popup = ShownObject(name)) != nullptr; }, static_cast<int>(60 * seconds))) {
+            ADD_FAILURE() << game.mainApp << ": " << name << " did not come " << when;
+            return nullptr;
+        }
+        // Its opening animation played (the shortest of them closes 2.5 s after it came).
+        if (!Run("wait 0.8\n").Ok() || !(popup = ShownObject(name))) {
+            ADD_FAILURE() << game.mainApp << ": " << name << " left before it could be looked at";
+            return nullptr;
+        }
+        CheckThePopupScreen(game, when, *popup);
+        return popup;
+    }
+
+    // A payline game's win popups in their turn, after a spin that pays five of a kind on the
+    // stop line; back at rest after them.
+    void CheckTheWinPopups(const ListedScreen& game)
+    {
+        Slots::SlotsMachineController* machine =
+            Game(game.mainApp)->GetGameControllerAs<Slots::GameController>()->GetSlotsMachineController();
+        const auto& identity = machine->Def().identity;
+        const std::optional<Standin::PaylineGameData> backend = BackendOf(*machine);
+        ASSERT_TRUE(backend.has_value()) << "no stand-in backend on " << identity.backendRoute;
+        // The best-paying symbol that is neither wild nor the bonus symbol, on every reel's stop line.
+        std::vector<int> stops;
+        int best = 0;
+        for (const auto& [symbol, pays] : backend->pays) {
+            const auto five = pays.find(static_cast<int>(backend->strips.size()));
+            const auto& wilds = backend->wildSymbols;
+            if (five == pays.end() || five->second <= best || symbol == backend->bonusSymbol ||
+                std::find(wilds.begin(), wilds.end(), symbol) != wilds.end()) {
+                continue;
+            }
+            std::vector<int> at;
+            for (const auto& strip : backend->strips) {
+                const auto it = std::find(strip.begin(), strip.end(), symbol);
+                if (it == strip.end()) break;
+                at.push_back(static_cast<int>(it - strip.begin()));
+            }
+            if (at.size() != backend->strips.size()) continue;
+            best = five->second;
+            stops = at;
+        }
+        ASSERT_FALSE(stops.empty()) << "no symbol on every reel pays five of a kind";
+        std::vector<Slots::WinLineSummary> lines;
+        double reward = 0;
+        for (const auto& line : Standin::ComputeWinLines(*backend, stops, 0, 1)) {
+            lines.push_back({static_cast<int>(line.icons.size()), line.winValue});
+            reward += line.winValue;
+        }
+        std::vector<std::string> names;
+        for (const auto& [type, amount] :
+             Slots::QueueWinPopups(lines, reward, static_cast<double>(machine->TotalBet()), Slots::DefaultWinTiers())) {
+            for (const auto& setup : Slots::DefaultWinPopups()) {
+                if (setup.type == type) names.push_back(setup.name);
+            }
+        }
+        ASSERT_FALSE(names.empty());
+        Standin::ScriptedSpin spin;
+        spin.stops = stops;
+        standin.server->State().With(
+            [&](Standin::StateData& d) { d.scriptedSpins[identity.backendRoute].push_back(spin); });
+        ASSERT_TRUE(Run(std::string("tap ") + HUD + machine->Def().hud.startButton + "\n").Ok());
+        for (const std::string& name : names) {
+            ASSERT_NE(CheckThePopup(game, name, "win-" + name), nullptr) << TraceText();
+            ASSERT_TRUE(FramesUntil([&] { return ShownObject(name) == nullptr; }, 60 * 10)) << name << " stays";
+        }
+        ASSERT_TRUE(AtRest(*machine, 10)) << "the game does not come back to rest after its win\n" << TraceText();
+    }
+
+    // The stand-in's backend of a payline game: the one of its route and code, else the first of its route.
+    static std::optional<Standin::PaylineGameData> BackendOf(const Slots::SlotsMachineController& machine)
+    {
+        const auto& identity = machine.Def().identity;
+        std::optional<Standin::PaylineGameData> backend;
+        for (Standin::PaylineGameData& served : Standin::PaylineGames()) {
+            if (served.route != identity.backendRoute) continue;
+            if (!backend || served.gameUniqueCode == identity.gameUniqueCode) backend = std::move(served);
+        }
+        return backend;
+    }
+
+    // The machine still and its spin key offered within `seconds`.
+    bool AtRest(const Slots::SlotsMachineController& machine, double seconds)
+    {
+        return FramesUntil(
+            [&] {
+                Engine::SceneObject* spinKey =
+                    session->GetEngine().Scenes().FindObject(HUD + machine.Def().hud.startButton);
+                const auto* key = spinKey ? spinKey->GetComponent<Engine::Selectable>() : nullptr;
+                const auto* rect = spinKey ? spinKey->GetComponent<Engine::RectTransform>() : nullptr;
+                if (machine.IsSpinning || !key || !key->IsInteractable() || !rect) return false;
+                // Nothing over it takes the tap (a popup's blocker).
+                const Engine::Rect area = rect->WorldRect();
+                const auto hits =
+                    session->GetEngine().Ui().RaycastAll({area.x + area.width * 0.5f, area.y + area.height * 0.5f});
+                return !hits.empty() && Within(hits.front().object, *spinKey);
+            },
+            static_cast<int>(60 * seconds));
+    }
+
+    // A payline game's bonus as a player meets it: a spin with the bonus symbol on the stop line
+    // of three reels, flagged by the server, opens the game's bonus page or popup (a pick, a
+    // wheel, a choice), checked once it has come in, or starts its free spins, checked as they
+    // run.
+    void CheckTheBonus(const ListedScreen& game)
+    {
+        auto* controller = Game(game.mainApp)->GetGameControllerAs<Slots::GameController>();
+        Slots::SlotsMachineController* machine = controller->GetSlotsMachineController();
+        ASSERT_TRUE(AtRest(*machine, 30)) << "the game does not come back to rest after a spin\n" << TraceText();
+        const std::optional<Standin::PaylineGameData> backend = BackendOf(*machine);
+        ASSERT_TRUE(backend.has_value());
+        Standin::ScriptedSpin spin;
+        int reels = 0;
+        for (const auto& strip : backend->strips) {
+            const auto at = std::find(strip.begin(), strip.end(), backend->bonusSymbol);
+            const bool bonus = reels < 3 && at != strip.end();
+            spin.stops.push_back(bonus ? static_cast<int>(at - strip.begin()) : 0);
+            reels += bonus ? 1 : 0;
+        }
+        ASSERT_EQ(reels, 3) << "the bonus symbol is on fewer than three reels";
+        spin.isBonusGame = 1;
+        // The free spins after it show no bonus symbol: the round runs its length, once.
+        Standin::ScriptedSpin plain;
+        for (const auto& strip : backend->strips) {
+            int stop = 0;
+            while (stop + 1 < static_cast<int>(strip.size())) {
+                const auto window = Standin::WindowOf(strip, stop);
+                if (std::find(window.begin(), window.end(), backend->bonusSymbol) == window.end()) break;
+                ++stop;
+            }
+            plain.stops.push_back(stop);
+        }
+        const std::string route = machine->Def().identity.backendRoute;
+        standin.server->State().With([&](Standin::StateData& d) {
+            d.scriptedSpins[route].push_back(spin);
+            for (int i = 0; i < 60; ++i) d.scriptedSpins[route].push_back(plain);
+        });
+        // The plain spins left over go with the bonus.
+        struct Unscript {
+            Standin::StandinServer& server;
+            std::string route;
+            ~Unscript()
+            {
+                server.State().With([&](Standin::StateData& d) { d.scriptedSpins[route].clear(); });
+            }
+        } unscript{*standin.server, route};
+        Engine::Transform& front = controller->FrontCanvas()->GetTransform();
+        std::vector<const Engine::SceneObject*> shownBefore;
+        for (std::size_t i = 0; i < front.ChildCount(); ++i) {
+            if (front.GetChild(i)->GetSceneObject().ActiveSelf())
+                shownBefore.push_back(&front.GetChild(i)->GetSceneObject());
+        }
+        const auto opened = [&]() -> Engine::SceneObject* {
+            for (std::size_t i = 0; i < front.ChildCount(); ++i) {
+                Engine::SceneObject& child = front.GetChild(i)->GetSceneObject();
+                // A fade over the change of scene is no page.
+                if (child.ActiveSelf() && child.Name().find("Fade") == std::string::npos &&
+                    std::find(shownBefore.begin(), shownBefore.end(), &child) == shownBefore.end()) {
+                    return &child;
+                }
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(Run(std::string("tap ") + HUD + machine->Def().hud.startButton + "\n").Ok());
+        ASSERT_TRUE(FramesUntil([&] { return opened() || (machine->freeSpin && machine->IsSpinning); }, 60 * 20))
+            << "the bonus spin opens nothing\n"
+            << TraceText();
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+        if (Engine::SceneObject* page = opened()) {
+            // A bonus page stands on its veil over the machine (as the cascade wheel does); its
+            // picks come in after it.
+            (void)FramesUntil(
+                [&] {
+                    const std::vector<Key> keys = KeysInPlay(page);
+                    return std::any_of(keys.begin(), keys.end(), [&](const Key& k) { return Within(k.object, *page); });
+                },
+                60 * 5);
+            CheckTheScreen(game, "bonus-" + page->Name(), page);
+            return;
+        }
+        CheckTheScreen(game, "free-spins");
+        // The round to its end, its spins started by the player where it waits for him: the total
+        // of its free spins on a popup that closes by itself.
+        for (int spins = 0; spins < 80 && !ShownObject("WinnerPopup"); ++spins) {
+            ASSERT_TRUE(FramesUntil([&] { return ShownObject("WinnerPopup") || AtRest(*machine, 0); }, 60 * 120))
+                << TraceText();
+            if (!ShownObject("WinnerPopup")) {
+                auto ran = Run(std::string("tap ") + HUD + machine->Def().hud.startButton + "\n");
+                ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage();
+            }
+        }
+        ASSERT_NE(CheckThePopup(game, "WinnerPopup", "free-spins-total"), nullptr) << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return ShownObject("WinnerPopup") == nullptr; }, 60 * 20)) << TraceText();
+        ASSERT_TRUE(AtRest(*machine, 30)) << "the game does not come back to rest after its free spins\n"
+                                          << TraceText();
+    }
+
+    // The cascade game's popups at rest: the lobby's cashier from the menu's SHOP key, the
+    // bought bonus's price, its start panel, its wheel and the bonus-win panel after the wheel.
+    void CheckTheCascadePopups(const ListedScreen& game)
+    {
+        auto* cascade = Game(game.mainApp)->GetGameControllerAs<Tarvolim::Cascade::GameController>();
+        Tarvolim::Cascade::SlotsMachineController& machine = *cascade->GetSlotsMachineController();
+        ASSERT_TRUE(FramesUntil([&] { return !machine.IsSpinning(); }, 60 * 30)) << TraceText();
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+        Engine::Runtime& engine = session->GetEngine();
+        const std::string front = "Slots(Clone)/UIContainer/Canvas_Front/";
+        const bool reference = engine.Scenes().FindObject(front + "Panel_GameInterface") != nullptr;
+        const std::string page = front + (reference ? "Panel_GameInterface/" : "GameInterfacePage/");
+        const std::string settings =
+            page + (reference ? "Panel_Bottom/Panel_Setting/Button_Setting" : "Panel_Bottom/LinesBlock/Button_Setting");
+        const std::string menu =
+            page + (reference ? "Panel_Bottom/Panel_Setting/Panel_SettingMenu" : "Panel_Bottom/LinesBlock/SettingMenu");
+        ASSERT_TRUE(Press(settings));
+        ASSERT_TRUE(Press(menu + "/Button_Shop"));
+        Engine::SceneObject* cashier = CheckThePopup(game, "PurchasesPopup", "cashier");
+        ASSERT_NE(cashier, nullptr);
+        ASSERT_TRUE(Press(cashier->Path() + "/Container/Button_Close"));
+        ASSERT_TRUE(FramesUntil([&] { return ShownObject("PurchasesPopup") == nullptr; }, 60 * 5));
+
+        const std::string buy = reference ? "Popup_BuyBonus" : "BuyBonusPopup";
+        const std::string wheel = reference ? "Popup_BonusGame" : "BonusGamePopup";
+        ASSERT_TRUE(Press(page + (reference ? "Panel_Bottom/Panel_Setting/Panel_BuyBonusGame/Button_BuyBonusGame"
+                                            : "Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame")));
+        ASSERT_TRUE(cascade->GetBuyBonusPopup()->IsShown());
+        Engine::SceneObject* price = CheckThePopup(game, buy, "buy-bonus");
+        ASSERT_NE(price, nullptr);
+        ASSERT_TRUE(Press(price->Path() + "/Container/Panel_Main/Panel_Price/Button_Start"));
+        ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWheelOpen(); }, 60 * 10)) << TraceText();
+        Engine::SceneObject* start = CheckThePopup(game, wheel, "bonus-start");
+        ASSERT_NE(start, nullptr);
+        ASSERT_TRUE(Press(start->Path() + (reference ? "/Panel_StartBonus/Button_Ok" : "/StartBonusPanel/Button_Ok")));
+        ASSERT_TRUE(Run("wait 0.6\n").Ok());
+        // The wheel's page: the wheel and its captions stand on the veil.
+        CheckTheScreen(game, "bonus-wheel", start);
+        ASSERT_TRUE(Press(start->Path() + (reference ? "/Panel_BonusGame/Panel_Title/Button_StartWheel"
+                                                     : "/Panel_BonusGame/Background/Button_StartWheelSpin")));
+        ASSERT_TRUE(FramesUntil([&] { return !machine.Wheel().IsSpinning(); }, 60 * 60)) << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWinPopupShown(); }, 60 * 10)) << TraceText();
+        ASSERT_NE(CheckThePopup(game, reference ? "Popup_BonusWin" : "BonusWinPopup", "bonus-win"), nullptr);
+    }
+
+    // The keno game's popups: the win popups of rounds that hit all five picks, three and two of them,
+    // the question before leaving and the notice that the balance cannot pay the bet.
+    void CheckTheKenoPopups(const ListedScreen& game)
+    {
+        auto* keno = Game(game.mainApp)->GetGameControllerAs<Tarvolim::Keno::KenoGame>();
+        Tarvolim::Keno::GamePlayController& controller = *keno->Controller();
+        Tarvolim::Keno::UIManager& ui = keno->UI();
+        const auto& def = *keno->Services().def;
+        const std::string route = def.identity.backendRoute;
+        const std::string page = keno->Page()->Self()->Path() + "/";
+        const auto script = [&](std::vector<int> draw) {
+            for (int n = 80; draw.size() < 20; --n) {
+                if (std::find(draw.begin(), draw.end(), n) == draw.end()) draw.push_back(n);
+            }
+            standin.server->State().With([&](Standin::StateData& d) {
+                d.scriptedKenoRounds[route].push_back({draw, {80}, {}, std::nullopt});
+            });
+        };
+        // The round under way to its end, each win popup it shows checked and closed.
+        const auto shownWinPopup = [&]() -> Tarvolim::Keno::KenoView* {
+            for (Tarvolim::Keno::KenoView* view :
+                 {static_cast<Tarvolim::Keno::KenoView*>(ui.GetPopup<Tarvolim::Keno::YouHaveWonPopup>()),
+                  static_cast<Tarvolim::Keno::KenoView*>(ui.GetPopup<Tarvolim::Keno::BigWinPopup>()),
+                  static_cast<Tarvolim::Keno::KenoView*>(ui.GetPopup<Tarvolim::Keno::MaximumWinPopup>())}) {
+                if (view && view->IsShown()) return view;
+            }
+            return nullptr;
+        };
+        const auto finish = [&](const std::string& when) {
+            for (int popups = 0; popups < 3; ++popups) {
+                ASSERT_TRUE(FramesUntil([&] { return shownWinPopup() || controller.EndedSpining(); }, 60 * 30))
+                    << TraceText();
+                // A win popup comes one delay after the round's last ball.
+                const float delay = def.timings.winPopupShowDelay + 0.5f;
+                (void)FramesUntil([&] { return shownWinPopup() != nullptr; }, static_cast<int>(60 * delay));
+                Tarvolim::Keno::KenoView* shown = shownWinPopup();
+                if (!shown) return;
+                ASSERT_TRUE(Run("wait 1\n").Ok());
+                const std::string name = shown->Self()->Name();
+                CheckThePopupScreen(game, when + "-" + name.substr(0, name.find('(')), *shown->Self());
+                ASSERT_TRUE(Press(shown->Self()->Path() + "/" + def.paths.winPopupClose));
+            }
+        };
+        finish("round");
+        ASSERT_TRUE(FramesUntil([&] { return controller.EndedSpining(); }, 60 * 30)) << TraceText();
+        // Numbers 1 to 5 picked alone.
+        const auto pick = [&] {
+            ASSERT_TRUE(Offered(page + def.paths.clearCards)) << TraceText();
+            ASSERT_TRUE(Press(page + def.paths.clearCards));
+            // The picks clear once the last round's balls have rolled away.
+            ASSERT_TRUE(FramesUntil([&] { return controller.GetChosenElementsCount() == 0; }, 60 * 5));
+            for (int n = 1; n <= 5; ++n) ASSERT_TRUE(Press(page + def.paths.board + "/Cell_" + std::to_string(n)));
+            ASSERT_EQ(controller.GetChosenElementsCount(), 5);
+        };
+        pick();
+        if (HasFatalFailure()) return;
+        for (const std::vector<int>& hits :
+             {std::vector<int>{1, 2, 3, 4, 5}, std::vector<int>{1, 2, 3}, std::vector<int>{1, 2}}) {
+            script(hits);
+            ASSERT_TRUE(Offered(page + def.paths.play)) << TraceText();
+            ASSERT_TRUE(Press(page + def.paths.play));
+            finish("hits" + std::to_string(hits.size()));
+            ASSERT_TRUE(FramesUntil([&] { return controller.EndedSpining(); }, 60 * 30)) << TraceText();
+        }
+
+        // The way out: by the start page where the game has one.
+        ASSERT_TRUE(Press(page + def.paths.exit));
+        auto* start = ui.GetPage<Tarvolim::Keno::MainPage>();
+        const bool byTheStartPage = start && start->IsShown();
+        if (byTheStartPage) {
+            ASSERT_TRUE(Press(start->Self()->Path() + "/Button_Exit"));
+        }
+        auto* exit = ui.GetPopup<Tarvolim::Keno::ExitGamePopup>();
+        ASSERT_TRUE(exit && exit->IsShown()) << "no question before leaving";
+        CheckThePopupScreen(game, "exit", *exit->Self());
+        ASSERT_TRUE(Press(exit->Self()->Path() + "/Panel/Button_No"));
+        if (byTheStartPage) {
+            ASSERT_TRUE(Press(start->Self()->Path() + "/Button_Girl"));
+        }
+        ASSERT_TRUE(FramesUntil([&] { return keno->Page()->IsShown(); }, 60 * 10)) << TraceText();
+
+        // Autobet on a balance that pays one more round of the lowest bet, which hits nothing:
+        // the next round finds the balance short.
+        while (controller.CurrentBetIndex() > 0) ASSERT_TRUE(Press(page + def.paths.decrease));
+        Standin::Entries kept = 0;
+        standin.server->State().With([&](Standin::StateData& d) {
+            kept = d.FindByCode(ADA)->balance;
+            d.FindByCode(ADA)->balance = controller.Bet();
+        });
+        script({});
+        pick();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Offered(page + def.paths.autoBet)) << TraceText();
+        ASSERT_TRUE(Press(page + def.paths.autoBet));
+        auto* broke = ui.GetPopup<Tarvolim::Keno::NoMoneyPopup>();
+        const bool told = broke && FramesUntil([&] { return broke->IsShown(); }, 60 * 30);
+        standin.server->State().With([&](Standin::StateData& d) { d.FindByCode(ADA)->balance = kept; });
+        ASSERT_TRUE(told) << "no notice that the balance cannot pay the bet\n" << TraceText();
+        ASSERT_TRUE(Run("wait 0.6\n").Ok());
+        CheckThePopupScreen(game, "no-money", *broke->Self());
+        ASSERT_TRUE(Press(broke->Self()->Path() + "/Panel2/Button_Close"));
+    }
+
     // The keys a tap reaches but those a veil covers whole (the board's cover while a keno round
     // runs, a page over the reels): those the screen does not offer just now.
     // With a popup open, a key outside it that the popup takes the tap of lies under it.
@@ -882,9 +1305,14 @@ TEST_P(GameScreensTest, EachGameFitsTheScreenAtRestAndWhileItSpins)
         ASSERT_TRUE(OpenListed(game)) << game.mainApp << "\n" << TraceText();
         CheckTheScreen(game, "open");
         CheckWhatOpens(game);
+        if (game.family == Family::Payline) CheckTheWinPopups(game);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(StartASpin(game)) << game.mainApp << "\n" << TraceText();
         CheckTheScreen(game, "spinning");
+        if (game.family == Family::Payline) CheckTheBonus(game);
+        if (game.family == Family::Cascade) CheckTheCascadePopups(game);
+        if (game.family == Family::Keno) CheckTheKenoPopups(game);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(LeaveGame(game.mainApp)) << game.mainApp << "\n" << TraceText();
         ASSERT_TRUE(ClosePhoneBonusOffer().Ok());
     }

@@ -489,6 +489,50 @@ TEST_F(ScreenTest, KenosRulesLookAsTheyDid)
     ExpectScreen("keno-rules");
 }
 
+// Gilvoyundral's prize wheel once three bonus reels have opened it: the wheel of its six sectors
+// under the pointer, the key beside it and the counters with their captions, below the lobby's bar.
+TEST_F(ScreenTest, GilvoyundralsPrizeWheelLooksAsItDid)
+{
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Slots::GameController* game = OpenGame("34", "Tarvolim.Gilvoyundral.MainApp");
+    ASSERT_NE(game, nullptr) << TraceText();
+    // Reels 1 to 3 each show one bonus symbol on the stop line.
+    Standin::ScriptedSpin spin;
+    spin.stops = {11, 9, 6, 1, 1};
+    standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_1"].push_back(spin); });
+    ASSERT_TRUE(Run("wait 1\ntap " + std::string(HUD) + "Panel_Right/Button_StartSpin\n").Ok()) << TraceText();
+    Engine::Transform* page = game->FrontCanvas()->GetTransform().Find("BonusGame");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return page->GetSceneObject().ActiveSelf(); }, 60 * 15)) << TraceText();
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    ExpectScreen("gilvoyundral-prize-wheel");
+}
+
+// Keno's question before leaving over its start page, and its notice that the balance cannot pay
+// the bet over the game page: each on its panel with its words and keys.
+TEST_F(ScreenTest, KenosLeaveQuestionLooksAsItDid)
+{
+    Tarvolim::Keno::KenoGame* game = OpenKeno("Keno", "Tarvolim.Keno.MainApp");
+    ASSERT_NE(game, nullptr);
+    const std::string main = game->UI().GetPage<Tarvolim::Keno::MainPage>()->Self()->Path();
+    ASSERT_TRUE(Run("wait 1.5\ntap " + main + "/Button_Exit\nwait 1\n").Ok()) << TraceText();
+    ASSERT_TRUE(game->UI().GetPopup<Tarvolim::Keno::ExitGamePopup>()->IsShown());
+    ExpectScreen("keno-exit");
+}
+
+TEST_F(ScreenTest, KenosShortBalanceNoticeLooksAsItDid)
+{
+    standin.server->State().With([](Standin::StateData& d) { d.FindByCode(ADA)->balance = 0; });
+    Tarvolim::Keno::KenoGame* game = OpenKeno("Keno", "Tarvolim.Keno.MainApp");
+    ASSERT_NE(game, nullptr);
+    const std::string main = game->UI().GetPage<Tarvolim::Keno::MainPage>()->Self()->Path();
+    ASSERT_TRUE(Run("wait 1.5\ntap " + main + "/Button_Girl\nwait 1\n").Ok()) << TraceText();
+    ASSERT_TRUE(game->UI().GetPopup<Tarvolim::Keno::NoMoneyPopup>()->IsShown());
+    ExpectScreen("keno-no-money");
+}
+
 // Keno's start page, then Keno before and after a round: the picked numbers, the twenty drawn
 // balls in their tray with the hits among them, and the round's win popup.
 TEST_F(ScreenTest, KenoAfterADrawLooksAsItDid)
