@@ -37,7 +37,11 @@ namespace Engine::Detail {
 // reads' limit: no request's limit closes a connection a read would take. A request not safe to
 // send twice goes to libcurl for a kept connection only when the one libcurl will offer stands
 // inside its own limit (CurlSockets::NextTaken), and else asks for a new one
-// (CURLOPT_FRESH_CONNECT). Just before a request is sent over a kept connection libcurl took,
+// (CURLOPT_FRESH_CONNECT). libcurl cannot be made to offer it a younger idle connection behind an
+// older one without closing the older: a shorter idle limit of its own closes each it meets
+// (conn_maxage via extract_if_dead, lib/url.c), and refusing one before the send ends the
+// transfer early, which closes that connection (multi_done, lib/multi.c); so then it takes a new
+// one, and the older stays for the reads. Just before a request is sent over a kept connection libcurl took,
 // the connection's socket and OpenSSL's buffer of it are asked whether they have anything to read
 // (see OnBeforeSend): one the server closed or sent bytes on that no request asked for carries
 // nothing, nor one (taken unforeseen) too old for a request not safe to send twice. What libcurl
@@ -52,19 +56,28 @@ constexpr double SEND_ONCE_MARGIN_SECONDS = 2.0;
 // twice to that server take new connections.
 constexpr double YOUNG_CLOSE_SECONDS = 60.0;
 
+// The whole seconds a kept connection may have stood idle and still carry a request not safe to
+// send twice, while a young close at `idleSeconds` holds: as if the server stated that as its
+// keep-alive (0: a new connection).
+inline long YoungCloseLimit(double idleSeconds) { return KeptConnectionIdleLimit(idleSeconds, true, std::nullopt); }
+
 // "timeout=N" of a Keep-Alive header ("timeout=5, max=100"): how long the server keeps an
 // idle connection open; nothing when it does not say.
 std::optional<double> KeepAliveTimeout(std::string_view header);
 
 // What the transfer thread knows of each server that libcurl cannot tell: the Keep-Alive timeout
 // it states, the longest it was seen keeping an idle connection open (one idle that long was
-// open by its socket, or carried a request to its answer), and a young close seen: a kept connection it closed, or sent unasked
-// bytes on, that a request not safe to send twice could have taken (one idle less than their
-// limit). A young close makes requests not safe to send twice to that server take new
-// connections (each closed after its answer) for YOUNG_CLOSE_SECONDS of real time; another young
-// one seen meanwhile renews it, and it lifts by itself. The server's close of an older connection
-// (its own idle close, met by a read) neither starts nor renews it. Its start and its end are
-// noted for the log (which belongs to the frame thread: see TransferThread::Take).
+// open by its socket, or carried a request to its answer), and a young close seen: a kept
+// connection it closed, or sent unasked bytes on, that a request not safe to send twice could
+// have taken (one idle less than their limit). For YOUNG_CLOSE_SECONDS of real time after a
+// young close, requests not safe to send twice to that server take a kept connection only well
+// inside the idle time it was closed at (as if the server stated that as its keep-alive: see
+// YoungCloseLimit), whatever is seen of the server meanwhile; where that leaves less than a
+// second (a close met at once, or under such a request, or unasked bytes), they take new
+// connections, each closed after its answer. Another young one seen meanwhile renews it, and the
+// shortest idle time among them holds; it lifts by itself. The server's close of an older
+// connection (its own idle close, met by a read) neither starts nor renews it. Its start and its
+// end are noted for the log (which belongs to the frame thread: see TransferThread::Take).
 class ServerNotes {
 public:
     using Note = std::function<void(LogLevel, std::string)>;
@@ -105,8 +118,86 @@ public:
 
     // The whole seconds a kept connection to `origin` may have stood idle and still carry a
     // request (0: it takes a new one). A request not safe to send twice reckons the server's
-    // keep-alive no longer than the shortest idle time at which it was seen closing one.
+    // keep-alive no longer than the shortest idle time at which it was seen closing one, and
+    // while a young close holds, takes one no older than it allows.
     long IdleLimit(const std::string& origin, bool sendOnce) const
+    {
+        const long limit = KeepAliveLimit(origin, sendOnce);
+        const auto young = _youngClose.find(origin);
+        return sendOnce && young != _youngClose.end() ? std::min(limit, young->second.idleLimit) : limit;
+    }
+
+    // Whether a request not safe to send twice to `origin` is to take a new connection of its
+    // own, closed after its answer: a young close holds that leaves it no kept connection.
+    bool YoungCloseHolds(const std::string& origin)
+    {
+        LiftExpired();
+        const auto young = _youngClose.find(origin);
+        return young != _youngClose.end() && young->second.idleLimit < 1;
+    }
+
+    // How a kept connection was seen given up by its server: found closed before anything was
+    // sent on it (by its socket, by libcurl's check of it, or as a request was to go over it),
+    // found with bytes no request asked for, or closed under a request before any answer.
+    enum class Close { Idle, UnaskedBytes, UnderRequest };
+
+    // A kept connection to `origin` that had stood idle `idleSeconds` was seen given up (`how`),
+    // under a request not safe to send twice or as one was to go over it (`sendOnce`). It was
+    // closed young when such a request could have taken it: `sendOnce` (one did, within its
+    // limit), or it was idle less than their limit. A close holds what the client reckons of the
+    // server's keep-alive under `idleSeconds` (see ClosedAt); a young one tells when the server
+    // ends an idle connection only when found so before any request went over it.
+    void KeptConnectionClosed(const std::string& origin, double idleSeconds, bool sendOnce, Close how)
+    {
+        if (origin.empty()) return;
+        LiftExpired();
+        const bool young = sendOnce || idleSeconds < static_cast<double>(KeepAliveLimit(origin, true));
+        if (how != Close::UnaskedBytes) ClosedAt(origin, idleSeconds);
+        if (!young) return;
+        const double until = _now() + YOUNG_CLOSE_SECONDS;
+        // Unasked bytes tell nothing of when the server ends a connection, nor does a close that
+        // a request not safe to send twice met after it was sent (it may have acted on it).
+        const bool told = how == Close::Idle || (how == Close::UnderRequest && !sendOnce);
+        const long limit = told ? YoungCloseLimit(idleSeconds) : 0;
+        const auto it = _youngClose.find(origin);
+        if (it == _youngClose.end()) {
+            _youngClose.emplace(origin, YoungClose{until, limit});
+            _note(LogLevel::Info,
+                  limit < 1 ? fmt::format("Connections to {}: the server closed a kept connection well before its "
+                                          "keep-alive; requests not safe to repeat take new connections for {:g} s",
+                                          origin, YOUNG_CLOSE_SECONDS)
+                            : fmt::format("Connections to {}: the server closed a kept connection well before its "
+                                          "keep-alive (idle {:.1f} s); requests not safe to repeat take one only "
+                                          "idle under {} s for {:g} s",
+                                          origin, idleSeconds, limit, YOUNG_CLOSE_SECONDS));
+        } else {
+            it->second = YoungClose{until, std::min(it->second.idleLimit, limit)};
+            _note(LogLevel::Debug, fmt::format("Connections to {}: closed young again (idle {:.1f} s); requests not "
+                                               "safe to repeat take kept connections only idle under {} s for {:g} s "
+                                               "more",
+                                               origin, idleSeconds, it->second.idleLimit, YOUNG_CLOSE_SECONDS));
+        }
+    }
+
+    // Ends each young close whose time is up.
+    void LiftExpired()
+    {
+        if (_youngClose.empty()) return;
+        const double now = _now();
+        for (auto it = _youngClose.begin(); it != _youngClose.end();) {
+            if (now < it->second.until) {
+                ++it;
+                continue;
+            }
+            _note(LogLevel::Info,
+                  fmt::format("Connections to {}: requests not safe to repeat take kept connections again", it->first));
+            it = _youngClose.erase(it);
+        }
+    }
+
+private:
+    // IdleLimit by what is known of the server's keep-alive alone, whatever young close holds.
+    long KeepAliveLimit(const std::string& origin, bool sendOnce) const
     {
         const auto stated = _keepAlive.find(origin);
         const auto seen = _keptFor.find(origin);
@@ -119,64 +210,16 @@ public:
                                        seen == _keptFor.end() ? std::nullopt : std::optional<double>(seen->second));
     }
 
-    // Whether a request not safe to send twice to `origin` is to take a new connection of its own.
-    bool YoungCloseHolds(const std::string& origin)
-    {
-        LiftExpired();
-        return _youngClose.contains(origin);
-    }
-
-    // A kept connection to `origin`, idle `idleSeconds`, was found closed (`closed`) or with
-    // unasked bytes before anything was sent on it, or closed under a request before any answer
-    // (`closed`). It was closed young when a request not safe to send twice could have taken it:
-    // `sendOnce` (one did, within its limit), or it was idle less than their limit. A close holds
-    // what the client reckons of the server's keep-alive under `idleSeconds` (see ClosedAt).
-    void KeptConnectionClosed(const std::string& origin, double idleSeconds, bool sendOnce, bool closed)
-    {
-        if (origin.empty()) return;
-        LiftExpired();
-        const bool young = sendOnce || idleSeconds < static_cast<double>(IdleLimit(origin, true));
-        if (closed) ClosedAt(origin, idleSeconds);
-        if (!young) return;
-        const double until = _now() + YOUNG_CLOSE_SECONDS;
-        const auto it = _youngClose.find(origin);
-        if (it == _youngClose.end()) {
-            _youngClose.emplace(origin, until);
-            _note(LogLevel::Info,
-                  fmt::format("Connections to {}: the server closed a kept connection well before its keep-alive; "
-                              "requests not safe to repeat take new connections for {:g} s",
-                              origin, YOUNG_CLOSE_SECONDS));
-        } else {
-            it->second = until;
-            _note(LogLevel::Debug, fmt::format("Connections to {}: closed young again (idle {:.1f} s); new connections "
-                                               "for requests not safe to repeat for {:g} s more",
-                                               origin, idleSeconds, YOUNG_CLOSE_SECONDS));
-        }
-    }
-
-    // Ends each young close whose time is up.
-    void LiftExpired()
-    {
-        if (_youngClose.empty()) return;
-        const double now = _now();
-        for (auto it = _youngClose.begin(); it != _youngClose.end();) {
-            if (now < it->second) {
-                ++it;
-                continue;
-            }
-            _note(LogLevel::Info,
-                  fmt::format("Connections to {}: requests not safe to repeat take kept connections again", it->first));
-            it = _youngClose.erase(it);
-        }
-    }
-
-private:
     std::function<double()> _now;
     Note _note;
     std::map<std::string, double> _keepAlive;
     std::map<std::string, double> _keptFor;
     std::map<std::string, double> _closedAt;   // the shortest idle time a close was seen at
-    std::map<std::string, double> _youngClose; // until when, on _now
+    struct YoungClose {
+        double until = 0.0; // on _now
+        long idleLimit = 0; // for requests not safe to send twice, while it holds
+    };
+    std::map<std::string, YoungClose> _youngClose;
 };
 
 } // namespace Engine::Detail

@@ -66,8 +66,10 @@ struct NetSettings {
 // asked: one the server has closed or sent bytes on that no request asked for carries nothing
 // (libcurl closes it and the request, unsent, goes over another). A server seen closing a kept
 // connection young (one a request not safe to repeat could have taken), by a FIN or a
-// close_notify, makes those requests take new connections for a minute of real time
-// (SetSteadyClock), renewed when it does so again; its start and end are logged at info level,
+// close_notify, holds those requests for a minute of real time (SetSteadyClock), renewed when it
+// does so again, to kept connections well inside the idle time it closed one at, whatever is seen
+// of the server meanwhile; where that is under a second (a close at once, one such a request met
+// after it was sent, or unasked bytes), to new ones; its start and end are logged at info level,
 // each new or reused connection at debug level. Requests ask for HTTP/1.1. A request that is
 // not safe to repeat (POST, PUT, a verb of the caller's own) is sent once: when the kept
 // connection it went over closes before any answer, it ends as a transport error instead of

@@ -215,7 +215,8 @@ int OnBeforeSend(void* user, char* peerAddress, char*, int peerPort, int localPo
         // answer: refused for a request not safe to send twice, and for one safe to repeat unless
         // it goes once, on a new connection (else it goes again from SendAgain, on a new one).
         if (t->overKeptConnection) {
-            context.servers.KeptConnectionClosed(t->origin, t->keptIdleSeconds, t->sendOnce, true);
+            context.servers.KeptConnectionClosed(t->origin, t->keptIdleSeconds, t->sendOnce,
+                                                 ServerNotes::Close::UnderRequest);
         }
         t->overKeptConnection = false;
         if (t->sendOnce || t->resent || kept) {
@@ -235,7 +236,9 @@ int OnBeforeSend(void* user, char* peerAddress, char*, int peerPort, int localPo
             // A close seen already by its socket (see TransferThread::NoteServerCloses) is not
             // told twice.
             if (!closed || !t->share->sockets.CloseTold(socket)) {
-                context.servers.KeptConnectionClosed(t->origin, t->keptIdleSeconds, t->sendOnce, closed);
+                context.servers.KeptConnectionClosed(t->origin, t->keptIdleSeconds, t->sendOnce,
+                                                     closed ? ServerNotes::Close::Idle
+                                                            : ServerNotes::Close::UnaskedBytes);
             }
             context.note(LogLevel::Debug, fmt::format("Kept connection to {} from port {} refused: the server "
                                                       "closed it or sent on it (idle {:.1f} s)",

@@ -260,9 +260,10 @@ private:
         const std::optional<double> offered =
             t.sendOnce ? t.share->sockets.NextTaken(SteadyNow(), readLimit) : std::nullopt;
         const bool tooOld = t.sendOnce && !(offered && *offered < static_cast<double>(t.idleLimit));
-        // While the server is seen closing kept connections young, a request not safe to send
-        // twice goes over a connection of its own, closed after its answer (so that these do not
-        // pile up idle at the server).
+        // While the server is seen closing kept connections young at once (a young close that
+        // leaves no kept connection to such a request), a request not safe to send twice goes
+        // over a connection of its own, closed after its answer (so that these do not pile up
+        // idle at the server).
         const bool ownConnection = t.sendOnce && _context.servers.YoungCloseHolds(t.origin);
         const bool fresh = t.resent || t.passOvers >= MAX_PASS_OVERS || t.idleLimit < 1 || tooOld || ownConnection;
         curl_easy_setopt(t.easy, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
@@ -315,7 +316,7 @@ private:
     void NoteServerCloses(ConnectionShare& pool)
     {
         for (const double idle : pool.sockets.TakeServerCloses(SteadyNow())) {
-            _context.servers.KeptConnectionClosed(pool.origin, idle, false, true);
+            _context.servers.KeptConnectionClosed(pool.origin, idle, false, ServerNotes::Close::Idle);
         }
     }
 
@@ -378,7 +379,10 @@ private:
         if (t.liveWireBytes.load(std::memory_order_relaxed) != 0) return false;
         const bool refused = t.repeatRefused && code == CURLE_ABORTED_BY_CALLBACK;
         if (!refused && code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING) return false;
-        if (t.overKeptConnection) _context.servers.KeptConnectionClosed(t.origin, t.keptIdleSeconds, t.sendOnce, true);
+        if (t.overKeptConnection) {
+            _context.servers.KeptConnectionClosed(t.origin, t.keptIdleSeconds, t.sendOnce,
+                                                  ServerNotes::Close::UnderRequest);
+        }
         t.overKeptConnection = false;
         if (t.sendOnce || t.resent) return false;
         std::lock_guard guard(t.lock);

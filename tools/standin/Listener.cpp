@@ -190,6 +190,25 @@ SSL* AcceptTls(int fd, SSL_CTX* tls, Clock::time_point deadline)
     return nullptr;
 }
 
+// Whether a request comes on `fd` (over TLS when `ssl` is given) by `deadline`: bytes of one,
+// not the client's own close of the connection (a close_notify, the end of the stream), as a
+// client sends on each connection it kept when it quits.
+bool RequestComes(int fd, SSL* ssl, Clock::time_point deadline)
+{
+    while (WaitFor(fd, POLLIN, deadline)) {
+        char first = 0;
+        if (!ssl) return ::recv(fd, &first, 1, MSG_PEEK) > 0;
+        ERR_clear_error();
+        const int peeked = SSL_peek(ssl, &first, 1);
+        if (peeked > 0) return true;
+        const int error = SSL_get_error(ssl, peeked);
+        ERR_clear_error();
+        // A record not yet whole waits for the rest.
+        if (error != SSL_ERROR_WANT_READ) return false;
+    }
+    return false;
+}
+
 } // namespace
 
 bool ServeConnection(int fd, SSL_CTX* tls, const ServeSettings& settings, const ProcessRequest& process)
@@ -219,7 +238,7 @@ bool ServeConnection(int fd, SSL_CTX* tls, const ServeSettings& settings, const 
             }
         }
         if (idleClosed && settings.rules.lateCloseSeconds > 0.0 &&
-            WaitFor(fd, POLLIN, After(settings.rules.lateCloseSeconds))) {
+            RequestComes(fd, ssl, After(settings.rules.lateCloseSeconds))) {
             // A request that came after the server gave the connection up: reset, not served.
             StandinLog("a request on a connection given up at its keep-alive: reset [at " +
                        std::to_string(StandinSeconds()) + " s]");

@@ -1130,8 +1130,9 @@ TEST(KeptConnections, ACloseOfAnIdleConnectionHoldsThePostsLimitUnderItsIdleTime
 {
     // The server states no keep-alive and was seen keeping a connection 30 s (a POST may take one
     // idle up to 15 s); then it closes an idle connection after 4 s, by a bare FIN or with a
-    // close_notify. That close is young (a POST could have met it): POSTs take connections of
-    // their own for a minute; after it, a POST takes a kept connection only under 2 s idle.
+    // close_notify. That close is young (a POST could have met it): for a minute POSTs take a
+    // kept connection only idle under 2 s, well inside the 4 s it tells, whatever connections are
+    // seen open meanwhile; after it, under 2 s too, until one is seen open longer than 4 s.
     const std::string certs = Testing::TestCertificates();
     for (const bool bareFin : {true, false}) {
         SCOPED_TRACE(bareFin ? "a bare FIN" : "a close_notify");
@@ -1154,11 +1155,83 @@ TEST(KeptConnections, ACloseOfAnIdleConnectionHoldsThePostsLimitUnderItsIdleTime
         clocks.At(48.0);
         server.CloseIdle(bareFin); // idle 4 s
         EXPECT_TRUE(send(48.0, HttpMethod::Post));
-        EXPECT_EQ(CountLines(log, LogLevel::Info, "well before its keep-alive"), 1) << log.Text();
+        EXPECT_EQ(CountLines(log, LogLevel::Info, "well before its keep-alive (idle 4.0 s)"), 1) << log.Text();
+        EXPECT_FALSE(send(49.5, HttpMethod::Post)) << "idle 1.5 s, inside the young close's 2 s";
+        EXPECT_TRUE(send(52.5, HttpMethod::Post)) << "idle 3 s, beyond the limit under the 4 s close";
+        clocks.At(100.0);
+        server.CloseIdle(bareFin); // the server's own idle close, 47.5 s
         EXPECT_TRUE(send(110.0, HttpMethod::Post)) << "after the minute: none kept";
+        EXPECT_EQ(CountLines(log, LogLevel::Info, "take kept connections again"), 1) << log.Text();
         EXPECT_FALSE(send(111.5, HttpMethod::Post)) << "idle 1.5 s";
         EXPECT_TRUE(send(114.5, HttpMethod::Post)) << "idle 3 s, beyond the limit under the 4 s close";
-        EXPECT_EQ(server.Count("POST /bet"), 5) << "none sent twice";
+        EXPECT_EQ(server.Count("POST /bet"), 7) << "none sent twice";
+    }
+}
+
+TEST(KeptConnections, AYoungCloseHoldsThePostsToTheIdleTimeItTellsOfTheServer)
+{
+    // A young close found before any request went over the connection, by a bare FIN or with a
+    // close_notify, tells when the server ends an idle one: for the minute it holds, a POST
+    // takes a kept connection idle well inside it. Unasked bytes tell nothing of it, nor a close
+    // a POST met after it was sent: POSTs take new connections for the minute.
+    enum class Young { BareFinAt4, CloseNotifyAt4, UnaskedBytes, UnderAPost };
+    struct Case {
+        const char* name;
+        Young young;
+        bool keptAfter; // a POST a second later takes the connection a read left
+    };
+    const Case cases[] = {
+        {"a bare FIN at idle 4 s", Young::BareFinAt4, true},
+        {"a close_notify at idle 4 s", Young::CloseNotifyAt4, true},
+        {"unasked bytes", Young::UnaskedBytes, false},
+        {"a close under a POST", Young::UnderAPost, false},
+    };
+    const std::string certs = Testing::TestCertificates();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TlsTestServer server(
+            certs + "/server.pem", certs + "/server.key",
+            {.statedKeepAlive = std::nullopt, .dropAtSecondRequest = c.young == Young::UnderAPost});
+        HeldClocks clocks(certs);
+        NetManager& net = clocks.client.net;
+        LogCapture log;
+        auto read = [&](double at, const std::string& path) {
+            clocks.At(at);
+            WebRequest request = net.Get(server.Url(path));
+            PumpUntilDone(net, request);
+            EXPECT_EQ(request.Text(), "ok") << request.Error();
+        };
+        auto post = [&](double at) {
+            clocks.At(at);
+            WebRequest bet = Post(net, server.Url("/bet"));
+            PumpUntilDone(net, bet);
+            return bet;
+        };
+        switch (c.young) {
+        case Young::BareFinAt4:
+        case Young::CloseNotifyAt4:
+            read(0.0, "/info");
+            read(30.0, "/info"); // kept 30 s: a POST may take one idle up to 15 s
+            clocks.At(34.0);
+            server.CloseIdle(c.young == Young::BareFinAt4);
+            break;
+        case Young::UnaskedBytes:
+            read(33.5, "/unasked/4096");
+            ASSERT_TRUE(server.WaitUntilUnaskedArrived(1));
+            EXPECT_EQ(post(34.0).Text(), "ok") << "over a new connection";
+            break;
+        case Young::UnderAPost:
+            read(33.7, "/route");
+            EXPECT_TRUE(post(34.0).IsNetworkError()) << "over the read's connection, dropped under it";
+            break;
+        }
+        read(34.0, "/info");
+        ASSERT_EQ(CountLines(log, LogLevel::Info, "well before its keep-alive"), 1) << log.Text();
+        const int before = server.Accepted();
+        WebRequest bet = post(35.0);
+        EXPECT_EQ(bet.Text(), "ok") << bet.Error();
+        EXPECT_EQ(server.Accepted(), c.keptAfter ? before : before + 1) << log.Text();
+        EXPECT_EQ(server.RequestsAfterUnaskedBytes(), 0);
     }
 }
 

@@ -410,3 +410,45 @@ TEST_F(Connections, TheListenersTakeABacklogOfAServersSize)
     }
     EXPECT_EQ(backlogs.size(), 2u);
 }
+
+// As a front whose close of an idle connection reaches the client late, the stand-in resets and
+// logs a request that comes on a connection it has given up; the client's own close of one (a
+// close_notify as a TLS client sends when it quits, or the end of its stream) is no request.
+TEST_F(Connections, AClientsOwnCloseOfAConnectionGivenUpIsNoRequestReset)
+{
+    options.shorterKeepAliveAfter = 0.0; // idle connections given up at once
+    options.shorterKeepAliveSeconds = 0.0;
+    options.lateCloseSeconds = 60.0;
+    Restart();
+    for (const bool closeNotify : {true, false}) {
+        SCOPED_TRACE(closeNotify ? "a close_notify" : "the end of the stream");
+        Sockets socket;
+        const int fd = socket.Connect(server->TlsPort());
+        ASSERT_GE(fd, 0);
+        SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+        SSL* ssl = SSL_new(context);
+        SSL_set_fd(ssl, fd);
+        ASSERT_EQ(SSL_connect(ssl), 1);
+        const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        ASSERT_EQ(SSL_write(ssl, request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
+        std::string answer;
+        while (!answer.ends_with("\r\n\r\nOK")) {
+            char part[512];
+            const int n = SSL_read(ssl, part, sizeof part);
+            ASSERT_GT(n, 0) << answer;
+            answer.append(part, static_cast<std::size_t>(n));
+        }
+        testing::internal::CaptureStderr();
+        if (closeNotify) SSL_shutdown(ssl);
+        ::shutdown(fd, SHUT_WR);
+        // What the server sends as it ends the connection (its close_notify), then the end.
+        char rest[512];
+        ssize_t got = 0;
+        while ((got = ::recv(fd, rest, sizeof rest, 0)) > 0) {}
+        EXPECT_TRUE(got == 0 || errno == ECONNRESET) << "ended, not left for the read's 60 s";
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("given up"), std::string::npos) << log;
+        SSL_free(ssl);
+        SSL_CTX_free(context);
+    }
+}
