@@ -86,18 +86,9 @@ public:
     void SetCaFile(std::string caFile);
     const std::string& CaFile() const;
     void SetDownloadLimit(std::uint64_t maxBytes) { _downloadLimit = maxBytes; }
-    // NetSettings::maxDownloadBytes: what callers of file downloads put in maxResponseBytes.
-    std::uint64_t DownloadLimit() const { return _downloadLimit; }
-    void SetDownloadStallLimit(float seconds) { _downloadStallSeconds = seconds; }
-    // NetSettings::downloadStallSeconds: what callers of file downloads put in stallSeconds.
-    float DownloadStallLimit() const { return _downloadStallSeconds; }
-    void SetDownloadLowSpeedLimit(std::uint64_t bytesPerSecond, float seconds)
-    {
-        _downloadLowSpeedBytesPerSecond = bytesPerSecond;
-        _downloadLowSpeedSeconds = seconds;
-    }
     // Gives `request` the limits of a file download (a game bundle, its manifest, a data
-    // file): DownloadLimit, DownloadStallLimit and the low-speed limit of NetSettings.
+    // file): the download limit (NetSettings::maxDownloadBytes unless set), the stall limit
+    // and the low-speed limit of NetSettings.
     void LimitAsDownload(HttpRequest& request) const;
     // The frame clock that stall limits are measured on (unscaled time); without one they
     // never end a transfer. The clock outlives the manager.

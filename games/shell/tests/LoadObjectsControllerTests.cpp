@@ -274,7 +274,8 @@ TEST(LoadObjectsController, AManifestTheServerHoldsEndsAtTheBundlesStallLimitAnd
         ~OpenAtEnd() { gate.Open(); }
     } openAtEnd{held};
     f.settled.AddSource(Engine::Testing::HeldBy({&held}));
-    const float stall = f.engine.Net().DownloadStallLimit();
+    // A file download's stall limit: 30 seconds without data.
+    const float stall = 30.0f;
     f.loader->Init();
     // Frames of a second of the clock; the manifest's request is held all along.
     for (float t = 1.0f; t < stall; t += 1.0f) {
