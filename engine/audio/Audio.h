@@ -118,7 +118,6 @@ public:
     bool IsPlaying() const { return _playing || !_oneShots.empty(); }
     // Plays `clip` once over whatever the source plays, at volume × volumeScale.
     void PlayOneShot(AudioClipPtr clip, float volumeScale = 1.0f);
-    std::size_t OneShotCount() const { return _oneShots.size(); }
 
     // What a listener hears of the main clip: 0 when muted, else volume × listener volume.
     float EffectiveVolume() const;

@@ -419,5 +419,5 @@ TEST(AudioClipAsset, AMetaLengthIsNoLongerThanTheFileHolds)
     AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
     source.PlayOneShot(asset.Clip());
     engine.StepFrames(6, 0.01f);
-    EXPECT_EQ(source.OneShotCount(), 0u);
+    EXPECT_FALSE(source.IsPlaying());
 }

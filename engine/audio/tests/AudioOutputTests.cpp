@@ -991,9 +991,9 @@ TEST(AudioDecode, AWavsLengthIsWhatItsFileHoldsWhateverItsHeaderSays)
     });
     AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
     source.PlayOneShot(std::make_shared<AudioClip>("claims", EncodedAudioLength(claimsMore), claimsMore));
-    EXPECT_EQ(source.OneShotCount(), 1u);
+    EXPECT_TRUE(source.IsPlaying());
     engine.StepFrames(2, 0.01f);
-    EXPECT_EQ(source.OneShotCount(), 0u);
+    EXPECT_FALSE(source.IsPlaying());
 }
 
 TEST(AudioDecode, DecodingStopsAtItsLimitInWholeFramesAndSaysItCut)

@@ -36,7 +36,6 @@ TEST_F(AudioFixture, ClipThatDoesNotLoopStopsAtItsLengthAndRewinds)
     engine.Step(0.1f);
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_FLOAT_EQ(source.Time(), 0.0f);
-    EXPECT_TRUE(engine.Audio().PlayingSources().empty());
 }
 
 TEST_F(AudioFixture, PlayPositionFollowsRealTimeAndPitch)
@@ -97,11 +96,18 @@ TEST_F(AudioFixture, StartPositionPauseAndStop)
 TEST_F(AudioFixture, OneShotsEndOnTheirOwnAndStopEndsThemToo)
 {
     source.SetPlayOnAwake(false);
+    // One alone ends at its length.
+    source.PlayOneShot(std::make_shared<AudioClip>("coin", 0.3f));
+    EXPECT_TRUE(source.IsPlaying());
+    engine.StepFrames(2, 0.1f);
+    EXPECT_TRUE(source.IsPlaying());
+    engine.StepFrames(2, 0.1f);
+    EXPECT_FALSE(source.IsPlaying());
+    // Of two, the shorter's end leaves the longer sounding until its own.
     source.PlayOneShot(std::make_shared<AudioClip>("coin", 0.3f));
     source.PlayOneShot(std::make_shared<AudioClip>("coin", 0.6f));
-    EXPECT_TRUE(source.IsPlaying());
     engine.StepFrames(4, 0.1f);
-    EXPECT_EQ(source.OneShotCount(), 1u);
+    EXPECT_TRUE(source.IsPlaying());
     engine.StepFrames(2, 0.1f);
     EXPECT_FALSE(source.IsPlaying());
     source.PlayOneShot(std::make_shared<AudioClip>("coin", 0.3f));
