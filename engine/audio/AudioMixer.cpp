@@ -257,17 +257,6 @@ void AudioMixer::MixAndWrite(std::size_t frames, int rate)
     _output->Write(_mix);
 }
 
-std::vector<AudioSource*> AudioMixer::PlayingSources() const
-{
-    std::vector<AudioSource*> out;
-    for (AudioSource* source : _sources) {
-        if (source->IsPlaying()) {
-            out.push_back(source);
-        }
-    }
-    return out;
-}
-
 void AudioMixer::Add(AudioSource& source)
 {
     if (std::find(_sources.begin(), _sources.end(), &source) == _sources.end()) {

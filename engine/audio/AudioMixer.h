@@ -60,8 +60,6 @@ public:
     std::size_t ListenerCount() const { return _listeners.size(); }
 
     const std::vector<AudioSource*>& Sources() const { return _sources; }
-    // The enabled sources that are sounding now, in registration order.
-    std::vector<AudioSource*> PlayingSources() const;
 
     // Takes the output that plays what the mixer renders; nullptr: silent, as headless. The
     // output it had hears what sounded fall to silence before it goes.
