@@ -43,15 +43,6 @@ public:
         auto it = Find(typeName);
         return it == _factories.end() ? nullptr : it->second();
     }
-    std::vector<std::string> TypeNames() const
-    {
-        RunLater();
-        std::vector<std::string> names;
-        for (const auto& [name, factory] : _factories) {
-            names.push_back(name);
-        }
-        return names;
-    }
 
 private:
     using Factories = std::map<std::string, Factory, std::less<>>;

@@ -182,11 +182,3 @@ TEST(ComponentRegistry, APostponedRegistrationRunsAtTheFirstNameNotRegisteredAnd
     EXPECT_FALSE(registry.Has("Other"));
     EXPECT_EQ(runs, 1) << "it runs once";
 }
-
-TEST(ComponentRegistry, ListingTheNamesRunsThePostponedRegistrations)
-{
-    ComponentRegistry registry;
-    registry.Register<Label>("Label");
-    registry.RegisterLater([](ComponentRegistry& later) { later.Register<Curve>("Curve"); });
-    EXPECT_EQ(registry.TypeNames(), (std::vector<std::string>{"Curve", "Label"}));
-}
