@@ -222,10 +222,6 @@ void FrameDrawer::Release()
 
 std::size_t FrameDrawer::DecodedPictureCount() const { return _impl->pictures.Count(); }
 
-std::size_t FrameDrawer::KeptScaledCopyCount() const { return _impl->pictures.KeptCopyCount(); }
-
-std::size_t FrameDrawer::TextPictureCount() const { return _impl->texts.Count(); }
-
 std::uint64_t FrameDrawer::PictureCopiesDrawn() const { return _impl->copies; }
 
 void FrameDrawer::SetDrawThreads(int count) { _impl->surface.SetDrawThreads(count); }

@@ -81,11 +81,6 @@ public:
     Result<void> ScreenshotAndRelease(const std::string& path);
     // Sprite images decoded and kept (those that did not decode included).
     std::size_t DecodedPictureCount() const;
-    // Parts of pictures kept at the size they are drawn scaled at, blended or tinted, frame
-    // after frame (until no frame has drawn them for a while).
-    std::size_t KeptScaledCopyCount() const;
-    // Pictures of words kept for the next frames.
-    std::size_t TextPictureCount() const;
     // Copies of parts of pictures onto the frame that the last frame drawn made: the work of
     // its sprites, images and particles.
     std::uint64_t PictureCopiesDrawn() const;

@@ -272,10 +272,4 @@ void Pictures::ForgetCopies(const std::function<bool(std::uint64_t used)>& stale
     std::erase_if(_scaled, [&](const auto& entry) { return stale(entry.second.used); });
 }
 
-std::size_t Pictures::KeptCopyCount() const
-{
-    return static_cast<std::size_t>(std::count_if(_scaled.begin(), _scaled.end(),
-                                                  [](const auto& entry) { return !entry.second.rows.pixels.empty(); }));
-}
-
 } // namespace Engine::Drawing

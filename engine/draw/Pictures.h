@@ -99,7 +99,6 @@ public:
 
     // Sprite images decoded and kept (those that did not decode included).
     std::size_t Count() const { return _pictures.size(); }
-    std::size_t KeptCopyCount() const;
     // Counts the textures made and freed: the same texture at the same address while it stays.
     std::uint64_t TextureChanges() const { return _textureChanges; }
 

@@ -90,8 +90,6 @@ public:
 
     // What was last used in a frame that `stale` says goes.
     void ForgetStale(const std::function<bool(std::uint64_t used)>& stale);
-    // Pictures of words kept.
-    std::size_t Count() const { return _words.size(); }
 
     // The widest a line's words are drawn (pixels), whatever the box: wider than any screen,
     // and each picture of a word at most this wide.

@@ -79,16 +79,6 @@ std::size_t FrameDrawer::DecodedPictureCount() const
     return _impl->drawer ? _impl->api->decodedPictureCount(*_impl->drawer) : 0;
 }
 
-std::size_t FrameDrawer::TextPictureCount() const
-{
-    return _impl->drawer ? _impl->api->textPictureCount(*_impl->drawer) : 0;
-}
-
-std::size_t FrameDrawer::KeptScaledCopyCount() const
-{
-    return _impl->drawer ? _impl->api->keptScaledCopyCount(*_impl->drawer) : 0;
-}
-
 std::uint64_t FrameDrawer::PictureCopiesDrawn() const
 {
     return _impl->drawer ? _impl->api->pictureCopiesDrawn(*_impl->drawer) : 0;

@@ -21,8 +21,6 @@ extern "C" __attribute__((visibility("default"))) const Engine::MediaModuleApi* 
         table.screenshotAndRelease = [](FrameDrawer& drawer, const std::string& path) {
             return drawer.ScreenshotAndRelease(path);
         };
-        table.textPictureCount = [](const FrameDrawer& drawer) { return drawer.TextPictureCount(); };
-        table.keptScaledCopyCount = [](const FrameDrawer& drawer) { return drawer.KeptScaledCopyCount(); };
         table.setDrawThreads = [](FrameDrawer& drawer, int count) { drawer.SetDrawThreads(count); };
         table.pictureCopiesDrawn = [](const FrameDrawer& drawer) { return drawer.PictureCopiesDrawn(); };
         table.newWindow = [](FrameDrawer& drawer, Input& input) { return new GameWindow(drawer, input); };

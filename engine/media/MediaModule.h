@@ -33,8 +33,6 @@ struct MediaModuleApi {
     void (*release)(FrameDrawer& drawer) = nullptr;
     std::size_t (*decodedPictureCount)(const FrameDrawer& drawer) = nullptr;
     Result<void> (*screenshotAndRelease)(FrameDrawer& drawer, const std::string& path) = nullptr;
-    std::size_t (*textPictureCount)(const FrameDrawer& drawer) = nullptr;
-    std::size_t (*keptScaledCopyCount)(const FrameDrawer& drawer) = nullptr;
     void (*setDrawThreads)(FrameDrawer& drawer, int count) = nullptr;
     std::uint64_t (*pictureCopiesDrawn)(const FrameDrawer& drawer) = nullptr;
 
@@ -55,7 +53,7 @@ struct MediaModuleApi {
 
 // Raised whenever the table changes, so that a module left over from another build is refused
 // rather than called through the wrong entries.
-inline constexpr int MEDIA_MODULE_REVISION = 13;
+inline constexpr int MEDIA_MODULE_REVISION = 14;
 // The module's one exported function: `extern "C" const MediaModuleApi* CasinoMediaModule()`.
 inline constexpr const char* MEDIA_MODULE_ENTRY = "CasinoMediaModule";
 // The module's file name.

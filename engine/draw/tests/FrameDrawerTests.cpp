@@ -1115,8 +1115,10 @@ TEST_F(Frames, AFrameDrawnOnSeveralThreadsIsTheFrameDrawnOnOne)
         camera.backgroundColor = {0.9f, 0.1f, 0.3f, 1.0f};
         EXPECT_TRUE(fresh.Draw());
         camera.backgroundColor = {0.2f, 0.4f, 0.6f, 1.0f};
-        EXPECT_TRUE(fresh.Draw());
-        EXPECT_GE(fresh.KeptScaledCopyCount(), 5u);
+        // The upright ones' copies are kept from this second frame on: five sizes at least,
+        // each at least the smallest's 1.7 x 38.4 x 28.8 px (65 x 48).
+        const std::ptrdiff_t kept = HeapKeptBy([&] { EXPECT_TRUE(fresh.Draw()); });
+        EXPECT_GE(kept, 5 * 65 * 48 * 4);
         return fresh.Pixels();
     };
     const PixelImage one = drawOn(1);
@@ -1468,7 +1470,7 @@ TEST_F(Frames, APictureIsDecodedOnceAndFreedWithItsBundle)
     LogCapture log;
     PixelImage frame = Draw();
     Draw();
-    EXPECT_EQ(At(frame, 5, 95), (Rgb{255, 0, 0})); // the picture's top left quarter
+    EXPECT_EQ(At(frame, 5, 95), (Rgb{255, 0, 0}));   // the picture's top left quarter
     EXPECT_EQ(At(frame, 110, 10), (Rgb{255, 0, 0})); // its colour in place of the picture
     EXPECT_EQ(drawer.DecodedPictureCount(), 2u);
     int errors = 0;
@@ -1625,17 +1627,23 @@ TEST_F(Frames, TextsNoLongerShownGoWithAClosedBundlesPictures)
     SceneObject& win = label("Win", {50, -25}, "BIG");
     Draw();
     EXPECT_EQ(drawer.DecodedPictureCount(), 1u);
-    EXPECT_EQ(drawer.TextPictureCount(), 2u);
 
     // The game closes: its objects and its bundle go.
     game.SetActive(false);
     win.SetActive(false);
     bundle.reset();
-    const PixelImage frame = Draw();
+    PixelImage frame;
+    const std::ptrdiff_t closing = SdlHeapKeptBy([&] { frame = Draw(); });
     EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
-    EXPECT_EQ(drawer.TextPictureCount(), 1u); // the balance, still shown
     EXPECT_TRUE(frame.rgba == FreshFrame().rgba);
     EXPECT_TRUE(Draw().rgba == frame.rgba);
+    // The balance, still shown, is drawn from the picture it had; the win's went, so that
+    // showing it again makes it anew.
+    EXPECT_EQ(SdlHeapKeptBy([&] { Draw(); }), 0);
+    win.SetActive(true);
+    const std::ptrdiff_t shownAgain = SdlHeapKeptBy([&] { Draw(); });
+    EXPECT_GT(shownAgain, 0);
+    EXPECT_LE(closing, -(40 * 40 * 4 + shownAgain));
 }
 
 TEST_F(Frames, ATemplatesSpriteNameDrawsItsBundlesPictureWhileTheBundleIsLoaded)
@@ -1789,8 +1797,13 @@ TEST_F(Frames, PicturesDrawnScaledAgainAndAgainLookAsTheyDidTheFirstTime)
         engine.Ui().UpdateCanvases();
         ASSERT_TRUE(fresh.Draw());
         const PixelImage first = fresh.Pixels();
-        for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(Draw().rgba == first.rgba) << "frame " << frame;
-        EXPECT_GE(drawer.KeptScaledCopyCount(), 1u);
+        // The first frame lets go of the last case's copies (its picture went); from the
+        // second on a copy is kept, at least the size of the smallest here (29 x 17 px).
+        EXPECT_TRUE(Draw().rgba == first.rgba) << "frame 0";
+        const std::ptrdiff_t kept = HeapKeptBy([&] {
+            for (int frame = 1; frame < 3; ++frame) EXPECT_TRUE(Draw().rgba == first.rgba) << "frame " << frame;
+        });
+        EXPECT_GE(kept, 29 * 17 * 4);
         root.SetActive(false);
     }
 }
@@ -1833,25 +1846,36 @@ TEST_F(Frames, AScaledCopyIsKeptOnlyWhileFramesDrawItAtOneSize)
     auto& sprite = o.AddComponent<SpriteRenderer>();
     sprite.SetSprite(SpriteOf(owner, StripesPng(40, 30, 128), {40, 30}));
 
-    // Growing frame by frame: nothing is kept.
-    for (int frame = 0; frame < 10; ++frame) {
+    // The copy at the last size, 1.9 x 1.5 of 20 x 15 px: 38 x 22 px of 4 bytes, and per row
+    // the columns that let what is below show.
+    const std::ptrdiff_t copy = 38 * 22 * 4 + 22 * 2 * static_cast<std::ptrdiff_t>(sizeof(int));
+    const auto grown = [&](int frame) {
         o.GetTransform().SetLocalScale({1.0f + 0.1f * static_cast<float>(frame), 1.5f, 1});
         Draw();
-    }
-    EXPECT_EQ(drawer.KeptScaledCopyCount(), 0u);
+    };
+
+    // Growing frame by frame (after a first frame, which makes the drawer's own buffers):
+    // nothing is kept.
+    grown(0);
+    EXPECT_LT(HeapKeptBy([&] {
+                  for (int frame = 1; frame < 10; ++frame) grown(frame);
+              }),
+              copy / 2);
     // At one size: kept from its second frame on.
-    Draw();
-    EXPECT_EQ(drawer.KeptScaledCopyCount(), 1u);
+    EXPECT_GE(HeapKeptBy([&] { Draw(); }), copy);
     // Not drawn for long enough: let go.
     o.SetActive(false);
-    for (int frame = 0; frame < 300; ++frame) Draw();
-    EXPECT_EQ(drawer.KeptScaledCopyCount(), 0u);
+    EXPECT_LE(HeapKeptBy([&] {
+                  for (int frame = 0; frame < 300; ++frame) Draw();
+              }),
+              -copy);
     o.SetActive(true);
-    Draw();
-    Draw();
-    EXPECT_EQ(drawer.KeptScaledCopyCount(), 1u);
-    drawer.Release();
-    EXPECT_EQ(drawer.KeptScaledCopyCount(), 0u);
+    EXPECT_GE(HeapKeptBy([&] {
+                  Draw();
+                  Draw();
+              }),
+              copy);
+    EXPECT_LE(HeapKeptBy([&] { drawer.Release(); }), -copy);
 }
 
 // A game's background on a canvas in front of the camera lies behind its reels (sprites of a

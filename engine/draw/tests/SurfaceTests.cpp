@@ -1,6 +1,7 @@
 // The surface's queue of copies and fills, and the kept copies it reads: drawn band by band,
 // on one thread or several, a queue shows what each of its items drawn at once shows, and a
 // kept copy that goes while queued is drawn before it goes.
+#include "bench/HeapCounter.h"
 #include "engine/draw/Blend.h"
 #include "engine/draw/Pictures.h"
 #include "engine/draw/Surface.h"
@@ -9,6 +10,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -235,8 +237,11 @@ TEST(SurfaceQueue, AKeptCopyThatGoesWhileQueuedIsDrawnFirst)
         const std::vector<std::uint32_t> atOnce = PixelsOf(surface);
         surface.FillOpaque({0, 0, 120, 90}, ground, {}, 0);
         surface.DrawRows(*kept, at, texture);
+        // The copy's 97 x 71 pixels and, per row, the columns that let what is below show go.
+        const std::size_t before = Bench::LiveHeapBytes();
         way.forget(pictures, image);
-        EXPECT_EQ(pictures.KeptCopyCount(), 0u);
+        EXPECT_LE(static_cast<std::ptrdiff_t>(Bench::LiveHeapBytes()) - static_cast<std::ptrdiff_t>(before),
+                  -(97 * 71 * 4 + 71 * 2 * static_cast<std::ptrdiff_t>(sizeof(int))));
         EXPECT_TRUE(PixelsOf(surface) == atOnce);
     }
 }
