@@ -1023,8 +1023,9 @@ protected:
             CheckTheScreen(game, "bonus-" + page->Name(), page);
             if (!scatter) {
                 if (pressed.empty()) return; // a page that plays by itself
+                // The picked tile's wobble (1.5 s) over, its face up.
                 ASSERT_TRUE(Press(pressed));
-                ASSERT_TRUE(Run("wait 1\n").Ok());
+                ASSERT_TRUE(Run("wait 2.5\n").Ok());
                 // The prize of a pick, or the wheel's turn, shown over the page.
                 if (page->ActiveInHierarchy()) CheckTheScreen(game, "bonus-" + page->Name() + "-pressed", page, true);
                 return;
