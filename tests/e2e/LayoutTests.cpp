@@ -2,6 +2,7 @@
 // can press lies on the screen, takes a tap at its centre and shares its press area with no
 // other key; a slot's keys stay clear of the line numbers beside its reels.
 
+#include "CascadeStops.h"
 #include "SlotGameTest.h"
 
 #include "engine/render/Camera.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoDef.h"
+#include "games/keno/framework/KenoFortuneWheel.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
@@ -23,6 +25,7 @@
 #include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/common/WinPopups.h"
+#include "tools/standin/CascadeBackend.h"
 #include "tools/standin/State.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +34,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -566,7 +570,9 @@ protected:
     }
 
     // Checks the screen as it stands, `when` naming the moment in the failures.
-    void CheckTheScreen(const ListedScreen& game, const std::string& when, const Engine::SceneObject* popup = nullptr)
+    // With `celebration`, the screen may offer no key (a prize shown that goes by itself).
+    void CheckTheScreen(const ListedScreen& game, const std::string& when, const Engine::SceneObject* popup = nullptr,
+                        bool celebration = false)
     {
         SCOPED_TRACE(std::string(game.mainApp) + " " + when);
         const Engine::Rect screen{0, 0, static_cast<float>(Case().width), static_cast<float>(Case().height)};
@@ -578,7 +584,8 @@ protected:
         }
         const std::vector<Key> keys = KeysInPlay(popup);
         // A popup offers a key, unless it is a celebration that closes by itself.
-        if (when == "open" || (popup && !popup->GetComponentsInChildren<Engine::Selectable>().empty())) {
+        if (when == "open" ||
+            (!celebration && popup && !popup->GetComponentsInChildren<Engine::Selectable>().empty())) {
             EXPECT_FALSE(keys.empty());
         }
         ExpectKeysClear(keys, screen, EDGE);
@@ -929,9 +936,11 @@ protected:
 
     // A payline game's bonus as a player meets it: a spin with the bonus symbol on the stop line
     // of three reels, flagged by the server, opens the game's bonus page or popup (a pick, a
-    // wheel, a choice), checked once it has come in, or starts its free spins, checked as they
-    // run.
-    void CheckTheBonus(const ListedScreen& game)
+    // wheel, a choice), checked once it has come in and again after its first key is pressed
+    // (the prize a pick shows), or starts its free spins, checked as they run. With `scatter`,
+    // a spin the server flags as the scatter bonus opens the free-game choice, whose first
+    // choice starts the free spins.
+    void CheckTheBonus(const ListedScreen& game, bool scatter = false)
     {
         auto* controller = Game(game.mainApp)->GetGameControllerAs<Slots::GameController>();
         Slots::SlotsMachineController* machine = controller->GetSlotsMachineController();
@@ -947,7 +956,8 @@ protected:
             reels += bonus ? 1 : 0;
         }
         ASSERT_EQ(reels, 3) << "the bonus symbol is on fewer than three reels";
-        spin.isBonusGame = 1;
+        spin.isBonusGame = scatter ? 0 : 1;
+        spin.isScatterBonus = scatter ? 1 : 0;
         // The free spins after it show no bonus symbol: the round runs its length, once.
         Standin::ScriptedSpin plain;
         for (const auto& strip : backend->strips) {
@@ -959,6 +969,8 @@ protected:
             }
             plain.stops.push_back(stop);
         }
+        // The scatter flag alone brings the choice: no bonus symbols.
+        if (scatter) spin.stops = plain.stops;
         const std::string route = machine->Def().identity.backendRoute;
         standin.server->State().With([&](Standin::StateData& d) {
             d.scriptedSpins[route].push_back(spin);
@@ -1004,8 +1016,23 @@ protected:
                     return std::any_of(keys.begin(), keys.end(), [&](const Key& k) { return Within(k.object, *page); });
                 },
                 60 * 5);
+            const std::vector<Key> keys = KeysInPlay(page);
+            const auto first =
+                std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return Within(k.object, *page); });
+            const std::string pressed = first != keys.end() ? first->object->Path() : "";
             CheckTheScreen(game, "bonus-" + page->Name(), page);
-            return;
+            if (!scatter) {
+                if (pressed.empty()) return; // a page that plays by itself
+                // The picked tile's wobble (1.5 s) over, its face up.
+                ASSERT_TRUE(Press(pressed));
+                ASSERT_TRUE(Run("wait 2.5\n").Ok());
+                // The prize of a pick, or the wheel's turn, shown over the page.
+                if (page->ActiveInHierarchy()) CheckTheScreen(game, "bonus-" + page->Name() + "-pressed", page, true);
+                return;
+            }
+            // The choice's first key starts its free spins.
+            ASSERT_TRUE(Press(page->Path() + "/Container/Button_Layout/Button_5"));
+            ASSERT_TRUE(FramesUntil([&] { return machine->freeSpin; }, 60 * 10)) << TraceText();
         }
         CheckTheScreen(game, "free-spins");
         // The round to its end, its spins started by the player where it waits for him: the total
@@ -1066,7 +1093,40 @@ protected:
                                                      : "/Panel_BonusGame/Background/Button_StartWheelSpin")));
         ASSERT_TRUE(FramesUntil([&] { return !machine.Wheel().IsSpinning(); }, 60 * 60)) << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWinPopupShown(); }, 60 * 10)) << TraceText();
-        ASSERT_NE(CheckThePopup(game, reference ? "Popup_BonusWin" : "BonusWinPopup", "bonus-win"), nullptr);
+        Engine::SceneObject* bonusWin =
+            CheckThePopup(game, reference ? "Popup_BonusWin" : "BonusWinPopup", "bonus-win");
+        ASSERT_NE(bonusWin, nullptr);
+
+        // The bonus's free spins, each paying a little (no win popup on the way), to the total of
+        // the round on the winner popup.
+        const Standin::CascadeGameData backend =
+            reference ? Standin::WumbriHastelBackendData() : Standin::IsmorelVantuQuobelBackendData();
+        const int bet = machine.Bets().front();
+        Standin::ScriptedSpin paying;
+        paying.stops = FindStops(backend, bet, [&](const Standin::CascadeSpin& s) {
+            return s.reward > 0 && s.reward < bet && !s.scatterBonus;
+        });
+        paying.sizes = CASCADE_SIZES;
+        ASSERT_FALSE(paying.stops.empty());
+        standin.server->State().With([&](Standin::StateData& d) {
+            for (int i = 0; i < 60; ++i) d.scriptedSpins[backend.route].push_back(paying);
+        });
+        struct Unscript {
+            Standin::StandinServer& server;
+            std::string route;
+            ~Unscript()
+            {
+                server.State().With([&](Standin::StateData& d) { d.scriptedSpins[route].clear(); });
+            }
+        } unscript{*standin.server, backend.route};
+        ASSERT_TRUE(Press(bonusWin->Path() + "/Container/Button_StartSpin"));
+        ASSERT_TRUE(FramesUntil([&] { return machine.FreeSpin(); }, 60 * 10)) << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return !machine.FreeSpin() && machine.IsWinnerPopupShown(); }, 60 * 600))
+            << "no total after the bonus's free spins\n"
+            << TraceText();
+        ASSERT_NE(CheckThePopup(game, reference ? "Popup_Winner" : "WinnerPopup", "free-spins-total"), nullptr);
+        ASSERT_TRUE(FramesUntil([&] { return !machine.IsWinnerPopupShown() && machine.EndedSpinning(); }, 60 * 20))
+            << TraceText();
     }
 
     // The keno game's popups: the win popups of rounds that hit all five picks, three and two of them,
@@ -1079,12 +1139,13 @@ protected:
         const auto& def = *keno->Services().def;
         const std::string route = def.identity.backendRoute;
         const std::string page = keno->Page()->Self()->Path() + "/";
-        const auto script = [&](std::vector<int> draw) {
+        const KenoScript script = [&](std::vector<int> draw, std::vector<int> bonus,
+                                      std::vector<std::pair<int, int>> multipliers) {
             for (int n = 80; draw.size() < 20; --n) {
                 if (std::find(draw.begin(), draw.end(), n) == draw.end()) draw.push_back(n);
             }
             standin.server->State().With([&](Standin::StateData& d) {
-                d.scriptedKenoRounds[route].push_back({draw, {80}, {}, std::nullopt});
+                d.scriptedKenoRounds[route].push_back({draw, bonus, multipliers, std::nullopt});
             });
         };
         // The round under way to its end, each win popup it shows checked and closed.
@@ -1127,12 +1188,15 @@ protected:
         if (HasFatalFailure()) return;
         for (const std::vector<int>& hits :
              {std::vector<int>{1, 2, 3, 4, 5}, std::vector<int>{1, 2, 3}, std::vector<int>{1, 2}}) {
-            script(hits);
+            script(hits, {80}, {});
             ASSERT_TRUE(Offered(page + def.paths.play)) << TraceText();
             ASSERT_TRUE(Press(page + def.paths.play));
             finish("hits" + std::to_string(hits.size()));
             ASSERT_TRUE(FramesUntil([&] { return controller.EndedSpining(); }, 60 * 30)) << TraceText();
         }
+
+        CheckTheKenoBonus(game, script);
+        if (HasFatalFailure()) return;
 
         // The way out: by the start page where the game has one.
         ASSERT_TRUE(Press(page + def.paths.exit));
@@ -1158,7 +1222,7 @@ protected:
             kept = d.FindByCode(ADA)->balance;
             d.FindByCode(ADA)->balance = controller.Bet();
         });
-        script({});
+        script({}, {80}, {});
         pick();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Offered(page + def.paths.autoBet)) << TraceText();
@@ -1170,6 +1234,93 @@ protected:
         ASSERT_TRUE(Run("wait 0.6\n").Ok());
         CheckThePopupScreen(game, "no-money", *broke->Self());
         ASSERT_TRUE(Press(broke->Self()->Path() + "/Panel2/Button_Close"));
+    }
+
+    // A scripted keno round: its drawn numbers (the rest drawn from 80 down), its bonus balls and
+    // the multiplier items on its cells.
+    using KenoScript = std::function<void(std::vector<int>, std::vector<int>, std::vector<std::pair<int, int>>)>;
+
+    // The keno bonus as a player meets it, from a round on the picks 1 to 5 that hits 1, 2 and 3
+    // with the bonus balls on them: the banner that announces it; then the choice of three
+    // items, the banner before the free rounds and the total after them, or the fortune wheel
+    // with the multiplier that a spin again raises; each win popup on the way closed.
+    void CheckTheKenoBonus(const ListedScreen& game, const KenoScript& script)
+    {
+        auto* keno = Game(game.mainApp)->GetGameControllerAs<Tarvolim::Keno::KenoGame>();
+        Tarvolim::Keno::GamePlayController& controller = *keno->Controller();
+        Tarvolim::Keno::UIManager& ui = keno->UI();
+        const auto& def = *keno->Services().def;
+        const std::string page = keno->Page()->Self()->Path() + "/";
+        const bool wheel = def.bonusKind == Tarvolim::Keno::BonusKind::FortuneWheel;
+        const auto closeAWinPopup = [&] {
+            for (Tarvolim::Keno::KenoView* view :
+                 {static_cast<Tarvolim::Keno::KenoView*>(ui.GetPopup<Tarvolim::Keno::YouHaveWonPopup>()),
+                  static_cast<Tarvolim::Keno::KenoView*>(ui.GetPopup<Tarvolim::Keno::BigWinPopup>()),
+                  static_cast<Tarvolim::Keno::KenoView*>(ui.GetPopup<Tarvolim::Keno::MaximumWinPopup>())}) {
+                const std::string close = view ? view->Self()->Path() + "/" + def.paths.winPopupClose : "";
+                if (view && view->IsShown() && Offered(close)) (void)Run("tap " + close + "\nwait 0.3\n");
+            }
+        };
+        // Waits for `shown`, closing the win popups that come before it.
+        const auto until = [&](const std::function<bool()>& shown, double seconds) {
+            for (int waits = 0; waits < static_cast<int>(seconds) && !shown(); ++waits) {
+                if (FramesUntil(shown, 60)) break;
+                closeAWinPopup();
+            }
+            return shown() && Run("wait 0.8\n").Ok();
+        };
+        script({1, 2, 3}, {1, 2, 3}, {});
+        // The items 4, 0 and 7 picked; the first free round collects them, the second hits nothing.
+        if (!wheel) {
+            script({10, 20, 30}, {80}, {{10, 4}, {20, 0}, {30, 7}});
+            script({}, {80}, {});
+        }
+        ASSERT_TRUE(Offered(page + def.paths.play)) << TraceText();
+        ASSERT_TRUE(Press(page + def.paths.play));
+        auto* trigger = ui.GetPopup<Tarvolim::Keno::TriggerBonusPopup>();
+        ASSERT_TRUE(trigger && until([&] { return trigger->IsShown(); }, 30)) << "no bonus banner\n" << TraceText();
+        CheckThePopupScreen(game, "bonus-trigger", *trigger->Self());
+        if (wheel) {
+            auto* fortune = ui.GetPopup<Tarvolim::Keno::FortuneWhellPopup>();
+            using Phase = Tarvolim::Keno::FortuneWhellPopup::Phase;
+            ASSERT_TRUE(fortune && FramesUntil([&] { return fortune->GetPhase() == Phase::Ready; }, 60 * 15))
+                << TraceText();
+            ASSERT_TRUE(Run("wait 0.5\n").Ok());
+            CheckThePopupScreen(game, "bonus-wheel", *fortune->Self());
+            // A spin again, then a hundred.
+            standin.server->State().With([&](Standin::StateData& d) {
+                for (int segment : {0, 2}) d.scriptedKenoWheel[def.identity.backendRoute].push_back(segment);
+            });
+            ASSERT_TRUE(Press(fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel"));
+            auto* raised = ui.GetPopup<Tarvolim::Keno::FortuneWeelMultiplierPopup>();
+            ASSERT_TRUE(raised && FramesUntil([&] { return raised->IsShown(); }, 60 * 30)) << TraceText();
+            ASSERT_TRUE(Run("wait 0.8\n").Ok());
+            CheckThePopupScreen(game, "bonus-wheel-multiplier", *raised->Self());
+            ASSERT_TRUE(Press(raised->Self()->Path() + "/Panel2/Button_Close"));
+            ASSERT_TRUE(Offered(fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel"));
+            ASSERT_TRUE(Press(fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel"));
+            ASSERT_TRUE(until([&] { return fortune->GetPhase() == Phase::Closed; }, 60)) << TraceText();
+        } else {
+            auto* choice = ui.GetPopup<Tarvolim::Keno::BonusGamePopup>();
+            ASSERT_TRUE(choice && FramesUntil([&] { return choice->IsShown(); }, 60 * 10)) << TraceText();
+            ASSERT_TRUE(Run("wait 0.8\n").Ok());
+            CheckThePopupScreen(game, "bonus-choice", *choice->Self());
+            for (const char* item : {"Item_4", "Item_0", "Item_7"}) {
+                ASSERT_TRUE(Press(choice->Self()->Path() + "/Panel_Items/" + item));
+            }
+            auto* started = ui.GetPopup<Tarvolim::Keno::StartedBonusGamePopup>();
+            ASSERT_TRUE(started && FramesUntil([&] { return started->IsShown(); }, 60 * 5)) << TraceText();
+            // Faded in over 2 s.
+            ASSERT_TRUE(Run("wait 2.2\n").Ok());
+            CheckThePopupScreen(game, "bonus-started", *started->Self());
+            auto* total = ui.GetPopup<Tarvolim::Keno::WinnerPopup>();
+            ASSERT_TRUE(total && until([&] { return total->IsShown(); }, 90)) << "no bonus total\n" << TraceText();
+            CheckThePopupScreen(game, "bonus-total", *total->Self());
+            ASSERT_TRUE(Press(total->Self()->Path() + "/Panel/Button_Close"));
+        }
+        ASSERT_TRUE(FramesUntil([&] { return controller.EndedSpining() && !controller.IsBonusGameStarted(); }, 60 * 30))
+            << TraceText();
+        (void)until([&] { return Offered(page + def.paths.play); }, 10);
     }
 
     // The keys a tap reaches but those a veil covers whole (the board's cover while a keno round
@@ -1309,6 +1460,8 @@ TEST_P(GameScreensTest, EachGameFitsTheScreenAtRestAndWhileItSpins)
         if (HasFatalFailure()) return;
         ASSERT_TRUE(StartASpin(game)) << game.mainApp << "\n" << TraceText();
         CheckTheScreen(game, "spinning");
+        // Its free-game choice comes with the scatter flag.
+        if (std::string(game.mainApp) == "Tarvolim.PlitchKavritEznor.MainApp") CheckTheBonus(game, true);
         if (game.family == Family::Payline) CheckTheBonus(game);
         if (game.family == Family::Cascade) CheckTheCascadePopups(game);
         if (game.family == Family::Keno) CheckTheKenoPopups(game);

@@ -533,6 +533,27 @@ TEST_F(ScreenTest, KenosShortBalanceNoticeLooksAsItDid)
     ExpectScreen("keno-no-money");
 }
 
+// Keno's bonus choice after a round with three bonus balls: its hidden items side by side on
+// their panel under the words that ask for three.
+TEST_F(ScreenTest, KenosBonusChoiceLooksAsItDid)
+{
+    Tarvolim::Keno::KenoGame* game = OpenKeno("Keno", "Tarvolim.Keno.MainApp");
+    ASSERT_NE(game, nullptr);
+    const std::string main = game->UI().GetPage<Tarvolim::Keno::MainPage>()->Self()->Path();
+    ASSERT_TRUE(Run("wait 1.5\ntap " + main + "/Button_Girl\nwait 1\n").Ok()) << TraceText();
+    std::vector<int> balls = {1, 2, 3};
+    for (int n = 80; balls.size() < 20; --n) balls.push_back(n);
+    ASSERT_NO_FATAL_FAILURE(Pick(*game, "/Panel_Game/Panel_Numbers/", {1, 2, 3, 4, 5}));
+    ASSERT_NO_FATAL_FAILURE(Play(*game, "keno", balls, {1, 2, 3}));
+    ASSERT_NO_FATAL_FAILURE(WaitForWinPopup<Tarvolim::Keno::MaximumWinPopup>(*game));
+    auto* win = game->UI().GetPopup<Tarvolim::Keno::MaximumWinPopup>();
+    ASSERT_TRUE(Run("tap " + win->Self()->Path() + "/" + game->Services().def->paths.winPopupClose + "\n").Ok());
+    auto* choice = game->UI().GetPopup<Tarvolim::Keno::BonusGamePopup>();
+    ASSERT_TRUE(FramesUntil([&] { return choice->IsShown(); }, 60 * 10)) << TraceText();
+    ASSERT_TRUE(Run("wait 1.5\n").Ok());
+    ExpectScreen("keno-bonus-choice");
+}
+
 // Keno's start page, then Keno before and after a round: the picked numbers, the twenty drawn
 // balls in their tray with the hits among them, and the round's win popup.
 TEST_F(ScreenTest, KenoAfterADrawLooksAsItDid)
