@@ -1287,6 +1287,7 @@ protected:
                 << TraceText();
             ASSERT_TRUE(Run("wait 0.5\n").Ok());
             CheckThePopupScreen(game, "bonus-wheel", *fortune->Self());
+            ExpectTheWheelSegmentsRoundItsCentre(*fortune->Self(), "bonus-wheel");
             // A spin again, then a hundred.
             standin.server->State().With([&](Standin::StateData& d) {
                 for (int segment : {0, 2}) d.scriptedKenoWheel[def.identity.backendRoute].push_back(segment);
@@ -1296,6 +1297,8 @@ protected:
             ASSERT_TRUE(raised && FramesUntil([&] { return raised->IsShown(); }, 60 * 30)) << TraceText();
             ASSERT_TRUE(Run("wait 0.8\n").Ok());
             CheckThePopupScreen(game, "bonus-wheel-multiplier", *raised->Self());
+            // The wheel stopped on spin again, turned.
+            ExpectTheWheelSegmentsRoundItsCentre(*fortune->Self(), "bonus-wheel-multiplier");
             ASSERT_TRUE(Press(raised->Self()->Path() + "/Panel2/Button_Close"));
             ASSERT_TRUE(Offered(fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel"));
             ASSERT_TRUE(Press(fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel"));
@@ -1321,6 +1324,45 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return controller.EndedSpining() && !controller.IsBonusGameStarted(); }, 60 * 30))
             << TraceText();
         (void)until([&] { return Offered(page + def.paths.play); }, 10);
+    }
+
+    // The fortune wheel's segments as the player sees them: each slot under "Segments" shows one
+    // picture, and the pictures stand round the wheel's centre on its face, one to each equal
+    // share of the turn (not piled on one another at one point).
+    void ExpectTheWheelSegmentsRoundItsCentre(const Engine::SceneObject& popup, const std::string& when)
+    {
+        SCOPED_TRACE(when);
+        session->GetEngine().Ui().UpdateCanvases();
+        const Engine::Transform* wheel = popup.GetTransform().Find("Panel_FortuneWheel/Image_Wheel");
+        const Engine::Transform* slots = wheel ? wheel->Find("Segments") : nullptr;
+        ASSERT_TRUE(wheel && slots) << "no wheel with its segments";
+        const Engine::Rect face = wheel->GetSceneObject().GetComponent<Engine::RectTransform>()->WorldRect();
+        const Engine::Vector2 centre{face.x + face.width * 0.5f, face.y + face.height * 0.5f};
+        const float radius = 0.5f * std::min(face.width, face.height);
+        std::vector<float> angles;
+        for (std::size_t i = 0; i < slots->ChildCount(); ++i) {
+            const Engine::Transform* slot = slots->GetChild(i);
+            std::vector<const Engine::Image*> shown;
+            for (Engine::Image* image : slot->GetSceneObject().GetComponentsInChildren<Engine::Image>()) {
+                if (Shown(*image)) shown.push_back(image);
+            }
+            ASSERT_EQ(shown.size(), 1u) << slot->GetSceneObject().Path() << " shows " << shown.size() << " pictures";
+            const Engine::Vector2 at =
+                shown.front()->GetSceneObject().GetComponent<Engine::RectTransform>()->WorldCenter();
+            const float distance = std::hypot(at.x - centre.x, at.y - centre.y);
+            EXPECT_TRUE(distance >= 0.25f * radius && distance <= radius)
+                << shown.front()->GetSceneObject().Path() << " stands " << distance << " from the centre of a wheel "
+                << radius << " in radius";
+            angles.push_back(std::atan2(at.y - centre.y, at.x - centre.x) * 180.0f / 3.14159265f);
+        }
+        ASSERT_GT(angles.size(), 1u);
+        std::sort(angles.begin(), angles.end());
+        const float share = 360.0f / static_cast<float>(angles.size());
+        for (std::size_t i = 0; i < angles.size(); ++i) {
+            const float gap = i + 1 < angles.size() ? angles[i + 1] - angles[i] : angles.front() + 360.0f - angles[i];
+            EXPECT_NEAR(gap, share, 0.25f * share)
+                << "segments " << i << " and " << (i + 1) % angles.size() << " round the wheel";
+        }
     }
 
     // The keys a tap reaches but those a veil covers whole (the board's cover while a keno round
