@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace Tarvolim::Keno {
 
@@ -97,6 +98,15 @@ void GamePlayController::AddNumberElementToDictionary(int key, NumberElement& el
 void GamePlayController::IsChosenEventHandler(NumberElement& element, bool playSound)
 {
     auto& picks = _playersChosenElementsList;
+    // A cell changed while a clear is pending keeps what it is now.
+    _picksToClear.erase(std::remove(_picksToClear.begin(), _picksToClear.end(), &element), _picksToClear.end());
+    if (element.GetChosenValue() && static_cast<int>(picks.size()) >= MAX_COUNT_FOR_PLAYING && !_picksToClear.empty()) {
+        // The picks being cleared give way to the new one at once: the refresh below unticks them.
+        const std::vector<NumberElement*> givingWay = std::exchange(_picksToClear, {});
+        std::erase_if(picks, [&](NumberElement* pick) {
+            return std::find(givingWay.begin(), givingWay.end(), pick) != givingWay.end();
+        });
+    }
     if (!element.GetChosenValue()) {
         picks.erase(std::remove(picks.begin(), picks.end(), &element), picks.end());
         UpdateCurrentNumberValues();
@@ -137,11 +147,32 @@ void GamePlayController::UpdateCurrentNumberValues()
 
 void GamePlayController::ClearAllNumberValues()
 {
+    _picksToClear.clear();
     ClearWinBallsValues();
     for (auto& [number, cell] : _allNumberElementsDictionary) {
         cell->SetChosen(false, false);
         cell->SetDefaultValue();
     }
+    IdleAvatar();
+}
+
+void GamePlayController::MarkPicksForClearing()
+{
+    for (NumberElement* cell : _playersChosenElementsList) {
+        if (std::find(_picksToClear.begin(), _picksToClear.end(), cell) == _picksToClear.end()) {
+            _picksToClear.push_back(cell);
+        }
+    }
+}
+
+void GamePlayController::ClearMarkedNumberValues()
+{
+    ClearWinBallsValues();
+    // Unticking a cell reaches IsChosenEventHandler, which edits the marks: work on a copy.
+    for (NumberElement* cell : std::exchange(_picksToClear, {})) {
+        if (cell->GetChosenValue()) cell->SetChosen(false, false);
+    }
+    for (auto& [number, cell] : _allNumberElementsDictionary) cell->SetDefaultValue();
     IdleAvatar();
 }
 

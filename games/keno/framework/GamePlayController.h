@@ -55,6 +55,11 @@ public:
     void PrepareRound();
     void StartRound();
     void ClearAllNumberValues();
+    // CLEAR CARDS while the last round's balls roll away: the picks held now are marked, and
+    // ClearMarkedNumberValues() clears them (with the balls and the marks) once the balls have
+    // gone. A cell tapped in the meantime is the player's again: it keeps the state he gave it.
+    void MarkPicksForClearing();
+    void ClearMarkedNumberValues();
     void ClearWinBallsValues();
     std::vector<int> GenerateRandomValues(int count, int minVal, int maxVal) const;
     void SetChosenNumberElement(int index, bool arg, bool playSound);
@@ -167,6 +172,8 @@ private:
     GamePage* _gamePage;
     std::map<int, NumberElement*> _allNumberElementsDictionary;
     std::vector<NumberElement*> _playersChosenElementsList;
+    // The picks a pending clear takes away (MarkPicksForClearing).
+    std::vector<NumberElement*> _picksToClear;
     std::vector<std::unique_ptr<NumberElement>> _winElementsList;
     std::vector<int> _multipliersElementsList;
     std::map<int, const Engine::Image*> _multipliersImages;

@@ -589,13 +589,16 @@ void GamePage::OnClearButton()
     S().sound->Play(S().def->sounds.clear);
     const bool wait = BallAreaChildCount() >= 6;
     ShowDeck(false);
-    auto clear = [this] {
-        if (_controller) _controller->ClearAllNumberValues();
-    };
-    if (wait) {
-        S().DoActionDelayed(clear, DELAY_FOR_CLEANING_BALLS);
-    } else {
-        clear();
+    if (_controller && wait) {
+        // The picks of now go with the balls; a number tapped meanwhile stays picked.
+        _controller->MarkPicksForClearing();
+        S().DoActionDelayed(
+            [this] {
+                if (_controller) _controller->ClearMarkedNumberValues();
+            },
+            DELAY_FOR_CLEANING_BALLS);
+    } else if (_controller) {
+        _controller->ClearAllNumberValues();
     }
     SetInfo(CLEAR);
 }

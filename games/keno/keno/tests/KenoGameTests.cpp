@@ -1024,6 +1024,50 @@ INSTANTIATE_TEST_SUITE_P(Keno, KenoBallsFallAway,
                                            FloorHider{"RoundStart", "Panel_Down/Button_Play"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// CLEAR CARDS while the last round's balls lie on the tray clears the picks once the balls have
+// fallen away (0.8 s later); a number tapped in the meantime is the player's new pick and stays.
+TEST_F(KenoGame, ANumberTappedWhileTheClearWaitsForTheBallsStaysPicked)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> picks;
+        std::vector<int> tapped; // 0.2 s after the press
+        std::vector<int> pickedAfterTheTaps;
+        std::vector<int> pickedAfterTheClear;
+    };
+    const Case cases[] = {
+        {"no tap: every pick goes with the balls", {5, 15, 25, 35}, {}, {5, 15, 25, 35}, {}},
+        {"a new number stays", {5, 15, 25, 35}, {40, 41}, {5, 15, 25, 35, 40, 41}, {40, 41}},
+        {"a pick tapped off and on again stays", {5, 15, 25, 35}, {15, 15}, {5, 25, 35, 15}, {15}},
+        {"ten picks give way to the new one at once", {5, 15, 25, 35, 45, 55, 6, 16, 26, 36}, {40}, {40}, {40}},
+    };
+    EnterGame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_ClearCards"));
+        session.Advance(1.0f);
+        ASSERT_EQ(Controller().GetChosenElementsCount(), 0);
+        for (int n : c.picks) Pick({n});
+        // One hit pays nothing: no win popup covers the page.
+        session.Script({DrawWith({5}), {}, {}, std::nullopt});
+        ASSERT_TRUE(PlayAndAwaitDraw());
+        ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining(); }));
+        ASSERT_EQ(Controller().Balls().size(), 20u);
+        ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_ClearCards"));
+        session.Advance(0.2f);
+        for (int n : c.tapped) Pick({n});
+        EXPECT_EQ(Controller().PickedNumbers(), c.pickedAfterTheTaps);
+        session.Advance(0.8f);
+        EXPECT_TRUE(Controller().Balls().empty());
+        EXPECT_EQ(Controller().PickedNumbers(), c.pickedAfterTheClear);
+        for (int n = 1; n <= 80; ++n) {
+            const bool picked =
+                std::find(c.pickedAfterTheClear.begin(), c.pickedAfterTheClear.end(), n) != c.pickedAfterTheClear.end();
+            EXPECT_EQ(Controller().Cell(n)->GetChosenValue(), picked) << n;
+        }
+    }
+}
+
 TEST_F(KenoGame, ARoundUnderAutobetKeepsItsTimeline)
 {
     EnterGame();
