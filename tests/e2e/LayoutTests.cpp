@@ -96,6 +96,16 @@ bool Shown(const Engine::Graphic& graphic)
     return true;
 }
 
+// Inside a key (or a key itself): a text there is the key's label.
+bool InAKey(const Engine::SceneObject& object)
+{
+    for (const Engine::SceneObject* o = &object; o; o = o->Parent()) {
+        const auto* key = o->GetComponent<Engine::Selectable>();
+        if (key && key->Enabled()) return true;
+    }
+    return false;
+}
+
 // The sorting order of the canvas an object draws on: higher orders draw over lower ones.
 int SortingOrderOf(const Engine::SceneObject& object)
 {
@@ -104,6 +114,27 @@ int SortingOrderOf(const Engine::SceneObject& object)
         if (canvas && canvas->Enabled()) return canvas->EffectiveSortingOrder();
     }
     return 0;
+}
+
+// Whether `a` draws after (over) `b`: on a canvas of a higher order, or on the same order below
+// `b` or after it among the children of their nearest common parent.
+bool DrawnAfter(const Engine::SceneObject& a, const Engine::SceneObject& b)
+{
+    const int orderA = SortingOrderOf(a), orderB = SortingOrderOf(b);
+    if (orderA != orderB) return orderA > orderB;
+    const auto chain = [](const Engine::SceneObject& object) {
+        std::vector<const Engine::SceneObject*> up;
+        for (const Engine::SceneObject* o = &object; o; o = o->Parent()) up.push_back(o);
+        std::reverse(up.begin(), up.end());
+        return up;
+    };
+    const auto upA = chain(a), upB = chain(b);
+    if (upA.front() != upB.front()) return false; // other scenes' roots: no order known
+    std::size_t k = 0;
+    while (k < upA.size() && k < upB.size() && upA[k] == upB[k]) ++k;
+    if (k == upA.size()) return false; // `a` holds `b`: drawn before it
+    if (k == upB.size()) return true;  // `a` lies inside `b`
+    return upA[k]->GetTransform().GetSiblingIndex() > upB[k]->GetTransform().GetSiblingIndex();
 }
 
 // A key as the player meets it: its rectangle inside the masks above it.
@@ -227,12 +258,7 @@ protected:
             if (!Shown(*text)) continue;
             const std::string shown = text->VisibleText();
             if (std::none_of(shown.begin(), shown.end(), [](unsigned char c) { return std::isdigit(c); })) continue;
-            bool inAKey = false;
-            for (const Engine::SceneObject* o = &object; o && !inAKey; o = o->Parent()) {
-                const auto* key = o->GetComponent<Engine::Selectable>();
-                inAKey = key && key->Enabled();
-            }
-            if (!inAKey) numbers.push_back({&object, DrawnRect(*text)});
+            if (!InAKey(object)) numbers.push_back({&object, DrawnRect(*text)});
         }
         return numbers;
     }
@@ -241,6 +267,80 @@ protected:
     void ExpectKeysClearOfTheNumbers(const std::vector<Key>& keys, const Engine::SceneObject* scope)
     {
         ExpectNoneOver(keys, Numbers(scope), "the figure");
+    }
+
+    // No caption over a figure: of the texts shown in no key (a key's label is its key's), none
+    // draws its words over those of another that shows a figure. A text that an opaque picture
+    // drawn after it covers whole is not shown (the jackpot bar under a banner), and two stand
+    // apart where the upper one lies on a picture of its own that hides the lower (a picked coin
+    // over its neighbours). With a popup open, its texts are taken together and the screen's
+    // under it together (its panel lies between them).
+    void ExpectTextsClearOfTheNumbers(const Engine::SceneObject* popup)
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        const auto clipped = [](const Engine::SceneObject& object, Engine::Rect area) {
+            for (const Engine::SceneObject* o = object.Parent(); o; o = o->Parent()) {
+                const auto* mask = o->GetComponent<Engine::Mask>();
+                const auto* clip = o->GetComponent<Engine::RectTransform>();
+                if (mask && mask->Enabled() && clip) area = Intersection(area, clip->WorldRect());
+            }
+            return area;
+        };
+        // The pictures drawn, and how opaque: one hides what it covers when it is all but as opaque
+        // as that (a page fading out fades its pictures and texts alike).
+        struct Cover {
+            const Engine::SceneObject* object;
+            Engine::Rect area;
+            float alpha;
+        };
+        std::vector<Cover> covers;
+        for (Engine::Image* image : engine.Scenes().FindObjectsOfType<Engine::Image>()) {
+            const auto* rect = image->GetSceneObject().GetComponent<Engine::RectTransform>();
+            if (!rect || !Shown(*image)) continue;
+            covers.push_back(
+                {&image->GetSceneObject(), clipped(image->GetSceneObject(), rect->WorldRect()), image->DrawnColor().a});
+        }
+        const auto hides = [&](const Cover& cover, const Engine::SceneObject& under, const Engine::Rect& area) {
+            const Engine::Rect over = Intersection(cover.area, area);
+            return over.width >= area.width - 0.5f && over.height >= area.height - 0.5f &&
+                   cover.alpha >= 0.9f * under.GetComponent<Engine::Text>()->DrawnColor().a &&
+                   DrawnAfter(*cover.object, under);
+        };
+        std::vector<Key> texts;
+        for (Engine::Text* text : engine.Scenes().FindObjectsOfType<Engine::Text>()) {
+            Engine::SceneObject& object = text->GetSceneObject();
+            if (!Shown(*text) || text->VisibleText().empty() || InAKey(object)) continue;
+            const Engine::Rect area = clipped(object, DrawnRect(*text));
+            if (area.width < 1.0f || area.height < 1.0f) continue;
+            const bool covered = std::any_of(covers.begin(), covers.end(),
+                                             [&](const Cover& cover) { return hides(cover, object, area); });
+            if (!covered) texts.push_back({&object, area});
+        }
+        for (const Key& figure : texts) {
+            const std::string shown = figure.object->GetComponent<Engine::Text>()->VisibleText();
+            if (std::none_of(shown.begin(), shown.end(), [](unsigned char c) { return std::isdigit(c); })) continue;
+            for (const Key& caption : texts) {
+                if (caption.object == figure.object) continue;
+                if (popup && Within(caption.object, *popup) != Within(figure.object, *popup)) continue;
+                // Lines are taken as 1.2 font sizes high: two that only touch share their leading.
+                const Engine::Rect shared = Intersection(caption.area, figure.area);
+                if (shared.width <= 1.0f ||
+                    shared.height <= 0.25f * std::min(caption.area.height, figure.area.height)) {
+                    continue;
+                }
+                // The upper of the two on a picture of its own that hides the lower where they meet.
+                const bool captionUpper = DrawnAfter(*caption.object, *figure.object);
+                const Engine::SceneObject& upper = captionUpper ? *caption.object : *figure.object;
+                const Engine::SceneObject& lower = captionUpper ? *figure.object : *caption.object;
+                const bool apart = std::any_of(covers.begin(), covers.end(), [&](const Cover& cover) {
+                    return hides(cover, lower, shared) && DrawnAfter(upper, *cover.object);
+                });
+                EXPECT_TRUE(apart) << "\"" << caption.object->GetComponent<Engine::Text>()->VisibleText() << "\" "
+                                   << caption.object->Path() << " " << Describe(caption.area)
+                                   << " lies over the figure \"" << shown << "\" " << figure.object->Path() << " "
+                                   << Describe(figure.area);
+            }
+        }
     }
 
     // Each key's label drawn inside its key; a key's only label, given the key's rectangle,
@@ -593,6 +693,7 @@ protected:
         // A popup's veil lies over the machine and its line numbers.
         if (game.family == Family::Payline && !popup) ExpectKeysClearOfTheLineNumbers(keys, std::nullopt);
         ExpectKeysClearOfTheNumbers(keys, popup);
+        ExpectTextsClearOfTheNumbers(popup);
         ExpectLabelsInsideTheirKeys(keys);
         ExpectPanelsWhollyOnOrOff(screen);
     }
