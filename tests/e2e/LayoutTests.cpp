@@ -97,6 +97,17 @@ bool Shown(const Engine::Graphic& graphic)
 }
 
 // The sorting order of the canvas an object draws on: higher orders draw over lower ones.
+// What of `area` (the object's rectangle) the masks above the object leave in view.
+Engine::Rect Unmasked(const Engine::SceneObject& object, Engine::Rect area)
+{
+    for (const Engine::SceneObject* o = object.Parent(); o; o = o->Parent()) {
+        const auto* mask = o->GetComponent<Engine::Mask>();
+        const auto* clip = o->GetComponent<Engine::RectTransform>();
+        if (mask && mask->Enabled() && clip) area = Intersection(area, clip->WorldRect());
+    }
+    return area;
+}
+
 int SortingOrderOf(const Engine::SceneObject& object)
 {
     for (const Engine::SceneObject* o = &object; o; o = o->Parent()) {
@@ -126,12 +137,7 @@ protected:
             Engine::SceneObject& object = button->GetSceneObject();
             const auto* rect = object.GetComponent<Engine::RectTransform>();
             if (!button->Enabled() || !button->IsInteractable() || !rect) continue;
-            Engine::Rect area = rect->WorldRect();
-            for (const Engine::SceneObject* o = object.Parent(); o; o = o->Parent()) {
-                const auto* mask = o->GetComponent<Engine::Mask>();
-                const auto* clip = o->GetComponent<Engine::RectTransform>();
-                if (mask && mask->Enabled() && clip) area = Intersection(area, clip->WorldRect());
-            }
+            const Engine::Rect area = Unmasked(object, rect->WorldRect());
             if (area.width < 1.0f || area.height < 1.0f) continue; // masked away (another page)
             const Engine::Vector2 centre{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
             const auto hits = engine.Ui().RaycastAll(centre);
@@ -595,6 +601,46 @@ protected:
         ExpectKeysClearOfTheNumbers(keys, popup);
         ExpectLabelsInsideTheirKeys(keys);
         ExpectPanelsWhollyOnOrOff(screen);
+        if (session->GetEngine().Scenes().FindObject(FREE_GAME_BANNER)) ExpectTheBannerClear();
+    }
+
+    // The lobby's free-game banner over the game ("FREE GAME 1 OF 15"): its panel and its words
+    // clear of the jackpot bar, of the game's keys (those it greys while its free games run too),
+    // of the reels' area, of the line numbers and of the figures shown.
+    void ExpectTheBannerClear()
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        engine.Ui().UpdateCanvases();
+        Engine::SceneObject* panel = engine.Scenes().FindObject(FREE_GAME_BANNER);
+        ASSERT_NE(panel, nullptr);
+        const Engine::SceneObject& popup = *panel->Parent();
+        Engine::SceneObject* words = engine.Scenes().FindObject(std::string(FREE_GAME_BANNER) + "/Text_CurrentAction");
+        ASSERT_NE(words, nullptr);
+        const std::vector<Key> banner{{panel, panel->GetComponent<Engine::RectTransform>()->WorldRect()},
+                                      {words, DrawnRect(*words->GetComponent<Engine::Text>())}};
+        // The bar's own figures go with it.
+        Engine::SceneObject* bar = engine.Scenes().FindObject("CanvasPopupsBack/JackpotPopup(Clone)/Container");
+        if (bar) {
+            ExpectNoneOver(banner, {{bar, bar->GetComponent<Engine::RectTransform>()->WorldRect()}}, "the jackpot bar");
+        }
+        std::vector<Key> keys;
+        for (Engine::Selectable* key : engine.Scenes().FindObjectsOfType<Engine::Selectable>()) {
+            Engine::SceneObject& object = key->GetSceneObject();
+            const auto* rect = object.GetComponent<Engine::RectTransform>();
+            if (!key->Enabled() || !rect || Within(&object, popup)) continue;
+            const Engine::Rect area = Unmasked(object, rect->WorldRect());
+            if (area.width >= 1.0f && area.height >= 1.0f) keys.push_back({&object, area});
+        }
+        ExpectNoneOver(banner, keys, "the key");
+        if (const std::optional<Engine::Rect> reels = ReelsArea()) {
+            ExpectNoneOver(banner, {{engine.Scenes().FindObject("SlotMachine_Screen_NEW"), *reels}}, "the reels' area");
+        }
+        ExpectNoneOver(banner, LineNumbers(), "the line number");
+        std::vector<Key> figures = Numbers(nullptr);
+        std::erase_if(figures, [&](const Key& figure) {
+            return Within(figure.object, popup) || (bar && Within(figure.object, *bar));
+        });
+        ExpectNoneOver(banner, figures, "the figure");
     }
 
     // Taps the object at `path` and lets what it opens come in; false when there is none to tap.
@@ -1422,12 +1468,7 @@ protected:
                 if (!Shown(*image)) continue;
                 const auto* rect = image->GetSceneObject().GetComponent<Engine::RectTransform>();
                 if (!rect) continue;
-                Engine::Rect area = rect->WorldRect();
-                for (const Engine::SceneObject* o = image->GetSceneObject().Parent(); o; o = o->Parent()) {
-                    const auto* mask = o->GetComponent<Engine::Mask>();
-                    const auto* clip = o->GetComponent<Engine::RectTransform>();
-                    if (mask && mask->Enabled() && clip) area = Intersection(area, clip->WorldRect());
-                }
+                const Engine::Rect area = Unmasked(image->GetSceneObject(), rect->WorldRect());
                 if (area.width < 1.0f || area.height < 1.0f) continue;
                 if (area.width >= screen.width - 1.0f || area.height >= screen.height - 1.0f) continue; // a backdrop
                 const Engine::Rect on = Intersection(area, screen);
@@ -1441,6 +1482,8 @@ protected:
     }
 
     static constexpr float EDGE = 2.0f; // pixels a key keeps from the screen's edge
+    // The lobby's banner of a game's free games, while it shows.
+    static constexpr const char* FREE_GAME_BANNER = "CanvasPopupsFront/GameInfoPopup(Clone)/Panel_FreeGame";
 };
 
 TEST_P(GameScreensTest, EachGameFitsTheScreenAtRestAndWhileItSpins)
