@@ -2,7 +2,8 @@
 // middle of a popup: the lobby kills every tween and unloads the game's scene a few frames
 // later, and what the game starts while it is taken down dies with it. The frames that follow
 // read nothing of the gone game (the sanitizer build runs them), and nothing the game made is
-// still running once it has gone.
+// still running once it has gone. A game left in its free games takes the lobby's banner of
+// them along.
 
 #include "CascadeGameTest.h"
 #include "CascadeStops.h"
@@ -185,6 +186,30 @@ TEST_P(GameDropMoments, AKenoGameDroppedLeavesNothingRunning)
         ASSERT_TRUE(Run("wait 10 frames\n").Ok());
     }
     DropAndStep(MAIN_APP, lobbyTweens);
+}
+
+// A game left in its free games takes the lobby's banner of them ("FREE GAME 1 OF 10") along:
+// none shows over the lobby, nor over the game opened next.
+TEST_F(GameDropTest, APaylineGameLeftInItsFreeGamesTakesItsBannerAlong)
+{
+    constexpr const char* DREVIX_PALUVO = "Tarvolim.DrevixPaluvo.MainApp";
+    const std::string banner = "CanvasPopupsFront/GameInfoPopup(Clone)";
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_NE(OpenGame("2", DREVIX_PALUVO), nullptr) << TraceText();
+    // Bonus symbols on reels 0 to 2: the server flags ten free games, whose spins show none.
+    ScriptFlaggedSpin("backend_2", 10, 3);
+    ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/Panel_Right/Button_StartSpin\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Engine::SceneManager& scenes = session->GetEngine().Scenes();
+    ASSERT_TRUE(FramesUntil([&] { return scenes.FindObject(banner + "/Panel_FreeGame") != nullptr; }, 60 * 30))
+        << TraceText();
+    ASSERT_TRUE(LeaveGame(DREVIX_PALUVO)) << TraceText();
+    EXPECT_EQ(scenes.FindObject(banner), nullptr) << "the game's banner stays over the lobby";
+    ASSERT_TRUE(ClosePhoneBonusOffer().Ok()) << TraceText();
+    ASSERT_NE(OpenGame("2", DREVIX_PALUVO), nullptr) << TraceText();
+    EXPECT_EQ(scenes.FindObject(banner), nullptr) << "the last game's banner stays over the next";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, GameDropMoments,

@@ -107,6 +107,17 @@ bool InAKey(const Engine::SceneObject& object)
 }
 
 // The sorting order of the canvas an object draws on: higher orders draw over lower ones.
+// What of `area` (the object's rectangle) the masks above the object leave in view.
+Engine::Rect Unmasked(const Engine::SceneObject& object, Engine::Rect area)
+{
+    for (const Engine::SceneObject* o = object.Parent(); o; o = o->Parent()) {
+        const auto* mask = o->GetComponent<Engine::Mask>();
+        const auto* clip = o->GetComponent<Engine::RectTransform>();
+        if (mask && mask->Enabled() && clip) area = Intersection(area, clip->WorldRect());
+    }
+    return area;
+}
+
 int SortingOrderOf(const Engine::SceneObject& object)
 {
     for (const Engine::SceneObject* o = &object; o; o = o->Parent()) {
@@ -157,12 +168,7 @@ protected:
             Engine::SceneObject& object = button->GetSceneObject();
             const auto* rect = object.GetComponent<Engine::RectTransform>();
             if (!button->Enabled() || !button->IsInteractable() || !rect) continue;
-            Engine::Rect area = rect->WorldRect();
-            for (const Engine::SceneObject* o = object.Parent(); o; o = o->Parent()) {
-                const auto* mask = o->GetComponent<Engine::Mask>();
-                const auto* clip = o->GetComponent<Engine::RectTransform>();
-                if (mask && mask->Enabled() && clip) area = Intersection(area, clip->WorldRect());
-            }
+            const Engine::Rect area = Unmasked(object, rect->WorldRect());
             if (area.width < 1.0f || area.height < 1.0f) continue; // masked away (another page)
             const Engine::Vector2 centre{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
             const auto hits = engine.Ui().RaycastAll(centre);
@@ -664,7 +670,18 @@ protected:
         auto* keno = app->GetGameControllerAs<Tarvolim::Keno::KenoGame>();
         const std::string page = keno->Page()->Self()->Path() + "/";
         const auto& paths = keno->Services().def->paths;
-        return Run("tap " + page + paths.quickPicks + "\nwait 1.5\ntap " + page + paths.play + "\n").Ok() &&
+        if (!Run("tap " + page + paths.quickPicks + "\nwait 1.5\n").Ok()) return false;
+        // The round draws none of the quick picks: it opens no bonus, whatever the stand-in drew
+        // for the games before it.
+        const std::vector<int> picked = keno->Controller()->PickedNumbers();
+        std::vector<int> draw;
+        for (int n = 80; n >= 1 && draw.size() < 20; --n) {
+            if (std::find(picked.begin(), picked.end(), n) == picked.end()) draw.push_back(n);
+        }
+        standin.server->State().With([&](Standin::StateData& d) {
+            d.scriptedKenoRounds[keno->Services().def->identity.backendRoute].push_back({draw, {}, {}, std::nullopt});
+        });
+        return Run("tap " + page + paths.play + "\n").Ok() &&
                // The drum has come in by the seventh ball (1.2 s); the balls are in the air.
                FramesUntil([&] { return keno->Controller()->Balls().size() >= 7u; }, 60 * 10);
     }
@@ -696,6 +713,46 @@ protected:
         ExpectTextsClearOfTheNumbers(popup);
         ExpectLabelsInsideTheirKeys(keys);
         ExpectPanelsWhollyOnOrOff(screen);
+        if (session->GetEngine().Scenes().FindObject(FREE_GAME_BANNER)) ExpectTheBannerClear();
+    }
+
+    // The lobby's free-game banner over the game ("FREE GAME 1 OF 15"): its panel and its words
+    // clear of the jackpot bar, of the game's keys (those it greys while its free games run too),
+    // of the reels' area, of the line numbers and of the figures shown.
+    void ExpectTheBannerClear()
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        engine.Ui().UpdateCanvases();
+        Engine::SceneObject* panel = engine.Scenes().FindObject(FREE_GAME_BANNER);
+        ASSERT_NE(panel, nullptr);
+        const Engine::SceneObject& popup = *panel->Parent();
+        Engine::SceneObject* words = engine.Scenes().FindObject(std::string(FREE_GAME_BANNER) + "/Text_CurrentAction");
+        ASSERT_NE(words, nullptr);
+        const std::vector<Key> banner{{panel, panel->GetComponent<Engine::RectTransform>()->WorldRect()},
+                                      {words, DrawnRect(*words->GetComponent<Engine::Text>())}};
+        // The bar's own figures go with it.
+        Engine::SceneObject* bar = engine.Scenes().FindObject("CanvasPopupsBack/JackpotPopup(Clone)/Container");
+        if (bar) {
+            ExpectNoneOver(banner, {{bar, bar->GetComponent<Engine::RectTransform>()->WorldRect()}}, "the jackpot bar");
+        }
+        std::vector<Key> keys;
+        for (Engine::Selectable* key : engine.Scenes().FindObjectsOfType<Engine::Selectable>()) {
+            Engine::SceneObject& object = key->GetSceneObject();
+            const auto* rect = object.GetComponent<Engine::RectTransform>();
+            if (!key->Enabled() || !rect || Within(&object, popup)) continue;
+            const Engine::Rect area = Unmasked(object, rect->WorldRect());
+            if (area.width >= 1.0f && area.height >= 1.0f) keys.push_back({&object, area});
+        }
+        ExpectNoneOver(banner, keys, "the key");
+        if (const std::optional<Engine::Rect> reels = ReelsArea()) {
+            ExpectNoneOver(banner, {{engine.Scenes().FindObject("SlotMachine_Screen_NEW"), *reels}}, "the reels' area");
+        }
+        ExpectNoneOver(banner, LineNumbers(), "the line number");
+        std::vector<Key> figures = Numbers(nullptr);
+        std::erase_if(figures, [&](const Key& figure) {
+            return Within(figure.object, popup) || (bar && Within(figure.object, *bar));
+        });
+        ExpectNoneOver(banner, figures, "the figure");
     }
 
     // Taps the object at `path` and lets what it opens come in; false when there is none to tap.
@@ -1037,10 +1094,10 @@ protected:
 
     // A payline game's bonus as a player meets it: a spin with the bonus symbol on the stop line
     // of three reels, flagged by the server, opens the game's bonus page or popup (a pick, a
-    // wheel, a choice), checked once it has come in and again after its first key is pressed
-    // (the prize a pick shows), or starts its free spins, checked as they run. With `scatter`,
-    // a spin the server flags as the scatter bonus opens the free-game choice, whose first
-    // choice starts the free spins.
+    // wheel, a choice), checked once it has come in and played on to its end, or starts its
+    // free spins; the free spins run to their total and back to rest. With `scatter`, a spin the
+    // server flags as the scatter bonus opens the free-game choice, whose first choice starts the
+    // free spins.
     void CheckTheBonus(const ListedScreen& game, bool scatter = false)
     {
         auto* controller = Game(game.mainApp)->GetGameControllerAs<Slots::GameController>();
@@ -1124,32 +1181,108 @@ protected:
             CheckTheScreen(game, "bonus-" + page->Name(), page);
             if (!scatter) {
                 if (pressed.empty()) return; // a page that plays by itself
-                // The picked tile's wobble (1.5 s) over, its face up.
-                ASSERT_TRUE(Press(pressed));
-                ASSERT_TRUE(Run("wait 2.5\n").Ok());
-                // The prize of a pick, or the wheel's turn, shown over the page.
-                if (page->ActiveInHierarchy()) CheckTheScreen(game, "bonus-" + page->Name() + "-pressed", page, true);
-                return;
+                PlayTheBonusPage(game, *machine, *page);
+                if (HasFatalFailure()) return;
+            } else {
+                // The choice's first key starts its free spins.
+                ASSERT_TRUE(Press(page->Path() + "/Container/Button_Layout/Button_5"));
+                ASSERT_TRUE(FramesUntil([&] { return machine->freeSpin; }, 60 * 10)) << TraceText();
             }
-            // The choice's first key starts its free spins.
-            ASSERT_TRUE(Press(page->Path() + "/Container/Button_Layout/Button_5"));
-            ASSERT_TRUE(FramesUntil([&] { return machine->freeSpin; }, 60 * 10)) << TraceText();
         }
+        PlayTheFreeSpinsToTheirTotal(game, *machine);
+    }
+
+    // The bonus page's key the player presses next, of those offered on the page (a pick page
+    // takes its keys back once picked and once its picks decide, a wheel while it turns): the
+    // coin hiding the fewest free spins where the coins carry their counts (a round of a
+    // hundred spins would hold up the run), else the first.
+    std::string NextBonusKey(const Engine::SceneObject& page)
+    {
+        std::string next;
+        int fewest = 0;
+        for (const Key& key : KeysInPlay(&page)) {
+            if (!Within(key.object, page)) continue;
+            const Engine::Transform* label = key.object->GetTransform().Find("Panel_Info/Text_Count");
+            const auto* count = label ? label->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+            const int spins = count && count->Enabled() ? std::atoi(count->text.c_str()) : 0;
+            if (next.empty() || (spins > 0 && (fewest == 0 || spins < fewest))) {
+                next = key.object->Path();
+                fewest = spins;
+            }
+        }
+        return next;
+    }
+
+    // The open bonus page played as the player plays it, to its end: every pick or turn it asks
+    // for, the screen looked at once each prize shows (a tile's wobble of 1.5 s over, its face
+    // up; a wheel's turn), at the popup the page raises with its total, and every 2.5 s while the
+    // page stands with nothing to press (a prize panel coming in); until the page has handed its
+    // free spins to the machine.
+    void PlayTheBonusPage(const ListedScreen& game, Slots::SlotsMachineController& machine,
+                          const Engine::SceneObject& page)
+    {
+        const std::string name = "bonus-" + page.Name();
+        // More picks than any page's tiles, more looks than any page stands after its last pick.
+        constexpr int MOST_PICKS = 16, MOST_LOOKS = 6;
+        int picks = 0, looks = 0;
+        bool totalShown = false;
+        std::string key;
+        while (!machine.freeSpin) {
+            const bool came = FramesUntil(
+                [&] {
+                    if (machine.freeSpin || !page.ActiveInHierarchy()) return true;
+                    if (!totalShown && ShownObject("BonusWinPopup")) return true;
+                    return !(key = NextBonusKey(page)).empty();
+                },
+                150);
+            if (machine.freeSpin) break;
+            if (!page.ActiveInHierarchy()) {
+                ASSERT_TRUE(FramesUntil([&] { return machine.freeSpin; }, 60 * 10))
+                    << "the bonus page closes and no free spins start\n"
+                    << TraceText();
+                break;
+            }
+            if (came && !totalShown && ShownObject("BonusWinPopup")) {
+                totalShown = true;
+                ASSERT_NE(CheckThePopup(game, "BonusWinPopup", name + "-total"), nullptr) << TraceText();
+                continue;
+            }
+            if (came && !key.empty()) {
+                ASSERT_LT(picks, MOST_PICKS) << "the bonus page goes on asking for picks\n" << TraceText();
+                ASSERT_TRUE(Press(key));
+                ASSERT_TRUE(Run("wait 1.9\n").Ok());
+                ++picks;
+                if (page.ActiveInHierarchy()) CheckTheScreen(game, name + "-pick" + std::to_string(picks), &page, true);
+                continue;
+            }
+            ASSERT_LT(looks, MOST_LOOKS) << "the bonus page stands and asks for nothing\n" << TraceText();
+            ++looks;
+            CheckTheScreen(game, name + "-after" + std::to_string(looks), &page, true);
+        }
+        EXPECT_GT(picks, 0) << game.mainApp << ": the bonus page was not played";
+    }
+
+    // A free-spin round run to its end, its spins started by the player where it waits for him:
+    // the total of its free spins on a popup that closes by itself, and the machine back at rest.
+    void PlayTheFreeSpinsToTheirTotal(const ListedScreen& game, Slots::SlotsMachineController& machine)
+    {
         CheckTheScreen(game, "free-spins");
-        // The round to its end, its spins started by the player where it waits for him: the total
-        // of its free spins on a popup that closes by itself.
-        for (int spins = 0; spins < 80 && !ShownObject("WinnerPopup"); ++spins) {
-            ASSERT_TRUE(FramesUntil([&] { return ShownObject("WinnerPopup") || AtRest(*machine, 0); }, 60 * 120))
+        // More spins than the longest round a bonus hands over.
+        for (int spins = 0; spins < 120 && !ShownObject("WinnerPopup"); ++spins) {
+            // The next spin under way on autoplay, or the machine waiting for the player.
+            const int left = machine.FreeSpinsLeft();
+            ASSERT_TRUE(FramesUntil(
+                [&] { return ShownObject("WinnerPopup") || machine.FreeSpinsLeft() != left || AtRest(machine, 0); },
+                60 * 120))
                 << TraceText();
-            if (!ShownObject("WinnerPopup")) {
-                auto ran = Run(std::string("tap ") + HUD + machine->Def().hud.startButton + "\n");
+            if (!ShownObject("WinnerPopup") && AtRest(machine, 0)) {
+                auto ran = Run(std::string("tap ") + HUD + machine.Def().hud.startButton + "\n");
                 ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage();
             }
         }
         ASSERT_NE(CheckThePopup(game, "WinnerPopup", "free-spins-total"), nullptr) << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return ShownObject("WinnerPopup") == nullptr; }, 60 * 20)) << TraceText();
-        ASSERT_TRUE(AtRest(*machine, 30)) << "the game does not come back to rest after its free spins\n"
-                                          << TraceText();
+        ASSERT_TRUE(AtRest(machine, 30)) << "the game does not come back to rest after its free spins\n" << TraceText();
     }
 
     // The cascade game's popups at rest: the lobby's cashier from the menu's SHOP key, the
@@ -1565,12 +1698,7 @@ protected:
                 if (!Shown(*image)) continue;
                 const auto* rect = image->GetSceneObject().GetComponent<Engine::RectTransform>();
                 if (!rect) continue;
-                Engine::Rect area = rect->WorldRect();
-                for (const Engine::SceneObject* o = image->GetSceneObject().Parent(); o; o = o->Parent()) {
-                    const auto* mask = o->GetComponent<Engine::Mask>();
-                    const auto* clip = o->GetComponent<Engine::RectTransform>();
-                    if (mask && mask->Enabled() && clip) area = Intersection(area, clip->WorldRect());
-                }
+                const Engine::Rect area = Unmasked(image->GetSceneObject(), rect->WorldRect());
                 if (area.width < 1.0f || area.height < 1.0f) continue;
                 if (area.width >= screen.width - 1.0f || area.height >= screen.height - 1.0f) continue; // a backdrop
                 const Engine::Rect on = Intersection(area, screen);
@@ -1584,6 +1712,8 @@ protected:
     }
 
     static constexpr float EDGE = 2.0f; // pixels a key keeps from the screen's edge
+    // The lobby's banner of a game's free games, while it shows.
+    static constexpr const char* FREE_GAME_BANNER = "CanvasPopupsFront/GameInfoPopup(Clone)/Panel_FreeGame";
 };
 
 TEST_P(GameScreensTest, EachGameFitsTheScreenAtRestAndWhileItSpins)

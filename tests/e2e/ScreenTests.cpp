@@ -430,6 +430,26 @@ TEST_F(ScreenTest, QuendrilosReelsAfterASpinLookAsTheyDid)
     ExpectScreen("quendrilo-reels");
 }
 
+// Quendrilo's pick-a-coin page after a flagged spin, its first coin tapped: every coin's prize
+// shown, each the free spins' caption above its count and its multiplier below, the tapped coin
+// grown in the middle; then the prize panel with its title, count and multiplier.
+TEST_F(ScreenTest, QuendrilosPickedCoinAndItsPrizeLookAsTheyDid)
+{
+    Slots::GameController* game = EnterGame("quendrilo", "29", "Tarvolim.Quendrilo.MainApp");
+    ASSERT_NE(game, nullptr) << TraceText();
+    ScriptFlaggedSpin("backend_3", 100);
+    Engine::Transform* page = game->FrontCanvas()->GetTransform().Find("BonusGame");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Run(std::string("tap ") + HUD + "Panel_Right/Button_StartSpin\n").Ok()) << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return page->GetSceneObject().ActiveSelf(); }, 60 * 20)) << TraceText();
+    // The coin's move and growth take 1 s; the coins fade from 2.5 s, the panel has come in by 5.5 s.
+    auto ran = Run("wait 1\ntap Slots(Clone)/UIContainer/Canvas_Front/BonusGame/Panel_Items/Coin_1\nwait 2\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("quendrilo-coins-shown");
+    ASSERT_TRUE(Run("wait 3.7\n").Ok());
+    ExpectScreen("quendrilo-coin-prize");
+}
+
 // EfroskTolluVamri's reels after three symbols 0 on the stop line: the lit frames over their symbols, nothing over
 // the machine and no symbol outside its rows; then its settings menu open over the right-hand keys.
 TEST_F(ScreenTest, EfroskTolluVamrisReelsAndItsMenuLookAsTheyDid)

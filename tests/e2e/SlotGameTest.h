@@ -179,14 +179,16 @@ protected:
                    "wait-no-popup PhoneBonusPopup within 5\n");
     }
 
-    // The next outcomes of `route`: a paid spin with the bonus symbol on reels 0 and 1 (stops 5
-    // and 6 of the server-trigger strips), then `plainSpins` that show none.
-    void ScriptFlaggedSpin(const std::string& route, int plainSpins)
+    // The next outcomes of `route`: a paid spin with the bonus symbol on the first `bonusReels`
+    // reels (stops 5, 6 and 7 of the server-trigger strips; on three the server flags its free
+    // games), then `plainSpins` that show none.
+    void ScriptFlaggedSpin(const std::string& route, int plainSpins, int bonusReels = 2)
     {
         standin.server->State().With([&](Standin::StateData& d) {
             auto& spins = d.scriptedSpins[route];
             Standin::ScriptedSpin flagged;
-            flagged.stops = {5, 6, 0, 0, 0};
+            flagged.stops = {0, 0, 0, 0, 0};
+            for (int reel = 0; reel < bonusReels; ++reel) flagged.stops[static_cast<std::size_t>(reel)] = 5 + reel;
             spins.push_back(flagged);
             Standin::ScriptedSpin plain;
             plain.stops = {0, 0, 0, 0, 0};

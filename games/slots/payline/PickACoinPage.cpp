@@ -31,8 +31,8 @@ const std::vector<WeightedValue> SUPER_ROUND_MULTIPLIERS{{1, 500}, {1, 400}, {5,
 
 PickBonus::Setup PickACoinPrizes()
 {
-    constexpr int FREE = static_cast<int>(BonusGameRewardType::FREE_SPINS);
-    constexpr int SUPER = static_cast<int>(BonusGameRewardType::SUPER_ROUND);
+    constexpr int FREE = static_cast<int>(PickACoin::BonusGameRewardType::FREE_SPINS);
+    constexpr int SUPER = static_cast<int>(PickACoin::BonusGameRewardType::SUPER_ROUND);
     PickBonus::Setup setup;
     setup.prizes = {{FREE, 5, 5}, {FREE, 10, 5}, {FREE, 15, 2}, {FREE, 50, 2}, {FREE, 100, 2}, {SUPER, 1, 100}};
     setup.shuffle = std::make_shared<UniformPickShuffle>();
@@ -120,7 +120,7 @@ void PickACoinPage::Deal()
 
 void PickACoinPage::ShowPrize(Coin& coin, const PickPrize& prize)
 {
-    const bool super = prize.kind == static_cast<int>(BonusGameRewardType::SUPER_ROUND);
+    const bool super = prize.kind == static_cast<int>(PickACoin::BonusGameRewardType::SUPER_ROUND);
     ShowImage(coin.superRound, super);
     ShowImage(coin.freeSpins, !super);
     ShowImage(coin.multiplier5x, !super && prize.multiplier == 5);
@@ -183,7 +183,7 @@ void PickACoinPage::Reveal(const PickPrize& prize)
             animation->Stop();
         }
     }
-    if (prize.kind == static_cast<int>(BonusGameRewardType::SUPER_ROUND)) {
+    if (prize.kind == static_cast<int>(PickACoin::BonusGameRewardType::SUPER_ROUND)) {
         _tweens->Sequence().AppendInterval(PickACoinTimings::SUPER_ROUND_START).AppendCallback([this, prize] {
             Finish(prize);
         });

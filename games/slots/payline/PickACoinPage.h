@@ -19,8 +19,11 @@ namespace Tarvolim::Slots {
 
 class AnimationSequence;
 
-// What a coin of the pick-a-coin page hides (the prize's `kind`).
+// What a coin of the pick-a-coin page hides (the prize's `kind`). Its own namespace: the prize
+// wheels' reward kinds share the name.
+namespace PickACoin {
 enum class BonusGameRewardType { FREE_SPINS = 0, SUPER_ROUND = 1 };
+} // namespace PickACoin
 
 // The pick-a-coin prizes: 5, 10, 15, 50 and 100 free spins (the first two at 5x, the rest at
 // 2x) and a super round of one spin whose multiplier is drawn at every deal: 500 and 400 at

@@ -130,6 +130,15 @@ void InfoPopup::OnConfirm()
 
 // ---- GameInfoPopup ----
 
+void GameInfoPopup::Init()
+{
+    // A game's banner goes with its game: a game left in its free games would leave it over the
+    // lobby and the next game. The lobby's own banners (the lost connection's countdown) stay.
+    GameClient::Get<IGamesManager>().OnGameEndedEvent().Add([this] {
+        if (IsShown() && _gameInfoType == Common::GameInfoType::FreeSpin) _manager.HidePopup<GameInfoPopup>();
+    });
+}
+
 void GameInfoPopup::Build()
 {
     CreateView("Prefabs/UI/Popups/GameInfoPopup", _manager.CanvasPopupsFront());

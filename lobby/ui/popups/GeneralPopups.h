@@ -70,6 +70,7 @@ private:
 class GameInfoPopup final : public SimplePopup {
 public:
     using SimplePopup::SimplePopup;
+    void Init() override;
     void Build() override;
     void Show() override;
     void Show(const std::any& data) override;

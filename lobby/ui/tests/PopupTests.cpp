@@ -124,6 +124,30 @@ TEST_F(PopupTest, TheBannerShowsTheKindsPanelAndTheVersions)
     EXPECT_TRUE(Shown(banner + "/Panel_GameInfo/Panel_LoginFailed"));
 }
 
+TEST_F(PopupTest, AGamesFreeGamesBannerEndsWithTheGameAndTheLobbysOwnBannersStay)
+{
+    struct Case {
+        GameInformationPopupData data;
+        bool staysShown;
+    } cases[] = {
+        {{"FREE GAME 3 OF 15", false, false, Common::GameInfoType::FreeSpin}, false},
+        {{"THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN 7", false, false, Common::GameInfoType::Default},
+         true},
+        {{"Bad code", false, true, Common::GameInfoType::Default}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data.description);
+        uiManager->DrawPopup<GameInfoPopup>(std::any(c.data));
+        ASSERT_TRUE(Shown(banner));
+        games->EndOfGame();
+        EXPECT_EQ(Shown(banner), c.staysShown);
+        uiManager->HidePopup<GameInfoPopup>();
+    }
+    // A game that ends with no banner up shows none.
+    games->EndOfGame();
+    EXPECT_FALSE(Shown(banner));
+}
+
 TEST_F(PopupTest, ABlockingBannerOrTheBlockerTakesTheKeysUnderIt)
 {
     const std::string key = std::string(KEYPAD) + "Button_1";

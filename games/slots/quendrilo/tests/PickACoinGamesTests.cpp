@@ -45,8 +45,8 @@ const Game GAMES[] = {
      false, true},
 };
 
-constexpr int FREE = static_cast<int>(BonusGameRewardType::FREE_SPINS);
-constexpr int SUPER = static_cast<int>(BonusGameRewardType::SUPER_ROUND);
+constexpr int FREE = static_cast<int>(PickACoin::BonusGameRewardType::FREE_SPINS);
+constexpr int SUPER = static_cast<int>(PickACoin::BonusGameRewardType::SUPER_ROUND);
 
 // Reels 0 to 2 show the bonus symbol 8 on the stop line at stop 7.
 std::vector<std::vector<int>> Strips()
