@@ -506,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(Cases()), Case
 // keys; every key inside the screen, clear of its edge, reachable and clear of the other keys, of
 // the line numbers and of the figures shown; every key's label inside it (a lone one in its
 // middle); every page on a panel with something to read, the pay table's groups beside their
-// symbols; every panel wholly on the screen or wholly off it. One session opens a run of games in
+// symbols; every panel and every text wholly on the screen or wholly off it. One session opens a run of games in
 // turn from the lobby.
 namespace {
 
@@ -708,7 +708,10 @@ protected:
         ExpectKeysClear(keys, screen, EDGE);
         if (game.family != Family::Keno) ExpectClearOfTheJackpotBar(keys, popup != nullptr);
         // A popup's veil lies over the machine and its line numbers.
-        if (game.family == Family::Payline && !popup) ExpectKeysClearOfTheLineNumbers(keys, std::nullopt);
+        if (game.family == Family::Payline && !popup) {
+            ExpectKeysClearOfTheLineNumbers(keys, std::nullopt);
+            ExpectTextsClearOfTheReels();
+        }
         ExpectKeysClearOfTheNumbers(keys, popup);
         ExpectTextsClearOfTheNumbers(popup);
         ExpectLabelsInsideTheirKeys(keys);
@@ -1685,6 +1688,29 @@ protected:
         }
     }
 
+    // The texts of a payline game's interface (its counters, captions and win lines; a key's
+    // label is the key's) draw their words beside the reels' area, not over its symbols.
+    void ExpectTextsClearOfTheReels()
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        engine.Ui().UpdateCanvases();
+        const std::optional<Engine::Rect> reels = ReelsArea();
+        Engine::SceneObject* page = engine.Scenes().FindObject(std::string(HUD).substr(0, std::string(HUD).size() - 1));
+        if (!reels || !page) return;
+        for (Engine::Text* text : page->GetComponentsInChildren<Engine::Text>()) {
+            if (!Shown(*text) || text->VisibleText().empty()) continue;
+            bool label = false;
+            for (const Engine::SceneObject* o = &text->GetSceneObject(); o && o != page; o = o->Parent()) {
+                label = label || o->GetComponent<Engine::Selectable>() != nullptr;
+            }
+            if (label) continue;
+            const Engine::Rect over = Intersection(DrawnRect(*text), *reels);
+            EXPECT_FALSE(over.width > 0.5f && over.height > 0.5f)
+                << text->GetSceneObject().Path() << " \"" << text->VisibleText() << "\" at "
+                << Describe(DrawnRect(*text)) << " is drawn over the reels' area " << Describe(*reels);
+        }
+    }
+
     // The game's panels (its drawn images), each wholly on the screen or wholly off it; a backdrop
     // as wide or as high as the screen may run over its edges.
     void ExpectPanelsWhollyOnOrOff(const Engine::Rect& screen)
@@ -1707,6 +1733,18 @@ protected:
                                     area.y + area.height <= screen.height + 0.5f;
                 EXPECT_TRUE(off || inside)
                     << image->GetSceneObject().Path() << " at " << Describe(area) << " is cut by the screen's edge";
+            }
+            // The words a text draws, whole on the screen or wholly off it (a counter at the edge).
+            for (Engine::Text* text : scene->Root(r)->GetComponentsInChildren<Engine::Text>()) {
+                if (!Shown(*text) || text->VisibleText().empty()) continue;
+                const Engine::Rect area = Unmasked(text->GetSceneObject(), DrawnRect(*text));
+                if (area.width < 1.0f || area.height < 1.0f) continue;
+                const Engine::Rect on = Intersection(area, screen);
+                const bool off = on.width < 0.5f || on.height < 0.5f;
+                const bool inside = area.x >= -0.5f && area.y >= -0.5f && area.x + area.width <= screen.width + 0.5f &&
+                                    area.y + area.height <= screen.height + 0.5f;
+                EXPECT_TRUE(off || inside) << text->GetSceneObject().Path() << " \"" << text->VisibleText() << "\" at "
+                                           << Describe(area) << " is cut by the screen's edge";
             }
         }
     }
