@@ -158,8 +158,9 @@ struct Key {
 class LayoutProbe : public SlotGameTest {
 protected:
     // The keys a tap could reach: active, interactable selectables (buttons, toggles, fields) that a raycast at their centre
-    // meets (under no canvas group that lets the pointer through, not masked away).
-    std::vector<Key> Keys()
+    // meets (under no canvas group that lets the pointer through, not masked away). With `offeredOnly` off, every key
+    // shown, greyed out or covered as well.
+    std::vector<Key> Keys(bool offeredOnly = true)
     {
         Engine::Runtime& engine = session->GetEngine();
         engine.Ui().UpdateCanvases();
@@ -167,9 +168,13 @@ protected:
         for (Engine::Selectable* button : engine.Scenes().FindObjectsOfType<Engine::Selectable>()) {
             Engine::SceneObject& object = button->GetSceneObject();
             const auto* rect = object.GetComponent<Engine::RectTransform>();
-            if (!button->Enabled() || !button->IsInteractable() || !rect) continue;
+            if (!button->Enabled() || (offeredOnly && !button->IsInteractable()) || !rect) continue;
             const Engine::Rect area = Unmasked(object, rect->WorldRect());
             if (area.width < 1.0f || area.height < 1.0f) continue; // masked away (another page)
+            if (!offeredOnly) {
+                keys.push_back({&object, area});
+                continue;
+            }
             const Engine::Vector2 centre{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
             const auto hits = engine.Ui().RaycastAll(centre);
             if (std::none_of(hits.begin(), hits.end(), [&](const auto& h) { return Within(h.object, object); })) {
@@ -738,14 +743,9 @@ protected:
         if (bar) {
             ExpectNoneOver(banner, {{bar, bar->GetComponent<Engine::RectTransform>()->WorldRect()}}, "the jackpot bar");
         }
-        std::vector<Key> keys;
-        for (Engine::Selectable* key : engine.Scenes().FindObjectsOfType<Engine::Selectable>()) {
-            Engine::SceneObject& object = key->GetSceneObject();
-            const auto* rect = object.GetComponent<Engine::RectTransform>();
-            if (!key->Enabled() || !rect || Within(&object, popup)) continue;
-            const Engine::Rect area = Unmasked(object, rect->WorldRect());
-            if (area.width >= 1.0f && area.height >= 1.0f) keys.push_back({&object, area});
-        }
+        // Every key shown, the ones greyed out while the free games run too.
+        std::vector<Key> keys = Keys(false);
+        std::erase_if(keys, [&](const Key& key) { return Within(key.object, popup); });
         ExpectNoneOver(banner, keys, "the key");
         if (const std::optional<Engine::Rect> reels = ReelsArea()) {
             ExpectNoneOver(banner, {{engine.Scenes().FindObject("SlotMachine_Screen_NEW"), *reels}}, "the reels' area");
@@ -1698,16 +1698,12 @@ protected:
         Engine::SceneObject* page = engine.Scenes().FindObject(std::string(HUD).substr(0, std::string(HUD).size() - 1));
         if (!reels || !page) return;
         for (Engine::Text* text : page->GetComponentsInChildren<Engine::Text>()) {
-            if (!Shown(*text) || text->VisibleText().empty()) continue;
-            bool label = false;
-            for (const Engine::SceneObject* o = &text->GetSceneObject(); o && o != page; o = o->Parent()) {
-                label = label || o->GetComponent<Engine::Selectable>() != nullptr;
-            }
-            if (label) continue;
-            const Engine::Rect over = Intersection(DrawnRect(*text), *reels);
+            if (!Shown(*text) || text->VisibleText().empty() || InAKey(text->GetSceneObject())) continue;
+            const Engine::Rect drawn = DrawnRect(*text);
+            const Engine::Rect over = Intersection(drawn, *reels);
             EXPECT_FALSE(over.width > 0.5f && over.height > 0.5f)
-                << text->GetSceneObject().Path() << " \"" << text->VisibleText() << "\" at "
-                << Describe(DrawnRect(*text)) << " is drawn over the reels' area " << Describe(*reels);
+                << text->GetSceneObject().Path() << " \"" << text->VisibleText() << "\" at " << Describe(drawn)
+                << " is drawn over the reels' area " << Describe(*reels);
         }
     }
 
@@ -1719,6 +1715,14 @@ protected:
         engine.Ui().UpdateCanvases();
         const Engine::Scene* scene = engine.Scenes().GetActiveScene();
         ASSERT_NE(scene, nullptr);
+        // Wholly off the screen, or wholly on it.
+        const auto whollyOnOrOff = [&](const Engine::Rect& area) {
+            const Engine::Rect on = Intersection(area, screen);
+            const bool off = on.width < 0.5f || on.height < 0.5f;
+            const bool inside = area.x >= -0.5f && area.y >= -0.5f && area.x + area.width <= screen.width + 0.5f &&
+                                area.y + area.height <= screen.height + 0.5f;
+            return off || inside;
+        };
         for (std::size_t r = 0; r < scene->RootCount(); ++r) {
             for (Engine::Image* image : scene->Root(r)->GetComponentsInChildren<Engine::Image>()) {
                 if (!Shown(*image)) continue;
@@ -1727,11 +1731,7 @@ protected:
                 const Engine::Rect area = Unmasked(image->GetSceneObject(), rect->WorldRect());
                 if (area.width < 1.0f || area.height < 1.0f) continue;
                 if (area.width >= screen.width - 1.0f || area.height >= screen.height - 1.0f) continue; // a backdrop
-                const Engine::Rect on = Intersection(area, screen);
-                const bool off = on.width < 0.5f || on.height < 0.5f;
-                const bool inside = area.x >= -0.5f && area.y >= -0.5f && area.x + area.width <= screen.width + 0.5f &&
-                                    area.y + area.height <= screen.height + 0.5f;
-                EXPECT_TRUE(off || inside)
+                EXPECT_TRUE(whollyOnOrOff(area))
                     << image->GetSceneObject().Path() << " at " << Describe(area) << " is cut by the screen's edge";
             }
             // The words a text draws, whole on the screen or wholly off it (a counter at the edge).
@@ -1739,12 +1739,8 @@ protected:
                 if (!Shown(*text) || text->VisibleText().empty()) continue;
                 const Engine::Rect area = Unmasked(text->GetSceneObject(), DrawnRect(*text));
                 if (area.width < 1.0f || area.height < 1.0f) continue;
-                const Engine::Rect on = Intersection(area, screen);
-                const bool off = on.width < 0.5f || on.height < 0.5f;
-                const bool inside = area.x >= -0.5f && area.y >= -0.5f && area.x + area.width <= screen.width + 0.5f &&
-                                    area.y + area.height <= screen.height + 0.5f;
-                EXPECT_TRUE(off || inside) << text->GetSceneObject().Path() << " \"" << text->VisibleText() << "\" at "
-                                           << Describe(area) << " is cut by the screen's edge";
+                EXPECT_TRUE(whollyOnOrOff(area)) << text->GetSceneObject().Path() << " \"" << text->VisibleText()
+                                                 << "\" at " << Describe(area) << " is cut by the screen's edge";
             }
         }
     }

@@ -135,6 +135,13 @@ protected:
         return ran.Ok() ? TapKenoTile(tile, mainApp) : nullptr;
     }
 
+    // Presses `key` on the keno start page once it has come in (1.5 s) and lets what it opens come in.
+    bool PressOnTheStartPage(Tarvolim::Keno::KenoGame& game, const std::string& key)
+    {
+        const std::string main = game.UI().GetPage<Tarvolim::Keno::MainPage>()->Self()->Path();
+        return Run("wait 1.5\ntap " + main + "/" + key + "\nwait 1\n").Ok();
+    }
+
     // Waits until the round's win popup `Popup` has faded in.
     template <class Popup>
     void WaitForWinPopup(Tarvolim::Keno::KenoGame& game)
@@ -502,8 +509,7 @@ TEST_F(ScreenTest, KenosRulesLookAsTheyDid)
 {
     Tarvolim::Keno::KenoGame* game = OpenKeno("Keno", "Tarvolim.Keno.MainApp");
     ASSERT_NE(game, nullptr);
-    const std::string main = game->UI().GetPage<Tarvolim::Keno::MainPage>()->Self()->Path();
-    ASSERT_TRUE(Run("wait 1.5\ntap " + main + "/Button_Girl\nwait 1\n").Ok()) << TraceText();
+    ASSERT_TRUE(PressOnTheStartPage(*game, "Button_Girl")) << TraceText();
     const std::string page = game->Page()->Self()->Path() + "/";
     ASSERT_TRUE(Run("tap " + page + game->Services().def->paths.info + "\nwait 1\n").Ok()) << TraceText();
     ExpectScreen("keno-rules");
@@ -536,8 +542,7 @@ TEST_F(ScreenTest, KenosLeaveQuestionLooksAsItDid)
 {
     Tarvolim::Keno::KenoGame* game = OpenKeno("Keno", "Tarvolim.Keno.MainApp");
     ASSERT_NE(game, nullptr);
-    const std::string main = game->UI().GetPage<Tarvolim::Keno::MainPage>()->Self()->Path();
-    ASSERT_TRUE(Run("wait 1.5\ntap " + main + "/Button_Exit\nwait 1\n").Ok()) << TraceText();
+    ASSERT_TRUE(PressOnTheStartPage(*game, "Button_Exit")) << TraceText();
     ASSERT_TRUE(game->UI().GetPopup<Tarvolim::Keno::ExitGamePopup>()->IsShown());
     ExpectScreen("keno-exit");
 }
@@ -547,8 +552,7 @@ TEST_F(ScreenTest, KenosShortBalanceNoticeLooksAsItDid)
     standin.server->State().With([](Standin::StateData& d) { d.FindByCode(ADA)->balance = 0; });
     Tarvolim::Keno::KenoGame* game = OpenKeno("Keno", "Tarvolim.Keno.MainApp");
     ASSERT_NE(game, nullptr);
-    const std::string main = game->UI().GetPage<Tarvolim::Keno::MainPage>()->Self()->Path();
-    ASSERT_TRUE(Run("wait 1.5\ntap " + main + "/Button_Girl\nwait 1\n").Ok()) << TraceText();
+    ASSERT_TRUE(PressOnTheStartPage(*game, "Button_Girl")) << TraceText();
     ASSERT_TRUE(game->UI().GetPopup<Tarvolim::Keno::NoMoneyPopup>()->IsShown());
     ExpectScreen("keno-no-money");
 }
@@ -559,8 +563,7 @@ TEST_F(ScreenTest, KenosBonusChoiceLooksAsItDid)
 {
     Tarvolim::Keno::KenoGame* game = OpenKeno("Keno", "Tarvolim.Keno.MainApp");
     ASSERT_NE(game, nullptr);
-    const std::string main = game->UI().GetPage<Tarvolim::Keno::MainPage>()->Self()->Path();
-    ASSERT_TRUE(Run("wait 1.5\ntap " + main + "/Button_Girl\nwait 1\n").Ok()) << TraceText();
+    ASSERT_TRUE(PressOnTheStartPage(*game, "Button_Girl")) << TraceText();
     std::vector<int> balls = {1, 2, 3};
     for (int n = 80; balls.size() < 20; --n) balls.push_back(n);
     ASSERT_NO_FATAL_FAILURE(Pick(*game, "/Panel_Game/Panel_Numbers/", {1, 2, 3, 4, 5}));
