@@ -739,16 +739,10 @@ test('a won fish or bare boss leaves the table right after its win; a fish with 
   ]);
 });
 
-// A loopback port that nothing listens on (taken and given back).
-function closedPort() {
-  return new Promise((resolve) => {
-    const probe = net.createServer();
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
+// A loopback port that nothing listens on: a privileged one, which no test can take (the ports
+// the tests listen on come from the system's ephemeral range), so it stays closed for the whole
+// run. A port taken and given back would not: under a parallel suite another test can take it.
+const CLOSED_PORT = 1;
 
 // A control route of `to`: {status, body}.
 function control(to, method, route, body) {
@@ -774,7 +768,7 @@ test('with the lobby stand-in unreachable the account is not given out and shots
     ports: [0], quiet: true, seed: 7,
     cert: path.join(certs, 'server.pem'), key: path.join(certs, 'server.key'),
     fixture: path.join(root, 'tools', 'standin', 'fixtures', 'default.json'),
-    lobby: `https://127.0.0.1:${await closedPort()}`, lobbyCa: path.join(certs, 'ca.pem'),
+    lobby: `https://127.0.0.1:${CLOSED_PORT}`, lobbyCa: path.join(certs, 'ca.pem'),
   });
   try {
     const game = linked.game;
