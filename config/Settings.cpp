@@ -1,6 +1,7 @@
 #include "config/Settings.h"
 
 #include "engine/json/BoundedJson.h"
+#include "engine/storage/Files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -187,11 +188,9 @@ Engine::Result<Settings> ParseSettings(std::string_view text, std::string_view o
 
 Engine::Result<Settings> LoadSettings(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return MakeError("settings " + path + ": cannot be opened");
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseSettings(text.str(), path);
+    auto text = Engine::Files::ReadAllText(path, MAX_SETTINGS_BYTES);
+    if (!text) return MakeError("settings " + path + ": " + text.ErrorMessage());
+    return ParseSettings(text.Value(), path);
 }
 
 std::string ResolveSettingsPath(std::string_view flagValue, std::string_view fallback)

@@ -3,6 +3,7 @@
 #include "engine/core/Result.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,6 +58,10 @@ struct Settings {
 // of relative file paths (pass the file's path, or "" for paths relative to the working
 // folder). Errors name the key but never a value.
 Engine::Result<Settings> ParseSettings(std::string_view json, std::string_view origin);
+
+// The settings file holds a few hosts and keys; a longer one is no settings file and is
+// refused without being read whole.
+inline constexpr std::size_t MAX_SETTINGS_BYTES = 256 * 1024;
 
 // Reads the settings file at `path`.
 Engine::Result<Settings> LoadSettings(const std::string& path);

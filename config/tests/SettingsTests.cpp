@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -117,6 +119,28 @@ TEST(Settings, RefusesTextThatIsNotAnObject)
     EXPECT_FALSE(Config::ParseSettings("{ not json", "x").Ok());
     EXPECT_FALSE(Config::ParseSettings("[1, 2]", "x").Ok());
     EXPECT_FALSE(Config::LoadSettings("/nonexistent/settings.json").Ok());
+}
+
+// A settings file is a few hosts and keys: one past the bound (spaces, say, or a long string)
+// is refused, not read whole.
+TEST(Settings, AFilePastTheBoundIsRefusedUnread)
+{
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "settings-bound.json";
+    const std::string text = Text();
+    for (const std::size_t size :
+         {Config::MAX_SETTINGS_BYTES, Config::MAX_SETTINGS_BYTES + 1, 40 * Config::MAX_SETTINGS_BYTES}) {
+        SCOPED_TRACE(size);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text << std::string(size - text.size(), ' ');
+        auto s = Config::LoadSettings(file.string());
+        if (size <= Config::MAX_SETTINGS_BYTES) {
+            EXPECT_TRUE(s.Ok()) << s.ErrorMessage();
+        } else {
+            ASSERT_FALSE(s.Ok());
+            EXPECT_NE(s.ErrorMessage().find("holds more than"), std::string::npos) << s.ErrorMessage();
+            EXPECT_NE(s.ErrorMessage().find(file.string()), std::string::npos) << s.ErrorMessage();
+        }
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(Settings, ShippedFilePointsAtTheStandIn)

@@ -32,19 +32,24 @@ Error SystemError(std::string_view what, const fs::path& path, const std::error_
 }
 
 template <class Container>
-Result<Container> ReadWhole(const fs::path& path)
+Result<Container> ReadWhole(const fs::path& path, std::size_t maxBytes = SIZE_MAX - 1)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return SystemError("cannot open", path, errno);
     // Sized from the file's length and read in one call; a file that grows meanwhile (or is no
-    // regular file and tells no length) goes on in chunks until its end.
+    // regular file and tells no length) goes on in chunks until its end, or until one byte past
+    // the bound, which is enough to refuse it.
     struct stat status {};
     const std::size_t expected =
         ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
-    Container content(expected + 1, typename Container::value_type{});
+    Container content(std::min(expected, maxBytes) + 1, typename Container::value_type{});
     std::size_t filled = 0;
     for (;;) {
-        if (filled == content.size()) content.resize(content.size() * 2 + 65536);
+        if (filled > maxBytes) {
+            ::close(fd);
+            return MakeError(path.string() + " holds more than " + std::to_string(maxBytes) + " bytes; refused");
+        }
+        if (filled == content.size()) content.resize(std::min(content.size() * 2 + 65536, maxBytes + 1));
         const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -149,6 +154,11 @@ int RemoveTree(const fs::path& path)
 } // namespace
 
 Result<std::string> ReadAllText(const fs::path& path) { return ReadWhole<std::string>(path); }
+
+Result<std::string> ReadAllText(const fs::path& path, std::size_t maxBytes)
+{
+    return ReadWhole<std::string>(path, maxBytes);
+}
 
 Result<std::vector<std::uint8_t>> ReadAllBytes(const fs::path& path)
 {

@@ -15,6 +15,9 @@
 namespace Engine::Files {
 
 Result<std::string> ReadAllText(const std::filesystem::path& path);
+// As above for a file another program may have written: one longer than `maxBytes` is refused
+// (the error names the file and the bound) once one byte past the bound is read, never read whole.
+Result<std::string> ReadAllText(const std::filesystem::path& path, std::size_t maxBytes);
 Result<std::vector<std::uint8_t>> ReadAllBytes(const std::filesystem::path& path);
 
 // Creates the parent directories when needed. The file gets mode 0666 less the umask, or

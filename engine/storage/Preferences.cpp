@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <optional>
+#include <vector>
 
 namespace Engine {
 
@@ -156,6 +157,111 @@ struct Preferences::Database {
         persistent = false;
     }
 
+    // Calls `onRow` with a statement whose columns are a key and its value, for every row of
+    // the store that can be read within the bounds, in key order; the ones that cannot (a row
+    // past the bounds, a damaged cell) are skipped, each with its reason added to `refusals`.
+    // The rows before a failure are stepped over, not read, when the walk starts again behind
+    // it, so no row is ever read whole whatever its size. Where a damaged page stops the walk
+    // altogether, the rows behind it are walked from the other end, up to those already read.
+    // Bounded: a walk gives up after MAX_REFUSALS failures, or a few in a row at one place.
+    static constexpr int MAX_REFUSALS = 32;
+    template <class OnRow>
+    void ForEachRow(OnRow onRow, std::vector<std::string>& refusals)
+    {
+        std::optional<std::string> greatest;
+        const bool whole = Walk(
+            "SELECT key, value FROM preferences LIMIT -1 OFFSET ?1",
+            [&](sqlite3_stmt* row) {
+                onRow(row);
+                greatest = KeyOf(row);
+                return true;
+            },
+            refusals);
+        if (whole) return;
+        Walk(
+            "SELECT key, value FROM preferences ORDER BY key DESC LIMIT -1 OFFSET ?1",
+            [&](sqlite3_stmt* row) {
+                if (greatest && KeyOf(row) <= *greatest) return false;
+                onRow(row);
+                return true;
+            },
+            refusals);
+    }
+
+    // The bytes of a row's key, as the store orders them.
+    static std::string KeyOf(sqlite3_stmt* row)
+    {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 0));
+        return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(row, 0))) : std::string();
+    }
+
+    // One walk of ForEachRow over `sql`, until `onRow` answers false or the rows end (true), or
+    // until it gives up (false).
+    template <class OnRow>
+    bool Walk(const char* sql, OnRow onRow, std::vector<std::string>& refusals)
+    {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK) {
+            refusals.push_back("the rows cannot be walked: " + LastError());
+            return false;
+        }
+        const Statement walk(raw);
+        int offset = 0;
+        int failuresInARow = 0;
+        while (static_cast<int>(refusals.size()) < MAX_REFUSALS && failuresInARow < 4) {
+            sqlite3_reset(raw);
+            sqlite3_bind_int(raw, 1, offset);
+            int rc = SQLITE_ROW;
+            while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+                if (!onRow(raw)) return true;
+                ++offset;
+                failuresInARow = 0;
+            }
+            if (rc == SQLITE_DONE) return true;
+            refusals.push_back("row " + std::to_string(offset + 1) + ": " + LastError());
+            ++offset;
+            ++failuresInARow;
+        }
+        return false;
+    }
+
+    // What is wrong with the store just opened, or nothing. SQLite's check of every page, then
+    // every row read once within the bounds and looked up by its key: a damaged page can read
+    // as no row at all rather than as an error, which would make a value the store holds look
+    // missing, and a row past the bounds would be read whole by every look-up that passes it.
+    std::string Damage()
+    {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &raw, nullptr) != SQLITE_OK) {
+            return "the store cannot be checked: " + LastError();
+        }
+        const Statement check(raw);
+        const int rc = sqlite3_step(raw);
+        if (rc != SQLITE_ROW) return "the store cannot be checked: " + LastError();
+        if (const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+            !verdict || std::string_view(verdict) != "ok") {
+            return std::string("damaged pages: ") + (verdict ? verdict : "no verdict");
+        }
+        // Every row read once, then looked up: a look-up passing a row past the bounds would
+        // read it whole.
+        std::vector<std::string> refusals;
+        ForEachRow([](sqlite3_stmt*) {}, refusals);
+        if (!refusals.empty()) return "unreadable rows: " + refusals.front();
+        std::vector<std::string> lost;
+        ForEachRow(
+            [&](sqlite3_stmt* row) {
+                Use lookUp(select.get());
+                sqlite3_bind_value(*lookUp, 1, sqlite3_column_value(row, 0));
+                if (sqlite3_step(*lookUp) != SQLITE_ROW && lost.size() < 4) {
+                    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+                    lost.push_back(key ? std::string(key).substr(0, 64) : std::string());
+                }
+            },
+            refusals);
+        if (!lost.empty()) return "rows its look-ups do not find: '" + lost.front() + "'";
+        return {};
+    }
+
     // Runs a write statement whose parameters are bound.
     void Step(sqlite3_stmt* statement, std::string_view what, std::string_view key)
     {
@@ -191,7 +297,10 @@ Preferences::Preferences(fs::path file) : _file(std::move(file)), _db(std::make_
     // SQLite opens an empty file as a new store, but the store writes its header when it is
     // created: an empty file with no log beside it lost what it held.
     const bool emptied = IsEmptyFile(_file) && !HasContent(_file.string() + "-wal");
-    if (!emptied && _db->Open(_file.string(), true)) return;
+    if (!emptied && _db->Open(_file.string(), true)) {
+        if (std::string damage = _db->Damage(); !damage.empty()) Salvage(damage);
+        return;
+    }
     // Only a file that is not a database, or a damaged one, is moved aside; any other failure
     // (a lock held too long, no space, no permission) leaves the file alone for the next run.
     int failure = SQLITE_NOTADB;
@@ -226,6 +335,69 @@ Preferences::Preferences(fs::path file) : _file(std::move(file)), _db(std::make_
 }
 
 Preferences::~Preferences() = default;
+
+void Preferences::Salvage(const std::string& damage)
+{
+    // The rows that can be read go into a new store beside the damaged one, which is then moved
+    // aside for inspection, as an unreadable store is: nothing that could be read is lost, and
+    // what could not stays in the file kept aside.
+    const fs::path salvaged = _file.string() + ".salvage";
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (auto deleted = Files::DeleteFile(salvaged.string() + suffix); !deleted) {
+            Log::Error("preferences: {}", deleted.ErrorMessage());
+        }
+    }
+    std::vector<std::string> refusals;
+    int kept = 0;
+    bool copied = false;
+    {
+        Database copy;
+        if (copy.Open(salvaged.string(), true) && copy.Exec("BEGIN")) {
+            _db->ForEachRow(
+                [&](sqlite3_stmt* row) {
+                    Use insert(copy.upsert.get());
+                    sqlite3_bind_value(*insert, 1, sqlite3_column_value(row, 0));
+                    sqlite3_bind_value(*insert, 2, sqlite3_column_value(row, 1));
+                    if (sqlite3_step(*insert) == SQLITE_DONE) {
+                        ++kept;
+                    } else if (static_cast<int>(refusals.size()) < Database::MAX_REFUSALS) {
+                        refusals.push_back("a row cannot be copied: " + copy.LastError());
+                    }
+                },
+                refusals);
+            copied = copy.Exec("COMMIT") && copy.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+    }
+    std::string outcome;
+    if (copied) {
+        _db->Close();
+        auto moved = Files::MoveAside(_file, ".corrupt");
+        if (moved.Ok()) {
+            for (const char* suffix : {"-wal", "-shm"}) {
+                std::error_code ignored;
+                fs::rename(_file.string() + suffix, moved.Value().string() + suffix, ignored);
+            }
+            std::error_code renamed;
+            fs::rename(salvaged, _file, renamed);
+            outcome = renamed ? "the rows that could be read are in " + salvaged.string() + " (" + renamed.message() +
+                                    "), the damaged store moved to " + moved.Value().string()
+                              : "the damaged store was moved to " + moved.Value().string();
+        } else {
+            outcome = moved.ErrorMessage();
+        }
+        if (!_db->Open(_file.string(), true)) {
+            _db->Close();
+            if (!_db->Open(":memory:", false)) _db->Close();
+            outcome += "; it cannot be opened again, values last for this run only";
+        }
+    } else {
+        outcome = "its rows could not be copied; it is read as it is";
+    }
+    _failure = _file.string() + " was damaged (" + damage + "); " + std::to_string(kept) + " rows kept, " +
+               std::to_string(refusals.size()) + " refused; " + outcome;
+    Log::Error("preferences: {}", _failure);
+    for (const std::string& refusal : refusals) Log::Error("preferences: refused: {}", refusal);
+}
 
 void Preferences::SetString(std::string_view key, std::string_view value)
 {

@@ -24,7 +24,10 @@ public:
 
     // Opens or creates the store at `file`, creating its directory. A file that is not a
     // readable store is moved aside (to "<file>.corrupt", "<file>.corrupt1", ...) and a new one
-    // is started; when even that fails the store lives in memory for this run.
+    // is started; when even that fails the store lives in memory for this run. A store that
+    // opens is checked first, its pages and each of its rows: a damaged one (or one holding a
+    // row past the bounds) is moved aside the same way, and the rows that can be read are kept
+    // in the new store; ReadFailure then says what happened.
     explicit Preferences(std::filesystem::path file);
     ~Preferences();
     Preferences(const Preferences&) = delete;
@@ -54,6 +57,8 @@ public:
 
 private:
     struct Database;
+    // Keeps what a damaged store holds that can still be read, in a new store in its place.
+    void Salvage(const std::string& damage);
     std::filesystem::path _file;
     mutable std::string _failure;
     std::unique_ptr<Database> _db;

@@ -15,11 +15,11 @@
 #include "engine/skeleton/Skeleton.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/SecureKeyStore.h"
+#include "engine/storage/tests/StoreFile.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/templates/TemplateLoader.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -209,18 +209,7 @@ TEST(OutsideData, TheScriptAndTheStoredValuesBoundTheirCounts)
         EXPECT_FALSE(preferences.HasKey("refused"));
         preferences.Save();
     }
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        sqlite3_stmt* insert = nullptr;
-        ASSERT_EQ(
-            sqlite3_prepare_v2(db, "INSERT INTO preferences (key, value) VALUES ('past', ?1)", -1, &insert, nullptr),
-            SQLITE_OK);
-        sqlite3_bind_text(insert, 1, past.data(), static_cast<int>(past.size()), SQLITE_STATIC);
-        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
-        sqlite3_finalize(insert);
-        sqlite3_close(db);
-    }
+    ASSERT_TRUE(Engine::Testing::InsertBehindTheStore(file, "past", past));
     Preferences preferences(file);
     EXPECT_TRUE(preferences.GetString("at") == atBound);
     EXPECT_EQ(preferences.GetString("past", "none"), "none");

@@ -2,11 +2,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/tests/StoreFile.h"
 #include "engine/storage/tests/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <csignal>
+#include <fstream>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,5 +191,158 @@ TEST(Preferences, FallsBackToMemoryWhenNothingCanBeKeptOnDisk)
         EXPECT_TRUE(Files::IsDirectory(temp / "folder"));
         prefs.SetString("k", "v");
         EXPECT_EQ(prefs.GetString("k"), "v");
+    }
+}
+
+namespace {
+
+// A store as the lobby leaves it: its version and login, and enough read messages that the
+// rows fill several pages under an interior one.
+std::map<std::string, std::string> StoredRows()
+{
+    std::map<std::string, std::string> rows{{"app-version", "1.0.0"}, {"authorization-login", "v1:0123456789abcdef"}};
+    for (int i = 0; i < 120; ++i)
+        rows["message_" + std::to_string(1000 + i)] = std::string(90, static_cast<char>('a' + i % 26));
+    return rows;
+}
+
+void WriteStoredRows(const fs::path& file)
+{
+    Preferences prefs(file);
+    for (const auto& [key, value] : StoredRows()) prefs.SetString(key, value);
+    prefs.Save();
+}
+
+constexpr std::size_t PAGE = 4096;
+constexpr std::size_t SECTOR = 512;
+
+struct Damage {
+    const char* name;
+    // Offset and length of the bytes changed (a length of 0 truncates the file at the offset).
+    std::size_t offset;
+    std::size_t length;
+    // What the bytes become: zeros (a torn write), or a pattern of other bytes.
+    bool zeros = true;
+    // How many rows at least are still read back.
+    std::size_t kept = 0;
+};
+
+void Apply(const fs::path& file, const Damage& damage)
+{
+    std::string bytes = Files::ReadAllText(file).Value();
+    if (damage.length == 0) {
+        bytes.resize(std::min(bytes.size(), damage.offset));
+    } else {
+        ASSERT_LE(damage.offset + damage.length, bytes.size());
+        for (std::size_t i = 0; i < damage.length; ++i) {
+            bytes[damage.offset + i] = damage.zeros ? '\0' : static_cast<char>(0x5a ^ (i * 37));
+        }
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+} // namespace
+
+// Whatever damage a store meets on the disk (torn sectors, overwritten pages and headers, a
+// cut file), it never reads a value it holds as missing without saying so: a start would take
+// that for a new build and delete what is stored. What can be read is kept, the damaged file
+// is kept aside, and the store says what happened.
+TEST(Preferences, ADamagedStoreKeepsWhatCanBeReadAndSaysSo)
+{
+    const std::size_t rowsIn = StoredRows().size();
+    const Damage damages[] = {
+        // Pages: page 1 holds the file header and the schema, page 2 the table's top page.
+        {"the table's top page zeroed", PAGE, PAGE},
+        {"a page of rows zeroed", 2 * PAGE, PAGE, true, rowsIn / 2},
+        {"a page of rows overwritten", 2 * PAGE, PAGE, false, rowsIn / 2},
+        {"the last page zeroed", 4 * PAGE, PAGE, true, rowsIn / 2},
+        // Sectors, zeroed as a torn write leaves them.
+        {"the file's first sector", 0, SECTOR},
+        // The schema's text is lost: SQLite cannot read the store at all.
+        {"the schema page's last sector", PAGE - SECTOR, SECTOR},
+        {"the top page's first sector", PAGE, SECTOR},
+        {"the top page's last sector", 2 * PAGE - SECTOR, SECTOR},
+        {"a sector amid a page of rows", 2 * PAGE + 4 * SECTOR, SECTOR, true, rowsIn / 2},
+        {"a page of rows' last sector", 3 * PAGE - SECTOR, SECTOR, true, rowsIn / 2},
+        // Headers.
+        {"the file's magic string", 0, 6, false},
+        {"the file header's page size", 16, 2, false},
+        {"the top page's header", PAGE, 12, false},
+        {"a page of rows' header", 2 * PAGE, 8, false, rowsIn / 2},
+        {"cut after its first page", PAGE, 0},
+        // A file cut short is one SQLite does not open: it is kept aside whole.
+        {"cut at a page's end", 4 * PAGE, 0},
+        {"cut amid a page of rows", 3 * PAGE + 1000, 0},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        TempDirectory temp;
+        const fs::path file = temp / "prefs.db";
+        WriteStoredRows(file);
+        ASSERT_GE(fs::file_size(file), 5 * PAGE) << "the fixture fills fewer pages than the damages assume";
+        Apply(file, damage);
+
+        LogCapture log;
+        Preferences prefs(file);
+        std::size_t kept = 0;
+        bool intact = true;
+        for (const auto& [key, value] : StoredRows()) {
+            const std::string read = prefs.GetString(key, "<missing>");
+            if (read == value) ++kept;
+            intact = intact && read == value;
+        }
+        if (!intact) {
+            EXPECT_NE(prefs.ReadFailure(), "") << "a damage that loses rows is said";
+            EXPECT_TRUE(log.Contains("preferences:", LogLevel::Error)) << log.Text();
+        }
+        EXPECT_GE(kept, damage.kept) << prefs.ReadFailure();
+        // The damaged file stays for inspection, and the store goes on working.
+        if (!prefs.ReadFailure().empty()) {
+            EXPECT_TRUE(Files::Exists(temp / "prefs.db.corrupt"));
+        }
+        EXPECT_TRUE(prefs.IsPersistent());
+        prefs.SetString("after", "v");
+        prefs.Save();
+        EXPECT_EQ(Preferences(file).GetString("after"), "v");
+    }
+}
+
+// A row another program wrote past the bounds (its key or its value) is refused as the store
+// opens, before it is read: the other rows are kept and the start costs no more memory than
+// the row bound.
+TEST(Preferences, ARowPastTheBoundsIsRefusedWithoutBeingReadAndTheOthersKept)
+{
+    const std::string past(8 * Preferences::MAX_VALUE_BYTES, 'x');
+    struct Case {
+        const char* name;
+        std::string key;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"a value past the bound", "message_1050b", past},
+        {"a key past the bound", past, "v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory temp;
+        const fs::path file = temp / "prefs.db";
+        WriteStoredRows(file);
+        ASSERT_TRUE(Testing::InsertBehindTheStore(file, c.key, c.value));
+        // SQLite's own count of the memory it holds: every read stays within a few rows.
+        const sqlite3_int64 before = sqlite3_memory_used();
+        sqlite3_memory_highwater(1);
+        LogCapture log;
+        Preferences prefs(file);
+        for (const auto& [key, value] : StoredRows()) EXPECT_EQ(prefs.GetString(key), value) << key;
+        EXPECT_EQ(prefs.GetString("message_1050b", "<missing>"), "<missing>");
+        EXPECT_LT(sqlite3_memory_highwater(0), before + 4 * Preferences::MAX_VALUE_BYTES);
+        EXPECT_NE(prefs.ReadFailure().find("refused"), std::string::npos) << prefs.ReadFailure();
+        EXPECT_TRUE(log.Contains("too big", LogLevel::Error)) << log.Text();
+        EXPECT_TRUE(Files::Exists(temp / "prefs.db.corrupt"));
+        // Once kept aside the row costs the next start nothing.
+        LogCapture next;
+        Preferences again(file);
+        EXPECT_EQ(again.ReadFailure(), "");
+        EXPECT_EQ(again.GetString("app-version"), "1.0.0");
     }
 }

@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A bundle's info file names its file, code and hash; a longer one is not read whole.
+constexpr std::size_t MAX_BUNDLE_INFO_BYTES = 64 * 1024;
+
 struct GameModelData {
     int id = 0;
     std::string unique_code;
@@ -241,7 +244,7 @@ std::vector<Game> ReadGamesOnDevice(const std::string& gamesDirectory)
     for (const fs::path& folder : folders) {
         const fs::path infoFile = folder / "bundleinfo.txt";
         if (!fs::is_regular_file(infoFile, ec)) continue;
-        const auto text = Engine::Files::ReadAllText(infoFile);
+        const auto text = Engine::Files::ReadAllText(infoFile, MAX_BUNDLE_INFO_BYTES);
         auto info =
             text ? Engine::Json::Read<GameBundleInfo>(text.Value()) : Engine::Result<GameBundleInfo>(text.GetError());
         if (!info) {

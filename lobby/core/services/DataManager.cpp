@@ -8,8 +8,6 @@
 #include "engine/storage/Files.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace Tarvolim::Ondrith {
 
@@ -18,6 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int KEY_ITERATIONS = 1000;
+
+// A cache file holds one small record; a longer file is no file of ours and is not read whole.
+constexpr std::size_t MAX_CACHE_FILE_BYTES = 4 * 1024 * 1024;
 
 // The key of the last passphrase and salt asked for: a run reads and writes every file under
 // the same settings, and each derivation costs a thousand rounds.
@@ -94,13 +95,11 @@ void DataManager::Load(CacheDataType type, Record& record)
     if (!fs::exists(path, error)) {
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    const auto text = Engine::Files::ReadAllText(path, MAX_CACHE_FILE_BYTES);
     std::string problem;
-    if (!in && !in.eof()) {
-        problem = "cannot be read";
-    } else if (auto json = DecryptText(text.str(), _keys); !json) {
+    if (!text) {
+        problem = text.ErrorMessage();
+    } else if (auto json = DecryptText(text.Value(), _keys); !json) {
         problem = json.ErrorMessage();
     } else if (auto read = Engine::Json::Read<Record>(json.Value()); !read) {
         problem = read.ErrorMessage();

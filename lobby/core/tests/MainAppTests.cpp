@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/storage/Files.h"
 #include "engine/storage/Storage.h"
 #include "engine/templates/ComponentRegistry.h"
 
@@ -299,5 +300,40 @@ TEST(MainAppWithEngineStorage, TheLocalFilesWrittenAtExitSurviveTheSameBuildAndG
     EXPECT_FALSE(run("1.1"));
     // Written again at the exit of the new build.
     EXPECT_TRUE(fs::exists(userFile));
+    fs::remove_all(dir);
+}
+
+// A torn write that zeroes the sector holding the store's rows leaves the version unreadable,
+// not missing: the start is no new build, and the downloaded games and the local files stay.
+TEST(MainAppWithEngineStorage, AStoreDamagedInPlaceIsNoNewBuild)
+{
+    const fs::path dir = UniqueTempDir("lobby-mainapp-damaged-store");
+    fs::remove_all(dir);
+    auto run = [&] {
+        Engine::Runtime engine;
+        engine.GetStorage().SetDataDirectory(dir);
+        LobbyEnvironment environment;
+        UseEngineStorage(engine, environment);
+        environment.loadTextResource = [](const std::string&) { return std::optional<std::string>("1.0"); };
+        environment.cacheFiles.passphrase = "a passphrase of the test run";
+        engine.Modules().Set<LobbyEnvironment>(&environment);
+        engine.Scenes().CreateScene("Menu").CreateRoot("MainApp").AddComponent<MainApp>();
+        engine.Step(0.01f);
+    };
+    run();
+    const fs::path game = dir / "files" / "Games" / "Bundles" / "irrikozor" / "mainbundle_1";
+    ASSERT_TRUE(Engine::Files::WriteAllText(game, "a downloaded game").Ok());
+    {
+        // The rows stand at the end of the table's page, the second of the file.
+        std::fstream store(dir / "preferences.db", std::ios::binary | std::ios::in | std::ios::out);
+        ASSERT_TRUE(store);
+        store.seekp(2 * 4096 - 512);
+        store.write(std::string(512, '\0').data(), 512);
+    }
+    Engine::LogCapture log;
+    run();
+    EXPECT_TRUE(fs::exists(game));
+    EXPECT_TRUE(fs::exists(dir / "files" / "1809C9DA5B3CDF.data"));
+    EXPECT_TRUE(log.Contains("the stored data is kept", Engine::LogLevel::Error)) << log.Text();
     fs::remove_all(dir);
 }
