@@ -54,6 +54,13 @@ Engine::Result<void> CheckMultiplier(std::string_view name, double multiplier, d
     return {};
 }
 
+Engine::Result<void> CheckJackpotWin(int level, double value)
+{
+    if (auto money = CheckAmounts({{"jackpot_won_resp.value", value}}); !money) return money;
+    if (value == 0.0) return {};
+    return CheckIndex("jackpot_won_resp.level - 1", std::int64_t{level} - 1, JACKPOT_LEVELS);
+}
+
 Engine::Result<void> CheckInstants(std::initializer_list<std::pair<std::string_view, std::int64_t>> instants)
 {
     for (const auto& [name, instant] : instants) {

@@ -21,6 +21,10 @@ namespace Tarvolim::Shell {
 inline constexpr std::int64_t MAX_FREE_SPINS = 10'000;
 // The largest multiplier an answer may carry (win, bet or pay multiplier).
 inline constexpr double MAX_MULTIPLIER = 10'000.0;
+// The jackpots a win may name, levels 1 to JACKPOT_LEVELS.
+inline constexpr int JACKPOT_LEVELS = 4;
+// The most cells a reel strip of a start-up answer may hold.
+inline constexpr std::size_t MAX_STRIP_CELLS = 10'000;
 // The last instant an answer may name, in seconds since 1970: the end of the year 9999.
 inline constexpr std::int64_t MAX_INSTANT = 253'402'300'799;
 
@@ -52,6 +56,10 @@ enum class Presence {
 // Keys are matched exactly or without regard to ASCII case, as the answer's reader matches them.
 Engine::Result<void> RequireNumbers(const Engine::JsonValue& object, std::initializer_list<std::string_view> keys,
                                     Presence presence, bool exactKeys = false);
+
+// A jackpot win: its level 1 to JACKPOT_LEVELS and its value money from 0; a value of 0 is no
+// win, whatever its level.
+Engine::Result<void> CheckJackpotWin(int level, double value);
 
 // An instant (a jackpot's activation time, the server's clock), in seconds since 1970: 0 to
 // MAX_INSTANT, so that the difference of two never overflows.

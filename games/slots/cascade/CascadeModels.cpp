@@ -177,13 +177,12 @@ Engine::Result<BetResponseModel> ReadBetResponse(std::string_view text)
             !numbers) {
             return numbers.GetError();
         }
-        if (auto money = Shell::CheckAmounts(
-                {{"balance", model.balance},
-                 {"win_balance", model.win_balance},
-                 {"jackpot_won_resp.value", model.jackpot_won_resp ? model.jackpot_won_resp->value : 0.0}});
+        if (auto money = Shell::CheckAmounts({{"balance", model.balance}, {"win_balance", model.win_balance}});
             !money) {
             return money.GetError();
         }
+        const JackpotResponse jackpot = model.jackpot_won_resp.value_or(JackpotResponse{});
+        if (auto won = Shell::CheckJackpotWin(jackpot.level, jackpot.value); !won) return won.GetError();
     }
     return model;
 }

@@ -72,6 +72,38 @@ Engine::Result<PlayerResponseUser> ReadUserInfo(const std::string& text)
 
 } // namespace
 
+namespace {
+
+// getInitialMatrix: one strip per reel, each of 3 to Shell::MAX_STRIP_CELLS cells of symbol ids
+// of the game, as JSON numbers.
+Engine::Result<std::vector<std::vector<int>>> ReadStrips(const std::string& text, const PaylineDef& def)
+{
+    auto parsed = Engine::JsonValue::Parse(text);
+    if (!parsed) return parsed.GetError();
+    if (!parsed.Value().IsArray()) return Engine::MakeError("the strips are not a list");
+    std::vector<std::vector<int>> strips;
+    for (const Engine::JsonValue& row : parsed.Value().AsArray()) {
+        auto strip = Shell::ReadWholeNumbers(row, "a strip");
+        if (!strip) return strip.GetError();
+        if (strip->size() < 3 || strip->size() > Shell::MAX_STRIP_CELLS) {
+            return Engine::MakeError("a strip of " + std::to_string(strip->size()) + " cells");
+        }
+        for (int id : strip.Value()) {
+            if (auto ok = Shell::CheckIndex("symbol id", id, static_cast<std::size_t>(def.symbolCount)); !ok) {
+                return ok.GetError();
+            }
+        }
+        strips.push_back(std::move(strip).Value());
+    }
+    if (static_cast<int>(strips.size()) != def.reelCount) {
+        return Engine::MakeError(std::to_string(strips.size()) + " strips for " + std::to_string(def.reelCount) +
+                                 " reels");
+    }
+    return strips;
+}
+
+} // namespace
+
 void TarvolimApiController::GetUserInfoSuccessfulResponse(const std::string& text)
 {
     auto user = ReadUserInfo(text);
@@ -109,7 +141,7 @@ void TarvolimApiController::GetInitialMatrix()
     SendReadRequest(
         Requests::GetInitialMatrix(_def.identity, Account()),
         [this](const std::string& text, const auto&) {
-            auto strips = Engine::Json::Read<std::vector<std::vector<int>>>(text);
+            auto strips = ReadStrips(text, _def);
             if (!strips) {
                 Engine::Log::Error("get initial matrix error {}", strips.ErrorMessage());
                 OnGameDataLoadFailedHandler();
@@ -271,12 +303,12 @@ bool TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
     if (read) {
         // A negative balance is no amount to show: the last known ones stay (below).
         const BetResponseModel& outcome = read.Value();
-        const double jackpot = outcome.jackpot_won_resp ? outcome.jackpot_won_resp->value : 0.0;
+        const JackpotResponse jackpot = outcome.jackpot_won_resp.value_or(JackpotResponse{});
         if (auto money = CheckMoney(
                 {{"balance", outcome.balance.value_or(0.0)}, {"win_balance", outcome.win_balance.value_or(0.0)}});
             !money) {
             read = money.GetError();
-        } else if (auto won = Shell::CheckAmounts({{"jackpot_won_resp.value", jackpot}}); !won) {
+        } else if (auto won = Shell::CheckJackpotWin(jackpot.level, jackpot.value); !won) {
             read = won.GetError();
         }
     }

@@ -125,7 +125,7 @@ TEST(ApiController, StartUpRunsUserInfoStripsAndBetsOnceBothHalvesArrive)
     f.transport.Answer(0, R"({"user":{"balance":500,"win_balance":2}})");
     EXPECT_DOUBLE_EQ(f.player.LocalPlayer().balance, 500);
     EXPECT_EQ(f.transport.TypeOf(1), "getInitialMatrix");
-    f.transport.Answer(1, "[[1,2],[3,4],[5,6],[7,8],[9,0]]");
+    f.transport.Answer(1, "[[1,2,3],[3,4,5],[5,6,7],[7,8,9],[9,0,1]]");
     EXPECT_EQ(shown, 0); // the bundle has not arrived
     f.api.BundlesDataLoadedEventHandler();
     EXPECT_EQ(shown, 1);
@@ -305,7 +305,7 @@ TEST(ApiController, AFailedFirstUserInfoMakesALocalPlayerThatSendsNothingMore)
 TEST(ApiController, AStartUpRequestThatFailsOrCannotBeUsedTellsThatTheGameCannotStart)
 {
     const char* USER = R"({"user":{"balance":500,"win_balance":2}})";
-    const char* STRIPS = "[[1,2],[3,4],[5,6],[7,8],[9,0]]";
+    const char* STRIPS = "[[1,2,3],[3,4,5],[5,6,7],[7,8,9],[9,0,1]]";
     struct Case {
         const char* name;
         // The answers to userInfo, getInitialMatrix and getAvailableBets; nullptr: the request
@@ -597,7 +597,8 @@ enum class Reader {
     SpinResult, // the compact result (matrixJson) of an accepted bet
     BetOutcome, // the bet outcome (betJson)
     UserInfo,   // a balance refresh
-    StartUp,    // the first userInfo, the strips and the bet list
+    StartUp,    // the bet list at start-up
+    Strips,     // the reel strips at start-up
     PayTable,   // getAvailableBetMultipliers, as the info popup's reader checks it
 };
 
@@ -678,6 +679,20 @@ const ValueRow PAYLINE_ROWS[] = {
      Verdict::Refused},
     {"jackpot 1e300", Reader::BetOutcome,
      R"("balance":480,"win_balance":3,"jackpot_won_resp":{"level":1,"value":1e300})", Verdict::Refused},
+    {"jackpot level 4", Reader::BetOutcome,
+     R"("balance":480,"win_balance":3,"jackpot_won_resp":{"level":4,"value":10})", Verdict::Taken, 480.0},
+    {"jackpot level 5", Reader::BetOutcome,
+     R"("balance":480,"win_balance":3,"jackpot_won_resp":{"level":5,"value":10})", Verdict::Refused},
+    {"jackpot level 0", Reader::BetOutcome,
+     R"("balance":480,"win_balance":3,"jackpot_won_resp":{"level":0,"value":10})", Verdict::Refused},
+    // The strips: five, each of 3 to 10000 cells of symbol ids 0 to 10.
+    {"strips of 3 cells, ids 0 and 10", Reader::Strips, "[[0,1,10],[0,1,10],[0,1,10],[0,1,10],[0,1,10]]",
+     Verdict::Taken},
+    {"four strips", Reader::Strips, "[[0,1,10],[0,1,10],[0,1,10],[0,1,10]]", Verdict::Refused},
+    {"a strip of 2 cells", Reader::Strips, "[[0,1],[0,1,10],[0,1,10],[0,1,10],[0,1,10]]", Verdict::Refused},
+    {"symbol id 11", Reader::Strips, "[[0,1,11],[0,1,10],[0,1,10],[0,1,10],[0,1,10]]", Verdict::Refused},
+    {"symbol id -1", Reader::Strips, "[[0,1,-1],[0,1,10],[0,1,10],[0,1,10],[0,1,10]]", Verdict::Refused},
+    {"symbol id as text", Reader::Strips, R"([[0,1,"2"],[0,1,10],[0,1,10],[0,1,10],[0,1,10]])", Verdict::Refused},
     // A refresh's balances: money from 0, JSON numbers.
     {"refresh 0", Reader::UserInfo, R"({"user":{"balance":0,"win_balance":0}})", Verdict::Taken},
     {"refresh -50", Reader::UserInfo, R"({"user":{"balance":-50,"win_balance":0}})", Verdict::Refused},
@@ -714,6 +729,17 @@ TEST_P(PaylineValues, AreTakenInTheirRangeAndRefusedAsTheirReaderRefusesBadDataP
     Engine::LogCapture log;
     Fixture f;
     switch (row.reader) {
+    case Reader::Strips: {
+        int failed = 0;
+        f.api.OnGameDataLoadFailedEvent.Add([&] { ++failed; });
+        f.api.Init();
+        f.transport.Answer(0, R"({"user":{"balance":500,"win_balance":2}})");
+        f.transport.Answer(1, row.answer);
+        f.api.BundlesDataLoadedEventHandler();
+        EXPECT_EQ(failed, row.verdict == Verdict::Taken ? 0 : 1);
+        EXPECT_EQ(f.machine.strips.empty(), row.verdict != Verdict::Taken);
+        return;
+    }
     case Reader::StartUp: {
         int failed = 0;
         f.api.OnGameDataLoadFailedEvent.Add([&] { ++failed; });
