@@ -175,9 +175,10 @@ TEST_F(PaylineMoney, AResultWithAnAmountBeyondSixtyFourBitEntriesIsRefusedAsUnre
         SCOPED_TRACE(amount);
         ScriptAmount(amount);
         ASSERT_TRUE(Spin()) << TraceText();
-        // The local losing spin: the balances of the bet outcome, no win, the win balance as it was.
+        // The local losing spin of a failed bet: no win, and the balances the server booked.
         balance -= WholeEntries(machine->TotalBet());
-        ExpectShown(std::to_string(balance), "0", "1000000000000000.00");
+        ASSERT_TRUE(FramesUntil([&] { return StoredBalances(ADA).first == balance; }, 3600)) << TraceText();
+        ExpectShown(std::to_string(balance), "0", std::to_string(StoredBalances(ADA).second) + ".00");
     }
     EXPECT_EQ(StoredBalances(ADA).first, balance);
 }

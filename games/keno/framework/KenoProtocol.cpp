@@ -235,17 +235,14 @@ Result<std::optional<UserBalances>> ReadUserInfoAnswer(std::string_view text)
     const JsonValue* user = parsed.Value().FindIgnoreCase("user");
     if (!user || user->IsNull()) return std::optional<UserBalances>{};
     if (!user->IsObject()) return Engine::Error{"user is not an object"};
+    // Both balances are there: one left out, read as 0, would show what the server does not hold.
     UserBalances balances;
-    if (const JsonValue* b = user->FindIgnoreCase("balance")) {
-        auto value = MoneyOf(b);
-        if (!value) return Engine::Error{"user.balance is not a money amount"};
-        balances.balance = *value;
-    }
-    if (const JsonValue* w = user->FindIgnoreCase("win_balance")) {
-        auto value = MoneyOf(w);
-        if (!value) return Engine::Error{"user.win_balance is not a money amount"};
-        balances.winBalance = *value;
-    }
+    auto value = MoneyOf(user->FindIgnoreCase("balance"));
+    if (!value) return Engine::Error{"user.balance is not a money amount"};
+    balances.balance = *value;
+    value = MoneyOf(user->FindIgnoreCase("win_balance"));
+    if (!value) return Engine::Error{"user.win_balance is not a money amount"};
+    balances.winBalance = *value;
     return std::optional<UserBalances>{balances};
 }
 

@@ -212,6 +212,7 @@ TEST(KenoValues, EveryValueIsTakenInItsRangeAndRefusedPastIt)
         {"user win -12.5", Reader::UserInfo, R"({"user":{"balance":50,"win_balance":-12.5}})", false},
         {"user null", Reader::UserInfo, R"({"user":{"balance":null,"win_balance":0}})", false},
         {"user as text", Reader::UserInfo, R"({"user":{"balance":"50","win_balance":0}})", false},
+        {"user without a win balance", Reader::UserInfo, R"({"user":{"balance":50}})", false},
         // The bet list: JSON numbers, each a stake of 1 to 100000000 entries.
         {"bets 1 to 100000000", Reader::BetList, "[1,100000000]", true},
         {"bets as text", Reader::BetList, R"(["5"])", false},
