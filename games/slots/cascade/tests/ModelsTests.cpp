@@ -213,6 +213,10 @@ std::vector<CascadeValueRow> CascadeRows()
         {"win balance missing", R::Play, PlayAnswer(R"("balance":1500)"), false},
         {"jackpot -1", R::Play, PlayAnswer(std::string(BALANCES) + R"(,"jackpot_won_resp":{"level":1,"value":-1})"),
          false},
+        {"jackpot level 4", R::Play, PlayAnswer(std::string(BALANCES) + R"(,"jackpot_won_resp":{"level":4,"value":9})"),
+         true},
+        {"jackpot level 5", R::Play, PlayAnswer(std::string(BALANCES) + R"(,"jackpot_won_resp":{"level":5,"value":9})"),
+         false},
         // The result's reward and each line's: money from 0.
         {"reward 0", R::Play, PlayAnswer(BALANCES, R"("reward":0)"), true},
         {"reward -500", R::Play, PlayAnswer(BALANCES, R"("reward":-500)"), false},

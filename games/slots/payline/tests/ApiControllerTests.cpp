@@ -643,6 +643,8 @@ const ValueRow PAYLINE_ROWS[] = {
     {"rew -500", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":3,"rew":-500)"), Verdict::Refused},
     {"rew 1e300", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":3,"rew":1e300)"), Verdict::Refused},
     {"rew as text", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":3,"rew":"5")"), Verdict::Refused},
+    // A result whose status is false needs no money: it stands for the empty result.
+    {"status false without money", Reader::SpinResult, R"({"status":false,"results":"9,9,9,9,9"})", Verdict::Taken},
     // Stop indices: 0 to the strip's length - 1 (six cells), one per reel.
     {"stop 0 and 5", Reader::SpinResult, ResultWith(MONEY, "0,5,0,5,0"), Verdict::Taken},
     {"stop -1", Reader::SpinResult, ResultWith(MONEY, "0,-1,0,5,0"), Verdict::Refused},
