@@ -1,6 +1,7 @@
 #include "games/shell/BaseApiController.h"
 
 #include "engine/core/Log.h"
+#include "games/shell/AnswerValues.h"
 #include "games/shell/PlayerMoney.h"
 
 namespace Tarvolim::Shell {
@@ -90,6 +91,19 @@ void BaseApiController::SetLocalPlayer()
 {
     _isLocalPlayer = true;
     _player->SetUserData(Player{0.0, 0.0});
+}
+
+void BaseApiController::SendJackpotStatus(std::int64_t activationTime, std::int64_t currentTime,
+                                          std::int32_t totalBet) const
+{
+    if (auto times = CheckInstants({{"jackpot_activation_time", activationTime}, {"current_time", currentTime}});
+        !times) {
+        Engine::Log::Error("{}: the bet answer's jackpot times are refused: {}", _identity->gameName,
+                           times.ErrorMessage());
+        return;
+    }
+    Ondrith::Common::GameHolderTool::SetDataByType(Ondrith::Common::DataType::UpdateJackpot,
+                                                   Ondrith::Common::Payload{activationTime, currentTime, totalBet});
 }
 
 } // namespace Tarvolim::Shell

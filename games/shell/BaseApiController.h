@@ -8,6 +8,7 @@
 #include "games/shell/GameAccount.h"
 #include "games/shell/GameIdentity.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -69,6 +70,10 @@ protected:
     void OnGameDataLoadFailedHandler();
     const GameIdentity& Identity() const { return *_identity; }
     PlayerController& Players() const { return *_player; }
+    // Hands a bet answer's jackpot times and the total bet to the lobby's jackpot panel. Times
+    // outside their range (Shell::CheckInstants) are logged and not handed on: the panel keeps
+    // what it shows.
+    void SendJackpotStatus(std::int64_t activationTime, std::int64_t currentTime, std::int32_t totalBet) const;
 
 private:
     void Send(const Engine::JsonValue& params, OnCompleteRequest onComplete, OnErrorRequest onError, bool safeToRepeat);

@@ -1,7 +1,7 @@
 // A bet list the server sends with an amount that cannot be staked (nothing, less than nothing,
-// or more than a bet may be) is refused whole, for a payline, a cascade and a keno game: the
-// player is told the game could not start, as for a list that never came, and nothing is
-// charged.
+// more than a bet may be, a number as text or null) is refused whole, for a payline, a cascade
+// and a keno game: the player is told the game could not start, as for a list that never came,
+// and nothing is charged.
 
 #include "SlotGameTest.h"
 
@@ -44,6 +44,9 @@ const BetListRow LISTS[] = {
     {"Zero", "[0]"},
     {"Negative", "[-100,5]"},
     {"BeyondAnyStake", "[1000000000]"},
+    {"PastTheBound", "[100000001]"},
+    {"NumberAsText", R"(["5"])"},
+    {"Null", "[null]"},
 };
 
 struct BetRow {
@@ -62,32 +65,56 @@ std::vector<BetRow> Rows()
     return rows;
 }
 
-class BetRange : public SlotGameTest, public ::testing::WithParamInterface<BetRow> {};
+class BetRange : public SlotGameTest, public ::testing::WithParamInterface<BetRow> {
+protected:
+    // The game opened from its tile while its `requestType` is answered `answer` (the game's
+    // envelope around it): the player is told the game could not start and nothing is charged.
+    void ExpectTheGameCannotStart(const BetGame& game, const char* requestType, const std::string& answer)
+    {
+        ServeBundles(game.folder);
+        StartSession();
+        auto ran = Run(EnterLobbySteps(ADA) + "wait 2\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+
+        Standin::Fault fault;
+        fault.kind = Standin::FaultKind::ReplaceAnswer;
+        fault.method = "POST";
+        fault.path = std::string("/krelvanti/backend/") + game.route + "/";
+        fault.requestType = requestType;
+        fault.body = game.answer;
+        fault.body.replace(fault.body.find('@'), 1, answer);
+        Faults().Add(fault);
+
+        ASSERT_TRUE(TapTile(game.tile).Ok()) << TraceText();
+        ran = Run("wait-popup InfoPopup within 30\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        auto text = session->GetEngine().Ui().ReadText(std::string(INFO) + "Text_Info");
+        EXPECT_EQ(text ? text.Value() : text.ErrorMessage(), DISCONNECTED);
+        EXPECT_TRUE(FramesUntil([&] { return Game(game.mainApp) == nullptr; })) << TraceText();
+        EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
+    }
+};
 
 TEST_P(BetRange, AListThatCannotBeStakedIsToldAsAGameThatCannotStart)
 {
-    const BetGame& game = GetParam().game;
-    ServeBundles(game.folder);
-    StartSession();
-    auto ran = Run(EnterLobbySteps(ADA) + "wait 2\n");
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectTheGameCannotStart(GetParam().game, "getAvailableBets", GetParam().list.list);
+}
 
-    Standin::Fault fault;
-    fault.kind = Standin::FaultKind::ReplaceAnswer;
-    fault.method = "POST";
-    fault.path = std::string("/krelvanti/backend/") + game.route + "/";
-    fault.requestType = "getAvailableBets";
-    fault.body = game.answer;
-    fault.body.replace(fault.body.find('@'), 1, GetParam().list.list);
-    Faults().Add(fault);
+// Keno's pay table, with a row of n pays for each n from 4 to 10 picks and every pay from 0, or
+// the game cannot start.
+class KenoPayTable : public BetRange {};
 
-    ASSERT_TRUE(TapTile(game.tile).Ok()) << TraceText();
-    ran = Run("wait-popup InfoPopup within 30\n");
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    auto text = session->GetEngine().Ui().ReadText(std::string(INFO) + "Text_Info");
-    EXPECT_EQ(text ? text.Value() : text.ErrorMessage(), DISCONNECTED);
-    EXPECT_TRUE(FramesUntil([&] { return Game(game.mainApp) == nullptr; })) << TraceText();
-    EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
+TEST_F(KenoPayTable, WithANegativePayIsToldAsAGameThatCannotStart)
+{
+    ExpectTheGameCannotStart(
+        GAMES[2], "getPayoutTable",
+        "[[3],[1,9],[0,2,16],[0,1,5,50],[-7,-7,-7,-7,-80],[0,0,2,5,50,1000],[0,0,1,2,15,100,2000],"
+        "[0,0,0,2,10,50,500,5000],[0,0,0,1,5,25,200,2000,7500],[0,0,0,0,3,15,100,500,2500,10000]]");
+}
+
+TEST_F(KenoPayTable, WithoutARowForTenPicksIsToldAsAGameThatCannotStart)
+{
+    ExpectTheGameCannotStart(GAMES[2], "getPayoutTable", "[[3],[1,9],[0,2,16],[0,1,5,50]]");
 }
 
 std::string RowName(const ::testing::TestParamInfo<BetRow>& info)

@@ -175,11 +175,64 @@ TEST_F(PaylineMoney, AResultWithAnAmountBeyondSixtyFourBitEntriesIsRefusedAsUnre
         SCOPED_TRACE(amount);
         ScriptAmount(amount);
         ASSERT_TRUE(Spin()) << TraceText();
-        // The local losing spin: the balances of the bet outcome, no win, the win balance as it was.
+        // The local losing spin of a failed bet: no win, and the balances the server booked.
         balance -= WholeEntries(machine->TotalBet());
-        ExpectShown(std::to_string(balance), "0", "1000000000000000.00");
+        ASSERT_TRUE(FramesUntil([&] { return StoredBalances(ADA).first == balance; }, 3600)) << TraceText();
+        ExpectShown(std::to_string(balance), "0", std::to_string(StoredBalances(ADA).second) + ".00");
     }
     EXPECT_EQ(StoredBalances(ADA).first, balance);
+}
+
+// A spin result the game refuses, one row per value past its range: the spin ends as a failed
+// bet's does ("Connection error", the reels on a losing window, WIN 0) and the HUD shows the
+// balances the server booked with the bet.
+TEST_F(PaylineMoney, ARefusedSpinResultIsToldAsAFailedBetAtTheBalancesTheServerBooked)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(KINDS[0]));
+    struct Row {
+        const char* name;
+        const char* members; // after the stop indices
+        const char* stops = "0,0,0,0,0";
+    };
+    const Row rows[] = {
+        {"rew 1e300", R"("curBal":480,"curWinBal":3,"rew":1e300)"},
+        {"rew -500", R"("curBal":480,"curWinBal":3,"rew":-500)"},
+        {"curBal 1e300", R"("curBal":1e300,"curWinBal":3,"rew":0)"},
+        {"curBal -5", R"("curBal":-5,"curWinBal":3,"rew":0)"},
+        {"curBal as text", R"("curBal":"480","curWinBal":3,"rew":0)"},
+        {"curBal null", R"("curBal":null,"curWinBal":3,"rew":0)"},
+        {"curWinBal -12.5", R"("curBal":480,"curWinBal":-12.5,"rew":0)"},
+        {"a stop outside its strip", R"("curBal":480,"curWinBal":3,"rew":0)", "0,0,1000,0,0"},
+    };
+    std::int64_t won = 1250;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The cashier moved winnings meanwhile: only the server holds the new win balance.
+        won += 30;
+        standin.server->State().With([&](Standin::StateData& d) { d.FindByCode(ADA)->winBalance = won; });
+        Standin::ScriptedSpin spin;
+        spin.matrixJson = std::string(R"({"status":true,"isBonusGame":0,"results":")") + row.stops +
+                          R"(","winLines":"","shells":"",)" + row.members + "}";
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins[route].push_back(spin); });
+        Engine::LogCapture log;
+        const std::int64_t before = StoredBalances(ADA).first;
+        ASSERT_TRUE(Spin()) << TraceText();
+        const std::int64_t booked = before - WholeEntries(machine->TotalBet());
+        const bool shown = FramesUntil(
+            [&] {
+                return !machine->IsSpinning && machine->endedSpining && StoredBalances(ADA).first == booked &&
+                       Label(BALANCE) == std::to_string(booked) && Label(winText) == "0" &&
+                       Label(TOTAL_WIN) == std::to_string(StoredBalances(ADA).second) + ".00";
+            },
+            3600);
+        EXPECT_TRUE(shown) << "stored " << StoredBalances(ADA).first << " and " << StoredBalances(ADA).second
+                           << "; balance " << Label(BALANCE) << ", win " << Label(winText) << ", total win "
+                           << Label(TOTAL_WIN) << "\n"
+                           << TraceText();
+        EXPECT_TRUE(log.Contains("spin result", Engine::LogLevel::Error)) << log.Text();
+        EXPECT_TRUE(log.Contains("Connection error")) << log.Text();
+        EXPECT_TRUE(log.Contains("SetLosingBetResponse: ")) << log.Text();
+    }
 }
 
 // The bet is booked, then answered `kind` (with `body` for a replaced answer).
@@ -364,11 +417,42 @@ TEST_F(CascadeMoney, APlayBookedWithoutAUsableAnswerIsFollowedByTheBalancesTheSe
          R"({"status":true,"balance":9.3e18,"win_balance":0})"},
         {"an answer that is not JSON", FaultKind::ReplaceAnswer, "<html><body>Bad gateway</body></html>"},
         {"an answer refusing the play", FaultKind::ReplaceAnswer, R"({"status":false})"},
+        {"a balance of -5", FaultKind::ReplaceAnswer,
+         R"({"status":true,"data":{"status":true,"balance":-5,"win_balance":0}})"},
+        {"a balance as text", FaultKind::ReplaceAnswer,
+         R"({"status":true,"data":{"status":true,"balance":"5","win_balance":0}})"},
     };
     for (const SpoiltAnswer& answer : answers) {
         SCOPED_TRACE(answer.name);
         SpoilTheNextAnswer(Faults(), "backend_7", "play", answer.kind, answer.body);
         PlayAndExpectTheServersBalance();
+    }
+}
+
+TEST_F(CascadeMoney, AResultWithAValuePastItsRangeIsToldAsAFailedPlayAtTheBalancesTheServerBooked)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string board = R"({"size":[4,3,2,2,3,4],"reels":[[1,2,3,4],[1,2,3],[1,2],[1,2],[1,2,3],[1,2,3,4]],)"
+                              R"("additionalReel":[0,1,2,3],"lines":[],"respins":[])";
+    const auto answer = [&](const std::string& compute, const std::string& boardMembers) {
+        return R"({"status":true,"data":{"status":true,"balance":1,"win_balance":0,"compute_data":{)" + compute +
+               R"(,"compute_result":{"reelsData":)" + board + boardMembers + "}}}}}";
+    };
+    const SpoiltAnswer answers[] = {
+        {"a reward of -500", Standin::FaultKind::ReplaceAnswer, answer(R"("reward":-500)", "")},
+        {"a reward of 1e300", Standin::FaultKind::ReplaceAnswer, answer(R"("reward":1e300)", "")},
+        {"a board multiplier of 0", Standin::FaultKind::ReplaceAnswer, answer(R"("reward":0)", R"(,"multiplier":0)")},
+    };
+    for (const SpoiltAnswer& spoilt : answers) {
+        SCOPED_TRACE(spoilt.name);
+        Engine::LogCapture log;
+        SpoilTheNextAnswer(Faults(), "backend_7", "play", spoilt.kind, spoilt.body);
+        PlayAndExpectTheServersBalance();
+        // Refused where the result is checked, or where the answer is read (a reward past an int).
+        EXPECT_TRUE(log.Contains("spin result refused", Engine::LogLevel::Error) ||
+                    log.Contains("Invalid json!", Engine::LogLevel::Error))
+            << log.Text();
+        EXPECT_TRUE(log.Contains("ConectionError")) << log.Text();
     }
 }
 
@@ -418,6 +502,10 @@ TEST_P(KenoMoney, ARoundBookedWithoutAUsableAnswerShowsTheServersBalanceWithinAS
         {"its answer lost", FaultKind::LoseAnswer, ""},
         {"an error status", FaultKind::BookedStatus, ""},
         {"an answer that is not JSON", FaultKind::ReplaceAnswer, "<html><body>Bad gateway</body></html>"},
+        {"a balance of -5", FaultKind::ReplaceAnswer, R"({"ResultJson":{"Status":true,"CurrentBalance":-5}})"},
+        {"a balance of null", FaultKind::ReplaceAnswer, R"({"ResultJson":{"Status":true,"CurrentBalance":null}})"},
+        {"a draw off the board", FaultKind::ReplaceAnswer,
+         R"({"ResultJson":{"Status":true,"CurrentBalance":5,"WinNumbers":[0,81]}})"},
     };
     for (const SpoiltAnswer& answer : answers) {
         SCOPED_TRACE(answer.name);

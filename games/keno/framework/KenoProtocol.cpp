@@ -1,6 +1,6 @@
 #include "games/keno/framework/KenoProtocol.h"
 
-#include "bridge/Money.h"
+#include "games/shell/AnswerValues.h"
 
 #include <charconv>
 #include <cmath>
@@ -63,13 +63,28 @@ Result<JsonValue> ParseObject(std::string_view text)
     return parsed;
 }
 
-// A money amount (see Ondrith::Common::IsMoneyAmount), or nothing for any other value.
+// An amount to show (see Shell::CheckAmounts: a money amount from 0), or nothing for any
+// other value.
 std::optional<double> MoneyOf(const JsonValue* value)
 {
     if (!value || !value->IsNumber()) return std::nullopt;
     const double d = value->AsDouble();
-    if (!Ondrith::Common::IsMoneyAmount(d)) return std::nullopt;
+    if (!Shell::CheckAmounts({{"", d}})) return std::nullopt;
     return d;
+}
+
+// Drawn numbers: each on the board, none twice.
+Result<void> CheckDrawn(const std::vector<int>& numbers, const char* what)
+{
+    std::vector<bool> seen(MAX_NUMBER + 1, false);
+    for (int n : numbers) {
+        if (!OnBoard(n))
+            return Engine::Error{std::string(what) + " holds " + std::to_string(n) + ", which is not on the board"};
+        if (seen[static_cast<std::size_t>(n)])
+            return Engine::Error{std::string(what) + " holds " + std::to_string(n) + " twice"};
+        seen[static_cast<std::size_t>(n)] = true;
+    }
+    return {};
 }
 
 } // namespace
@@ -220,25 +235,29 @@ Result<std::optional<UserBalances>> ReadUserInfoAnswer(std::string_view text)
     const JsonValue* user = parsed.Value().FindIgnoreCase("user");
     if (!user || user->IsNull()) return std::optional<UserBalances>{};
     if (!user->IsObject()) return Engine::Error{"user is not an object"};
+    // Both balances are there: one left out, read as 0, would show what the server does not hold.
     UserBalances balances;
-    if (const JsonValue* b = user->FindIgnoreCase("balance")) {
-        auto value = MoneyOf(b);
-        if (!value) return Engine::Error{"user.balance is not a money amount"};
-        balances.balance = *value;
-    }
-    if (const JsonValue* w = user->FindIgnoreCase("win_balance")) {
-        auto value = MoneyOf(w);
-        if (!value) return Engine::Error{"user.win_balance is not a money amount"};
-        balances.winBalance = *value;
-    }
+    auto value = MoneyOf(user->FindIgnoreCase("balance"));
+    if (!value) return Engine::Error{"user.balance is not a money amount"};
+    balances.balance = *value;
+    value = MoneyOf(user->FindIgnoreCase("win_balance"));
+    if (!value) return Engine::Error{"user.win_balance is not a money amount"};
+    balances.winBalance = *value;
     return std::optional<UserBalances>{balances};
 }
 
-Result<std::vector<int>> ReadBetListAnswer(std::string_view text)
+Result<std::vector<int>> ReadBetListAnswer(std::string_view text) { return Shell::ReadBetListText(text); }
+
+Result<std::vector<int>> ReadPayoutListAnswer(std::string_view text)
 {
     auto parsed = JsonValue::Parse(text);
     if (!parsed) return Engine::Error{parsed.ErrorMessage()};
-    return IntList(parsed.Value(), "the bet list");
+    auto list = IntList(parsed.Value(), "the payout list");
+    if (!list) return list;
+    for (int payout : list.Value()) {
+        if (auto ok = Shell::CheckAmounts({{"a payout", static_cast<double>(payout)}}); !ok) return ok.GetError();
+    }
+    return list;
 }
 
 Result<std::vector<std::vector<int>>> ReadPayoutTableAnswer(std::string_view text)
@@ -250,7 +269,18 @@ Result<std::vector<std::vector<int>>> ReadPayoutTableAnswer(std::string_view tex
     for (const JsonValue& row : parsed.Value().AsArray()) {
         auto values = IntList(row, "a pay-table row");
         if (!values) return Engine::Error{values.ErrorMessage()};
+        for (int pay : values.Value()) {
+            if (auto ok = Shell::CheckAmounts({{"a pay", static_cast<double>(pay)}}); !ok) return ok.GetError();
+        }
         table.push_back(std::move(values).Value());
+    }
+    // The page shows row n - 1 for n picks: every pick count the board takes needs its row,
+    // with a pay for each number of hits.
+    for (int picks = MIN_PICKS; picks <= MAX_PICKS; ++picks) {
+        const auto row = static_cast<std::size_t>(picks - 1);
+        if (row >= table.size() || table[row].size() < static_cast<std::size_t>(picks)) {
+            return Engine::Error{"the pay table has no full row for " + std::to_string(picks) + " picks"};
+        }
     }
     return table;
 }
@@ -269,13 +299,16 @@ Result<ResponceModel> ReadBetAnswer(std::string_view text)
     }
     if (const JsonValue* reward = result->FindIgnoreCase("Reward"); reward && !reward->IsNull()) {
         auto value = WholeOf<std::int64_t>(*reward);
-        if (!value) return Engine::Error{"Reward is not a whole number"};
+        if (!value || *value < 0) return Engine::Error{"Reward is not a whole number from 0"};
         model.payOut = *value;
     }
     if (const JsonValue* balance = result->FindIgnoreCase("CurrentBalance"); balance && !balance->IsNull()) {
         auto value = WholeOf<std::int64_t>(*balance);
-        if (!value) return Engine::Error{"CurrentBalance is not a whole number"};
+        if (!value || *value < 0) return Engine::Error{"CurrentBalance is not a whole number from 0"};
         model.balance = *value;
+    } else if (model.status) {
+        // Read as 0 it would show the player nothing left while the server holds the money.
+        return Engine::Error{"a round the answer accepts has no CurrentBalance"};
     }
     if (const JsonValue* win = result->FindIgnoreCase("CurrentWinBalance"); win && !win->IsNull()) {
         auto value = MoneyOf(win);
@@ -285,19 +318,13 @@ Result<ResponceModel> ReadBetAnswer(std::string_view text)
     if (const JsonValue* numbers = result->FindIgnoreCase("WinNumbers"); numbers && !numbers->IsNull()) {
         auto list = IntList(*numbers, "WinNumbers");
         if (!list) return Engine::Error{list.ErrorMessage()};
+        if (auto drawn = CheckDrawn(list.Value(), "WinNumbers"); !drawn) return drawn.GetError();
         model.winNumbers = std::move(list).Value();
-        for (int n : model.winNumbers) {
-            if (!OnBoard(n))
-                return Engine::Error{"WinNumbers holds " + std::to_string(n) + ", which is not on the board"};
-        }
     }
     if (const JsonValue* bonus = result->FindIgnoreCase("BonusGameNumbers"); bonus && !bonus->IsNull()) {
         auto list = IntList(*bonus, "BonusGameNumbers");
         if (!list) return Engine::Error{list.ErrorMessage()};
-        for (int n : list.Value()) {
-            if (!OnBoard(n))
-                return Engine::Error{"BonusGameNumbers holds " + std::to_string(n) + ", which is not on the board"};
-        }
+        if (auto drawn = CheckDrawn(list.Value(), "BonusGameNumbers"); !drawn) return drawn.GetError();
         model.bonusGameNumbers = std::move(list).Value();
     }
     if (const JsonValue* multipliers = result->FindIgnoreCase("Multipliers"); multipliers && !multipliers->IsNull()) {

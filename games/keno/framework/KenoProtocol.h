@@ -15,6 +15,9 @@ namespace Tarvolim::Keno {
 // The numbers of the board.
 constexpr int MIN_NUMBER = 1;
 constexpr int MAX_NUMBER = 80;
+// The numbers a round may pick.
+constexpr int MIN_PICKS = 4;
+constexpr int MAX_PICKS = 10;
 
 // One round's bet as the round controller asks for it.
 struct BetModel {
@@ -94,13 +97,17 @@ struct UserBalances {
     double winBalance = 0.0;
 };
 Engine::Result<std::optional<UserBalances>> ReadUserInfoAnswer(std::string_view text);
-// "getAvailableBets": the bet amounts.
+// "getAvailableBets": the bet amounts (Shell::ReadBetList: JSON numbers, each a stake).
 Engine::Result<std::vector<int>> ReadBetListAnswer(std::string_view text);
-// "getPayoutTable": row n-1 for n picks, column j-1 the multiple for j hits.
+// The wheel's and the vault's payout lists: whole numbers from 0.
+Engine::Result<std::vector<int>> ReadPayoutListAnswer(std::string_view text);
+// "getPayoutTable": row n-1 for n picks, column j-1 the multiple for j hits, each from 0; a
+// table without a row of at least n pays for each n from MIN_PICKS to MAX_PICKS is refused.
 Engine::Result<std::vector<std::vector<int>>> ReadPayoutTableAnswer(std::string_view text);
 // "bet": the round's result. Member names are matched without regard to case. An answer that
 // is not of this shape, names a drawn number, bonus number or multiplier cell outside the
-// board, or a multiplier cell that is not a decimal number or comes twice, is refused.
+// board or twice, a multiplier cell that is not a decimal number, a negative reward or
+// balance, or accepts the round without a balance, is refused.
 Engine::Result<ResponceModel> ReadBetAnswer(std::string_view text);
 
 } // namespace Tarvolim::Keno

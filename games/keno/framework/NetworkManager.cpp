@@ -1,7 +1,6 @@
 #include "games/keno/framework/NetworkManager.h"
 
 #include "engine/core/Log.h"
-#include "games/shell/BetList.h"
 #include "games/shell/PlayerMoney.h"
 
 namespace Tarvolim::Keno {
@@ -35,7 +34,7 @@ void NetworkManager::LoadFortuneWhellPayouts(int betIndex)
 {
     SendPostRequest(GetWheelOfFortunePayoutsRequest(Identity().uuid, Account(), betIndex),
                     [this](const std::string& text, const std::vector<std::uint8_t>&) {
-                        auto list = ReadBetListAnswer(text);
+                        auto list = ReadPayoutListAnswer(text);
                         if (!list) {
                             Engine::Log::Error("{}: the wheel payout list cannot be read: {}", Identity().gameName,
                                                list.ErrorMessage());
@@ -50,7 +49,7 @@ void NetworkManager::LoadAvailableVaultMinigamePayouts(int betIndex)
 {
     SendPostRequest(GetMinigamePayoutsRequest(Identity().uuid, Account(), betIndex),
                     [this](const std::string& text, const std::vector<std::uint8_t>&) {
-                        auto list = ReadBetListAnswer(text);
+                        auto list = ReadPayoutListAnswer(text);
                         if (!list) {
                             Engine::Log::Error("{}: the vault payout list cannot be read: {}", Identity().gameName,
                                                list.ErrorMessage());
@@ -146,12 +145,10 @@ void NetworkManager::LoadBets()
     SendReadRequest(
         GetAvailableBetsRequest(Identity().uuid, Account()),
         [this](const std::string& text, const std::vector<std::uint8_t>&) {
-            auto bets = ReadBetListAnswer(text);
             // An empty list would leave no bet level to select, an amount out of range no stake.
-            const auto usable =
-                bets ? Tarvolim::Shell::CheckBetList(bets.Value()) : Engine::Result<void>(bets.GetError());
-            if (!usable) {
-                Engine::Log::Error("{}: the bet list cannot be used: {}", Identity().gameName, usable.ErrorMessage());
+            auto bets = ReadBetListAnswer(text);
+            if (!bets) {
+                Engine::Log::Error("{}: the bet list cannot be used: {}", Identity().gameName, bets.ErrorMessage());
                 OnGameDataLoadFailedHandler();
                 return;
             }

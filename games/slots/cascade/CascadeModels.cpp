@@ -1,6 +1,7 @@
 #include "games/slots/cascade/CascadeModels.h"
 
 #include "bridge/Money.h"
+#include "games/shell/AnswerValues.h"
 
 #include <array>
 
@@ -34,6 +35,19 @@ Engine::Result<void> ReadMember(const Engine::JsonValue& object, std::string_vie
     const Engine::JsonValue* value = Member(object, key);
     if (!value) return {};
     return Engine::Json::ReadInto(*value, out);
+}
+
+Engine::Result<void> CheckBoardValues(const ReelsData& board, const std::string& where)
+{
+    if (auto ok = Shell::CheckMultiplier(where + " multiplier", board.multiplier, 1.0); !ok) return ok;
+    if (board.lines) {
+        for (const Lines& line : *board.lines) {
+            if (auto ok = Shell::CheckAmounts({{where + " line reward", static_cast<double>(line.reward)}}); !ok) {
+                return ok;
+            }
+        }
+    }
+    return {};
 }
 
 Engine::Result<void> ValidateOne(const ReelsData& board, const std::vector<int>& sizes, int symbolCount,
@@ -71,6 +85,49 @@ Engine::Result<Engine::JsonValue> ReadEnvelopeData(std::string_view text)
     return *data;
 }
 
+Engine::Result<std::vector<int>> ReadBetListAnswer(std::string_view text)
+{
+    auto envelopeData = ReadEnvelopeData(text);
+    if (!envelopeData) return envelopeData.GetError();
+    auto data = DataValue(envelopeData.Value());
+    if (!data) return data.GetError();
+    return Shell::ReadBetList(data.Value());
+}
+
+Engine::Result<PlayerResponseModel> ReadUserInfoAnswer(std::string_view text)
+{
+    auto envelopeData = ReadEnvelopeData(text);
+    if (!envelopeData) return envelopeData.GetError();
+    auto data = DataValue(envelopeData.Value());
+    if (!data) return data.GetError();
+    auto model = Engine::Json::FromValue<PlayerResponseModel>(data.Value());
+    if (!model || !model->user) return model;
+    if (const Engine::JsonValue* user = Member(data.Value(), "user")) {
+        if (auto numbers = Shell::RequireNumbers(*user, {"balance", "win_balance"}, Shell::Presence::Required);
+            !numbers) {
+            return numbers.GetError();
+        }
+    }
+    if (auto money =
+            Shell::CheckAmounts({{"balance", model->user->balance}, {"win_balance", model->user->win_balance}});
+        !money) {
+        return money.GetError();
+    }
+    return model;
+}
+
+Engine::Result<void> CheckPayTable(const std::vector<GameInfoStatsItem>& items)
+{
+    for (const GameInfoStatsItem& item : items) {
+        if (!item.rewards) continue;
+        for (const GameInfoStatsRewardItem& reward : *item.rewards) {
+            if (auto ok = Shell::CheckCount("a reward's symbol count", reward.amount, 30); !ok) return ok;
+            if (auto ok = Shell::CheckMultiplier("a reward", reward.reward, 0.0); !ok) return ok;
+        }
+    }
+    return {};
+}
+
 Engine::Result<BetResponseModel> ReadBetResponse(std::string_view text)
 {
     auto envelopeData = ReadEnvelopeData(text);
@@ -82,6 +139,8 @@ Engine::Result<BetResponseModel> ReadBetResponse(std::string_view text)
     if (!value.IsObject()) return Engine::MakeError("the bet answer is not an object");
 
     BetResponseModel model;
+    if (auto numbers = Shell::RequireNumbers(value, {"balance", "win_balance"}, Shell::Presence::Optional); !numbers)
+        return numbers.GetError();
     if (auto r = ReadMember(value, "balance", model.balance); !r) return r.GetError();
     if (auto r = ReadMember(value, "win_balance", model.win_balance); !r) return r.GetError();
     if (auto r = ReadMember(value, "compute_data", model.compute_data); !r) return r.GetError();
@@ -100,6 +159,11 @@ Engine::Result<BetResponseModel> ReadBetResponse(std::string_view text)
         model.compute_data->balance = model.balance;
         model.compute_data->winBalance = model.win_balance;
         const Engine::JsonValue* compute = Member(value, "compute_data");
+        if (auto numbers = compute ? Shell::RequireNumbers(*compute, {"reward"}, Shell::Presence::Optional)
+                                   : Engine::Result<void>();
+            !numbers) {
+            return numbers.GetError();
+        }
         const Engine::JsonValue* result = compute ? Member(*compute, "compute_result") : nullptr;
         const Engine::JsonValue* reels = result ? Member(*result, "reelsData") : nullptr;
         const Engine::JsonValue* board = reels ? Member(*reels, "reels") : nullptr;
@@ -107,6 +171,19 @@ Engine::Result<BetResponseModel> ReadBetResponse(std::string_view text)
     }
     model.status = model.balance >= 0.0;
     if (auto r = ReadMember(value, "status", model.status); !r) return r.GetError();
+    // A play the answer accepts carries balances to show; a refusal's are not read.
+    if (model.status) {
+        if (auto numbers = Shell::RequireNumbers(value, {"balance", "win_balance"}, Shell::Presence::Required);
+            !numbers) {
+            return numbers.GetError();
+        }
+        if (auto money = Shell::CheckAmounts({{"balance", model.balance}, {"win_balance", model.win_balance}});
+            !money) {
+            return money.GetError();
+        }
+        const JackpotResponse jackpot = model.jackpot_won_resp.value_or(JackpotResponse{});
+        if (auto won = Shell::CheckJackpotWin(jackpot.level, jackpot.value); !won) return won.GetError();
+    }
     return model;
 }
 
@@ -131,12 +208,16 @@ Engine::Result<void> ValidateBoard(const ComputeData& data, int symbolCount)
         if (s < 2 || s > 4) return Engine::MakeError("column size " + std::to_string(s) + " is not 2 to 4");
     }
     if (auto ok = ValidateOne(r, r.size, symbolCount, "the result board"); !ok) return ok;
+    if (auto ok = CheckBoardValues(r, "the result board's"); !ok) return ok;
     for (std::size_t i = 0; i < r.respins.size(); ++i) {
-        if (auto ok = ValidateOne(r.respins[i], r.size, symbolCount, "cascade step " + std::to_string(i + 1)); !ok) {
-            return ok;
-        }
+        const std::string step = "cascade step " + std::to_string(i + 1);
+        if (auto ok = ValidateOne(r.respins[i], r.size, symbolCount, step); !ok) return ok;
+        if (auto ok = CheckBoardValues(r.respins[i], step + "'s"); !ok) return ok;
     }
-    return {};
+    const BonusGameData& bonus = data.compute_result.bonusGamesData;
+    if (auto ok = Shell::CheckAmounts({{"reward", static_cast<double>(data.reward)}}); !ok) return ok;
+    if (auto ok = Shell::CheckCount("freeSpins", bonus.freeSpins, Shell::MAX_FREE_SPINS); !ok) return ok;
+    return Shell::CheckMultiplier("the free spins' multiplier", bonus.multiplier, 0.0);
 }
 
 } // namespace Tarvolim::Cascade

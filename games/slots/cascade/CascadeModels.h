@@ -191,6 +191,15 @@ Engine::Result<T> ParseJson(std::string_view text)
     return Engine::Json::FromValue<T>(data.Value());
 }
 
+// "getAvailableBets": the bet list in the envelope's `data`, JSON numbers only, every amount a
+// stake (Shell::ReadBetList).
+Engine::Result<std::vector<int>> ReadBetListAnswer(std::string_view text);
+// "userInfo": the balances JSON numbers and money from 0 (Shell::CheckAmounts).
+Engine::Result<PlayerResponseModel> ReadUserInfoAnswer(std::string_view text);
+// The pay table of "getAvailableElements": every symbol count from 0 to 30 (the cells of the
+// board) and every reward a multiple of the bet from 0 to Shell::MAX_MULTIPLIER.
+Engine::Result<void> CheckPayTable(const std::vector<GameInfoStatsItem>& items);
+
 // The play or buy-bonus answer, read in two passes. A `data` that is null gives an empty
 // model (status false) without an error.
 Engine::Result<BetResponseModel> ReadBetResponse(std::string_view text);
@@ -200,7 +209,10 @@ Engine::Result<ComputeData> ReadComputeData(std::string_view text);
 
 // Whether every board of `data` (the result and its steps) is one the machine can show: six
 // columns of 2 to 4 cells matching their sizes, four top-reel cells and symbol ids below
-// `symbolCount`. The error names the first fault.
+// `symbolCount`; and whether its values are in range: the reward and each line's reward money
+// from 0, each board's multiplier 1 to Shell::MAX_MULTIPLIER, the free spins a count to
+// Shell::MAX_FREE_SPINS and their multiplier 0 to Shell::MAX_MULTIPLIER. The error names the
+// first fault.
 Engine::Result<void> ValidateBoard(const ComputeData& data, int symbolCount);
 
 } // namespace Tarvolim::Cascade

@@ -92,6 +92,9 @@ void GameInfoStats::Ask()
     _request(
         [this](const std::string& text) {
             auto answer = Engine::Json::Read<PayTableAnswer>(text);
+            if (answer) {
+                if (auto usable = CheckPayTable(answer->data); !usable) answer = usable.GetError();
+            }
             if (!answer) {
                 Engine::Log::Error("OnGetAvailableBetMultipliersFail, ERROR: {}", answer.ErrorMessage());
                 _pendingUpdate = true;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/TweenManager.h"
 #include "games/shell/GameTweens.h"
+#include "games/shell/AnswerValues.h"
 #include "games/shell/PlayerMoney.h"
 
 #include <algorithm>
@@ -381,6 +382,8 @@ void SlotsMachineController::HandleBetResponse(const ComputeData& result)
     }
     if (auto valid = ValidateBoard(result, _c.def->symbolCount); !valid) {
         Engine::Log::Error("{}: spin result refused: {}", _c.def->identity.gameName, valid.ErrorMessage());
+        // Told as a play that failed; the backend client asks for the balances it booked.
+        ConectionError();
         if (_c.playAbandoned) _c.playAbandoned();
         SetLosingBetResponse();
         return;
@@ -811,8 +814,11 @@ void SlotsMachineController::ShowWinnerPopup(double earned, int bet, float durat
 void SlotsMachineController::TriggerBonus(const BonusGameData& bonus)
 {
     if (_isBonusGameActive) {
-        _freeSpinsLeft += bonus.freeSpins;
-        _multiplier += bonus.multiplier;
+        // Each answer's values are in range; their sums are held there too.
+        _freeSpinsLeft = static_cast<int>(
+            std::min<std::int64_t>(std::int64_t{_freeSpinsLeft} + bonus.freeSpins, Shell::MAX_FREE_SPINS));
+        _multiplier =
+            static_cast<int>(std::min(static_cast<double>(_multiplier) + bonus.multiplier, Shell::MAX_MULTIPLIER));
         return;
     }
     _isBonusGameActive = true;

@@ -1,9 +1,8 @@
 #include "games/slots/cascade/TarvolimApiController.h"
 
-#include "bridge/Money.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
-#include "games/shell/BetList.h"
+#include "games/shell/AnswerValues.h"
 
 #include <charconv>
 
@@ -71,15 +70,10 @@ namespace {
 // The userInfo answer's user with its balances, or an error for one that cannot be read.
 Engine::Result<User> ReadUserInfo(const std::string& text)
 {
-    auto model = ParseJson<PlayerResponseModel>(text);
+    auto model = ReadUserInfoAnswer(text);
     if (!model) return model.GetError();
     if (!model->user) return Engine::MakeError("no user");
-    const User& user = *model->user;
-    if (auto money = Ondrith::Common::CheckMoney({{"balance", user.balance}, {"win_balance", user.win_balance}});
-        !money) {
-        return money.GetError();
-    }
-    return user;
+    return *model->user;
 }
 
 } // namespace
@@ -138,10 +132,9 @@ void TarvolimApiController::GetAvailableBets()
         body,
         [this](const std::string& text, const auto&) {
             _betChangeSubscribed = true;
-            auto bets = ParseJson<std::vector<int>>(text);
-            const auto usable = bets ? Shell::CheckBetList(bets.Value()) : Engine::Result<void>(bets.GetError());
-            if (!usable) {
-                Engine::Log::Error("get Available Bets error {}", usable.ErrorMessage());
+            auto bets = ReadBetListAnswer(text);
+            if (!bets) {
+                Engine::Log::Error("get Available Bets error {}", bets.ErrorMessage());
                 OnGameDataLoadFailedHandler();
                 return;
             }
@@ -258,8 +251,7 @@ bool TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
     } else if (callback) {
         callback(true);
     }
-    GameHolderTool::SetDataByType(DataType::UpdateJackpot, Payload{bet.jackpot_activation_time, bet.current_time,
-                                                                   std::int32_t{_machine->TotalBet()}});
+    SendJackpotStatus(bet.jackpot_activation_time, bet.current_time, std::int32_t{_machine->TotalBet()});
     if (bet.compute_data && bet.compute_data->hasBoard) _machine->HandleBetResponse(*bet.compute_data);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "games/slots/payline/FeatureModule.h"
 #include "games/slots/payline/GameInterfacePage.h"
 #include "games/slots/payline/SlotsMachineController.h"
+#include "games/slots/payline/SpinResult.h"
 #include "games/shell/SoundController.h"
 #include "games/slots/payline/ViewLookup.h"
 #include "games/slots/common/MoneyDisplay.h"
@@ -227,6 +228,10 @@ void GameInfoStats::GetDataFromServer()
 void GameInfoStats::OnSuccess(const std::string& json)
 {
     auto model = Engine::Json::Read<GameInfoStatsModel>(json);
+    if (model) {
+        if (auto usable = CheckPayTable(model.Value(), _machine ? _machine->Def().reelCount : 5); !usable)
+            model = usable.GetError();
+    }
     if (!model) {
         Engine::Log::Error("GameInfoStats: the pay table answer cannot be read: {}", model.ErrorMessage());
         return;

@@ -531,6 +531,14 @@ void SlotsMachineController::HandleBetResponse(const SpinResultData& data)
     });
 }
 
+void SlotsMachineController::SpinResultRefused()
+{
+    if (!IsSpinning || _gotEndMatrix || !FieldLive()) return;
+    // Told as a bet that failed: no balance comes of it, the backend client asks for them.
+    ConectionError();
+    SetLosingBetResponse();
+}
+
 bool SlotsMachineController::HandleSpinResult(const SpinResultData& data)
 {
     if (data.resultMatrix.empty()) {

@@ -219,6 +219,7 @@ public:
     // A result from the backend: its balances wait for the end of the spin, its stop indices
     // end the spin.
     void HandleBetResponse(const SpinResultData& data) override;
+    void SpinResultRefused() override;
     // Holds the spin's end for the jackpot popup, or (`jackpotWinStopsAutospin`) switches
     // autospin off instead and waits for nothing.
     void SetJackpotResultOpen() override;

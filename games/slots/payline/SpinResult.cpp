@@ -1,6 +1,6 @@
 #include "games/slots/payline/SpinResult.h"
 
-#include "bridge/Money.h"
+#include "games/shell/AnswerValues.h"
 #include "engine/json/Json.h"
 #include "engine/json/Number.h"
 #include "games/shell/PlayerMoney.h"
@@ -121,7 +121,18 @@ SpinResultParser::State SpinResultParser::Step()
     }
     switch (_phase) {
     case Phase::Header: {
-        auto model = Engine::Json::Read<SpinResultOptimizedModel>(_text, Engine::JsonKeys::Exact);
+        auto parsed = Engine::JsonValue::Parse(_text);
+        auto model = parsed ? Engine::Json::FromValue<SpinResultOptimizedModel>(parsed.Value(), Engine::JsonKeys::Exact)
+                            : Engine::Result<SpinResultOptimizedModel>(parsed.GetError());
+        if (model && model->status) {
+            // Money as text ("5"), null or left out is refused: read as 0 it would show what the
+            // server does not hold.
+            if (auto numbers = Shell::RequireNumbers(parsed.Value(), {"curBal", "curWinBal", "rew"},
+                                                     Shell::Presence::Required, true);
+                !numbers) {
+                model = numbers.GetError();
+            }
+        }
         if (!model) {
             return Fail("spin result is not readable: " + model.ErrorMessage());
         }
@@ -244,12 +255,11 @@ Engine::Result<void> ValidateSpinResult(const SpinResultData& result, const std:
                 fmt::format("stop index {} of reel {} is outside its strip (length {})", stop, reel, strips[reel].size()));
         }
     }
-    if (auto money = Ondrith::Common::CheckMoney(
+    if (auto money = Shell::CheckAmounts(
             {{"rew", result.totalReward}, {"curBal", result.currentBalance}, {"curWinBal", result.currentWinBalance}});
         !money) {
         return money;
     }
-    if (result.totalReward < 0.0) return Engine::MakeError("a negative reward");
     if (result.winLines.size() > static_cast<std::size_t>(def.lineCount)) {
         return Engine::MakeError(fmt::format("{} win lines for {} lines", result.winLines.size(), def.lineCount));
     }
@@ -257,9 +267,7 @@ Engine::Result<void> ValidateSpinResult(const SpinResultData& result, const std:
         if (line.lineIndex < 0 || line.lineIndex >= def.lineCount) {
             return Engine::MakeError(fmt::format("line index {} outside 0 to {}", line.lineIndex, def.lineCount - 1));
         }
-        if (!Ondrith::Common::IsMoneyAmount(line.winValue) || line.winValue < 0.0) {
-            return Engine::MakeError(fmt::format("win value of line {} is not a plain amount", line.lineIndex));
-        }
+        if (auto win = Shell::CheckAmounts({{"the win of a line", line.winValue}}); !win) return win;
         if (line.winnersIcons.empty() || line.winnersIcons.size() > strips.size()) {
             return Engine::MakeError(fmt::format("line {} has {} icons", line.lineIndex, line.winnersIcons.size()));
         }
@@ -272,6 +280,21 @@ Engine::Result<void> ValidateSpinResult(const SpinResultData& result, const std:
     }
     for (const SpinResultWinItem& shell : result.shellInfo) {
         if (auto ok = ValidateCell(shell, strips, def, "a shell"); !ok) return ok;
+    }
+    return {};
+}
+
+Engine::Result<void> CheckPayTable(const GameInfoStatsModel& table, int reelCount)
+{
+    for (double multiplier : table.multipliers) {
+        if (auto ok = Shell::CheckMultiplier("a pay multiplier", multiplier, 0.0); !ok) return ok;
+        if (multiplier == 0.0) return Engine::MakeError("a pay multiplier of 0");
+    }
+    for (const GameInfoStatsItem& item : table.itemsRewards) {
+        for (const GameInfoStatsRewardItem& reward : item.rewards) {
+            if (auto ok = Shell::CheckCount("a pay's symbol count", reward.count, reelCount); !ok) return ok;
+            if (auto ok = Shell::CheckAmounts({{"a pay", static_cast<double>(reward.money)}}); !ok) return ok;
+        }
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Result.h"
 #include "games/shell/Fwd.h"
 #include "games/slots/payline/PaylineDef.h"
+#include "games/slots/payline/ProtocolModels.h"
 
 #include <memory>
 #include <string>
@@ -114,6 +115,11 @@ SpinResultData GetFailedSpinData(const Shell::Player& player, int reelCount);
 // view. The message names the first thing that does not fit.
 Engine::Result<void> ValidateSpinResult(const SpinResultData& result, const std::vector<std::vector<int>>& strips,
                                         const PaylineDef& def);
+
+// Whether the pay table of getAvailableBetMultipliers can be shown: every pay multiplier a
+// positive number up to Shell::MAX_MULTIPLIER, every symbol count from 0 to the reel count
+// and every pay an amount from 0 (Shell::CheckAmounts). The message names the first that is not.
+Engine::Result<void> CheckPayTable(const GameInfoStatsModel& table, int reelCount);
 
 // The stop index of a losing window on `strip`: the first of 1, 2, .., L-1, 0 whose three
 // visible symbols hold neither the bonus symbol nor a wild and, unless

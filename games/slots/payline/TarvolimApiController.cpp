@@ -3,7 +3,7 @@
 #include "bridge/Money.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
-#include "games/shell/BetList.h"
+#include "games/shell/AnswerValues.h"
 #include "games/slots/payline/ProtocolModels.h"
 
 namespace Tarvolim::Slots {
@@ -52,14 +52,54 @@ namespace {
 // The userInfo answer with its balances, or an error for one that cannot be read.
 Engine::Result<PlayerResponseUser> ReadUserInfo(const std::string& text)
 {
-    auto model = Engine::Json::Read<PlayerResponseModel>(text);
+    auto parsed = Engine::JsonValue::Parse(text);
+    if (!parsed) return parsed.GetError();
+    auto model = Engine::Json::FromValue<PlayerResponseModel>(parsed.Value());
     if (!model) return model.GetError();
     if (!model->user) return Engine::MakeError("no user");
+    const Engine::JsonValue* record = parsed.Value().IsObject() ? parsed.Value().FindIgnoreCase("user") : nullptr;
+    if (auto numbers = record ? Shell::RequireNumbers(*record, {"balance", "win_balance"}, Shell::Presence::Required)
+                              : Engine::Result<void>();
+        !numbers) {
+        return numbers.GetError();
+    }
     const PlayerResponseUser& user = *model->user;
-    if (auto money = CheckMoney({{"balance", user.balance}, {"win_balance", user.win_balance}}); !money) {
+    if (auto money = Shell::CheckAmounts({{"balance", user.balance}, {"win_balance", user.win_balance}}); !money) {
         return money.GetError();
     }
     return user;
+}
+
+} // namespace
+
+namespace {
+
+// getInitialMatrix: one strip per reel, each of 3 to Shell::MAX_STRIP_CELLS cells of symbol ids
+// of the game, as JSON numbers.
+Engine::Result<std::vector<std::vector<int>>> ReadStrips(const std::string& text, const PaylineDef& def)
+{
+    auto parsed = Engine::JsonValue::Parse(text);
+    if (!parsed) return parsed.GetError();
+    if (!parsed.Value().IsArray()) return Engine::MakeError("the strips are not a list");
+    std::vector<std::vector<int>> strips;
+    for (const Engine::JsonValue& row : parsed.Value().AsArray()) {
+        auto strip = Shell::ReadWholeNumbers(row, "a strip");
+        if (!strip) return strip.GetError();
+        if (strip->size() < 3 || strip->size() > Shell::MAX_STRIP_CELLS) {
+            return Engine::MakeError("a strip of " + std::to_string(strip->size()) + " cells");
+        }
+        for (int id : strip.Value()) {
+            if (auto ok = Shell::CheckIndex("symbol id", id, static_cast<std::size_t>(def.symbolCount)); !ok) {
+                return ok.GetError();
+            }
+        }
+        strips.push_back(std::move(strip).Value());
+    }
+    if (static_cast<int>(strips.size()) != def.reelCount) {
+        return Engine::MakeError(std::to_string(strips.size()) + " strips for " + std::to_string(def.reelCount) +
+                                 " reels");
+    }
+    return strips;
 }
 
 } // namespace
@@ -101,7 +141,7 @@ void TarvolimApiController::GetInitialMatrix()
     SendReadRequest(
         Requests::GetInitialMatrix(_def.identity, Account()),
         [this](const std::string& text, const auto&) {
-            auto strips = Engine::Json::Read<std::vector<std::vector<int>>>(text);
+            auto strips = ReadStrips(text, _def);
             if (!strips) {
                 Engine::Log::Error("get initial matrix error {}", strips.ErrorMessage());
                 OnGameDataLoadFailedHandler();
@@ -141,11 +181,10 @@ void TarvolimApiController::GetAvailableBets()
     SendReadRequest(
         Requests::GetAvailableBets(_def.identity, Account()),
         [this](const std::string& text, const auto&) {
-            auto bets = Engine::Json::Read<std::vector<int>>(text);
-            const auto usable = bets ? Shell::CheckBetList(bets.Value()) : Engine::Result<void>(bets.GetError());
-            if (!usable) {
+            auto bets = Shell::ReadBetListText(text);
+            if (!bets) {
                 // Nothing can be staked: the game cannot start.
-                Engine::Log::Error("get Available Bets error {}", usable.ErrorMessage());
+                Engine::Log::Error("get Available Bets error {}", bets.ErrorMessage());
                 OnGameDataLoadFailedHandler();
                 return;
             }
@@ -255,15 +294,22 @@ bool TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
         return false;
     }
     BetResponseModel bet;
-    auto read = Engine::Json::Read<BetResponseModel>(envelope->betJson);
+    auto outcomeJson = Engine::JsonValue::Parse(envelope->betJson);
+    auto numbers = outcomeJson ? Shell::RequireNumbers(outcomeJson.Value(), {"balance", "win_balance"},
+                                                       Shell::Presence::NullIsAbsent)
+                               : Engine::Result<void>(outcomeJson.GetError());
+    auto read = numbers ? Engine::Json::FromValue<BetResponseModel>(outcomeJson.Value())
+                        : Engine::Result<BetResponseModel>(numbers.GetError());
     if (read) {
+        // A negative balance is no amount to show: the last known ones stay (below).
         const BetResponseModel& outcome = read.Value();
-        const double jackpot = outcome.jackpot_won_resp ? outcome.jackpot_won_resp->value : 0.0;
-        if (auto money = CheckMoney({{"balance", outcome.balance.value_or(0.0)},
-                                     {"win_balance", outcome.win_balance.value_or(0.0)},
-                                     {"jackpot_won_resp.value", jackpot}});
+        const JackpotResponse jackpot = outcome.jackpot_won_resp.value_or(JackpotResponse{});
+        if (auto money = CheckMoney(
+                {{"balance", outcome.balance.value_or(0.0)}, {"win_balance", outcome.win_balance.value_or(0.0)}});
             !money) {
             read = money.GetError();
+        } else if (auto won = Shell::CheckJackpotWin(jackpot.level, jackpot.value); !won) {
+            read = won.GetError();
         }
     }
     if (read) {
@@ -297,8 +343,7 @@ bool TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
             if (!refreshSent) UpdateUserInfo();
         }
     }
-    GameHolderTool::SetDataByType(DataType::UpdateJackpot, Payload{bet.jackpot_activation_time, bet.current_time,
-                                                                   static_cast<std::int32_t>(_machine->TotalBet())});
+    SendJackpotStatus(bet.jackpot_activation_time, bet.current_time, static_cast<std::int32_t>(_machine->TotalBet()));
     if (!envelope->matrixJson.empty()) {
         _parses.push_back({_bets.Latest(), std::make_unique<SpinResultParser>(envelope->matrixJson)});
     }
@@ -325,14 +370,17 @@ void TarvolimApiController::UpdateParses()
         if (state == SpinResultParser::State::Failed) {
             Engine::Log::Error("{}: spin result unreadable: {}", _def.identity.gameName, done.parser->Error());
             Engine::Log::Error("Failed to receive data! \n{}", done.parser->Text());
-            result = SubstituteResult();
-        } else if (!done.parser->Result().status) {
+            RefuseResult(done.sequence);
+            continue;
+        }
+        if (!done.parser->Result().status) {
             Engine::Log::Error("Failed to receive data! \n{}", done.parser->Text());
             result = SubstituteResult();
         } else if (auto valid = ValidateSpinResult(done.parser->Result(), _initialMatrix, _def); !valid) {
             Engine::Log::Error("{}: spin result refused: {}", _def.identity.gameName, valid.ErrorMessage());
             Engine::Log::Error("Failed to receive data! \n{}", done.parser->Text());
-            result = SubstituteResult();
+            RefuseResult(done.sequence);
+            continue;
         } else {
             result = done.parser->Result();
         }
@@ -340,6 +388,15 @@ void TarvolimApiController::UpdateParses()
             _machine->HandleBetResponse(result);
         }
     }
+}
+
+void TarvolimApiController::RefuseResult(std::uint64_t sequence)
+{
+    if (!_machine) return;
+    // The bet was booked, and during free spins its balances come only with the result: the
+    // balances shown are put right from the server's, never from the refused result.
+    _machine->SpinResultRefused();
+    UpdateUserInfo(sequence);
 }
 
 void TarvolimApiController::GetAvailableBetMultipliers(Shell::OnCompleteRequest onSuccess, Shell::OnErrorRequest onFail)

@@ -30,6 +30,9 @@ public:
     virtual void SetBets(const std::vector<int>& bets) = 0;
     // A parsed (or empty) result for the running spin.
     virtual void HandleBetResponse(const SpinResultData& result) = 0;
+    // The running spin's result came but cannot be used (unreadable, or a value outside its
+    // range): the spin ends as one whose bet failed does.
+    virtual void SpinResultRefused() = 0;
     // Set when a bet answer carries a jackpot win.
     virtual void SetJackpotResultOpen() = 0;
     // Lobby notices the machine acts on (popup closed, reconnected, bet update).
@@ -94,8 +97,11 @@ private:
     // The answer to bet `sequence` will not come: unless a later bet's answer brings them,
     // the balances the server holds are asked for again, once per lost bet.
     void RefreshAfterLostBet(std::uint64_t sequence);
-    // The substitute for a refused, unreadable or invalid result.
+    // The substitute for a result whose status is false.
     SpinResultData SubstituteResult() const;
+    // The result of bet `sequence` cannot be used: the machine ends the spin as a failed bet,
+    // and the balances the server booked with it are asked for.
+    void RefuseResult(std::uint64_t sequence);
     void TryStart();
 
     const PaylineDef& _def;

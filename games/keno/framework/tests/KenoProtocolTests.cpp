@@ -114,8 +114,9 @@ TEST(KenoProtocol, BetAnswersThatCannotBeShownAreRefused)
 
 TEST(KenoProtocol, MissingOrEmptyMultipliersGiveNoCells)
 {
-    for (const char* text : {R"({"ResultJson":{"Status":true}})", R"({"ResultJson":{"Status":true,"Multipliers":{}}})",
-                             R"({"ResultJson":{"Status":true,"Multipliers":[]}})"}) {
+    for (const char* text : {R"({"ResultJson":{"Status":true,"CurrentBalance":5}})",
+                             R"({"ResultJson":{"Status":true,"CurrentBalance":5,"Multipliers":{}}})",
+                             R"({"ResultJson":{"Status":true,"CurrentBalance":5,"Multipliers":[]}})"}) {
         SCOPED_TRACE(text);
         auto model = ReadBetAnswer(text);
         ASSERT_TRUE(model);
@@ -153,8 +154,104 @@ TEST(KenoProtocol, AnAmountWhoseWholeEntriesDoNotFitSixtyFourBitsMakesTheAnswerU
     auto largest = ReadUserInfoAnswer(cases[0].text);
     ASSERT_TRUE(largest && largest.Value());
     EXPECT_EQ(largest.Value()->balance, 9223372036854774784.0);
-    EXPECT_TRUE(ReadBetAnswer(R"({"ResultJson":{"Status":true,"CurrentWinBalance":1e15}})"));
-    EXPECT_FALSE(ReadBetAnswer(R"({"ResultJson":{"Status":true,"CurrentWinBalance":1e308}})"));
+    EXPECT_TRUE(ReadBetAnswer(R"({"ResultJson":{"Status":true,"CurrentBalance":0,"CurrentWinBalance":1e15}})"));
+    EXPECT_FALSE(ReadBetAnswer(R"({"ResultJson":{"Status":true,"CurrentBalance":0,"CurrentWinBalance":1e308}})"));
+}
+
+// A pay table of rows 1 to 10 picks, row n with n pays, whose row for `picks` is `row`.
+std::string PayTableWith(int picks, const std::string& row)
+{
+    std::string table = "[";
+    for (int n = 1; n <= MAX_PICKS; ++n) {
+        if (n > 1) table += ",";
+        if (n == picks) {
+            table += row;
+            continue;
+        }
+        table += "[";
+        for (int j = 1; j <= n; ++j) table += (j > 1 ? ",0" : "0");
+        table += "]";
+    }
+    return table + "]";
+}
+
+TEST(KenoValues, EveryValueIsTakenInItsRangeAndRefusedPastIt)
+{
+    enum class Reader { Bet, UserInfo, BetList, PayTable, Payouts, Bonus };
+    struct Row {
+        const char* name;
+        Reader reader;
+        std::string answer;
+        bool taken;
+    };
+    const std::string round = R"({"ResultJson":{"Status":true,"CurrentWinBalance":0,)";
+    const Row rows[] = {
+        // The round's balance and reward: whole entries from 0; the balance there when accepted.
+        {"balance 0", Reader::Bet, round + R"("CurrentBalance":0,"Reward":0}})", true},
+        {"balance -5", Reader::Bet, round + R"("CurrentBalance":-5,"Reward":0}})", false},
+        {"balance 1e300", Reader::Bet, round + R"("CurrentBalance":1e300,"Reward":0}})", false},
+        {"balance as text", Reader::Bet, round + R"("CurrentBalance":"5","Reward":0}})", false},
+        {"balance null", Reader::Bet, round + R"("CurrentBalance":null,"Reward":0}})", false},
+        {"balance missing", Reader::Bet, round + R"("Reward":0}})", false},
+        {"a refusal without a balance", Reader::Bet, R"({"ResultJson":{"Status":false}})", true},
+        {"reward -7", Reader::Bet, round + R"("CurrentBalance":5,"Reward":-7}})", false},
+        {"reward 1e300", Reader::Bet, round + R"("CurrentBalance":5,"Reward":1e300}})", false},
+        {"win balance -0.5", Reader::Bet,
+         R"({"ResultJson":{"Status":true,"CurrentBalance":5,"CurrentWinBalance":-0.5}})", false},
+        // The draw: numbers 1 to 80, none twice.
+        {"draw 1 and 80", Reader::Bet, round + R"("CurrentBalance":5,"WinNumbers":[1,80]}})", true},
+        {"draw 0", Reader::Bet, round + R"("CurrentBalance":5,"WinNumbers":[0]}})", false},
+        {"draw 81", Reader::Bet, round + R"("CurrentBalance":5,"WinNumbers":[81]}})", false},
+        {"draw twice", Reader::Bet, round + R"("CurrentBalance":5,"WinNumbers":[7,7]}})", false},
+        {"draw as text", Reader::Bet, round + R"("CurrentBalance":5,"WinNumbers":["7"]}})", false},
+        {"bonus ball twice", Reader::Bet, round + R"("CurrentBalance":5,"BonusGameNumbers":[3,3]}})", false},
+        {"multiplier cell 81", Reader::Bet, round + R"("CurrentBalance":5,"Multipliers":{"81":1}}})", false},
+        // userInfo: money from 0, JSON numbers.
+        {"user 0", Reader::UserInfo, R"({"user":{"balance":0,"win_balance":0}})", true},
+        {"user -50", Reader::UserInfo, R"({"user":{"balance":-50,"win_balance":0}})", false},
+        {"user win -12.5", Reader::UserInfo, R"({"user":{"balance":50,"win_balance":-12.5}})", false},
+        {"user null", Reader::UserInfo, R"({"user":{"balance":null,"win_balance":0}})", false},
+        {"user as text", Reader::UserInfo, R"({"user":{"balance":"50","win_balance":0}})", false},
+        {"user without a win balance", Reader::UserInfo, R"({"user":{"balance":50}})", false},
+        // The bet list: JSON numbers, each a stake of 1 to 100000000 entries.
+        {"bets 1 to 100000000", Reader::BetList, "[1,100000000]", true},
+        {"bets as text", Reader::BetList, R"(["5"])", false},
+        {"bets 0", Reader::BetList, "[0]", false},
+        {"bets 100000001", Reader::BetList, "[100000001]", false},
+        {"bets 0.01", Reader::BetList, "[0.01]", false},
+        // The pay table: a row of n pays for each n from 4 to 10 picks, each pay from 0.
+        {"pays 0", Reader::PayTable, PayTableWith(4, "[0,0,0,0]"), true},
+        {"pays -7", Reader::PayTable, PayTableWith(5, "[-7,-7,-7,-7,-80]"), false},
+        {"pay as text", Reader::PayTable, PayTableWith(5, R"([0,0,0,0,"80"])"), false},
+        {"a row short of its picks", Reader::PayTable, PayTableWith(10, "[0,0,0]"), false},
+        {"no row for 10 picks", Reader::PayTable, "[[0],[0,0],[0,0,0],[0,0,0,0]]", false},
+        {"no rows", Reader::PayTable, "[]", false},
+        // The wheel's and the vault's payouts: whole numbers from 0.
+        {"payouts 0 and 5000", Reader::Payouts, "[0,5000]", true},
+        {"payout -1", Reader::Payouts, "[0,-1]", false},
+        {"payout as text", Reader::Payouts, R"(["100"])", false},
+        // A wheel or vault answer: the reward whole entries from 0, the win balance money from 0.
+        {"bonus 0", Reader::Bonus, R"({"reward":0,"isBonus":false,"currentWinBalance":0})", true},
+        {"bonus reward -1", Reader::Bonus, R"({"reward":-1,"isBonus":false,"currentWinBalance":0})", false},
+        {"bonus win balance -1", Reader::Bonus, R"({"reward":1,"isBonus":false,"currentWinBalance":-1})", false},
+        {"bonus reward 1e300", Reader::Bonus, R"({"reward":1e300,"isBonus":false,"currentWinBalance":0})", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string error;
+        const auto verdict = [&](const auto& result) {
+            if (!result) error = result.ErrorMessage();
+        };
+        switch (row.reader) {
+        case Reader::Bet: verdict(ReadBetAnswer(row.answer)); break;
+        case Reader::UserInfo: verdict(ReadUserInfoAnswer(row.answer)); break;
+        case Reader::BetList: verdict(ReadBetListAnswer(row.answer)); break;
+        case Reader::PayTable: verdict(ReadPayoutTableAnswer(row.answer)); break;
+        case Reader::Payouts: verdict(ReadPayoutListAnswer(row.answer)); break;
+        case Reader::Bonus: verdict(ReadBonusAnswer(row.answer)); break;
+        }
+        EXPECT_EQ(error.empty(), row.taken) << error;
+    }
 }
 
 TEST(KenoRules, WinPopupByHitsOrByAmount)

@@ -164,3 +164,137 @@ TEST(CascadeStartScreen, SixColumnsOfThirtyOrdinarySymbolsUnderTheFirstFourTopSy
 }
 
 } // namespace
+
+namespace {
+
+// Where a value of the cascade backend is read.
+enum class CascadeReader { Play, UserInfo, BetList, PayTable };
+
+struct CascadeValueRow {
+    const char* name;
+    CascadeReader reader;
+    std::string answer;
+    bool taken;
+};
+
+// A play answer with `fields` among its balances and `compute` as its result's own members.
+std::string PlayAnswer(const std::string& fields, const std::string& compute = R"("reward":0)",
+                       const std::string& board = BOARD)
+{
+    return std::string(R"({"status":true,"data":{"status":true,)") + fields + R"(,"compute_data":{)" + compute +
+           R"(,"compute_result":{"reelsData":)" + board + "}}}}";
+}
+const char* BALANCES = R"("balance":1500,"win_balance":20)";
+// A play answer whose scatter gives `freeSpins` at `multiplier`.
+std::string FreeSpinsAnswer(int freeSpins, int multiplier)
+{
+    return R"({"status":true,"data":{"status":true,"balance":1500,"win_balance":20,"compute_data":{"reward":0,)"
+           R"("compute_result":{"reelsData":)" +
+           std::string(BOARD) + R"(,"bonusGamesData":{"scatterBonus":true,"freeSpins":)" + std::to_string(freeSpins) +
+           R"(,"multiplier":)" + std::to_string(multiplier) + "}}}}}";
+}
+std::string BoardWith(const std::string& members)
+{
+    return R"({"size":[4,3,2,2,3,4],"reels":[[1,2,3,4],[1,2,3],[1,2],[1,2],[1,2,3],[1,2,3,4]],)"
+           R"("additionalReel":[0,1,2,3],"respins":[])" +
+           members + "}";
+}
+std::vector<CascadeValueRow> CascadeRows()
+{
+    using R = CascadeReader;
+    return {
+        // A play's balances: money from 0, JSON numbers, present when the play is accepted.
+        {"balance 0", R::Play, PlayAnswer(R"("balance":0,"win_balance":0)"), true},
+        {"balance -5", R::Play, PlayAnswer(R"("balance":-5,"win_balance":20)"), false},
+        {"balance 1e300", R::Play, PlayAnswer(R"("balance":1e300,"win_balance":20)"), false},
+        {"balance as text", R::Play, PlayAnswer(R"("balance":"1500","win_balance":20)"), false},
+        {"balance null", R::Play, PlayAnswer(R"("balance":null,"win_balance":20)"), false},
+        {"win balance -12.5", R::Play, PlayAnswer(R"("balance":1500,"win_balance":-12.5)"), false},
+        {"win balance missing", R::Play, PlayAnswer(R"("balance":1500)"), false},
+        {"jackpot -1", R::Play, PlayAnswer(std::string(BALANCES) + R"(,"jackpot_won_resp":{"level":1,"value":-1})"),
+         false},
+        {"jackpot level 4", R::Play, PlayAnswer(std::string(BALANCES) + R"(,"jackpot_won_resp":{"level":4,"value":9})"),
+         true},
+        {"jackpot level 5", R::Play, PlayAnswer(std::string(BALANCES) + R"(,"jackpot_won_resp":{"level":5,"value":9})"),
+         false},
+        // The result's reward and each line's: money from 0.
+        {"reward 0", R::Play, PlayAnswer(BALANCES, R"("reward":0)"), true},
+        {"reward -500", R::Play, PlayAnswer(BALANCES, R"("reward":-500)"), false},
+        {"reward 1e300", R::Play, PlayAnswer(BALANCES, R"("reward":1e300)"), false},
+        {"reward as text", R::Play, PlayAnswer(BALANCES, R"("reward":"5")"), false},
+        {"line reward -1", R::Play,
+         PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"lines":[{"line":[],"reward":-1}])")), false},
+        // Each board's multiplier: 1 to 10000.
+        {"multiplier 1", R::Play, PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"multiplier":1)")), true},
+        {"multiplier 0", R::Play, PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"multiplier":0)")), false},
+        {"multiplier 10001", R::Play, PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"multiplier":10001)")),
+         false},
+        // The free spins a scatter gives: a count 0 to 10000 and a multiplier 0 to 10000.
+        {"free spins 10000", R::Play, FreeSpinsAnswer(10000, 10000), true},
+        {"free spins -1", R::Play, FreeSpinsAnswer(-1, 2), false},
+        {"free spins 10001", R::Play, FreeSpinsAnswer(10001, 2), false},
+        {"free-spin multiplier -2", R::Play, FreeSpinsAnswer(5, -2), false},
+        // userInfo: money from 0, JSON numbers, both there.
+        {"user 0", R::UserInfo, R"({"status":true,"data":{"user":{"balance":0,"win_balance":0}}})", true},
+        {"user -50", R::UserInfo, R"({"status":true,"data":{"user":{"balance":-50,"win_balance":0}}})", false},
+        {"user null", R::UserInfo, R"({"status":true,"data":{"user":{"balance":null,"win_balance":0}}})", false},
+        {"user as text", R::UserInfo, R"({"status":true,"data":{"user":{"balance":"50","win_balance":0}}})", false},
+        {"user 1e300", R::UserInfo, R"({"status":true,"data":{"user":{"balance":1e300,"win_balance":0}}})", false},
+        // The bet list: JSON numbers, each a stake of 1 to 100000000 entries.
+        {"bets 1 to 100000000", R::BetList, R"({"status":true,"data":[1,100000000]})", true},
+        {"bets as text", R::BetList, R"({"status":true,"data":["5"]})", false},
+        {"bets 0", R::BetList, R"({"status":true,"data":[0]})", false},
+        {"bets 100000001", R::BetList, R"({"status":true,"data":[100000001]})", false},
+        {"bets null", R::BetList, R"({"status":true,"data":[null]})", false},
+        // The pay table: a symbol count 0 to 30, a reward 0 to 10000 times the bet.
+        {"pays 0 and 10000", R::PayTable,
+         R"([{"id":1,"type":"x","rewards":[{"amount":8,"reward":0},{"amount":30,"reward":10000}]}])", true},
+        {"pay reward 1e300", R::PayTable, R"([{"id":1,"type":"x","rewards":[{"amount":8,"reward":1e300}]}])", false},
+        {"pay reward -1", R::PayTable, R"([{"id":1,"type":"x","rewards":[{"amount":8,"reward":-1}]}])", false},
+        {"pay count -1", R::PayTable, R"([{"id":1,"type":"x","rewards":[{"amount":-1,"reward":1}]}])", false},
+        {"pay count 31", R::PayTable, R"([{"id":1,"type":"x","rewards":[{"amount":31,"reward":1}]}])", false},
+    };
+}
+
+} // namespace
+
+TEST(CascadeValues, EveryValueIsTakenInItsRangeAndRefusedPastIt)
+{
+    for (const CascadeValueRow& row : CascadeRows()) {
+        SCOPED_TRACE(row.name);
+        std::string error;
+        switch (row.reader) {
+        case CascadeReader::Play: {
+            auto bet = ReadBetResponse(row.answer);
+            if (!bet) {
+                error = bet.ErrorMessage();
+            } else if (!bet->status || !bet->compute_data) {
+                error = "no accepted play";
+            } else if (auto valid = ValidateBoard(*bet->compute_data, 12); !valid) {
+                error = valid.ErrorMessage();
+            }
+            break;
+        }
+        case CascadeReader::UserInfo: {
+            auto user = ReadUserInfoAnswer(row.answer);
+            if (!user) error = user.ErrorMessage();
+            break;
+        }
+        case CascadeReader::BetList: {
+            auto bets = ReadBetListAnswer(row.answer);
+            if (!bets) error = bets.ErrorMessage();
+            break;
+        }
+        case CascadeReader::PayTable: {
+            auto items = Engine::Json::Read<std::vector<GameInfoStatsItem>>(row.answer);
+            if (!items) {
+                error = items.ErrorMessage();
+            } else if (auto usable = CheckPayTable(items.Value()); !usable) {
+                error = usable.ErrorMessage();
+            }
+            break;
+        }
+        }
+        EXPECT_EQ(error.empty(), row.taken) << error;
+    }
+}

@@ -43,9 +43,11 @@ public:
     void SetSlotMachineMatrix(const std::vector<std::vector<int>>& m) override { matrix = m; }
     void SetBets(const std::vector<int>& b) override { bets = b; }
     void HandleBetResponse(const SpinResultData& result) override { results.push_back(result); }
+    void SpinResultRefused() override { ++refused; }
     void SetJackpotResultOpen() override {}
     void OnGameAction(Ondrith::Common::EventType) override {}
     std::vector<SpinResultData> results;
+    int refused = 0;
     std::vector<std::vector<int>> matrix;
     std::vector<int> bets;
 };

@@ -62,10 +62,11 @@ public:
     void BetWith(const std::string& answer)
     {
         _machine.results.clear();
+        _machine.refused = 0;
         _api.Bet(10, {});
         _transport.Answer(answer);
         for (int i = 0; i < 64; ++i) _api.UpdateParses();
-        if (_machine.results.size() > 1) std::abort();
+        if (_machine.results.size() + static_cast<std::size_t>(_machine.refused) > 1) std::abort();
         for (const SpinResultData& result : _machine.results) {
             if (!ValidateSpinResult(result, STRIPS, _def)) std::abort();
         }

@@ -2,11 +2,13 @@
 #include "bridge/testing/FakeGameHost.h"
 #include "engine/core/Log.h"
 #include "engine/crypto/Crypto.h"
+#include "engine/json/Json.h"
 #include "engine/json/JsonValue.h"
 #include "games/slots/payline/TarvolimApiController.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
 
 using namespace Tarvolim::Shell;
@@ -49,6 +51,7 @@ public:
     void SetSlotMachineMatrix(const std::vector<std::vector<int>>& s) override { strips = s; }
     void SetBets(const std::vector<int>& b) override { bets = b; }
     void HandleBetResponse(const SpinResultData& r) override { results.push_back(r); }
+    void SpinResultRefused() override { ++refused; }
     void SetJackpotResultOpen() override { jackpotOpen = true; }
     void OnGameAction(EventType e) override { actions.push_back(e); }
 
@@ -57,6 +60,7 @@ public:
     std::vector<std::vector<int>> strips;
     std::vector<int> bets;
     std::vector<SpinResultData> results;
+    int refused = 0;
     bool jackpotOpen = false;
     std::vector<EventType> actions;
 };
@@ -121,7 +125,7 @@ TEST(ApiController, StartUpRunsUserInfoStripsAndBetsOnceBothHalvesArrive)
     f.transport.Answer(0, R"({"user":{"balance":500,"win_balance":2}})");
     EXPECT_DOUBLE_EQ(f.player.LocalPlayer().balance, 500);
     EXPECT_EQ(f.transport.TypeOf(1), "getInitialMatrix");
-    f.transport.Answer(1, "[[1,2],[3,4],[5,6],[7,8],[9,0]]");
+    f.transport.Answer(1, "[[1,2,3],[3,4,5],[5,6,7],[7,8,9],[9,0,1]]");
     EXPECT_EQ(shown, 0); // the bundle has not arrived
     f.api.BundlesDataLoadedEventHandler();
     EXPECT_EQ(shown, 1);
@@ -301,7 +305,7 @@ TEST(ApiController, AFailedFirstUserInfoMakesALocalPlayerThatSendsNothingMore)
 TEST(ApiController, AStartUpRequestThatFailsOrCannotBeUsedTellsThatTheGameCannotStart)
 {
     const char* USER = R"({"user":{"balance":500,"win_balance":2}})";
-    const char* STRIPS = "[[1,2],[3,4],[5,6],[7,8],[9,0]]";
+    const char* STRIPS = "[[1,2,3],[3,4,5],[5,6,7],[7,8,9],[9,0,1]]";
     struct Case {
         const char* name;
         // The answers to userInfo, getInitialMatrix and getAvailableBets; nullptr: the request
@@ -398,7 +402,7 @@ std::string Result(const std::string& results, const std::string& winLines = "",
 
 } // namespace
 
-TEST(ApiController, InvalidOrUnreadableResultsBecomeTheLosingResult)
+TEST(ApiController, InvalidOrUnreadableResultsEndTheSpinAsAFailedBetAndAskForTheBalances)
 {
     // Strips of six cells per reel (Fixture::Start); the game has 20 lines and symbols 0 to 10.
     struct Case {
@@ -417,7 +421,6 @@ TEST(ApiController, InvalidOrUnreadableResultsBecomeTheLosingResult)
         {"six icons on a line", Result("1,2,3,4,5", "0;5;1,0,1_1,1,1_1,2,1_1,3,1_1,4,1_1,0,2")},
         {"negative line win", Result("1,2,3,4,5", "0;-5;1,0,1_2,1,1_3,2,1")},
         {"shell past its strip", Result("1,2,3,4,5", "", "10,3,8")},
-        {"status false", Result("1,2,3,4,5", "", "", "false")},
         {"not JSON", "{\"status\":tr"},
         {"stop index not a number", Result("1,x,3,4,5")},
     };
@@ -429,12 +432,28 @@ TEST(ApiController, InvalidOrUnreadableResultsBecomeTheLosingResult)
         f.api.Bet(20, {});
         f.transport.Answer(3, BetAnswer(true, 480, Escaped(c.text)));
         for (int i = 0; i < 6; ++i) f.api.UpdateParses();
+        EXPECT_TRUE(f.machine.results.empty());
+        EXPECT_EQ(f.machine.refused, 1);
+        EXPECT_TRUE(log.Contains("Failed to receive data! \n" + c.text)) << log.Text();
+        // The booked balances are asked for once; their answer is what the player sees.
+        ASSERT_EQ(f.transport.sent.size(), 5u);
+        EXPECT_EQ(f.transport.TypeOf(4), "userInfo");
+        f.transport.Answer(4, R"({"user":{"balance":470,"win_balance":4}})");
+        EXPECT_DOUBLE_EQ(f.money.Money(), 470);
+        EXPECT_DOUBLE_EQ(f.money.TotalWinMoney(), 4);
+    }
+    {
+        // A result whose status is false is the empty one: the reels stop on a losing window.
+        SCOPED_TRACE("status false");
+        Fixture f;
+        f.Start();
+        f.api.Bet(20, {});
+        f.transport.Answer(3, BetAnswer(true, 480, Escaped(Result("1,2,3,4,5", "", "", "false"))));
+        for (int i = 0; i < 6; ++i) f.api.UpdateParses();
         ASSERT_EQ(f.machine.results.size(), 1u);
         EXPECT_EQ(f.machine.results[0].resultMatrix, (std::vector<int>{1, 1, 4, 1, 1}));
-        EXPECT_TRUE(f.machine.results[0].winLines.empty());
-        EXPECT_TRUE(f.machine.results[0].shellInfo.empty());
         EXPECT_DOUBLE_EQ(f.machine.results[0].totalReward, 0);
-        EXPECT_TRUE(log.Contains("Failed to receive data! \n" + c.text)) << log.Text();
+        EXPECT_EQ(f.machine.refused, 0);
     }
     // A result that fits is delivered as it stands.
     Fixture f;
@@ -568,5 +587,275 @@ TEST(ApiController, EveryBetAnswerIsLoggedOnceBeforeItIsReadWhereTheGameSays)
         const std::string text = log.Text();
         const auto at = text.find(answer);
         EXPECT_EQ(at != std::string::npos && text.find(answer, at + 1) == std::string::npos, logs) << "once";
+    }
+}
+
+namespace {
+
+// Where a value of a payline backend is read, and what becomes of a row's answer there.
+enum class Reader {
+    SpinResult, // the compact result (matrixJson) of an accepted bet
+    BetOutcome, // the bet outcome (betJson)
+    UserInfo,   // a balance refresh
+    StartUp,    // the bet list at start-up
+    Strips,     // the reel strips at start-up
+    PayTable,   // getAvailableBetMultipliers, as the info popup's reader checks it
+};
+
+enum class Verdict {
+    Taken,   // used as it stands
+    Kept,    // the last good value stays and the balances are asked for again
+    Refused, // refused as the reader's owner refuses an unreadable answer
+};
+
+struct ValueRow {
+    const char* name;
+    Reader reader;
+    // The answer: for SpinResult and BetOutcome the members spliced into the record, for the
+    // others the whole answer.
+    std::string answer;
+    Verdict verdict;
+    // The balance shown after a bet outcome that is taken.
+    double shown = 0.0;
+};
+
+void PrintTo(const ValueRow& row, std::ostream* out) { *out << row.name; }
+
+// A compact result on the fixture's strips whose members after the stop indices are `members`.
+std::string ResultWith(const std::string& members, const std::string& stops = "1,2,3,4,5")
+{
+    return R"({"status":true,"isBonusGame":0,"results":")" + stops + R"(","winLines":"","shells":"")" + members + "}";
+}
+constexpr const char* MONEY = R"(,"curBal":480,"curWinBal":3,"rew":0)";
+
+const ValueRow PAYLINE_ROWS[] = {
+    // The compact result's money: curBal, curWinBal and rew, each a money amount from 0.
+    {"curBal 0", Reader::SpinResult, ResultWith(R"(,"curBal":0,"curWinBal":3,"rew":0)"), Verdict::Taken},
+    {"curBal -5", Reader::SpinResult, ResultWith(R"(,"curBal":-5,"curWinBal":3,"rew":0)"), Verdict::Refused},
+    {"curBal 1e300", Reader::SpinResult, ResultWith(R"(,"curBal":1e300,"curWinBal":3,"rew":0)"), Verdict::Refused},
+    {"curBal as text", Reader::SpinResult, ResultWith(R"(,"curBal":"480","curWinBal":3,"rew":0)"), Verdict::Refused},
+    {"curBal null", Reader::SpinResult, ResultWith(R"(,"curBal":null,"curWinBal":3,"rew":0)"), Verdict::Refused},
+    {"curBal missing", Reader::SpinResult, ResultWith(R"(,"curWinBal":3,"rew":0)"), Verdict::Refused},
+    {"curWinBal -0.01", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":-0.01,"rew":0)"), Verdict::Refused},
+    {"curWinBal 2^63", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":9223372036854775808,"rew":0)"),
+     Verdict::Refused},
+    {"rew 0", Reader::SpinResult, ResultWith(MONEY), Verdict::Taken},
+    {"rew -500", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":3,"rew":-500)"), Verdict::Refused},
+    {"rew 1e300", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":3,"rew":1e300)"), Verdict::Refused},
+    {"rew as text", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":3,"rew":"5")"), Verdict::Refused},
+    // A result whose status is false needs no money: it stands for the empty result.
+    {"status false without money", Reader::SpinResult, R"({"status":false,"results":"9,9,9,9,9"})", Verdict::Taken},
+    // Stop indices: 0 to the strip's length - 1 (six cells), one per reel.
+    {"stop 0 and 5", Reader::SpinResult, ResultWith(MONEY, "0,5,0,5,0"), Verdict::Taken},
+    {"stop -1", Reader::SpinResult, ResultWith(MONEY, "0,-1,0,5,0"), Verdict::Refused},
+    {"stop past its strip", Reader::SpinResult, ResultWith(MONEY, "0,6,0,5,0"), Verdict::Refused},
+    {"stop 1e300", Reader::SpinResult, ResultWith(MONEY, "0,1e300,0,5,0"), Verdict::Refused},
+    // Win lines: a line index 0 to 19, a win from 0, cells on the reels and the strips.
+    {"line 19 winning 0", Reader::SpinResult,
+     R"({"status":true,"isBonusGame":0,"results":"1,2,3,4,5","winLines":"19;0;1,0,1_2,1,1","shells":"")" +
+         std::string(MONEY) + "}",
+     Verdict::Taken},
+    {"line -1", Reader::SpinResult,
+     R"({"status":true,"isBonusGame":0,"results":"1,2,3,4,5","winLines":"-1;5;1,0,1","shells":"")" +
+         std::string(MONEY) + "}",
+     Verdict::Refused},
+    {"line win 1e300", Reader::SpinResult,
+     R"({"status":true,"isBonusGame":0,"results":"1,2,3,4,5","winLines":"0;1e300;1,0,1","shells":"")" +
+         std::string(MONEY) + "}",
+     Verdict::Refused},
+    {"shell symbol 11", Reader::SpinResult,
+     R"({"status":true,"isBonusGame":0,"results":"1,2,3,4,5","winLines":"","shells":"11,0,1")" + std::string(MONEY) +
+         "}",
+     Verdict::Refused},
+    // The bet outcome's balances: money from 0; absent, null or below 0, the last known stay.
+    {"outcome balance 0", Reader::BetOutcome, R"("balance":0,"win_balance":0)", Verdict::Taken, 0.0},
+    {"outcome balance -20", Reader::BetOutcome, R"("balance":-20,"win_balance":3)", Verdict::Kept},
+    {"outcome balance null", Reader::BetOutcome, R"("balance":null,"win_balance":3)", Verdict::Kept},
+    {"outcome balance 1e300", Reader::BetOutcome, R"("balance":1e300,"win_balance":3)", Verdict::Refused},
+    {"outcome balance as text", Reader::BetOutcome, R"("balance":"480","win_balance":3)", Verdict::Refused},
+    {"outcome win balance as text", Reader::BetOutcome, R"("balance":480,"win_balance":"3")", Verdict::Refused},
+    // A jackpot win: money from 0 (0 is no jackpot won).
+    {"jackpot 0", Reader::BetOutcome, R"("balance":480,"win_balance":3,"jackpot_won_resp":{"level":1,"value":0})",
+     Verdict::Taken, 480.0},
+    {"jackpot -1", Reader::BetOutcome, R"("balance":480,"win_balance":3,"jackpot_won_resp":{"level":1,"value":-1})",
+     Verdict::Refused},
+    {"jackpot 1e300", Reader::BetOutcome,
+     R"("balance":480,"win_balance":3,"jackpot_won_resp":{"level":1,"value":1e300})", Verdict::Refused},
+    {"jackpot level 4", Reader::BetOutcome,
+     R"("balance":480,"win_balance":3,"jackpot_won_resp":{"level":4,"value":10})", Verdict::Taken, 480.0},
+    {"jackpot level 5", Reader::BetOutcome,
+     R"("balance":480,"win_balance":3,"jackpot_won_resp":{"level":5,"value":10})", Verdict::Refused},
+    {"jackpot level 0", Reader::BetOutcome,
+     R"("balance":480,"win_balance":3,"jackpot_won_resp":{"level":0,"value":10})", Verdict::Refused},
+    // The strips: five, each of 3 to 10000 cells of symbol ids 0 to 10.
+    {"strips of 3 cells, ids 0 and 10", Reader::Strips, "[[0,1,10],[0,1,10],[0,1,10],[0,1,10],[0,1,10]]",
+     Verdict::Taken},
+    {"four strips", Reader::Strips, "[[0,1,10],[0,1,10],[0,1,10],[0,1,10]]", Verdict::Refused},
+    {"a strip of 2 cells", Reader::Strips, "[[0,1],[0,1,10],[0,1,10],[0,1,10],[0,1,10]]", Verdict::Refused},
+    {"symbol id 11", Reader::Strips, "[[0,1,11],[0,1,10],[0,1,10],[0,1,10],[0,1,10]]", Verdict::Refused},
+    {"symbol id -1", Reader::Strips, "[[0,1,-1],[0,1,10],[0,1,10],[0,1,10],[0,1,10]]", Verdict::Refused},
+    {"symbol id as text", Reader::Strips, R"([[0,1,"2"],[0,1,10],[0,1,10],[0,1,10],[0,1,10]])", Verdict::Refused},
+    // A refresh's balances: money from 0, JSON numbers.
+    {"refresh 0", Reader::UserInfo, R"({"user":{"balance":0,"win_balance":0}})", Verdict::Taken},
+    {"refresh -50", Reader::UserInfo, R"({"user":{"balance":-50,"win_balance":0}})", Verdict::Refused},
+    {"refresh win -12.5", Reader::UserInfo, R"({"user":{"balance":50,"win_balance":-12.5}})", Verdict::Refused},
+    {"refresh null", Reader::UserInfo, R"({"user":{"balance":null,"win_balance":0}})", Verdict::Refused},
+    {"refresh as text", Reader::UserInfo, R"({"user":{"balance":"abc","win_balance":0}})", Verdict::Refused},
+    {"refresh number as text", Reader::UserInfo, R"({"user":{"balance":"50","win_balance":0}})", Verdict::Refused},
+    {"refresh 1e300", Reader::UserInfo, R"({"user":{"balance":1e300,"win_balance":0}})", Verdict::Refused},
+    // The bet list: JSON numbers, each a stake of 1 to 100000000 entries.
+    {"bets 1 and 100000000", Reader::StartUp, "[1,100000000]", Verdict::Taken},
+    {"bets 100000001", Reader::StartUp, "[100000001]", Verdict::Refused},
+    {"bets 0", Reader::StartUp, "[0]", Verdict::Refused},
+    {"bets -5", Reader::StartUp, "[-5]", Verdict::Refused},
+    {"bets as text", Reader::StartUp, R"(["5"])", Verdict::Refused},
+    {"bets null", Reader::StartUp, "[null]", Verdict::Refused},
+    {"bets 1e300", Reader::StartUp, "[1e300]", Verdict::Refused},
+    // The pay table: multipliers above 0 to 10000, symbol counts 0 to 5, pays from 0.
+    {"pays 0 at multiplier 0.5", Reader::PayTable,
+     R"({"itemsRewards":[{"id":1,"rewards":[{"count":5,"money":0}]}],"multipliers":[0.5,10000]})", Verdict::Taken},
+    {"pay -7", Reader::PayTable, R"({"itemsRewards":[{"id":1,"rewards":[{"count":3,"money":-7}]}],"multipliers":[1]})",
+     Verdict::Refused},
+    {"pay count 6", Reader::PayTable,
+     R"({"itemsRewards":[{"id":1,"rewards":[{"count":6,"money":7}]}],"multipliers":[1]})", Verdict::Refused},
+    {"pay multiplier 0", Reader::PayTable, R"({"itemsRewards":[],"multipliers":[0]})", Verdict::Refused},
+    {"pay multiplier -1", Reader::PayTable, R"({"itemsRewards":[],"multipliers":[-1]})", Verdict::Refused},
+    {"pay multiplier 1e300", Reader::PayTable, R"({"itemsRewards":[],"multipliers":[1e300]})", Verdict::Refused},
+};
+
+class PaylineValues : public ::testing::TestWithParam<ValueRow> {};
+
+TEST_P(PaylineValues, AreTakenInTheirRangeAndRefusedAsTheirReaderRefusesBadDataPastIt)
+{
+    const ValueRow& row = GetParam();
+    Engine::LogCapture log;
+    Fixture f;
+    switch (row.reader) {
+    case Reader::Strips: {
+        int failed = 0;
+        f.api.OnGameDataLoadFailedEvent.Add([&] { ++failed; });
+        f.api.Init();
+        f.transport.Answer(0, R"({"user":{"balance":500,"win_balance":2}})");
+        f.transport.Answer(1, row.answer);
+        f.api.BundlesDataLoadedEventHandler();
+        EXPECT_EQ(failed, row.verdict == Verdict::Taken ? 0 : 1);
+        EXPECT_EQ(f.machine.strips.empty(), row.verdict != Verdict::Taken);
+        return;
+    }
+    case Reader::StartUp: {
+        int failed = 0;
+        f.api.OnGameDataLoadFailedEvent.Add([&] { ++failed; });
+        f.api.Init();
+        f.transport.Answer(0, R"({"user":{"balance":500,"win_balance":2}})");
+        f.transport.Answer(1, "[[1,2,3,4,5,6],[4,5,6,7,8,1],[7,8,9,1,2,3],[1,2,3,4,5,6],[4,5,6,7,8,0]]");
+        f.api.BundlesDataLoadedEventHandler();
+        f.transport.Answer(2, row.answer);
+        // A list that cannot be staked is told as a game that cannot start.
+        EXPECT_EQ(failed, row.verdict == Verdict::Taken ? 0 : 1);
+        EXPECT_EQ(f.machine.bets.empty(), row.verdict != Verdict::Taken);
+        return;
+    }
+    case Reader::UserInfo: {
+        f.Start();
+        f.api.UpdateUserInfo();
+        f.transport.Answer(3, row.answer);
+        if (row.verdict == Verdict::Taken) {
+            EXPECT_DOUBLE_EQ(f.money.Money(), 0);
+        } else {
+            // The balances shown stay, the answer is logged.
+            EXPECT_DOUBLE_EQ(f.money.Money(), 500);
+            EXPECT_DOUBLE_EQ(f.money.TotalWinMoney(), 2);
+            EXPECT_TRUE(log.Contains("userInfo answer unreadable", Engine::LogLevel::Error)) << log.Text();
+        }
+        return;
+    }
+    case Reader::PayTable: {
+        auto table = Engine::Json::Read<GameInfoStatsModel>(row.answer);
+        ASSERT_TRUE(table) << table.ErrorMessage();
+        EXPECT_EQ(CheckPayTable(table.Value(), 5).Ok(), row.verdict == Verdict::Taken)
+            << (CheckPayTable(table.Value(), 5) ? "" : CheckPayTable(table.Value(), 5).ErrorMessage());
+        return;
+    }
+    case Reader::BetOutcome: {
+        f.Start();
+        std::vector<bool> callbacks;
+        f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
+        std::string outcome = R"({"status":true,)" + row.answer + "}";
+        f.transport.Answer(3, R"({"matrixJson":")" + std::string(RESULT) + R"(","betJson":")" + Escaped(outcome) +
+                                  R"("})");
+        if (row.verdict == Verdict::Refused) {
+            // A failed bet: the machine ends the spin, the balances are asked for.
+            EXPECT_EQ(callbacks, std::vector<bool>{false});
+            EXPECT_DOUBLE_EQ(f.money.Money(), 500);
+            EXPECT_EQ(f.transport.TypeOf(f.transport.sent.size() - 1), "userInfo");
+        } else {
+            EXPECT_EQ(callbacks, std::vector<bool>{true});
+            EXPECT_DOUBLE_EQ(f.money.Money(), row.verdict == Verdict::Taken ? row.shown : 500);
+        }
+        return;
+    }
+    case Reader::SpinResult: {
+        f.Start();
+        std::vector<bool> callbacks;
+        f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
+        f.transport.Answer(3, BetAnswer(true, 480, Escaped(row.answer)));
+        EXPECT_EQ(callbacks, std::vector<bool>{true});
+        for (int i = 0; i < 6; ++i) f.api.UpdateParses();
+        if (row.verdict == Verdict::Taken) {
+            EXPECT_EQ(f.machine.results.size(), 1u);
+            EXPECT_EQ(f.machine.refused, 0);
+            EXPECT_EQ(f.transport.sent.size(), 4u) << "nothing more is asked";
+        } else {
+            // Told as a failed bet, the balances the server booked asked for.
+            EXPECT_TRUE(f.machine.results.empty());
+            EXPECT_EQ(f.machine.refused, 1);
+            EXPECT_TRUE(log.Contains("spin result", Engine::LogLevel::Error)) << log.Text();
+            ASSERT_EQ(f.transport.sent.size(), 5u);
+            EXPECT_EQ(f.transport.TypeOf(4), "userInfo");
+            EXPECT_DOUBLE_EQ(f.money.Money(), 480) << "the stake the bet outcome took";
+        }
+        return;
+    }
+    }
+}
+
+std::string RowName(const ::testing::TestParamInfo<ValueRow>& row)
+{
+    std::string name;
+    for (char c : std::string(row.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PaylineValues, ::testing::ValuesIn(PAYLINE_ROWS), RowName);
+
+} // namespace
+
+TEST(ApiController, JackpotTimesOutsideTheirRangeLeaveTheJackpotPanelAsItIs)
+{
+    struct Row {
+        const char* name;
+        std::string times;
+        bool handedOn;
+    };
+    const Row rows[] = {
+        {"0 and 0", R"(\"jackpot_activation_time\":0,\"current_time\":0)", true},
+        {"the end of 9999", R"(\"jackpot_activation_time\":253402300799,\"current_time\":253402300799)", true},
+        {"10^12 s", R"(\"jackpot_activation_time\":1000000000000,\"current_time\":1700000000)", false},
+        {"-10^12 s", R"(\"jackpot_activation_time\":1700000000,\"current_time\":-1000000000000)", false},
+        {"INT64_MAX", R"(\"jackpot_activation_time\":9223372036854775807,\"current_time\":1700000000)", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Engine::LogCapture log;
+        Fixture f;
+        f.Start();
+        f.api.Bet(20, {});
+        const std::size_t before = f.host.RequestsOf(DataType::UpdateJackpot).size();
+        f.transport.Answer(3, R"({"matrixJson":")" + std::string(RESULT) +
+                                  R"(","betJson":"{\"status\":true,\"balance\":480,\"win_balance\":3,)" + row.times +
+                                  R"(}"})");
+        EXPECT_EQ(f.host.RequestsOf(DataType::UpdateJackpot).size(), before + (row.handedOn ? 1 : 0));
+        EXPECT_EQ(log.Contains("jackpot times are refused", Engine::LogLevel::Error), !row.handedOn) << log.Text();
+        EXPECT_DOUBLE_EQ(f.money.Money(), 480) << "the bet itself goes on";
     }
 }
