@@ -11,6 +11,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/tests/RawServer.h"
 #include "engine/net/tests/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -609,4 +610,35 @@ TEST_F(Network, AnAnswerThatCameDuringALongFrameIsNotALoss)
     engine.Step(0.01f);
     EXPECT_TRUE(network.IsConnected());
     EXPECT_EQ(network.ReconnectionTimer(), 0);
+}
+
+// On a mobile network a front may reset the probe's kept connection as a probe goes over it, and
+// the new connection the probe then takes in its TLS handshake: the probe, a read, goes once more
+// each time, and the lobby sees no lost connection. A probe that gets no answer within its limit
+// is one (above).
+TEST_F(Network, OneResetOfTheProbesKeptConnectionAndOneOfANewConnectionAreNoLostConnection)
+{
+    const std::string certs = Engine::Testing::TestCertificates();
+    Engine::Testing::TlsTestServer tls(
+        certs + "/server.pem", certs + "/server.key",
+        {.statedKeepAlive = 60, .resetFirstKeptConnection = true, .resetFirstHandshake = true});
+    environment.server.probeUrl = tls.Url("/probe");
+    engine.Net().SetCaFile(certs + "/ca.pem");
+    Engine::LogCapture log;
+    NetworkManager& network = StartNetwork();
+    // Four probes answered: the first, the one whose kept connection is reset (it goes once more,
+    // on a new connection reset in its handshake, then on another), and two more.
+    for (int i = 0; i < 400 && tls.Count("GET /probe") < 5; ++i) {
+        engine.Net().WaitForActivity(25);
+        wallClock->AdvanceSeconds(0.25);
+        engine.Step(0.25f);
+        ASSERT_EQ(network.ReconnectionTimer(), 0) << log.Text();
+    }
+    engine.Net().WaitUntilSettled(2000);
+    engine.Step(0.01f);
+    EXPECT_GE(tls.Count("GET /probe"), 5);
+    EXPECT_EQ(tls.Accepted(), 3) << "the first connection, the one reset in its handshake, and the last";
+    EXPECT_TRUE(network.IsConnected());
+    EXPECT_EQ(network.ReconnectionTimer(), 0);
+    EXPECT_FALSE(log.Contains("connectivity probe")) << log.Text();
 }
