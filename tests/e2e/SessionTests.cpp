@@ -368,8 +368,7 @@ TEST_F(SessionTest, AGamesListFailingEveryTimeLeavesANoticeThatClosesAndALobbyTh
     std::string script = EnterLobbySteps(ADA);
     for (int notice = 0; notice < 3; ++notice) {
         script +=
-            "wait-popup InfoPopup within 5
-            "
+            "wait-popup InfoPopup within 5\n"
             "expect-text-at CanvasPopupsFront/InfoPopup(Clone)/Text_Info \"Client has disconnected from server\"\n"
             "tap CanvasPopupsFront/InfoPopup(Clone)/Button_Ok\n"
             "wait-no-popup InfoPopup within 1\n";
@@ -431,13 +430,13 @@ TEST_F(SessionTest, ARequestSafeToRepeatResetTwiceIsLoggedAsGivenUp)
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     WatchTheLog();
     front.ResetEveryRequest(true);
-    // The token check, a read, goes within 3 s.
-    ran = Run("wait 4\n");
+    // The connectivity probe, a read of the server's root, goes within a second.
+    ran = Run("wait-text \"THE CONNECTION TO THE SERVER HAS BEEN LOST\" within 3\n");
     front.ResetEveryRequest(false);
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     const std::string problems = LoggedProblems();
     EXPECT_NE(problems.find("GET https://127.0.0.1:" + std::to_string(front.Port()) +
-                            "/mobile/v1/access: given up after it was sent again on a new connection: "),
+                            ": given up after it was sent again on a new connection: Recv failure: "),
               std::string::npos)
         << problems;
     EXPECT_GT(front.Resets(), 1);
