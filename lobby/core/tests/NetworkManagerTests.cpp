@@ -252,6 +252,57 @@ TEST_F(Network, AnAnswerItsCallbackCannotReadLeavesThroughTheFailurePathAndTheOt
     EXPECT_EQ(network.PendingRequestCount(), 0u);
 }
 
+// The end of a login: what each of the network's requests becomes, by the token it goes with
+// and where it stands when the login ends.
+TEST_F(Network, ALoginThatEndsDropsItsRequestsAndSendsNoneAfterItsLast)
+{
+    NetworkManager& network = StartNetwork();
+    const Engine::HttpHeaders ended = {{"Authorization", "token-a"}};
+    const Engine::HttpHeaders other = {{"Authorization", "token-b"}};
+    std::vector<std::string> seen;
+    auto request = [&](const std::string& name, const std::string& path) {
+        return std::make_shared<SelfRequest>(server.Url(path), [&seen, name](IRequest&, bool failed) {
+            seen.push_back(name + (failed ? " failed" : " answered"));
+        });
+    };
+    auto answered = request("answered, not yet polled", "/ok");
+    auto held = request("on its way", "/slow");
+    auto queued = request("sent since the last poll", "/echo");
+    auto another = request("of another login", "/ok");
+    auto untokened = request("without a token", "/ok");
+    network.SendWWWRequest(answered, ended);
+    network.SendWWWRequest(held, ended);
+    network.SendWWWRequest(another, other);
+    network.SendWWWRequest(untokened, {});
+    WaitUntilDone(*answered);
+    engine.Step(0.01f);
+    network.SendWWWRequest(queued, "{}", false, ended);
+    Engine::LogCapture log;
+    // The sign-out, its login's last request: it goes, the others of its login go no further.
+    auto last = request("the sign-out", "/echo");
+    last->SetEndsItsSession(true);
+    network.SendWWWRequest(last, "{}", false, ended);
+    auto after = request("sent after the end", "/ok");
+    network.SendWWWRequest(after, ended);
+    EXPECT_FALSE(after->WWW().Valid()) << "not sent";
+    EXPECT_TRUE(log.Contains(server.Url("/ok") + ": not sent, its login has ended", Engine::LogLevel::Warning));
+    slowGate.Open();
+    for (const auto* r : {last.get(), another.get(), untokened.get()}) WaitUntilDone(*r);
+    engine.StepFrames(3, POLL_FRAME);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"of another login answered", "the sign-out answered",
+                                              "without a token answered"}));
+    EXPECT_TRUE(held->WWW().IsDone() && held->WWW().IsNetworkError()) << "aborted";
+    EXPECT_EQ(network.PendingRequestCount(), 0u);
+    // A sign-out that did not go through, or a login with the same token, opens it again.
+    network.OpenSession("token-a");
+    auto again = request("sent once it opened again", "/ok");
+    network.SendWWWRequest(again, ended);
+    WaitUntilDone(*again);
+    engine.Step(POLL_FRAME);
+    EXPECT_EQ(seen.back(), "sent once it opened again answered");
+}
+
 TEST_F(Network, PendingRequestsNeverCallBackAfterDispose)
 {
     NetworkManager& network = StartNetwork();
