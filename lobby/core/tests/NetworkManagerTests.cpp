@@ -679,8 +679,11 @@ TEST_F(Network, OneResetOfTheProbesKeptConnectionAndOneOfANewConnectionAreNoLost
     NetworkManager& network = StartNetwork();
     // Four probes answered: the first, the one whose kept connection is reset (it goes once more,
     // on a new connection reset in its handshake, then on another), and two more.
+    // The wall clock moves only once the probe on its way has ended on the wire, so that no
+    // probe outlives its limit however slowly the machine runs.
     for (int i = 0; i < 400 && tls.Count("GET /probe") < 5; ++i) {
-        engine.Net().WaitForActivity(25);
+        engine.Net().WaitUntilSettled(10000);
+        engine.Step(0.01f);
         wallClock->AdvanceSeconds(0.25);
         engine.Step(0.25f);
         ASSERT_EQ(network.ReconnectionTimer(), 0) << log.Text();
