@@ -111,11 +111,22 @@ struct NetCore {
             if (it == running.end() || it->second != e.transfer) continue;
             running.erase(it);
             Finish(*e.transfer, e.code);
+            NoteGivenUp(*e.transfer);
             finished.push_back(std::move(e.transfer));
         }
         ended.clear();
         for (auto& [id, t] : running) {
             t->TakeProgress();
+        }
+    }
+
+    // A request safe to repeat that went once more, on a new connection, and failed there too is
+    // given up: the log says which it was and why, whatever its caller makes of it.
+    static void NoteGivenUp(const Transfer& t)
+    {
+        if (t.resent && t.networkError) {
+            Log::Warning("{}: given up after it was sent again on a new connection: {}", RequestName(t.request),
+                         t.error);
         }
     }
 

@@ -152,6 +152,30 @@ bool NetManager::WaitUntilEnded(RequestHandle handle, int milliseconds)
     return _core->thread->WaitUntilEnded(*it->second, std::max(milliseconds, 0));
 }
 
+bool NetManager::CompleteWhenEnded(RequestHandle handle, int milliseconds)
+{
+    const auto it = _core->running.find(handle.id);
+    if (it == _core->running.end()) return true;
+    const std::shared_ptr<Detail::Transfer> t = it->second;
+    if (!_core->thread) return false;
+    std::optional<CURLcode> code;
+    // Taken from the thread already (arrivals marked), or still there.
+    const auto taken = std::find_if(_core->ended.begin(), _core->ended.end(),
+                                    [&](const Detail::TransferThread::Ended& e) { return e.transfer == t; });
+    if (taken != _core->ended.end()) {
+        code = taken->code;
+        _core->ended.erase(taken);
+    } else if (_core->thread->WaitUntilEnded(*t, std::max(milliseconds, 0))) {
+        code = _core->thread->TakeEndOf(*t);
+    }
+    if (!code) return false;
+    _core->running.erase(handle.id);
+    Detail::Finish(*t, *code);
+    Detail::NetCore::NoteGivenUp(*t);
+    t->completed.Raise();
+    return true;
+}
+
 std::size_t NetManager::UnfinishedCount() const
 {
     return _core->thread && !_core->running.empty() ? _core->thread->Unfinished() : 0;
@@ -170,9 +194,7 @@ std::vector<std::string> NetManager::RunningRequests(bool unfinishedOnly) const
     std::vector<std::string> out;
     for (const auto& [id, t] : _core->running) {
         if (unfinishedOnly && t->endedOnThread.load(std::memory_order_relaxed)) continue;
-        // Without the query, which may carry a session's id.
-        const std::string& url = t->request.url;
-        out.push_back(std::string(Detail::MethodName(t->request.method)) + " " + url.substr(0, url.find('?')));
+        out.push_back(Detail::RequestName(t->request));
     }
     return out;
 }
@@ -209,6 +231,7 @@ HeadResponse NetManager::HeadBlocking(const std::string& url, float timeLimitSec
         return response;
     }
     Detail::Finish(*t, thread.TakeEndOf(*t).value_or(CURLE_OPERATION_TIMEDOUT));
+    Detail::NetCore::NoteGivenUp(*t);
     response.statusCode = t->responseCode;
     response.error = t->error;
     response.headers = std::move(t->headers);

@@ -136,6 +136,10 @@ public:
     // end, as every other one, waits for the next Pump (for a program that is ending, which
     // lets a last request reach its server before it goes).
     bool WaitUntilEnded(RequestHandle handle, int milliseconds);
+    // As WaitUntilEnded, and then completes that request alone (its answer or error is there and
+    // its Completed raised), the other ends staying for the next Pump: for a program that is
+    // ending and will pump no more. False when it did not end in time (it runs on).
+    bool CompleteWhenEnded(RequestHandle handle, int milliseconds);
     // Transfers the transfer thread has still to start or to end: the ones whose answers
     // have not all come.
     std::size_t UnfinishedCount() const;

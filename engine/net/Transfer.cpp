@@ -136,6 +136,13 @@ const char* MethodName(HttpMethod method)
     return "request";
 }
 
+std::string RequestName(const HttpRequest& request)
+{
+    const std::string& url = request.url;
+    const std::string method = request.customMethod.empty() ? MethodName(request.method) : request.customMethod;
+    return method + " " + url.substr(0, url.find('?'));
+}
+
 // The receive buffer of a download to a file: the pieces read from the connection and
 // written to the file at a time (as large as the curl tool's; libcurl's default is 16 KiB).
 constexpr long DOWNLOAD_BUFFER_BYTES = 100 * 1024;

@@ -165,6 +165,9 @@ struct ConnectionContext {
 std::optional<std::string> FindHeader(const HttpHeaders& headers, std::string_view name);
 // "GET", "POST", ...
 const char* MethodName(HttpMethod method);
+// "METHOD url" without the query (which may carry a session's id): a request as the log and the
+// tests name it.
+std::string RequestName(const HttpRequest& request);
 // The origin of `url` as libcurl keeps connections apart ("https://host:port", lower case);
 // empty when it does not parse.
 std::string OriginOf(const std::string& url);

@@ -373,18 +373,24 @@ private:
     // Whether `t`, ended with `code`, went over a connection which died before any byte of its
     // answer came (libcurl's own second send refused, or a send or receive error there): a
     // request safe to repeat goes out once more, on a new connection. A new connection can die
-    // so too: a busy server may reset one it took in but had no room for.
+    // so too: a busy server may reset one it took in but had no room for, or a front on a mobile
+    // network one in its TLS handshake (libcurl's own second send included). A request that never
+    // went at all (its first connection died so) goes once more whatever its kind: the server has
+    // had nothing of it.
     bool SendAgain(Transfer& t, CURLcode code)
     {
         if (t.liveWireBytes.load(std::memory_order_relaxed) != 0) return false;
         const bool refused = t.repeatRefused && code == CURLE_ABORTED_BY_CALLBACK;
-        if (!refused && code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING) return false;
+        const bool unsent = !t.sentOnce && !t.repeatRefused;
+        const bool died = code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING ||
+                          code == CURLE_SSL_CONNECT_ERROR;
+        if (!refused && !died) return false;
         if (t.overKeptConnection) {
             _context.servers.KeptConnectionClosed(t.origin, t.keptIdleSeconds, t.sendOnce,
                                                   ServerNotes::Close::UnderRequest);
         }
         t.overKeptConnection = false;
-        if (t.sendOnce || t.resent) return false;
+        if ((t.sendOnce && !unsent) || t.resent) return false;
         std::lock_guard guard(t.lock);
         if (t.cancelled) return false;
         t.resent = true;

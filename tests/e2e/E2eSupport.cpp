@@ -5,6 +5,7 @@
 #include "app/ScriptRunner.h"
 #include "engine/draw/FrameDrawer.h"
 #include "engine/ui/UiSystem.h"
+#include "tools/standin/Routes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,19 @@ std::string EnterLobbySteps(const std::string& accessCode)
            "wait-page SceneLobbyPage\n"
            // The player's data is answered by the next poll of the requests.
            "wait 1\n";
+}
+
+std::string SourceCertificates()
+{
+    const char* source = std::getenv("CASINO_SOURCE_DIR");
+    return std::string(source ? source : ".") + "/.cache/certs";
+}
+
+void SendThroughFront(Config::Settings& settings, int port)
+{
+    settings.server11Domain = Standin::WithPort(settings.server11Domain, port);
+    settings.server22Domain = Standin::WithPort(settings.server22Domain, port);
+    settings.sslPort = port;
 }
 
 std::int64_t WholeEntries(double entries)

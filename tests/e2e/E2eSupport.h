@@ -48,6 +48,11 @@ std::string EnterLobbySteps(const std::string& accessCode);
 // A bet or balance the games hold in double entries, as the whole count the stand-in books:
 // the test fails on a value with a fraction or beyond 2^53, which no count holds exactly.
 std::int64_t WholeEntries(double entries);
+
+// The certificates of the source tree's stand-ins (a front's own, before the stand-in's port).
+std::string SourceCertificates();
+// The client's cashier hosts and TLS root port go to `port` (a front before the stand-in).
+void SendThroughFront(Config::Settings& settings, int port);
 // Entries as the lobby shows the win balance: the count in hundredths with two decimals ("12.50").
 std::string MoneyText(std::int64_t entries);
 // The captured warnings of animators, one a line; empty when there were none.

@@ -278,14 +278,10 @@ TEST_F(PaylineMoney, BehindAFrontThatResetsEachConnectionSoonAfterItsAnswerTheGa
     // each connection 0.3 s after its answer without saying so: whatever goes over a kept
     // connection in that time is lost. Each frame begins once the resets due are done, so that
     // the client meets the same reset connections however fast its frames run.
-    const char* source = std::getenv("CASINO_SOURCE_DIR");
-    const std::string certs = std::string(source ? source : ".") + "/.cache/certs";
+    const std::string certs = SourceCertificates();
     ResettingProxy front(certs + "/server.pem", certs + "/server.key", standin.server->TlsPort(),
                          std::chrono::milliseconds(300));
-    Config::Settings& settings = standin.clientSettings;
-    settings.server11Domain = Standin::WithPort(settings.server11Domain, front.Port());
-    settings.server22Domain = Standin::WithPort(settings.server22Domain, front.Port());
-    settings.sslPort = front.Port();
+    SendThroughFront(standin.clientSettings, front.Port());
     StartSession();
     settled->AddSource(front.InFlight());
     auto ran = Run(EnterLobbySteps(ADA));

@@ -81,6 +81,9 @@ public:
     int Port() const { return _port; }
     // From now on every connection is reset `resetAfter` after its next answer.
     void StartResetting() { _resetting = true; }
+    // From now on (until told otherwise) every request is lost: its connection, kept or new, is
+    // reset as soon as the request has come, and nothing of it goes on to the server.
+    void ResetEveryRequest(bool reset) { _resetEveryRequest = reset; }
     // Connections reset, and requests lost on them (sent over a connection after its answer).
     int Resets() const { return _resets; }
     // For SettledFrames: the resets due, from before their answers go until they are done.
@@ -142,6 +145,12 @@ private:
             while (!_stopping) {
                 const std::optional<std::string> request = ReadMessage(front, fromClient, false);
                 if (!request) break;
+                if (_resetEveryRequest) {
+                    const linger reset{1, 0};
+                    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                    ++_resets;
+                    break;
+                }
                 if (SSL_write(back, request->data(), static_cast<int>(request->size())) <= 0) break;
                 const bool head = request->starts_with("HEAD ");
                 const std::optional<std::string> answer = ReadMessage(back, fromServer, head);
@@ -203,6 +212,7 @@ private:
     int _port = 0;
     int _wake[2] = {-1, -1};
     std::atomic<bool> _resetting{false};
+    std::atomic<bool> _resetEveryRequest{false};
     std::atomic<bool> _stopping{false};
     std::atomic<int> _resets{0};
     std::shared_ptr<std::atomic<int>> _resetsDue = std::make_shared<std::atomic<int>>(0);

@@ -2,6 +2,7 @@
 // between the steps.
 
 #include "E2eSupport.h"
+#include "ResettingProxy.h"
 
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -351,6 +352,94 @@ TEST_F(SessionTest, AnUnreadableGamesListIsToldAndItsKeyAsksForItAgain)
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     EXPECT_EQ(games.GamesList().size(), 41u);
     EXPECT_EQ(TraceText().find("(HTTP 200)"), std::string::npos) << TraceText();
+}
+
+constexpr const char* LOGOUT_KEY = "Canvas/SceneLobbyPage(Clone)/Panel_Bottom/Button_Logout";
+
+// A games list the server fails every time: the notice's key closes it and asks again a bounded
+// number of times (the login's request and two more), then only closes it; the lobby stays
+// usable and signs out, and nothing follows the player to the sign-in page.
+TEST_F(SessionTest, AGamesListFailingEveryTimeLeavesANoticeThatClosesAndALobbyThatSignsOut)
+{
+    StartSession();
+    Standin::Fault failing = MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/games", 1'000'000);
+    failing.status = 500;
+    Faults().Add(failing);
+    std::string script = EnterLobbySteps(ADA);
+    for (int notice = 0; notice < 3; ++notice) {
+        script +=
+            "wait-popup InfoPopup within 5\n"
+            "expect-text-at CanvasPopupsFront/InfoPopup(Clone)/Text_Info \"Client has disconnected from server\"\n"
+            "tap CanvasPopupsFront/InfoPopup(Clone)/Button_Ok\n"
+            "wait-no-popup InfoPopup within 1\n";
+    }
+    script += std::string("wait 3\nexpect-no-popup InfoPopup\nexpect-page SceneLobbyPage\n") + "tap " + LOGOUT_KEY +
+              "\nwait-page LoginPage within 5\nwait 3\nexpect-no-popup InfoPopup\n";
+    auto ran = Run(script);
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_NE(TraceText().find("signed out"), std::string::npos) << TraceText();
+    EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+}
+
+// A games list still on its way as the player signs out: its answer, a refusal of the ended
+// token, is not told over the sign-in page.
+TEST_F(SessionTest, AGamesListAnsweredAfterTheSignOutIsNotToldOverTheSignInPage)
+{
+    StartSession();
+    Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/games"));
+    auto ran = Run(EnterLobbySteps(ADA) + "tap " + LOGOUT_KEY + "\nwait-page LoginPage within 5\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Faults().ReleaseDelays();
+    ran = Run("wait 3\nexpect-page LoginPage\nexpect-no-popup InfoPopup\n" + SignInSteps(ADA) +
+              "wait-page PrivacyPolicyPage within 5\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+}
+
+// The token check due while the sign-out is on its way (the server ends the token as it takes the
+// sign-out) does not go: no refusal of the ended token signs the player out with an error.
+TEST_F(SessionTest, ATokenCheckAcrossTheSignOutShowsNoError)
+{
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/logout"));
+    ran = Run(std::string("tap ") + LOGOUT_KEY + "\nwait 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Faults().Add(MakeFault(Standin::FaultKind::RejectToken, "/mobile/v1/access", 1'000'000));
+    // Past the check's 3 s, while the sign-out is held.
+    ran = Run("wait 5\nexpect-no-popup InfoPopup\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Faults().ReleaseDelays();
+    ran = Run("wait-page LoginPage within 3\nwait 2\nexpect-no-popup InfoPopup\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_NE(TraceText().find("signed out"), std::string::npos) << TraceText();
+    EXPECT_EQ(TraceText().find("refused the login token"), std::string::npos) << TraceText();
+}
+
+// Behind a front that resets every connection a request comes over: a request safe to repeat goes
+// once more on a new connection, and when that one is reset too, the log says which request was
+// given up and why.
+TEST_F(SessionTest, ARequestSafeToRepeatResetTwiceIsLoggedAsGivenUp)
+{
+    const std::string certs = SourceCertificates();
+    ResettingProxy front(certs + "/server.pem", certs + "/server.key", standin.server->TlsPort(),
+                         std::chrono::milliseconds(300));
+    SendThroughFront(standin.clientSettings, front.Port());
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    WatchTheLog();
+    front.ResetEveryRequest(true);
+    // The connectivity probe, a read of the server's root, goes within a second.
+    ran = Run("wait-text \"THE CONNECTION TO THE SERVER HAS BEEN LOST\" within 3\n");
+    front.ResetEveryRequest(false);
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    const std::string problems = LoggedProblems();
+    EXPECT_NE(problems.find("GET https://127.0.0.1:" + std::to_string(front.Port()) +
+                            ": given up after it was sent again on a new connection: Recv failure: "),
+              std::string::npos)
+        << problems;
+    EXPECT_GT(front.Resets(), 1);
 }
 
 TEST_F(SessionTest, ABuiltInViewTemplateThatCannotBeReadIsALoggedErrorAndNothingCrashes)

@@ -220,6 +220,14 @@ public:
         bool dropAtSecondRequest = false;
         // The first connection is reset once its first request is read, unanswered.
         bool resetFirstConnection = false;
+        // The first connection to carry a second request is reset once that one is read,
+        // unanswered (a kept connection a front resets).
+        bool resetFirstKeptConnection = false;
+        // With the above, the first request of a connection made after that reset is reset too.
+        bool resetTheNextConnectionToo = false;
+        // The first connection (with resetFirstKeptConnection, the first made after that reset)
+        // is reset during its TLS handshake, once its client's hello came.
+        bool resetFirstHandshake = false;
     };
 
     TlsTestServer(const std::string& certFile, const std::string& keyFile, Options options) : _options(options)
@@ -428,7 +436,14 @@ private:
         SSL* ssl = SSL_new(_context);
         SSL_set_fd(ssl, fd);
         bool closedByServer = false;
-        if (SSL_accept(ssl) == 1) {
+        if (_options.resetFirstHandshake && (!_options.resetFirstKeptConnection || _keptReset.load()) &&
+            !_handshakeReset.exchange(true)) {
+            pollfd hello{fd, POLLIN, 0};
+            poll(&hello, 1, 10000);
+            const linger reset{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            closedByServer = true;
+        } else if (SSL_accept(ssl) == 1) {
             std::string buffer;
             bool unasked = false;
             int requests = 0;
@@ -451,11 +466,15 @@ private:
                     _ports.emplace_back(*line, port);
                     if (unasked) ++_afterUnasked;
                 }
-                if (unasked || (_options.dropAtSecondRequest && ++requests > 1)) {
+                const bool kept = ++requests > 1;
+                if (unasked || (_options.dropAtSecondRequest && kept)) {
                     closedByServer = true;
                     break;
                 }
-                if (_options.resetFirstConnection && _resetDone.exchange(true) == false) {
+                const bool resetKept = _options.resetFirstKeptConnection && kept && !_keptReset.exchange(true);
+                const bool resetNext =
+                    _options.resetTheNextConnectionToo && !kept && _keptReset.load() && !_nextReset.exchange(true);
+                if ((_options.resetFirstConnection && !_resetDone.exchange(true)) || resetKept || resetNext) {
                     const linger reset{1, 0};
                     setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
                     closedByServer = true;
@@ -586,6 +605,9 @@ private:
     int _unaskedArrived = 0;
     int _afterUnasked = 0;
     std::atomic<bool> _resetDone{false};
+    std::atomic<bool> _keptReset{false};
+    std::atomic<bool> _nextReset{false};
+    std::atomic<bool> _handshakeReset{false};
     int _offeredHttp2 = 0;
     std::vector<std::pair<std::string, int>> _ports;
 };

@@ -694,6 +694,17 @@ constexpr RepeatCase REPEAT_CASES[] = {
     {"a POST", HttpMethod::Post, false, 1, false},
 };
 
+// The case's request to `url`.
+HttpRequest RequestOf(const RepeatCase& c, std::string url)
+{
+    HttpRequest r;
+    r.url = std::move(url);
+    r.method = c.method;
+    r.safeToRepeat = c.safeToRepeat;
+    if (c.method == HttpMethod::Post) r.body = "{}";
+    return r;
+}
+
 TEST(KeptConnections, ARequestSafeToRepeatGoesOnceMoreOnANewConnectionWhenItsKeptOneDies)
 {
     // Two kept connections of the request's kind, each of which the server drops at the next
@@ -705,11 +716,7 @@ TEST(KeptConnections, ARequestSafeToRepeatGoesOnceMoreOnANewConnectionWhenItsKep
                                       {.statedKeepAlive = 60, .dropAtSecondRequest = true});
         ClockedManager client(certs);
         NetManager& net = client.net;
-        HttpRequest r;
-        r.method = c.method;
-        r.safeToRepeat = c.safeToRepeat;
-        if (c.method == HttpMethod::Post) r.body = "{}";
-        r.url = server.Url("/held/first");
+        HttpRequest r = RequestOf(c, server.Url("/held/first"));
         WebRequest first = net.Send(r);
         ASSERT_TRUE(server.WaitUntilHeld(1));
         r.url = server.Url("/held/second");
@@ -745,11 +752,7 @@ TEST(KeptConnections, ARequestSafeToRepeatGoesOnceMoreWhenANewConnectionIsResetU
         Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key",
                                       {.statedKeepAlive = 60, .resetFirstConnection = true});
         ClockedManager client(certs);
-        HttpRequest r;
-        r.url = server.Url("/info");
-        r.method = c.method;
-        r.safeToRepeat = c.safeToRepeat;
-        if (c.method == HttpMethod::Post) r.body = "{}";
+        HttpRequest r = RequestOf(c, server.Url("/info"));
         WebRequest request = client.net.Send(r);
         PumpUntilDone(client.net, request);
         EXPECT_EQ(server.Count(std::string(c.method == HttpMethod::Get ? "GET" : "POST") + " /info"), c.sent);
@@ -759,6 +762,41 @@ TEST(KeptConnections, ARequestSafeToRepeatGoesOnceMoreWhenANewConnectionIsResetU
         } else {
             EXPECT_TRUE(request.IsNetworkError());
             EXPECT_EQ(server.Accepted(), 1);
+        }
+    }
+}
+
+// A front may reset a new connection before its TLS handshake ends: nothing of the request went
+// over it, and it goes once more, on another new connection: any request that had not gone at
+// all, and a read whose kept connection was reset under it just before (libcurl's own second
+// send is the one whose handshake is reset).
+TEST(KeptConnections, ARequestWhoseNewConnectionIsResetInItsHandshakeGoesOnceMore)
+{
+    const std::string certs = Testing::TestCertificates();
+    for (const RepeatCase& c : REPEAT_CASES) {
+        for (const bool keptResetFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (keptResetFirst ? ", after a reset of its kept connection" : ""));
+            Testing::TlsTestServer server(
+                certs + "/server.pem", certs + "/server.key",
+                {.statedKeepAlive = 60, .resetFirstKeptConnection = keptResetFirst, .resetFirstHandshake = true});
+            ClockedManager client(certs);
+            HttpRequest r = RequestOf(c, server.Url("/info"));
+            if (keptResetFirst) {
+                WebRequest first = client.net.Send(r);
+                PumpUntilDone(client.net, first);
+                ASSERT_EQ(first.Text(), "ok") << first.Error();
+            }
+            WebRequest request = client.net.Send(r);
+            PumpUntilDone(client.net, request);
+            const std::string line = std::string(c.method == HttpMethod::Get ? "GET" : "POST") + " /info";
+            if (keptResetFirst && !c.answered) {
+                // Sent once, over whichever connection it took.
+                EXPECT_LE(server.Count(line), 2);
+                continue;
+            }
+            EXPECT_EQ(request.Text(), "ok") << request.Error();
+            EXPECT_EQ(server.Accepted(), keptResetFirst ? 3 : 2);
+            EXPECT_EQ(server.Count(line), keptResetFirst ? 3 : 1);
         }
     }
 }
@@ -788,6 +826,46 @@ int CountLines(const LogCapture& log, LogLevel level, std::string_view text)
 }
 
 } // namespace
+
+// A front may reset a kept connection as a request goes over it (a mobile network's): a read goes
+// once more on a new connection; when that one is reset too it is given up, and the log says
+// which request it was (without its query) and why.
+TEST(KeptConnections, AReadOverAKeptConnectionResetUnderItGoesOnceMoreAndOneGivenUpIsLogged)
+{
+    const std::string certs = Testing::TestCertificates();
+    for (const RepeatCase& c : REPEAT_CASES) {
+        for (const bool newOneResetToo : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (newOneResetToo ? ", the new connection reset too" : ""));
+            LogCapture log;
+            Testing::TlsTestServer server(
+                certs + "/server.pem", certs + "/server.key",
+                {.statedKeepAlive = 60, .resetFirstKeptConnection = true, .resetTheNextConnectionToo = newOneResetToo});
+            ClockedManager client(certs);
+            HttpRequest r = RequestOf(c, server.Url("/info"));
+            WebRequest first = client.net.Send(r);
+            PumpUntilDone(client.net, first);
+            ASSERT_EQ(first.Text(), "ok") << first.Error();
+            r.url = server.Url("/info?session=secret");
+            WebRequest request = client.net.Send(r);
+            PumpUntilDone(client.net, request);
+            const std::string name = std::string(c.method == HttpMethod::Get ? "GET " : "POST ") + server.Url("/info");
+            const int givenUp =
+                CountLines(log, LogLevel::Warning, name + ": given up after it was sent again on a new connection: ");
+            if (!c.answered) {
+                EXPECT_EQ(givenUp, 0);
+            } else if (!newOneResetToo) {
+                EXPECT_EQ(request.Text(), "ok") << request.Error();
+                EXPECT_EQ(server.Accepted(), 2) << "once more, on a new connection";
+                EXPECT_EQ(givenUp, 0);
+            } else {
+                EXPECT_TRUE(request.IsNetworkError());
+                EXPECT_EQ(server.Accepted(), 2) << "once more, and no more";
+                EXPECT_EQ(givenUp, 1) << request.Error();
+            }
+            EXPECT_EQ(CountLines(log, LogLevel::Warning, "secret"), 0);
+        }
+    }
+}
 
 TEST(KeptConnections, AKeptConnectionFoundReadableBeforeTheRequestCarriesNothingAndItGoesOverANewOne)
 {

@@ -84,6 +84,25 @@ void GamesManager::RefreshSupportedGamesData()
 
 void GamesManager::InitializeGamesList()
 {
+    _gamesListAsksAgain = 0;
+    RequestGamesList();
+}
+
+bool GamesManager::AskGamesListAgain()
+{
+    if (_s.player && !_s.player->IsPlayerLoggined()) return false;
+    if (_gamesListAsksAgain >= GAMES_LIST_ASKS_AGAIN) {
+        Engine::Log::Warning("Games list: not asked again, it failed {} times since the sign-in",
+                             GAMES_LIST_ASKS_AGAIN + 1);
+        return false;
+    }
+    ++_gamesListAsksAgain;
+    RequestGamesList();
+    return true;
+}
+
+void GamesManager::RequestGamesList()
+{
     RefreshSupportedGamesData();
     _gamesList.clear();
     if (!_s.downloadGamesList) {

@@ -69,6 +69,9 @@ public:
     bool IsPlayingGame() const override { return _isPlayingGame; }
     Engine::Event<>& OnGameEndedEvent() override { return _onGameEnded; }
     void InitializeGamesList() override;
+    bool AskGamesListAgain() override;
+    // How many times a login the notice of a failed list asks for it again.
+    static constexpr int GAMES_LIST_ASKS_AGAIN = 2;
     const std::vector<MiniGameInfo>& GamesList() const override { return _gamesList; }
     bool GamesListFailed() const override { return _gamesListFailed; }
     const std::vector<int>& SupportedGames() const override { return _supportedGames; }
@@ -94,6 +97,8 @@ public:
 private:
     void ResolveServices();
     void RefreshSupportedGamesData();
+    // Empties the list and asks the server for it.
+    void RequestGamesList();
     void LoadIcon(MiniGameInfo& info) const;
     // Loads the bundle file and hands it to the bridge; false (the start is aborted) when
     // the file cannot be loaded.
@@ -117,6 +122,7 @@ private:
     std::optional<Game> _currentGame;
     double _currentDownloadableFileSize = 0.0;
     bool _gamesListFailed = false;
+    int _gamesListAsksAgain = 0;
     bool _isGameStarted = false;
     bool _isPlayingGame = false;
     // Counts the ends of games and launches: a download whose launch has ended since it was

@@ -71,6 +71,7 @@ void NetworkManager::CleanRequests()
     requestsToAdd.clear();
     requests.clear();
     requestsToRemove.clear();
+    _tokens.clear();
     for (const auto& download : _requests) {
         download->Stop();
     }
@@ -117,6 +118,7 @@ void NetworkManager::StartDownload(const std::string& url, const std::filesystem
 
 void NetworkManager::SendWWWRequest(std::shared_ptr<IRequest> request, const Engine::HttpHeaders& headers)
 {
+    if (!Admit(request, headers)) return;
     request->SendRequest(_engine.Net(), _server.GetServerDomain(false), headers);
     requestsToAdd.push_back(std::move(request));
 }
@@ -124,9 +126,54 @@ void NetworkManager::SendWWWRequest(std::shared_ptr<IRequest> request, const Eng
 void NetworkManager::SendWWWRequest(std::shared_ptr<IRequest> request, const std::string& jsonStr, bool isMassive,
                                     const Engine::HttpHeaders& headers)
 {
+    if (!Admit(request, headers)) return;
     request->SendRequest(_engine.Net(), _server.GetServerDomain(false), jsonStr, isMassive, headers);
     requestsToAdd.push_back(std::move(request));
 }
+
+bool NetworkManager::Admit(const std::shared_ptr<IRequest>& request, const Engine::HttpHeaders& headers)
+{
+    const auto authorization = std::find_if(headers.begin(), headers.end(),
+                                            [](const auto& header) { return header.first == "Authorization"; });
+    if (authorization == headers.end() || authorization->second.empty()) return true;
+    const std::string& token = authorization->second;
+    if (request->EndsItsSession()) {
+        // Its login's other requests go first: none is sent again after it, nor answered.
+        EndSession(token);
+    } else if (_endedSessions.contains(token)) {
+        Engine::Log::Warning("{}: not sent, its login has ended", request->Route());
+        return false;
+    }
+    _tokens[request.get()] = token;
+    return true;
+}
+
+void NetworkManager::EndSession(const std::string& token)
+{
+    if (token.empty()) return;
+    _endedSessions.insert(token);
+    std::vector<std::string> dropped;
+    auto ends = [&](const std::shared_ptr<IRequest>& request) {
+        const auto it = _tokens.find(request.get());
+        if (it == _tokens.end() || it->second != token || request.get() == _answering) return false;
+        _tokens.erase(it);
+        request->Abort();
+        dropped.emplace_back(request->Route());
+        return true;
+    };
+    std::erase_if(requestsToAdd, ends);
+    // The poll under way (this may be one of its callbacks) passes over what it is to remove.
+    for (const std::shared_ptr<IRequest>& request : requests) {
+        const bool removed =
+            std::find(requestsToRemove.begin(), requestsToRemove.end(), request) != requestsToRemove.end();
+        if (!removed && ends(request)) requestsToRemove.push_back(request);
+    }
+    for (const std::string& route : dropped) {
+        Engine::Log::Info("{}: dropped, its login has ended", route);
+    }
+}
+
+void NetworkManager::OpenSession(const std::string& token) { _endedSessions.erase(token); }
 
 int NetworkManager::GetResponseStatusCode(const IRequest& request) const
 {
@@ -143,12 +190,16 @@ void NetworkManager::CheckResponse(const TimerParameters&)
     const std::size_t count = requests.size();
     for (std::size_t i = 0; i < count && i < requests.size(); ++i) {
         const std::shared_ptr<IRequest> request = requests[i];
+        // Dropped meanwhile (its login ended in an earlier callback).
+        if (std::find(requestsToRemove.begin(), requestsToRemove.end(), request) != requestsToRemove.end()) continue;
         bool finished = true;
+        _answering = request.get();
         try {
             finished = request->GetResponse();
         } catch (const std::exception& e) {
             Engine::Log::Error("NetworkManager: a request failed while being polled: {}", e.what());
         }
+        _answering = nullptr;
         if (finished) {
             requestsToRemove.push_back(request);
         }
@@ -156,6 +207,7 @@ void NetworkManager::CheckResponse(const TimerParameters&)
     std::erase_if(requests, [&](const std::shared_ptr<IRequest>& r) {
         return std::find(requestsToRemove.begin(), requestsToRemove.end(), r) != requestsToRemove.end();
     });
+    for (const std::shared_ptr<IRequest>& r : requestsToRemove) _tokens.erase(r.get());
     requestsToRemove.clear();
 }
 

@@ -9,7 +9,10 @@
 #include "engine/app/Fwd.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace Tarvolim::Ondrith {
@@ -23,7 +26,9 @@ class ServerConfiguration;
 
 // Every HTTP exchange of the lobby: requests queued and polled every 0.5 s (failed at the
 // 23rd poll), downloads with progress, and the connectivity probe with its reconnect
-// countdown. No request is ever retried.
+// countdown. No request is ever retried by the lobby (the transport sends one safe to repeat
+// once more on a new connection when its kept one closed under it); none goes with the token of
+// a login that has ended, and an answer to one of those is dropped.
 class NetworkManager final : public IService, public INetworkManager {
 public:
     // `server` (the registry's) gives every request its domain and outlives the service;
@@ -47,6 +52,8 @@ public:
     void SendWWWRequest(std::shared_ptr<IRequest> request, const std::string& jsonStr, bool isMassive,
                         const Engine::HttpHeaders& headers) override;
     int GetResponseStatusCode(const IRequest& request) const override;
+    void EndSession(const std::string& token) override;
+    void OpenSession(const std::string& token) override;
     void StartControlInternetConnection(std::function<void(bool)> result) override;
     void StopControlInternetConnection() override;
 
@@ -62,6 +69,9 @@ private:
     // The poll: requests sent since the last one join the queue, every queued request is
     // asked once, the finished ones leave. One that fails while being handled leaves too.
     void CheckResponse(const TimerParameters& parameters);
+    // Whether `request`, with `headers`, may go: not with the token of a login that has ended
+    // (see EndSession). It is kept with its token for a later end of that login.
+    bool Admit(const std::shared_ptr<IRequest>& request, const Engine::HttpHeaders& headers);
     void OnControlInternetConnectionResult(bool connected);
     void UpdateReconnectionState(const TimerParameters& parameters);
     void DrawReconnectPopup();
@@ -83,6 +93,12 @@ private:
     std::vector<std::shared_ptr<IRequest>> requests;
     std::vector<std::shared_ptr<IRequest>> requestsToAdd;
     std::vector<std::shared_ptr<IRequest>> requestsToRemove;
+    // The "Authorization" token each queued request went with, and the tokens of logins that
+    // have ended (one a sign-out; a login with the same token lifts it).
+    std::map<const IRequest*, std::string> _tokens;
+    std::set<std::string> _endedSessions;
+    // The request whose answer the poll is handing over (its own callback may end its login).
+    const IRequest* _answering = nullptr;
     std::vector<std::shared_ptr<CustomRequest>> _requests;
 };
 

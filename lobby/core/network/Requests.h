@@ -34,6 +34,13 @@ public:
     // has run. The time-out test comes first, so an answer that arrived just before the 23rd
     // poll still counts as timed out.
     virtual bool GetResponse() = 0;
+    // Stops the transfer; no callback follows (the network service drops the request).
+    virtual void Abort() {}
+    // The route or address asked for, as the log names it.
+    virtual std::string_view Route() const { return {}; }
+    // The last request of its login (the sign-out): as it is sent, the login's other requests
+    // are dropped and no later one goes with its token (see INetworkManager::EndSession).
+    virtual bool EndsItsSession() const { return false; }
 };
 
 class RequestBase : public IRequest {
@@ -47,6 +54,10 @@ public:
     void SendRequest(Engine::NetManager& net, std::string_view restDomain, const std::string& jsonStr, bool isMassive,
                      const Engine::HttpHeaders& headers) override;
     bool GetResponse() override;
+    void Abort() override { _www.Abort(); }
+    std::string_view Route() const override { return _url; }
+    bool EndsItsSession() const override { return _endsSession; }
+    void SetEndsItsSession(bool ends) { _endsSession = ends; }
 
     // What is put in front of the URL given at construction: the sender's `restDomain`.
     virtual std::string GetServerDomain(std::string_view restDomain) const { return std::string(restDomain); }
@@ -69,6 +80,7 @@ private:
     int _timeoutCounter = 0;
     bool _isMassive = false;
     bool _safeToRepeat = false;
+    bool _endsSession = false;
 };
 
 // A cashier REST request: the URL is a route under the domain's "/mobile/v1".

@@ -61,6 +61,7 @@ std::chrono::milliseconds BalanceManager::Now() const
 void BalanceManager::Update()
 {
     _walletRefreshTime = _gamesManager->IsPlayingGame() ? Constants::CHECK_WALLET_IN_GAME_TIME : Constants::CHECK_WALLET_TIME;
+    if (!_playerManager->IsPlayerLoggined()) _tokenValidation = true;
     if (_localLastUpdateTime == 0ms || !_playerManager->IsPlayerLoggined()) {
         return;
     }
@@ -279,6 +280,8 @@ void BalanceManager::GetBackendRoute(const std::string& login, BackendRouteCallb
                                                  [callback = std::move(callback)](IRequest& r, bool failed) {
                                                      if (callback) callback(r, failed);
                                                  });
+    // A lookup that only reads: one whose kept connection closed before any answer goes once more.
+    request->SetSafeToRepeat(true);
     _networkManager->SendWWWRequest(request, body, false, {});
 }
 

@@ -6,7 +6,6 @@
 #include "lobby/core/services/IService.h"
 
 #include <chrono>
-#include <string>
 #include <utility>
 
 namespace Tarvolim::Ondrith {
@@ -79,6 +78,8 @@ private:
     std::chrono::milliseconds _localLastTokenValidationTime{0};
     std::chrono::milliseconds _currentTokenValidationTime{0};
     Helpers::LocalDateTime _lastWheelTime;
+    // No check is on its way: set again by its answer, and by a sign-out (which drops the
+    // login's check unanswered, so that the next login checks anew).
     bool _tokenValidation = true;
     // The cool-down's last second has asked for its wallet refresh.
     bool _cooldownEndRefreshed = false;

@@ -24,8 +24,11 @@ public:
     virtual bool IsPlayingGame() const = 0;
     // Raised when a game has ended and the lobby is back.
     virtual Engine::Event<>& OnGameEndedEvent() = 0;
-    // Asks the cashier server for the games list.
+    // Asks the cashier server for the games list (at every sign-in).
     virtual void InitializeGamesList() = 0;
+    // The key of the notice of a failed list: asks for it once more while the player is signed
+    // in, a bounded number of times a login; false when it does not (the key only closes it).
+    virtual bool AskGamesListAgain() { return false; }
 
     // The games of the last list answer, enabled games first.
     virtual const std::vector<MiniGameInfo>& GamesList() const = 0;

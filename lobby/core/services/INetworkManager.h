@@ -51,6 +51,13 @@ public:
     // Sends `jsonStr` as a POST (a GET when it is empty) and queues the request.
     virtual void SendWWWRequest(std::shared_ptr<IRequest> request, const std::string& jsonStr, bool isMassive,
                                 const Engine::HttpHeaders& headers) = 0;
+    // The login whose "Authorization" token is `token` has ended (a sign-out, a refused token):
+    // every request queued with it is aborted and dropped without its callback, and a request
+    // sent with it later is not sent (a line in the log says so), but for the one that ends
+    // it (IRequest::EndsItsSession), which drops the others as it goes.
+    virtual void EndSession(const std::string& /*token*/) {}
+    // Requests with `token` go out again: a login opened it, or its sign-out did not go through.
+    virtual void OpenSession(const std::string& /*token*/) {}
     // The HTTP status of the answer; 0 when none came.
     virtual int GetResponseStatusCode(const IRequest& request) const = 0;
     // Starts the probe cycle; `result(connected)` is called after every probe.

@@ -150,7 +150,7 @@ void PlayerManager::SendSafeToRepeat(const std::string& route, const std::string
 }
 
 std::shared_ptr<IRequest> PlayerManager::Dispatch(const std::string& route, const std::string& body, Handler handler,
-                                                  bool withToken, bool safeToRepeat)
+                                                  bool withToken, bool safeToRepeat, bool endsSession)
 {
     if (withToken && !_isPlayerLoggined) {
         // Signed out (a refused token included): the token is not sent again.
@@ -166,6 +166,7 @@ std::shared_ptr<IRequest> PlayerManager::Dispatch(const std::string& route, cons
         if (handler) handler(r, failed, network->GetResponseStatusCode(r));
     });
     request->SetSafeToRepeat(safeToRepeat);
+    request->SetEndsItsSession(endsSession);
     if (body.empty()) {
         _networkManager->SendWWWRequest(request, headers);
     } else {
@@ -179,9 +180,13 @@ void PlayerManager::Dispose()
     // The network service, disposed before, has let go of its requests; this one is still held
     // here, so it is not aborted, and goes on on the transfer thread while the wait lasts.
     if (_statusRequest && !_statusRequest->WWW().IsDone() && _context.engine) {
-        if (!_context.engine->Net().WaitUntilEnded(_statusRequest->WWW().Handle(), QUIT_STATUS_WAIT_MILLISECONDS)) {
+        const Engine::WebRequest& status = _statusRequest->WWW();
+        if (!_context.engine->Net().CompleteWhenEnded(status.Handle(), QUIT_STATUS_WAIT_MILLISECONDS)) {
             Engine::Log::Warning("/users/set-status: no answer within {} ms of the program's end",
                                  QUIT_STATUS_WAIT_MILLISECONDS);
+        } else if (status.IsNetworkError() || status.IsHttpError()) {
+            Engine::Log::Warning("/users/set-status: the status at the program's end did not reach the server: {}",
+                                 status.Error());
         }
     }
     _statusRequest.reset();
@@ -200,7 +205,10 @@ void PlayerManager::LoginUser(const std::string& password)
         return;
     }
     _balanceManager->GetBackendRoute(password, [this, password](IRequest& request, bool failed) {
-        if (!failed) {
+        if (failed) {
+            Engine::Log::Warning("backend route: {}; signing in on {}", FailureText(request),
+                                 _context.server->GetServerDomain(true));
+        } else {
             const std::string domain = ParseBackendRouteDomain(request.WWW().Text());
             if (domain.empty()) {
                 Engine::Log::Error("backend route: the answer is not a server domain; signing in on the current one");
@@ -281,8 +289,16 @@ void PlayerManager::OnLoginAnswer(IRequest& request, bool failed, int status)
     _userLoginFailed.Raise(result ? result->message : std::string(Constants::INVALID_ACCESS_MESSAGE));
 }
 
+void PlayerManager::SetIsPlayerLoggined(bool value)
+{
+    if (!value && _isPlayerLoggined && _networkManager) _networkManager->EndSession(_token);
+    _isPlayerLoggined = value;
+}
+
 void PlayerManager::OpenLogin(const std::string& token, std::int64_t userId)
 {
+    // A server may give the same token again: the login it opens is a new one.
+    _networkManager->OpenSession(token);
     _token = token;
     _localPlayer.UserId = userId;
     _isPlayerLoggined = true;
@@ -318,17 +334,20 @@ void PlayerManager::SendLogout()
     Wire::LogoutForm form;
     form.user_id = _localPlayer.UserId;
     form.created_at = _localPlayer.created_at;
-    Send("/logout", Engine::Json::Write(form), [this](IRequest&, bool failed, int status) {
-        if (failed) {
-            _userLogoutFailed.Raise("");
-        } else if (IsSuccessStatus(status)) {
-            _isPlayerLoggined = false;
+    // The login's last request: as it goes, its other requests are dropped (an answer to one
+    // resent after it would speak of a token it has ended), and none follows it.
+    const auto answered = [this](IRequest&, bool failed, int status) {
+        if (!failed && IsSuccessStatus(status)) {
+            SetIsPlayerLoggined(false);
             _appStateManager->ChangeAppState(AppState::LOG_IN);
             _playerLogouted.Raise();
-        } else if (status == 400) {
-            _userLogoutFailed.Raise("");
+            return;
         }
-    });
+        // Still signed in: the login's requests go out again.
+        _networkManager->OpenSession(_token);
+        if (failed || status == 400) _userLogoutFailed.Raise("");
+    };
+    Dispatch("/logout", Engine::Json::Write(form), answered, true, false, true);
 }
 
 void PlayerManager::SetOnlineStatus(bool online) { SendOnlineStatus(online, nullptr); }

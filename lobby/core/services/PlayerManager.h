@@ -55,7 +55,8 @@ public:
     Engine::Event<bool, const std::string&>& SendSMSEvent() override { return _sendSms; }
 
     bool IsPlayerLoggined() const override { return _isPlayerLoggined; }
-    void SetIsPlayerLoggined(bool value) override { _isPlayerLoggined = value; }
+    // Signed out: the login's requests still on their way are dropped, and none goes after them.
+    void SetIsPlayerLoggined(bool value) override;
     const std::string& Token() const override { return _token; }
     Player& LocalPlayer() override { return _localPlayer; }
     const JackpotData& GetJackpotData() const override { return _jackpotData; }
@@ -97,8 +98,9 @@ private:
     // no money): it goes once more on a new connection when the kept one closed before any answer.
     void SendSafeToRepeat(const std::string& route, const std::string& body, Handler handler);
     // Sends the request; it is returned so that the caller may follow it (null when not sent).
+    // `endsSession`: the sign-out, the login's last request (see INetworkManager::EndSession).
     std::shared_ptr<IRequest> Dispatch(const std::string& route, const std::string& body, Handler handler,
-                                       bool withToken, bool safeToRepeat);
+                                       bool withToken, bool safeToRepeat, bool endsSession = false);
     void Login(const std::string& accessCode);
     void OnLoginAnswer(IRequest& request, bool failed, int status);
     void OpenLogin(const std::string& token, std::int64_t userId);

@@ -11,6 +11,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/tests/RawServer.h"
 #include "engine/net/tests/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,57 @@ TEST_F(Network, AnAnswerItsCallbackCannotReadLeavesThroughTheFailurePathAndTheOt
     EXPECT_EQ(answers, std::vector<std::string>{"ok 200 {\"status\":true}"});
     EXPECT_TRUE(log.Contains("not the expected JSON", Engine::LogLevel::Error));
     EXPECT_EQ(network.PendingRequestCount(), 0u);
+}
+
+// The end of a login: what each of the network's requests becomes, by the token it goes with
+// and where it stands when the login ends.
+TEST_F(Network, ALoginThatEndsDropsItsRequestsAndSendsNoneAfterItsLast)
+{
+    NetworkManager& network = StartNetwork();
+    const Engine::HttpHeaders ended = {{"Authorization", "token-a"}};
+    const Engine::HttpHeaders other = {{"Authorization", "token-b"}};
+    std::vector<std::string> seen;
+    auto request = [&](const std::string& name, const std::string& path) {
+        return std::make_shared<SelfRequest>(server.Url(path), [&seen, name](IRequest&, bool failed) {
+            seen.push_back(name + (failed ? " failed" : " answered"));
+        });
+    };
+    auto answered = request("answered, not yet polled", "/ok");
+    auto held = request("on its way", "/slow");
+    auto queued = request("sent since the last poll", "/echo");
+    auto another = request("of another login", "/ok");
+    auto untokened = request("without a token", "/ok");
+    network.SendWWWRequest(answered, ended);
+    network.SendWWWRequest(held, ended);
+    network.SendWWWRequest(another, other);
+    network.SendWWWRequest(untokened, {});
+    WaitUntilDone(*answered);
+    engine.Step(0.01f);
+    network.SendWWWRequest(queued, "{}", false, ended);
+    Engine::LogCapture log;
+    // The sign-out, its login's last request: it goes, the others of its login go no further.
+    auto last = request("the sign-out", "/echo");
+    last->SetEndsItsSession(true);
+    network.SendWWWRequest(last, "{}", false, ended);
+    auto after = request("sent after the end", "/ok");
+    network.SendWWWRequest(after, ended);
+    EXPECT_FALSE(after->WWW().Valid()) << "not sent";
+    EXPECT_TRUE(log.Contains(server.Url("/ok") + ": not sent, its login has ended", Engine::LogLevel::Warning));
+    slowGate.Open();
+    for (const auto* r : {last.get(), another.get(), untokened.get()}) WaitUntilDone(*r);
+    engine.StepFrames(3, POLL_FRAME);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"of another login answered", "the sign-out answered",
+                                              "without a token answered"}));
+    EXPECT_TRUE(held->WWW().IsDone() && held->WWW().IsNetworkError()) << "aborted";
+    EXPECT_EQ(network.PendingRequestCount(), 0u);
+    // A sign-out that did not go through, or a login with the same token, opens it again.
+    network.OpenSession("token-a");
+    auto again = request("sent once it opened again", "/ok");
+    network.SendWWWRequest(again, ended);
+    WaitUntilDone(*again);
+    engine.Step(POLL_FRAME);
+    EXPECT_EQ(seen.back(), "sent once it opened again answered");
 }
 
 TEST_F(Network, PendingRequestsNeverCallBackAfterDispose)
@@ -609,4 +661,38 @@ TEST_F(Network, AnAnswerThatCameDuringALongFrameIsNotALoss)
     engine.Step(0.01f);
     EXPECT_TRUE(network.IsConnected());
     EXPECT_EQ(network.ReconnectionTimer(), 0);
+}
+
+// On a mobile network a front may reset the probe's kept connection as a probe goes over it, and
+// the new connection the probe then takes in its TLS handshake: the probe, a read, goes once more
+// each time, and the lobby sees no lost connection. A probe that gets no answer within its limit
+// is one (above).
+TEST_F(Network, OneResetOfTheProbesKeptConnectionAndOneOfANewConnectionAreNoLostConnection)
+{
+    const std::string certs = Engine::Testing::TestCertificates();
+    Engine::Testing::TlsTestServer tls(
+        certs + "/server.pem", certs + "/server.key",
+        {.statedKeepAlive = 60, .resetFirstKeptConnection = true, .resetFirstHandshake = true});
+    environment.server.probeUrl = tls.Url("/probe");
+    engine.Net().SetCaFile(certs + "/ca.pem");
+    Engine::LogCapture log;
+    NetworkManager& network = StartNetwork();
+    // Four probes answered: the first, the one whose kept connection is reset (it goes once more,
+    // on a new connection reset in its handshake, then on another), and two more.
+    // The wall clock moves only once the probe on its way has ended on the wire, so that no
+    // probe outlives its limit however slowly the machine runs.
+    for (int i = 0; i < 400 && tls.Count("GET /probe") < 5; ++i) {
+        engine.Net().WaitUntilSettled(10000);
+        engine.Step(0.01f);
+        wallClock->AdvanceSeconds(0.25);
+        engine.Step(0.25f);
+        ASSERT_EQ(network.ReconnectionTimer(), 0) << log.Text();
+    }
+    engine.Net().WaitUntilSettled(2000);
+    engine.Step(0.01f);
+    EXPECT_GE(tls.Count("GET /probe"), 5);
+    EXPECT_EQ(tls.Accepted(), 3) << "the first connection, the one reset in its handshake, and the last";
+    EXPECT_TRUE(network.IsConnected());
+    EXPECT_EQ(network.ReconnectionTimer(), 0);
+    EXPECT_FALSE(log.Contains("connectivity probe")) << log.Text();
 }

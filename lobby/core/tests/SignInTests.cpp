@@ -309,9 +309,15 @@ TEST_F(SignInTest, TheRouteAnswerIsTheDomainOnlyWhenItIsAWellFormedUrl)
         fault.status = c.status;
         fault.body = c.body;
         standin->Faults().Add(fault);
+        Engine::LogCapture log;
         Player().LoginUser(ADA);
         Settle();
         EXPECT_EQ(GameClient::Instance().Server().GetServerDomain(true), c.domain);
+        // A failed lookup says so, and where the sign-in goes instead.
+        EXPECT_EQ(log.Contains("backend route: HTTP/1.1 500", Engine::LogLevel::Warning) &&
+                      log.Contains("signing in on https://127.0.0.1:" + port, Engine::LogLevel::Warning),
+                  c.status == 500)
+            << log.Text();
         // Both hosts are the stand-in, so the login opens either way.
         EXPECT_TRUE(Player().IsPlayerLoggined());
     }
@@ -797,6 +803,20 @@ TEST_F(SignInTest, TheQuitsOfflineStatusReachesTheServerBeforeTheProgramEnds)
     }
 }
 
+TEST_F(SignInTest, AQuitsOfflineStatusThatDoesNotReachTheServerIsLogged)
+{
+    MainApp& app = AddMainApp();
+    engine.Step(0.01f);
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    // The connection closes in the answer's middle: nothing says the server took it.
+    standin->Faults().Add(MakeFault(Standin::FaultKind::DropConnection, "/mobile/v1/users/set-status"));
+    Engine::LogCapture log;
+    engine.Scenes().DestroyImmediate(app.GetSceneObject());
+    EXPECT_TRUE(log.Contains("/users/set-status: the status at the program's end did not reach the server: ",
+                             Engine::LogLevel::Warning))
+        << log.Text();
+}
+
 // A hundred sign-outs in ten runs of ten (so that they share the cores): each time the status
 // reaches the server first.
 class SignOutOrderTest : public SignInTest, public testing::WithParamInterface<int> {};
@@ -879,10 +899,10 @@ TEST_F(SignInTest, TheJackpotOptInReachesTheServerAndTheGame)
     EXPECT_TRUE(Player().JackpotStatus());
     EXPECT_TRUE(standin->State().With([](Standin::StateData& d) { return d.FindById(1001)->jackpotStatus; }));
     EXPECT_NE(std::find(gameActions.begin(), gameActions.end(), Common::EventType::UpdateBet), gameActions.end());
-    // It sets a state and moves no money: the server may get it twice, as the login and the
-    // online status, unlike the play time.
+    // It sets a state and moves no money: the server may get it twice, as the login, the
+    // online status and the route lookup (a read), unlike the play time.
     const std::set<std::string> safeToRepeat = {"/mobile/v1/users/jackpot-status", "/mobile/v1/login",
-                                                "/mobile/v1/users/set-status"};
+                                                "/mobile/v1/users/set-status", "/krelvanti/backend/help-backend.php"};
     for (const SentRequest& r : Sent()) {
         if (r.method != "POST") continue;
         EXPECT_EQ(r.safeToRepeat, safeToRepeat.contains(PathOf(r.url))) << r.url;

@@ -103,15 +103,17 @@ public:
     void SendWWWRequest(std::shared_ptr<IRequest> request, const Engine::HttpHeaders& headers) override
     {
         _inner->SendWWWRequest(request, headers);
-        Record(*request, {}, headers);
+        if (request->WWW().Valid()) Record(*request, {}, headers);
     }
     void SendWWWRequest(std::shared_ptr<IRequest> request, const std::string& jsonStr, bool isMassive,
                         const Engine::HttpHeaders& headers) override
     {
         _inner->SendWWWRequest(request, jsonStr, isMassive, headers);
-        Record(*request, jsonStr, headers);
+        if (request->WWW().Valid()) Record(*request, jsonStr, headers);
     }
     int GetResponseStatusCode(const IRequest& request) const override { return _inner->GetResponseStatusCode(request); }
+    void EndSession(const std::string& token) override { _inner->EndSession(token); }
+    void OpenSession(const std::string& token) override { _inner->OpenSession(token); }
     void StartControlInternetConnection(std::function<void(bool)> result) override
     {
         _inner->StartControlInternetConnection(std::move(result));

@@ -269,10 +269,12 @@ void SceneLobbyPage::Init()
     _games->OnGameListUpdateEvent().Add(WhenBuilt([this] {
         BuildTiles();
         // A list that did not come is no lobby without games: the player is told, and the key
-        // asks for it again.
-        if (_games->GamesListFailed()) {
-            _manager.DrawPopup<InfoPopup>(std::any(InformationPopupData{Constants::DISCONNECTED_MESSAGE, "OK",
-                                                                        [this] { _games->InitializeGamesList(); }}));
+        // closes the notice and asks for it again (a few times a login; the lobby can still
+        // sign out). An answer after the sign-out never comes here (its login's requests are
+        // dropped).
+        if (_games->GamesListFailed() && _player->IsPlayerLoggined()) {
+            _manager.DrawPopup<InfoPopup>(std::any(
+                InformationPopupData{Constants::DISCONNECTED_MESSAGE, "OK", [this] { _games->AskGamesListAgain(); }}));
         }
     }));
     _player->PersonalDataReceivedEvent().Add(WhenBuilt([this] { ApplyPersonalData(); }));
