@@ -1,7 +1,7 @@
 // A bet list the server sends with an amount that cannot be staked (nothing, less than nothing,
 // or more than a bet may be) is refused whole, for a payline, a cascade and a keno game: the
 // player is told the game could not start, as for a list that never came, and nothing is
-// charged.
+// charged. A list whose bets reach the bound opens the game.
 
 #include "SlotGameTest.h"
 
@@ -38,12 +38,15 @@ const BetGame GAMES[] = {
 struct BetListRow {
     const char* name;
     const char* list;
+    bool taken = false;
 };
 
 const BetListRow LISTS[] = {
     {"Zero", "[0]"},
     {"Negative", "[-100,5]"},
     {"BeyondAnyStake", "[1000000000]"},
+    {"AtTheBound", "[1,100000000]", true},
+    {"OnePastTheBound", "[1,100000001]"},
 };
 
 struct BetRow {
@@ -82,6 +85,13 @@ TEST_P(BetRange, AListThatCannotBeStakedIsToldAsAGameThatCannotStart)
     Faults().Add(fault);
 
     ASSERT_TRUE(TapTile(game.tile).Ok()) << TraceText();
+    if (GetParam().list.taken) {
+        ASSERT_TRUE(FramesUntil([&] { return Faults().Pending() == 0; })) << TraceText();
+        ran = Run("wait 3\nexpect-no-popup InfoPopup\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        EXPECT_NE(Game(game.mainApp), nullptr) << TraceText();
+        return;
+    }
     ran = Run("wait-popup InfoPopup within 30\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     auto text = session->GetEngine().Ui().ReadText(std::string(INFO) + "Text_Info");
