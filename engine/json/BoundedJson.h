@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -26,6 +27,8 @@ struct JsonBounds {
     std::size_t values = JsonValue::MAX_VALUES;
     // One string or key; by default only the text's length bounds it.
     std::size_t stringBytes = std::numeric_limits<std::size_t>::max();
+    // Every number within a float's range, for formats whose numbers are all read as floats.
+    bool floatNumbers = false;
 };
 
 namespace JsonDetail {
@@ -48,7 +51,13 @@ public:
     bool boolean(bool value) { return Count() && _tree.boolean(value); }
     bool number_integer(number_integer_t value) { return Count() && _tree.number_integer(value); }
     bool number_unsigned(number_unsigned_t value) { return Count() && _tree.number_unsigned(value); }
-    bool number_float(number_float_t value, const string_t& text) { return Count() && _tree.number_float(value, text); }
+    bool number_float(number_float_t value, const string_t& text)
+    {
+        if (_bounds.floatNumbers && !(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+            return Stop("a number that no float holds");
+        }
+        return Count() && _tree.number_float(value, text);
+    }
     bool string(string_t& value) { return Text(value) && _tree.string(value); }
     bool binary(binary_t&) { return Stop("binary values are not JSON"); }
     bool start_object(std::size_t size) { return Open() && _tree.start_object(size); }
@@ -108,7 +117,8 @@ private:
 } // namespace JsonDetail
 
 // The tree of `text`, or why it cannot be read: "nesting deeper than 256 levels", "more than
-// 262144 values", "malformed JSON". The error quotes none of the text.
+// 262144 values", "a string longer than 64 bytes", "a number that no float holds", "malformed
+// JSON". The error quotes none of the text.
 template <class Json>
 Result<Json> ParseBoundedJson(std::string_view text, const JsonBounds& bounds = {})
 {

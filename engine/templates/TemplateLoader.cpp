@@ -1,5 +1,7 @@
 #include "engine/templates/TemplateLoader.h"
 
+#include "engine/json/BoundedJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cfloat>
@@ -366,69 +368,6 @@ private:
     JsonFieldReader::FileCounts _counts;
 };
 
-// Builds the parsed tree as the library's own builder does, and stops at the first value the
-// engine cannot take: a number beyond a float, or a tree deeper than the builder may recurse.
-class CheckedTreeBuilder {
-public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
-
-    explicit CheckedTreeBuilder(Json& root) : _tree(root, true) {}
-
-    const char* Problem() const { return _problem; }
-
-    bool null() { return Value() && _tree.null(); }
-    bool boolean(bool value) { return Value() && _tree.boolean(value); }
-    bool number_integer(number_integer_t value) { return Value() && _tree.number_integer(value); }
-    bool number_unsigned(number_unsigned_t value) { return Value() && _tree.number_unsigned(value); }
-    bool number_float(number_float_t value, const string_t& text)
-    {
-        if (!Value()) return false;
-        if (!(std::fabs(value) <= static_cast<double>(FLT_MAX))) {
-            return Stop("a number that no float holds");
-        }
-        return _tree.number_float(value, text);
-    }
-    bool string(string_t& value) { return Value() && _tree.string(value); }
-    bool binary(binary_t& value) { return Value() && _tree.binary(value); }
-    bool start_object(std::size_t size) { return Open() && _tree.start_object(size); }
-    bool key(string_t& value) { return Value() && _tree.key(value); }
-    bool end_object() { return Close() && _tree.end_object(); }
-    bool start_array(std::size_t size) { return Open() && _tree.start_array(size); }
-    bool end_array() { return Close() && _tree.end_array(); }
-    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error)
-    {
-        return _tree.parse_error(position, token, error); // throws the library's parse error
-    }
-
-private:
-    // A value (or key) inside more open lists and objects than the format allows.
-    bool Value() { return _open <= MAX_DEPTH || Stop("nesting deeper than the template format allows"); }
-    bool Open()
-    {
-        if (!Value()) return false;
-        ++_open;
-        return true;
-    }
-    bool Close()
-    {
-        --_open;
-        return true;
-    }
-    bool Stop(const char* problem)
-    {
-        _problem = problem;
-        return false;
-    }
-
-    nlohmann::detail::json_sax_dom_parser<Json> _tree;
-    int _open = 0;
-    const char* _problem = nullptr;
-};
-
 Result<Json> Parse(std::string_view text, std::string_view source)
 {
     if (text.size() > TemplateLoader::MAX_TEXT_BYTES) {
@@ -436,19 +375,15 @@ Result<Json> Parse(std::string_view text, std::string_view source)
                          std::to_string(TemplateLoader::MAX_TEXT_BYTES) + " bytes a template or scene may hold");
     }
     // Every number the engine reads is a float, and the builder recurses once per level: a
-    // number beyond a float, or a tree too deep, makes the template unreadable. Reading stops
-    // at the first such value.
-    try {
-        Json parsed;
-        CheckedTreeBuilder builder(parsed);
-        const bool read = Json::sax_parse(text.begin(), text.end(), &builder);
-        if (builder.Problem()) return MakeError(std::string(source) + ": " + builder.Problem());
-        if (!read) return MakeError(std::string(source) + ": malformed JSON");
-        return parsed;
-    } catch (const Json::exception& e) {
-        // Malformed text, and numbers beyond any double ("1e999").
-        return MakeError(std::string(source) + ": malformed JSON: " + e.what());
-    }
+    // number beyond a float, a tree too deep or more values than a page may hold make the
+    // template unreadable. Reading stops at the first such value.
+    JsonBounds bounds;
+    bounds.depth = MAX_DEPTH;
+    bounds.values = TemplateLoader::MAX_VALUES;
+    bounds.floatNumbers = true;
+    auto parsed = ParseBoundedJson<Json>(text, bounds);
+    if (!parsed.Ok()) return MakeError(std::string(source) + ": " + parsed.ErrorMessage());
+    return parsed;
 }
 
 } // namespace

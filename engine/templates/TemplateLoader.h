@@ -29,6 +29,10 @@ public:
     // The most text a template or scene may be, well above any game's largest page: a longer
     // one is refused before it is parsed.
     static constexpr std::size_t MAX_TEXT_BYTES = 4 * 1024 * 1024;
+    // The most values (each value, container and key) a template or scene may hold: four times
+    // what any other reader of outside data takes, room for the skeletons one page may hold at
+    // their limits. A page of more is refused before it is built.
+    static constexpr std::size_t MAX_VALUES = 4 * 262'144;
 
     // A detached object tree (not in any scene; its components have not run).
     Result<std::unique_ptr<SceneObject>> LoadObject(std::string_view json, std::string_view sourceName) const;

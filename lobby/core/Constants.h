@@ -33,6 +33,9 @@ public:
     static constexpr int RECONNECTION_TIME = 10;
 
     static constexpr int WHEEL_ELEMENTS_COUNT = 24;
+    // The most a wheel sector may give, in the cashier's money: its prize in entries (a hundred
+    // times it) still fits an int.
+    static constexpr int MAX_WHEEL_PRIZE = 21'474'836;
     // The jackpot levels the lobby shows: 1 to JACKPOT_LEVELS_COUNT.
     static constexpr int JACKPOT_LEVELS_COUNT = 4;
     static constexpr int WHEEL_COOLDOWN_HOURS = 24;

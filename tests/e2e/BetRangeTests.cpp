@@ -1,7 +1,7 @@
 // A bet list the server sends with an amount that cannot be staked (nothing, less than nothing,
 // more than a bet may be, a number as text or null) is refused whole, for a payline, a cascade
 // and a keno game: the player is told the game could not start, as for a list that never came,
-// and nothing is charged.
+// and nothing is charged. A list whose bets reach the bound opens the game.
 
 #include "SlotGameTest.h"
 
@@ -38,13 +38,15 @@ const BetGame GAMES[] = {
 struct BetListRow {
     const char* name;
     const char* list;
+    bool taken = false;
 };
 
 const BetListRow LISTS[] = {
     {"Zero", "[0]"},
     {"Negative", "[-100,5]"},
     {"BeyondAnyStake", "[1000000000]"},
-    {"PastTheBound", "[100000001]"},
+    {"AtTheBound", "[1,100000000]", true},
+    {"OnePastTheBound", "[1,100000001]"},
     {"NumberAsText", R"(["5"])"},
     {"Null", "[null]"},
 };
@@ -68,8 +70,10 @@ std::vector<BetRow> Rows()
 class BetRange : public SlotGameTest, public ::testing::WithParamInterface<BetRow> {
 protected:
     // The game opened from its tile while its `requestType` is answered `answer` (the game's
-    // envelope around it): the player is told the game could not start and nothing is charged.
-    void ExpectTheGameCannotStart(const BetGame& game, const char* requestType, const std::string& answer)
+    // envelope around it): the player is told the game could not start and nothing is charged;
+    // or, when the answer is `taken`, the game opens.
+    void ExpectTheGameToStartOrNot(const BetGame& game, const char* requestType, const std::string& answer,
+                                  bool taken = false)
     {
         ServeBundles(game.folder);
         StartSession();
@@ -86,6 +90,13 @@ protected:
         Faults().Add(fault);
 
         ASSERT_TRUE(TapTile(game.tile).Ok()) << TraceText();
+        if (taken) {
+            ASSERT_TRUE(FramesUntil([&] { return Faults().Pending() == 0; })) << TraceText();
+            ran = Run("wait 3\nexpect-no-popup InfoPopup\n");
+            EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+            EXPECT_NE(Game(game.mainApp), nullptr) << TraceText();
+            return;
+        }
         ran = Run("wait-popup InfoPopup within 30\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         auto text = session->GetEngine().Ui().ReadText(std::string(INFO) + "Text_Info");
@@ -97,7 +108,7 @@ protected:
 
 TEST_P(BetRange, AListThatCannotBeStakedIsToldAsAGameThatCannotStart)
 {
-    ExpectTheGameCannotStart(GetParam().game, "getAvailableBets", GetParam().list.list);
+    ExpectTheGameToStartOrNot(GetParam().game, "getAvailableBets", GetParam().list.list, GetParam().list.taken);
 }
 
 // Keno's pay table, with a row of n pays for each n from 4 to 10 picks and every pay from 0, or
@@ -106,7 +117,7 @@ class KenoPayTable : public BetRange {};
 
 TEST_F(KenoPayTable, WithANegativePayIsToldAsAGameThatCannotStart)
 {
-    ExpectTheGameCannotStart(
+    ExpectTheGameToStartOrNot(
         GAMES[2], "getPayoutTable",
         "[[3],[1,9],[0,2,16],[0,1,5,50],[-7,-7,-7,-7,-80],[0,0,2,5,50,1000],[0,0,1,2,15,100,2000],"
         "[0,0,0,2,10,50,500,5000],[0,0,0,1,5,25,200,2000,7500],[0,0,0,0,3,15,100,500,2500,10000]]");
@@ -114,7 +125,7 @@ TEST_F(KenoPayTable, WithANegativePayIsToldAsAGameThatCannotStart)
 
 TEST_F(KenoPayTable, WithoutARowForTenPicksIsToldAsAGameThatCannotStart)
 {
-    ExpectTheGameCannotStart(GAMES[2], "getPayoutTable", "[[3],[1,9],[0,2,16],[0,1,5,50]]");
+    ExpectTheGameToStartOrNot(GAMES[2], "getPayoutTable", "[[3],[1,9],[0,2,16],[0,1,5,50]]");
 }
 
 std::string RowName(const ::testing::TestParamInfo<BetRow>& info)

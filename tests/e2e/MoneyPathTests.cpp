@@ -581,4 +581,22 @@ TEST_F(SignInBalances, AUserRecordWithABalanceBeyondSixtyFourBitEntriesIsUnreada
     SignInWhileTheUserRecordFails(huge);
 }
 
+// A balance the record writes as null, or below zero, is refused as "abc" is: never shown as
+// 0 or as a debt.
+class SignInWrongBalances : public SignInBalances, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SignInWrongBalances, AUserRecordWithABalanceOfTheWrongSignOrTypeIsUnreadable)
+{
+    Standin::Fault wrong;
+    wrong.kind = Standin::FaultKind::HttpStatus;
+    wrong.status = 200;
+    wrong.body = std::string(R"({"status":true,"message":"","user":{)") + GetParam() + "}}";
+    SignInWhileTheUserRecordFails(wrong);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, SignInWrongBalances,
+                         ::testing::Values(R"("balance":null,"win_balance":0)", R"("balance":"abc","win_balance":0)",
+                                           R"("balance":-50,"win_balance":0)", R"("balance":50,"win_balance":-12.5)",
+                                           R"("balance":50,"win_balance":null)"));
+
 } // namespace

@@ -97,9 +97,9 @@ TEST(TemplateLoader, ErrorsNameTheFileAndTheObjectPath)
          "Popup.json: A: a component needs a string 'type'"},
         {"not an object", R"([1, 2])", "Popup.json: (root): an object must be a JSON object"},
         // What the JSON library cannot read is an error too, never an exception.
-        {"a number past any double", R"({"name":"A","position":[1e999, 0]})", "Popup.json: malformed JSON: "},
+        {"a number past any double", R"({"name":"A","position":[1e999, 0]})", "Popup.json: malformed JSON"},
         {"a number past any double in a field",
-         R"({"name":"A","components":[{"type":"Label","fields":{"size":-1e400}}]})", "Popup.json: malformed JSON: "},
+         R"({"name":"A","components":[{"type":"Label","fields":{"size":-1e400}}]})", "Popup.json: malformed JSON"},
         {"a number past any float", R"({"name":"A","components":[{"type":"Label","fields":{"size":1e300}}]})",
          "Popup.json: a number that no float holds"},
         {"a position past any float", R"({"name":"A","position":[0, -3.5e38]})",
@@ -110,7 +110,7 @@ TEST(TemplateLoader, ErrorsNameTheFileAndTheObjectPath)
         {"a component's own read of a wrong type",
          R"({"name":"A","components":[{"type":"Curve","fields":{"keys":[{"time":1,"name":7}]}}]})",
          "Popup.json: A: component 'Curve': [json.exception.type_error.302]"},
-        {"nesting past any template", deep, "Popup.json: nesting deeper than the template format allows"},
+        {"nesting past any template", deep, "Popup.json: nesting deeper than 200 levels"},
     };
     ComponentRegistry registry = MakeRegistry();
     TemplateLoader loader(registry);
@@ -127,6 +127,33 @@ TEST(TemplateLoader, ErrorsNameTheFileAndTheObjectPath)
         loader.LoadObject(R"({"components":[{"type":"Label","fields":{"size":3.4028234e38}}]})", "Popup.json");
     ASSERT_TRUE(largest.Ok()) << largest.ErrorMessage();
     EXPECT_EQ(largest.Value()->GetComponent<Label>()->size, FLT_MAX);
+}
+
+// A page or scene holds no more values than its bound: one of 1.9 million values, well inside
+// the bytes a template may hold, is refused before it is built.
+TEST(TemplateLoader, APageOrSceneOfMoreValuesThanTheBoundIsRefused)
+{
+    // An object with a field list of `count` values in all (the object, its keys and the list
+    // count as one each).
+    const auto page = [](std::size_t count) {
+        std::string text = R"({"name":"A","x":[)";
+        for (std::size_t i = 5; i < count; ++i) text += i > 5 ? ",0" : "0";
+        return text + "]}";
+    };
+    ComponentRegistry registry = MakeRegistry();
+    TemplateLoader loader(registry);
+    EXPECT_TRUE(loader.LoadObject(page(TemplateLoader::MAX_VALUES), "Page.json").Ok());
+    for (std::size_t count : {TemplateLoader::MAX_VALUES + 1, std::size_t{1'900'000}}) {
+        SCOPED_TRACE(count);
+        const std::string text = page(count);
+        ASSERT_LT(text.size(), TemplateLoader::MAX_TEXT_BYTES);
+        auto object = loader.LoadObject(text, "Page.json");
+        ASSERT_FALSE(object.Ok());
+        EXPECT_EQ(object.ErrorMessage(), "Page.json: more than 1048576 values");
+        auto scene = loader.LoadScene(R"({"objects":[)" + text + "]}", "Page.json", "Scenes/Page");
+        ASSERT_FALSE(scene.Ok());
+        EXPECT_EQ(scene.ErrorMessage(), "Page.json: more than 1048576 values");
+    }
 }
 
 TEST(TemplateLoader, SceneFileBecomesALoadableScene)

@@ -12,6 +12,8 @@
 #include "lobby/core/services/ISoundManager.h"
 #include "lobby/core/services/IUIManager.h"
 
+#include "bridge/OutsideValues.h"
+
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Log.h"
@@ -298,9 +300,23 @@ void GamesManager::UpdateJackpot(const Common::OptionalPayload& payload)
     const auto now = Common::ReadElement<std::int64_t>(payload, 1, "UpdateJackpot");
     const auto totalBet = Common::ReadElement<std::int32_t>(payload, 2, "UpdateJackpot");
     if (!activation || !now || !totalBet) return;
-    const double seconds = static_cast<double>(*activation) - static_cast<double>(*now);
     if (_s.player) _s.player->UpdateWalletData();
-    if (seconds > 0) _s.ui->DrawPopup<JackpotPopup>(Common::Payload{seconds, *totalBet}, false);
+    // The times come from the game's backend: a countdown out of range is not shown.
+    const auto times =
+        Common::ValueChecks().Instant("the activation time", *activation).Instant("the current time", *now).Outcome();
+    if (!times) {
+        Engine::Log::Error("UpdateJackpot: {}; no countdown shown", times.ErrorMessage());
+        return;
+    }
+    const double seconds = static_cast<double>(*activation) - static_cast<double>(*now);
+    if (seconds <= 0) return;
+    if (const auto checked =
+            Common::ValueChecks().Duration("the countdown", seconds, Common::MAX_COUNTDOWN_SECONDS).Outcome();
+        !checked) {
+        Engine::Log::Error("UpdateJackpot: {}; no countdown shown", checked.ErrorMessage());
+        return;
+    }
+    _s.ui->DrawPopup<JackpotPopup>(Common::Payload{seconds, *totalBet}, false);
 }
 
 } // namespace Tarvolim::Ondrith

@@ -10,6 +10,8 @@
 #include "lobby/core/services/ISoundManager.h"
 #include "lobby/core/services/IUIManager.h"
 
+#include "bridge/OutsideValues.h"
+
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/audio/Audio.h"
@@ -23,6 +25,7 @@
 #include "engine/tween/TweenManager.h"
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace Tarvolim::Ondrith {
@@ -143,6 +146,13 @@ void LobbyGameHost::OnGameActionEvent(EventType eventType, const OptionalPayload
             Common::GameHolderTool::SetGameAction(EventType::JackpotPopupClosed);
             break;
         }
+        if (const auto won =
+                Common::ValueChecks().Money("the amount", ReadElement<double>(payload, 1, "Jackpot")).Outcome();
+            !won) {
+            Engine::Log::Error("Jackpot: {}; ignored", won.ErrorMessage());
+            Common::GameHolderTool::SetGameAction(EventType::JackpotPopupClosed);
+            break;
+        }
         _s.ui->HidePopup<JackpotResultPopup>();
         _s.ui->DrawPopup<JackpotResultPopup>(*payload, false);
         break;
@@ -188,6 +198,10 @@ void LobbyGameHost::SetDataByType(DataType dataType, const OptionalPayload& payl
         if (!type || !amount) break;
         const int value = static_cast<int>(*type);
         if (value < 0 || value > 6) break;
+        if (const auto won = Common::ValueChecks().Count("the win", *amount, 0, INT32_MAX).Outcome(); !won) {
+            Engine::Log::Error("GameWinPopup: {}; not shown", won.ErrorMessage());
+            break;
+        }
         _s.ui->DrawPopup(WinPopupView(*type), *amount, false);
         break;
     }

@@ -2,6 +2,10 @@
 
 // Requests and answers of the cashier REST routes and the lobby's backend scripts. Private to
 // the services' sources: it brings in the JSON model reader.
+//
+// A value the lobby shows, counts down or computes with is an optional engaged with its default:
+// a missing key keeps the default, a null empties it, and the reader's range check
+// (bridge/OutsideValues.h) refuses the answer then.
 
 #include "lobby/core/Enumerators.h"
 
@@ -92,11 +96,11 @@ struct UserModelData {
     int verification_at = 0;
     int credit_limit = 0;
     bool online = false;
-    double balance = 0.0;
-    double win_balance = 0.0;
+    std::optional<double> balance = 0.0;
+    std::optional<double> win_balance = 0.0;
     bool is_wheel_available = false;
-    std::int64_t time_now = 0;
-    std::int64_t last_wheel_bet = 0;
+    std::optional<std::int64_t> time_now = 0;
+    std::optional<std::int64_t> last_wheel_bet = 0;
     bool got_phone_bonus = false;
     template <class F>
     void JsonFields(F& f)
@@ -118,7 +122,7 @@ struct UserRequestResponseData {
 };
 
 struct GlobalConfigModel {
-    double PhoneBonus = 0.0;
+    std::optional<double> PhoneBonus = 0.0;
     bool GameTimeEnabled = false;
     bool PhoneBonusEnabled = false;
     template <class F>
@@ -137,14 +141,14 @@ struct GlobalConfigResponseData {
 
 struct JackpotModelData {
     int level = 0;
-    double current_value = 0.0;
+    std::optional<double> current_value = 0.0;
     template <class F>
     void JsonFields(F& f) { f("level", level); f("current_value", current_value); }
 };
 
 struct JackpotsInfoModelData {
     std::optional<std::vector<JackpotModelData>> jackpots;
-    double global_fee = 0.0;
+    std::optional<double> global_fee = 0.0;
     template <class F>
     void JsonFields(F& f) { f("jackpots", jackpots); f("global_fee", global_fee); }
 };
@@ -157,8 +161,8 @@ struct GetJackpotsRequestResponseData {
 };
 
 struct WheelModelData {
-    int position = 0;
-    int value = 0;
+    std::optional<int> position = 0;
+    std::optional<int> value = 0;
     template <class F>
     void JsonFields(F& f) { f("position", position); f("value", value); }
 };
@@ -180,9 +184,9 @@ struct NotificationModelData {
     int id = 0;
     int created_by = 0;
     std::string created_by_name;
-    std::int64_t created_at = 0;
+    std::optional<std::int64_t> created_at = 0;
     std::string message;
-    MessageType type = MessageType::message;
+    std::optional<MessageType> type = MessageType::message;
     template <class F>
     void JsonFields(F& f)
     {
@@ -201,14 +205,14 @@ struct MessagesRequestResponseData {
 struct WinToBalanceRequestResponseData {
     bool status = false;
     std::string message;
-    double balance = 0.0;
-    double win_balance = 0.0;
+    std::optional<double> balance = 0.0;
+    std::optional<double> win_balance = 0.0;
     template <class F>
     void JsonFields(F& f) { f("status", status); f("message", message); f("balance", balance); f("win_balance", win_balance); }
 };
 
 struct WheelWinModelData {
-    int position = 0;
+    std::optional<int> position = 0;
     template <class F>
     void JsonFields(F& f) { f("position", position); }
 };

@@ -13,9 +13,12 @@
 
 #include "bridge/GameHolderTool.h"
 #include "bridge/Money.h"
+#include "bridge/OutsideValues.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace Tarvolim::Ondrith {
@@ -80,12 +83,17 @@ void BalanceManager::Update()
 void BalanceManager::OnPersonalDataReceived()
 {
     const Player& player = _playerManager->LocalPlayer();
-    const auto serverNow = InternalTools::UnixTimeStampToDateTime(player.timeNow);
     _lastWheelTime = InternalTools::UnixTimeStampToDateTime(player.lastWheelBet);
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(serverNow.instant - _lastWheelTime.instant);
-    _cooldownTime = std::chrono::hours(Constants::WHEEL_COOLDOWN_HOURS) - elapsed;
+    // Both times are read within 1970 to 9999, so their difference is held in milliseconds. A
+    // last turn after the server's time counts as one made now: the wheel waits its whole
+    // cooldown, never longer.
+    constexpr std::chrono::milliseconds cooldown = std::chrono::hours(Constants::WHEEL_COOLDOWN_HOURS);
+    const double elapsedSeconds =
+        std::clamp(player.timeNow - player.lastWheelBet, 0.0, static_cast<double>(Common::MAX_INSTANT_SECONDS));
+    const std::chrono::milliseconds elapsed(std::llround(elapsedSeconds * 1000.0));
+    _cooldownTime = cooldown - elapsed;
     _lastUpdateCooldownTime = _cooldownTime;
-    _isWheelAvailable = elapsed >= std::chrono::hours(Constants::WHEEL_COOLDOWN_HOURS);
+    _isWheelAvailable = elapsed >= cooldown;
     _cooldownEndRefreshed = false;
     _onWheelStateUpdated.Raise();
     _localLastUpdateTime = Now();
@@ -198,16 +206,18 @@ void BalanceManager::WinToBalance(const std::string& value)
         if (IsSuccessStatus(status)) {
             auto answer = Engine::Json::Read<Wire::WinToBalanceRequestResponseData>(request.WWW().Text());
             if (answer) {
-                if (auto money = Common::CheckMoney(
-                        {{"balance", answer->balance}, {"win_balance", answer->win_balance}}, Common::IN_SERVER_MONEY);
+                if (auto money = Common::ValueChecks()
+                                     .Money("balance", answer->balance, Common::IN_SERVER_MONEY)
+                                     .Money("win_balance", answer->win_balance, Common::IN_SERVER_MONEY)
+                                     .Outcome();
                     !money) {
                     answer = Engine::Result<Wire::WinToBalanceRequestResponseData>(money.GetError());
                 }
             }
             if (answer && answer->status) {
                 Player& p = _playerManager->LocalPlayer();
-                p.balance = answer->balance;
-                p.winBalance = answer->win_balance;
+                p.balance = *answer->balance;
+                p.winBalance = *answer->win_balance;
                 Common::GameHolderTool::SetGameAction(Common::EventType::PurchaseSuccess);
                 _onPurchaseSuccessful.Raise();
                 _playerManager->UserDataUpdated();
@@ -256,12 +266,14 @@ void BalanceManager::GetWheelResult()
         if (IsSuccessStatus(status)) {
             auto answer = Engine::Json::Read<Wire::WheelWinRequestResponseData>(request.WWW().Text());
             if (answer && answer->result) {
-                const int position = answer->result->position;
-                if (position >= 1 && position <= Constants::WHEEL_ELEMENTS_COUNT) {
-                    _onWheelResultReceived.Raise(position);
+                const auto& position = answer->result->position;
+                const auto checked =
+                    Common::ValueChecks().Count("position", position, 1, Constants::WHEEL_ELEMENTS_COUNT).Outcome();
+                if (checked) {
+                    _onWheelResultReceived.Raise(*position);
                     return;
                 }
-                Engine::Log::Error("wheel reward: sector {} is not on the wheel", position);
+                Engine::Log::Error("wheel reward: the sector is not on the wheel: {}", checked.ErrorMessage());
             }
         }
         _onWheelResultReceivedFailed.Raise();

@@ -15,6 +15,7 @@
 
 #include "bridge/GameHolderTool.h"
 #include "bridge/Money.h"
+#include "bridge/OutsideValues.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/crypto/Crypto.h"
@@ -400,11 +401,20 @@ void PlayerManager::RequestGlobalConfig()
         }
         std::optional<Wire::GlobalConfigResponseData> answer;
         if (!failed) answer = ReadAnswer<Wire::GlobalConfigResponseData>(request, "/global-config");
+        if (answer && answer->result) {
+            const auto checked = Common::ValueChecks()
+                                     .Money("PhoneBonus", answer->result->PhoneBonus, Common::IN_SERVER_MONEY)
+                                     .Outcome();
+            if (!checked) {
+                Engine::Log::Error("/global-config: the answer could not be read: {}", checked.ErrorMessage());
+                answer.reset();
+            }
+        }
         if (!answer || !answer->result) {
             _globalConfig = GlobalConfigData{10.0, false, false};
             return;
         }
-        _globalConfig = GlobalConfigData{answer->result->PhoneBonus, answer->result->GameTimeEnabled,
+        _globalConfig = GlobalConfigData{*answer->result->PhoneBonus, answer->result->GameTimeEnabled,
                                          answer->result->PhoneBonusEnabled};
     });
 }
@@ -426,11 +436,15 @@ void PlayerManager::RequestUser(bool atLogin, std::function<void(bool received)>
             Engine::Log::Error("{}: {}", route, FailureText(request));
         }
         if (answer && answer->user) {
-            const auto money =
-                Common::CheckMoney({{"balance", answer->user->balance}, {"win_balance", answer->user->win_balance}},
-                                   Common::IN_SERVER_MONEY);
-            if (!money) {
-                Engine::Log::Error("{}: the answer could not be read: {}", route, money.ErrorMessage());
+            const Wire::UserModelData& user = *answer->user;
+            const auto checked = Common::ValueChecks()
+                                     .Money("balance", user.balance, Common::IN_SERVER_MONEY)
+                                     .Money("win_balance", user.win_balance, Common::IN_SERVER_MONEY)
+                                     .Instant("time_now", user.time_now)
+                                     .Instant("last_wheel_bet", user.last_wheel_bet)
+                                     .Outcome();
+            if (!checked) {
+                Engine::Log::Error("{}: the answer could not be read: {}", route, checked.ErrorMessage());
                 answer.reset();
             }
         }
@@ -462,12 +476,12 @@ void PlayerManager::RequestUser(bool atLogin, std::function<void(bool received)>
             p.gotPhoneBonus = user.got_phone_bonus;
         }
         p.phone_number = user.phone_number;
-        p.balance = user.balance;
-        p.winBalance = user.win_balance;
+        p.balance = *user.balance;
+        p.winBalance = *user.win_balance;
         p.balancesRead = true;
         p.IsWheelAvailable = user.is_wheel_available;
-        p.timeNow = static_cast<double>(user.time_now);
-        p.lastWheelBet = static_cast<double>(user.last_wheel_bet);
+        p.timeNow = static_cast<double>(*user.time_now);
+        p.lastWheelBet = static_cast<double>(*user.last_wheel_bet);
         _personalDataReceived.Raise();
         if (answered) answered(true);
     });
@@ -510,11 +524,23 @@ void PlayerManager::RequestJackpots()
         if (failed || !IsSuccessStatus(status)) return;
         auto answer = ReadAnswer<Wire::GetJackpotsRequestResponseData>(request, "/users/jackpots");
         if (!answer) return;
+        if (answer->result && answer->result->jackpots) {
+            Common::ValueChecks checks;
+            checks.Money("global_fee", answer->result->global_fee, Common::IN_SERVER_MONEY, Common::MAX_JACKPOT_FEE);
+            for (const auto& jackpot : *answer->result->jackpots) {
+                checks.Money("current_value", jackpot.current_value, Common::IN_SERVER_MONEY);
+            }
+            if (const auto checked = checks.Outcome(); !checked) {
+                // The jackpots last read stay as they are.
+                Engine::Log::Error("/users/jackpots: the answer could not be read: {}", checked.ErrorMessage());
+                return;
+            }
+        }
         _jackpotData.jackpots.clear();
         if (answer->result && answer->result->jackpots) {
-            _jackpotData.globalFee = answer->result->global_fee;
+            _jackpotData.globalFee = *answer->result->global_fee;
             for (const auto& jackpot : *answer->result->jackpots) {
-                _jackpotData.jackpots.push_back(Jackpot{jackpot.level, jackpot.current_value});
+                _jackpotData.jackpots.push_back(Jackpot{jackpot.level, *jackpot.current_value});
             }
         } else {
             _jackpotData.jackpots = {{1, 100.0}, {2, 200.0}, {3, 500.0}, {4, 1000.0}};
@@ -529,6 +555,18 @@ void PlayerManager::RequestWheel()
         if (failed || !IsSuccessStatus(status)) return;
         auto answer = ReadAnswer<Wire::WheelRequestResponseData>(request, "/users/wheel");
         if (!answer) return;
+        if (answer->result && answer->result->wheel) {
+            Common::ValueChecks checks;
+            for (const auto& sector : *answer->result->wheel) {
+                checks.Count("position", sector.position, 1, Constants::WHEEL_ELEMENTS_COUNT)
+                    .Count("value", sector.value, 0, Constants::MAX_WHEEL_PRIZE);
+            }
+            if (const auto checked = checks.Outcome(); !checked) {
+                // The wheel last read stays as it is.
+                Engine::Log::Error("/users/wheel: the answer could not be read: {}", checked.ErrorMessage());
+                return;
+            }
+        }
         _wheel.wheelInfos.clear();
         const bool complete =
             answer->result && answer->result->wheel &&
@@ -536,7 +574,7 @@ void PlayerManager::RequestWheel()
         _wheel.enabled = complete;
         if (complete) {
             for (const auto& sector : *answer->result->wheel) {
-                _wheel.wheelInfos.push_back(WheelInfo{sector.position, sector.value * 100});
+                _wheel.wheelInfos.push_back(WheelInfo{*sector.position, *sector.value * 100});
             }
         }
         _wheelDataReceived.Raise();
@@ -561,15 +599,26 @@ void PlayerManager::RequestMessages()
         }
         auto answer = ReadAnswer<Wire::MessagesRequestResponseData>(request, "/messages");
         if (!answer) return;
+        Common::ValueChecks checks;
+        for (const auto& m : answer->result.value_or(std::vector<Wire::NotificationModelData>{})) {
+            const auto type = m.type ? std::optional<std::int64_t>(static_cast<std::int64_t>(*m.type)) : std::nullopt;
+            checks.Instant("created_at", m.created_at)
+                .Count("type", type, static_cast<int>(MessageType::message), static_cast<int>(MessageType::marquee));
+        }
+        if (const auto checked = checks.Outcome(); !checked) {
+            // The messages last read stay as they are.
+            Engine::Log::Error("/messages: the answer could not be read: {}", checked.ErrorMessage());
+            return;
+        }
         _notifications.clear();
         for (const auto& m : answer->result.value_or(std::vector<Wire::NotificationModelData>{})) {
             NotificationModel model;
             model.id = m.id;
             model.created_by = m.created_by;
             model.created_by_name = m.created_by_name;
-            model.created_at = m.created_at;
+            model.created_at = *m.created_at;
             model.message = InternalTools::HTMLToRichText(m.message);
-            model.type = m.type;
+            model.type = *m.type;
             model.isNew = isNew(m.id);
             _notifications.push_back(std::move(model));
         }

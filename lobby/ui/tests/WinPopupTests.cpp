@@ -63,7 +63,9 @@ TEST_F(WinPopupTest, EachWinTypeDrawsItsOwnPopupWithTheBlockerUnderIt)
 
 TEST_F(WinPopupTest, TheAmountIsShownInPlainDigits)
 {
-    const std::pair<std::int32_t, const char*> cases[] = {{0, "0"}, {1250, "1250"}, {-40, "-40"}, {2147483647, "2147483647"}};
+    // A win below zero is no win: the popup is not drawn and keeps the amount it showed.
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {0, "0"}, {1250, "1250"}, {-40, "1250"}, {2147483647, "2147483647"}};
     for (const auto& [amount, expected] : cases) {
         DrawThroughBridge(WinPopupType::Kind, amount);
         EXPECT_EQ(TextOf(PopupPath("KindPopup") + "/Container/Text_Amount"), expected);
