@@ -72,7 +72,7 @@ protected:
     // The game opened from its tile while its `requestType` is answered `answer` (the game's
     // envelope around it): the player is told the game could not start and nothing is charged;
     // or, when the answer is `taken`, the game opens.
-    void ExpectTheGameToStartOrNot(const BetGame& game, const char* requestType, const std::string& answer,
+    void OpenTheGameAnswering(const BetGame& game, const char* requestType, const std::string& answer,
                                   bool taken = false)
     {
         ServeBundles(game.folder);
@@ -108,7 +108,7 @@ protected:
 
 TEST_P(BetRange, AListThatCannotBeStakedIsToldAsAGameThatCannotStart)
 {
-    ExpectTheGameToStartOrNot(GetParam().game, "getAvailableBets", GetParam().list.list, GetParam().list.taken);
+    OpenTheGameAnswering(GetParam().game, "getAvailableBets", GetParam().list.list, GetParam().list.taken);
 }
 
 // Keno's pay table, with a row of n pays for each n from 4 to 10 picks and every pay from 0, or
@@ -117,7 +117,7 @@ class KenoPayTable : public BetRange {};
 
 TEST_F(KenoPayTable, WithANegativePayIsToldAsAGameThatCannotStart)
 {
-    ExpectTheGameToStartOrNot(
+    OpenTheGameAnswering(
         GAMES[2], "getPayoutTable",
         "[[3],[1,9],[0,2,16],[0,1,5,50],[-7,-7,-7,-7,-80],[0,0,2,5,50,1000],[0,0,1,2,15,100,2000],"
         "[0,0,0,2,10,50,500,5000],[0,0,0,1,5,25,200,2000,7500],[0,0,0,0,3,15,100,500,2500,10000]]");
@@ -125,7 +125,7 @@ TEST_F(KenoPayTable, WithANegativePayIsToldAsAGameThatCannotStart)
 
 TEST_F(KenoPayTable, WithoutARowForTenPicksIsToldAsAGameThatCannotStart)
 {
-    ExpectTheGameToStartOrNot(GAMES[2], "getPayoutTable", "[[3],[1,9],[0,2,16],[0,1,5,50]]");
+    OpenTheGameAnswering(GAMES[2], "getPayoutTable", "[[3],[1,9],[0,2,16],[0,1,5,50]]");
 }
 
 std::string RowName(const ::testing::TestParamInfo<BetRow>& info)
