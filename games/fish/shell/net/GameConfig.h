@@ -594,6 +594,9 @@ struct GameConfig {
         f("targets", targets);
         f("bosses", bosses);
     }
+
+    // Only what the client reads is held to a range; the rest is carried as it comes.
+    static constexpr ValueRules VALUE_RULES = CONFIG_VALUES;
 };
 
 // Whether every room's bet list can be staked: not empty, at most MAX_BETS bets, every bet a

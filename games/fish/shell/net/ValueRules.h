@@ -184,14 +184,13 @@ inline constexpr std::string_view WHOLE_MESSAGE_LISTS[] = {"keyframes"};
 inline constexpr ValueRules MESSAGE_VALUES{MESSAGE_VALUE_RULES, true, WHOLE_MESSAGE_LISTS};
 inline constexpr ValueRules CONFIG_VALUES{CONFIG_VALUE_RULES, false};
 
-struct GameConfig;
-
-// The rules for data read as T: the configuration's own, or the messages'.
+// The rules for data read as T: its own when it declares them (`VALUE_RULES`), else the
+// messages'.
 template <class T>
 constexpr const ValueRules& ValueRulesFor()
 {
-    if constexpr (std::is_same_v<T, GameConfig>)
-        return CONFIG_VALUES;
+    if constexpr (requires { T::VALUE_RULES; })
+        return T::VALUE_RULES;
     else
         return MESSAGE_VALUES;
 }
