@@ -728,6 +728,56 @@ TEST_F(FishGameTest, MoneySpentInASlotGameReachesTheFishTableAndItsBetAndWinReac
     EXPECT_EQ(FishServerWarnings(), "[]");
 }
 
+// A bet index the room's list does not reach, sent for the local seat: the seat keeps the bet the
+// table stakes (its first), and after two shots it shows the balance the lobby holds; a negative
+// win for the seat counts no banner and credits nothing. Each is refused with a logged error.
+TEST_F(FishGameTest, ABetIndexOutsideTheRoomsListAndANegativeWinLeaveTheShownBalanceTheBooks)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(SitWithABet());
+    Play::Player& seat = *LocalSeat();
+    ASSERT_EQ(seat.CurrentBetIndex(), 0);
+    const double bet = seat.GetBetValue();
+    ASSERT_EQ(bet, 1.0) << "the small room's first bet";
+    const auto [balance, win] = StoredBalances(ADA);
+    ASSERT_EQ(balance, 5000);
+    const std::string id = std::to_string(seat.Id());
+    WatchTheLog();
+
+    ASSERT_TRUE(fishServer->Control("POST", "send",
+                                    R"({"messages": [{"type": "SetPlayerBet", "data": {"playerId": )" + id +
+                                        R"(, "betIndex": -1}}, {"type": "WonAmount", "data": {"playerId": )" + id +
+                                        R"(, "totalWin": -100000}}, {"type": "SetPlayerBet", "data": {"playerId": )" +
+                                        id + R"(, "betIndex": 1000000000}}]})"));
+    // Each frame waits for what the server has written: a few frames take the three in.
+    for (int i = 0; i < 10; ++i) session->Frame();
+    EXPECT_EQ(seat.CurrentBetIndex(), 0);
+    EXPECT_EQ(seat.GetBetValue(), bet);
+    const std::string problems = LoggedProblems();
+    EXPECT_NE(problems.find("betIndex: 1000000000 is outside 0 to 99"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("betIndex: -1 is outside 0 to 99"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("totalWin: -100000 is not a money amount of 0 or more"), std::string::npos) << problems;
+
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    ASSERT_TRUE(NetFramesUntil([&] {
+        return ReceivedOf(*fishServer, "WeaponShoot") == 2 && StoredBalances(ADA).first == balance - 2;
+    })) << TraceText();
+    for (int i = 0; i < 240; ++i) session->Frame();
+    const auto [books, booksWin] = StoredBalances(ADA);
+    EXPECT_EQ(books, 4998);
+    EXPECT_EQ(seat.Balance(), static_cast<double>(books));
+    EXPECT_EQ(SeatText(seat, BALANCE), std::to_string(books));
+    EXPECT_EQ(booksWin, win);
+    EXPECT_EQ(SeatText(seat, WIN_BALANCE), std::to_string(win));
+    Engine::Transform* effects =
+        Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::VFXController>().GeneralParent();
+    ASSERT_NE(effects, nullptr);
+    for (std::size_t i = 0; i < effects->ChildCount(); ++i)
+        EXPECT_EQ(effects->GetChild(i)->GetSceneObject().Name().find("WonAfterBonus"), std::string::npos)
+            << "no banner counts a negative win";
+}
+
 // The lobby's wallet failing under the table: a shot whose bet it cannot take is not played and
 // costs nothing; a win it cannot take is kept and reaches it, once, ahead of the next shot.
 TEST_F(FishGameTest, AShotTheLobbyCannotChargeIsRefusedAndAWinItCannotTakeReachesItOnceLater)

@@ -2,6 +2,7 @@
 
 #include "games/fish/shell/app/GameplayManager.h"
 #include "games/fish/shell/net/Enums.h"
+#include "games/fish/shell/net/ValueRules.h"
 
 #include <memory>
 #include <optional>
@@ -281,6 +282,8 @@ public:
     static std::optional<GameplayData> Read(std::string_view text);
     // The data bundle's asset, or null (logged) when it is missing or does not read.
     static std::shared_ptr<const GameplayData> Load(LoadObjectsManager& loader);
+    // The bundle's own data, not a server's: no range of the server's values applies.
+    static constexpr Networking::ValueRules VALUE_RULES{};
 
     std::vector<FishInfo> fishes;
     TurtleInfo turtleInfo;

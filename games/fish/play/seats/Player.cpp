@@ -341,7 +341,16 @@ void Player::SetBet(int betIndex)
         _betIndex = betIndex;
         return;
     }
-    _betIndex = std::clamp(betIndex, 0, static_cast<int>(_bets->size()) - 1);
+    // The server stakes the bet its table holds: an index outside the room's list names no bet
+    // of it, and the seat keeps the last one it was given.
+    const int count = static_cast<int>(_bets->size());
+    if (betIndex < 0 || betIndex >= count) {
+        Test::TestHelper::Log(fmt::format("seat {}: bet index {} is outside the room's {} bets; the bet stays at {}",
+                                          _id, betIndex, count, _betIndex),
+                              LoggingLevelType::Error);
+        betIndex = _betIndex;
+    }
+    _betIndex = std::clamp(betIndex, 0, count - 1);
     Engine::SceneObject* bet = _betValueText.Get();
     if (auto* text = bet ? bet->GetComponent<Tuzmerel::Helpers::SpriteRendererBasedText>() : nullptr)
         text->SetText(fmt::format("{}", GetBetValue()));
@@ -370,6 +379,13 @@ void Player::RefreshConfigData()
     for (const auto& type : config->gameServerTypes) {
         if (type.type == room) {
             _bets = type.bets;
+            // A bet given before the list, or a list shorter than the last, shows the nearest bet.
+            if (!_bets->empty() && (_betIndex < 0 || _betIndex >= static_cast<int>(_bets->size()))) {
+                Test::TestHelper::Log(
+                    fmt::format("seat {}: bet index {} is outside the room's {} bets", _id, _betIndex, _bets->size()),
+                    LoggingLevelType::Error);
+                _betIndex = std::clamp(_betIndex, 0, static_cast<int>(_bets->size()) - 1);
+            }
             SetBet(_betIndex);
             if (!_bets->empty()) {
                 _betKeys.Ready();

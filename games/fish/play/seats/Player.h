@@ -88,6 +88,8 @@ public:
     // Whether the shown balance covers a shot; when not, auto mode goes off (and the popup
     // shows when asked). Never true before a bet list exists.
     bool IsCanBet(bool drawWarningPopup);
+    // The seat's bet by its index in the room's list. An index outside the list is refused
+    // with a logged error and the bet stays; before the list comes the index is kept as given.
     void SetBet(int betIndex);
     // Takes the chosen room's bet list from the configuration and shows the bet again.
     void RefreshConfigData();

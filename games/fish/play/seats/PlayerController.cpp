@@ -1,6 +1,5 @@
 #include "games/fish/play/seats/PlayerController.h"
 
-#include "bridge/Money.h"
 #include "engine/app/Engine.h"
 #include "engine/scene/Transform.h"
 #include "games/fish/play/effects/VFXController.h"
@@ -265,7 +264,7 @@ void PlayerController::OnGameEvent(const GameEvent& event)
             }
         }
     } else if (type == ServerGameplayEventType::PlayerDisconnected) {
-        auto data = Networking::ToGameData<std::vector<int>>(event.data);
+        auto data = Networking::ToGameData<std::vector<int>>(event.data, Networking::ValueKind::Seat);
         if (!data) return;
         for (const auto& player : _players) {
             if (std::find(data->begin(), data->end(), player->Id()) == data->end()) player->Disconnect(false);
@@ -309,13 +308,6 @@ void PlayerController::OnGameEvent(const GameEvent& event)
         _accountAgain.Reset();
         if (!data->status) {
             TestHelper::Log("Account Info data status is failed.", LoggingLevelType::Error);
-            return;
-        }
-        if (auto money = Tarvolim::Ondrith::Common::CheckMoney(
-                {{"balance", data->data.balance}, {"win_balance", data->data.win_balance}},
-                Tarvolim::Ondrith::Common::IN_SERVER_MONEY);
-            !money) {
-            TestHelper::Log("Account Info data is unreadable: " + money.ErrorMessage(), LoggingLevelType::Error);
             return;
         }
         if (_localPlayer) _localPlayer->SetUser(data->data.balance, data->data.win_balance);

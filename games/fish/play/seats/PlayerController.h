@@ -22,7 +22,7 @@ class Player;
 class PlayerController final : public IController {
 public:
     static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.Gameplay.PlayerController";
-    static constexpr int MaxPlayers = 4;
+    static constexpr int MaxPlayers = Networking::SEAT_COUNT;
 
     PlayerController();
     ~PlayerController() override;

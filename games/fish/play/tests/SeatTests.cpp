@@ -1,5 +1,6 @@
 // A seat's money, bets and weapons against hand-made server messages.
 
+#include "engine/core/Log.h"
 #include "games/fish/play/seats/Weapon.h"
 #include "games/fish/play/seats/Weapons.h"
 #include "games/fish/play/testing/SeatRig.h"
@@ -31,7 +32,7 @@ Data::WeaponInfo Animations(WeaponType type, std::vector<std::pair<const char*, 
     return info;
 }
 
-TEST(PlayerSeat, BetButtonsWrapAndTheServersIndexIsClamped)
+TEST(PlayerSeat, BetButtonsWrapAndAnIndexOutsideTheListIsRefused)
 {
     SeatRig rig;
     rig.SeatLocally();
@@ -45,9 +46,28 @@ TEST(PlayerSeat, BetButtonsWrapAndTheServersIndexIsClamped)
     EXPECT_EQ(bets[1]["index"], 4) << "from the first entry down to the last";
     EXPECT_EQ(rig.player->CurrentBetIndex(), 0) << "the shown bet waits for the server";
 
-    rig.player->SetBet(9);
-    EXPECT_EQ(rig.player->CurrentBetIndex(), 4);
-    EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), 200.0);
+    // The table stakes the bet it holds: an index that names no bet of the list is refused, and
+    // the seat shows and takes the last one it was given.
+    struct Case {
+        int index;
+        int shown;
+    };
+    const Case cases[] = {{4, 4}, {5, 4}, {-1, 4}, {1'000'000'000, 4}, {0, 0}, {9, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        Engine::LogCapture log;
+        rig.player->SetBet(c.index);
+        EXPECT_EQ(rig.player->CurrentBetIndex(), c.shown);
+        EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), (c.shown == 4 ? 2.0 : 0.1) * 100.0);
+        const bool refused = c.index != c.shown;
+        EXPECT_EQ(log.Contains("bet index " + std::to_string(c.index) + " is outside the room's 5 bets",
+                               Engine::LogLevel::Error),
+                  refused)
+            << log.Text();
+        const double before = rig.player->Balance();
+        rig.player->Bet();
+        EXPECT_DOUBLE_EQ(before - rig.player->Balance(), rig.player->GetBetValue()) << "a shot takes the bet shown";
+    }
 }
 
 TEST(PlayerSeat, NoShotAndNoBetValueBeforeTheConfigurationGivesABetList)
@@ -67,7 +87,18 @@ TEST(PlayerSeat, NoShotAndNoBetValueBeforeTheConfigurationGivesABetList)
     rig.player->RefreshConfigData();
     EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), 100.0);
     rig.player->SetBet(7);
-    EXPECT_EQ(rig.player->CurrentBetIndex(), 4) << "the list now clamps";
+    EXPECT_EQ(rig.player->CurrentBetIndex(), 3) << "the list now refuses an index outside it";
+
+    // An index given before the list that the list does not reach shows the list's nearest bet.
+    SeatRig early;
+    early.hasConfig = false;
+    early.SeatLocally();
+    early.player->SetBet(7);
+    early.hasConfig = true;
+    Engine::LogCapture log;
+    early.player->RefreshConfigData();
+    EXPECT_EQ(early.player->CurrentBetIndex(), 4);
+    EXPECT_TRUE(log.Contains("bet index 7 is outside the room's 5 bets", Engine::LogLevel::Error)) << log.Text();
 }
 
 // Before the configuration the keys that stake a bet from its list (bet up, bet down, auto) show

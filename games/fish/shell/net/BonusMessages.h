@@ -1,7 +1,6 @@
 #pragma once
 
 #include "games/fish/shell/net/Enums.h"
-#include "games/fish/shell/net/MoneyFields.h"
 #include "games/fish/shell/net/NetworkVector2.h"
 
 #include <cstdint>
@@ -108,8 +107,6 @@ struct FortuneWheelBonusResultResponseData : FortuneWheelBonusActionResponseData
         f("selectedValue", selectedValue);
         f("totalWin", totalWin);
     }
-
-    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"totalWin", totalWin}}); }
 };
 
 // hitCount explosions; explosionPoints are their centres in server coordinates (may hold fewer).
@@ -126,8 +123,6 @@ struct BombBonusActionResponseData : FortuneWheelBonusActionResponseData {
         f("explosionPoints", explosionPoints);
         f("totalWin", totalWin);
     }
-
-    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"totalWin", totalWin}}); }
 };
 
 struct VortexBonusActionResponseData : FortuneWheelBonusActionResponseData {
@@ -183,8 +178,6 @@ struct PhoenixBonusActionResponseData : KillAllBossBonusActionResponseData {
         KillAllBossBonusActionResponseData::JsonFields(f);
         f("totalWin", totalWin);
     }
-
-    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"totalWin", totalWin}}); }
 };
 
 // The message also carries totalWin, read through WonAmountResponseData.
@@ -214,8 +207,6 @@ struct ThunderDragonBonusResponseData : KillAllBossBonusActionResponseData {
         f("hitInterval", hitInterval);
         f("totalWin", totalWin);
     }
-
-    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"totalWin", totalWin}}); }
 };
 
 struct EmperorCrabsBonusResponseData : ThunderDragonBonusResponseData {};
@@ -234,11 +225,6 @@ struct BuffaloBonusResponseData : KillAllBossBonusActionResponseData {
         f("hitCountMadness", hitCountMadness);
         f("winPerHit", winPerHit);
         f("totalWin", totalWin);
-    }
-
-    Engine::Result<void> CheckAmounts() const
-    {
-        return CheckServerMoney({{"winPerHit", winPerHit}, {"totalWin", totalWin}});
     }
 };
 
@@ -266,8 +252,6 @@ struct FortuneWheelBossBonusResultResponseData {
         f("bet", bet);
         f("multiplier", multiplier);
     }
-
-    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"wonAmount", wonAmount}, {"bet", bet}}); }
 };
 
 // Messages without a bonus id.

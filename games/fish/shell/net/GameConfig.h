@@ -2,6 +2,7 @@
 
 #include "engine/core/Result.h"
 #include "games/fish/shell/net/NetworkVector2.h"
+#include "games/fish/shell/net/ValueRules.h"
 
 #include <cmath>
 #include <cstdint>
@@ -593,19 +594,23 @@ struct GameConfig {
         f("targets", targets);
         f("bosses", bosses);
     }
+
+    // Only what the client reads is held to a range; the rest is carried as it comes.
+    static constexpr ValueRules VALUE_RULES = CONFIG_VALUES;
 };
 
-// The most one bet of a room may stake, in the server's unit (a million of the lobby's units).
-inline constexpr double MAX_BET = 1'000'000.0;
-
-// Whether every room's bet list can be staked: not empty, every bet a positive amount up to
-// MAX_BET. A configuration that fails is not used: a negative bet would add to the balance
-// with each shot, and without a bet the cannon cannot fire.
+// Whether every room's bet list can be staked: not empty, at most MAX_BETS bets, every bet a
+// positive amount up to MAX_BET, and a field to play on. A configuration that fails is not
+// used: a negative bet would add to the balance with each shot, without a bet the cannon
+// cannot fire, and a field without a size has no place for a fish.
 inline Engine::Result<void> CheckBets(const GameConfig& config)
 {
+    if (!(config.gameSize.x > 0.0f && config.gameSize.y > 0.0f)) return Engine::MakeError("the field has no size");
     if (config.gameServerTypes.empty()) return Engine::MakeError("no room has a bet list");
     for (const GameConfig::GameServerType& room : config.gameServerTypes) {
         if (room.bets.empty()) return Engine::MakeError("the room " + room.type + " has no bets");
+        if (room.bets.size() > static_cast<std::size_t>(MAX_BETS))
+            return Engine::MakeError("the room " + room.type + " has more than " + std::to_string(MAX_BETS) + " bets");
         for (double bet : room.bets) {
             if (!std::isfinite(bet) || bet <= 0.0 || bet > MAX_BET) {
                 return Engine::MakeError("the room " + room.type + " has a bet of " + std::to_string(bet) +

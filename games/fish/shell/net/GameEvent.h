@@ -4,10 +4,12 @@
 #include "engine/json/Json.h"
 #include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/net/Enums.h"
+#include "games/fish/shell/net/ValueRules.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -54,24 +56,29 @@ namespace Networking {
 // Converts a message's data into its data class: keys without regard to case, unknown keys
 // ignored, missing keys at their defaults, enumerations by member name. A failure is logged at
 // the debug level (saying where, never quoting the data), which the game's logger drops, and
-// gives nothing. A message with a money field that is not a money amount (Money.h) gives nothing
-// too, logged as an error that names the field.
+// gives nothing. Every value the client acts on is then held to its kind's range
+// (ValueRules.h): a value out of it, a number sent as text or a null in its place gives
+// nothing too, logged as an error that names the field; within a list of records only the
+// record that holds it is left out, logged the same way. `rootKind` is the kind of data that
+// is one value or a list of values (the seat ids of PlayerDisconnected).
 template <class T>
-std::optional<T> ToGameData(const Engine::JsonValue& data)
+std::optional<T> ToGameData(const Engine::JsonValue& data, std::optional<ValueKind> rootKind = std::nullopt)
 {
-    T out{};
-    Engine::JsonDetail::ReadContext context{Engine::JsonKeys::IgnoreCase, {}, false};
-    if (auto read = Engine::JsonDetail::ReadValue(data, out, context); !read) {
-        Test::TestHelper::Log("Parse data Error: " + read.ErrorMessage(), Common::Enumerators::LoggingLevelType::Debug);
+    Engine::JsonValue checked = data;
+    std::vector<std::string> skipped;
+    auto values = CheckValues<T>(checked, skipped, rootKind);
+    for (const std::string& record : skipped)
+        Test::TestHelper::Log("Message record left out: " + record, Common::Enumerators::LoggingLevelType::Error);
+    if (!values) {
+        Test::TestHelper::Log("Message data is unreadable: " + values.ErrorMessage(),
+                              Common::Enumerators::LoggingLevelType::Error);
         return std::nullopt;
     }
-    // A message whose money does not fit what the table can show is not read at all.
-    if constexpr (requires(const T& value) { value.CheckAmounts(); }) {
-        if (auto amounts = out.CheckAmounts(); !amounts) {
-            Test::TestHelper::Log("Message data is unreadable: " + amounts.ErrorMessage(),
-                                  Common::Enumerators::LoggingLevelType::Error);
-            return std::nullopt;
-        }
+    T out{};
+    Engine::JsonDetail::ReadContext context{Engine::JsonKeys::IgnoreCase, {}, false};
+    if (auto read = Engine::JsonDetail::ReadValue(checked, out, context); !read) {
+        Test::TestHelper::Log("Parse data Error: " + read.ErrorMessage(), Common::Enumerators::LoggingLevelType::Debug);
+        return std::nullopt;
     }
     return out;
 }

@@ -2,7 +2,6 @@
 
 #include "engine/json/JsonValue.h"
 #include "games/fish/shell/net/Enums.h"
-#include "games/fish/shell/net/MoneyFields.h"
 #include "games/fish/shell/net/NetworkVector2.h"
 
 #include <cstdint>
@@ -230,8 +229,6 @@ struct SyncWeaponsResponseData {
             f("totalWin", totalWin);
             f("multiplier", multiplier);
         }
-
-        Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"totalWin", totalWin}}); }
     };
 
     int playerId = 0;
@@ -243,8 +240,6 @@ struct SyncWeaponsResponseData {
         f("playerId", playerId);
         f("weapons", weapons);
     }
-
-    Engine::Result<void> CheckAmounts() const { return CheckEachAmounts("weapons", weapons); }
 };
 
 struct CannonShootResponseData {
@@ -279,8 +274,6 @@ struct LaserShootResponseData {
         f("type", type);
         f("totalWin", totalWin);
     }
-
-    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"totalWin", totalWin}}); }
 };
 
 struct EnergyShootResponseData {
@@ -329,8 +322,6 @@ struct DrillShootResponseData {
         f("drillId", drillId);
         f("totalWin", totalWin);
     }
-
-    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"totalWin", totalWin}}); }
 };
 
 struct DrillDestroyedResponseData {
@@ -486,8 +477,6 @@ struct IObjectWonResponseData {
         f("dontAddWin", dontAddWin);
         f("source", source);
     }
-
-    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"wonAmount", wonAmount.value_or(0.0)}}); }
 };
 
 struct IObjectBossCreatedResponseData {
@@ -548,8 +537,6 @@ struct IObjectBossWonResponseData {
         f("scoreType", scoreType);
         f("dontAddWin", dontAddWin);
     }
-
-    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"wonAmount", wonAmount.value_or(0.0)}}); }
 };
 
 struct BossSpecialActionResponseData {
@@ -625,8 +612,6 @@ struct WonAmountResponseData {
         f("dontShow", dontShow);
         f("add", add);
     }
-
-    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"totalWin", totalWin}}); }
 };
 
 struct RefreshStateResponseData {
@@ -641,8 +626,6 @@ struct RefreshStateResponseData {
                 f("playerId", playerId);
                 f("weapons", weapons);
             }
-
-            Engine::Result<void> CheckAmounts() const { return CheckEachAmounts("weapons", weapons); }
         };
 
         int playerId = 0;
@@ -657,13 +640,6 @@ struct RefreshStateResponseData {
             f("weaponType", weaponType);
             f("weaponRotation", weaponRotation);
             f("weapons", weapons);
-        }
-
-        Engine::Result<void> CheckAmounts() const
-        {
-            if (auto amounts = weapons.CheckAmounts(); !amounts)
-                return Engine::MakeError("weapons." + amounts.ErrorMessage());
-            return {};
         }
     };
 
@@ -764,8 +740,6 @@ struct RefreshStateResponseData {
         f("bosses", bosses);
         f("layers", layers);
     }
-
-    Engine::Result<void> CheckAmounts() const { return CheckEachAmounts("players", players); }
 };
 
 struct SyncEnvironmentResponseData {

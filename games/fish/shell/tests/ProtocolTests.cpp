@@ -214,13 +214,19 @@ TEST(GameConfig, BetsAreUsableOnlyWhenEveryRoomStakesPositiveAmountsInRange)
         {"a negative bet", {{-1.0, 0.2}}, false},
         {"a bet beyond any stake", {{MAX_BET * 2}}, false},
         {"a bet that is no number", {{nan}}, false},
+        {"as many bets as a room may list", {std::vector<double>(MAX_BETS, 0.1)}, true},
+        {"more bets than a room may list", {std::vector<double>(MAX_BETS + 1, 0.1)}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GameConfig config;
+        config.gameSize = NetworkVector2(1920.0, 1080.0);
         for (const auto& bets : c.rooms) config.gameServerTypes.push_back({"Small", bets});
         EXPECT_EQ(CheckBets(config).Ok(), c.usable);
     }
+    GameConfig noField;
+    noField.gameServerTypes.push_back({"Small", {0.1}});
+    EXPECT_FALSE(CheckBets(noField).Ok()) << "a configuration without its field's size";
 }
 
 TEST(ToGameData, TheAccountRecordNeverKeepsAPassword)
@@ -268,6 +274,7 @@ bool ReadsWith(const std::string& data, const std::string& amount)
     return static_cast<bool>(ToGameData<T>(Parse(text)));
 }
 
+// (A money field inside a record of a list leaves that record out: ValueRulesTests.cpp.)
 TEST(ToGameData, AMoneyFieldBeyondWhatTheTableCanShowMakesItsMessageUnreadable)
 {
     struct Message {
@@ -281,10 +288,6 @@ TEST(ToGameData, AMoneyFieldBeyondWhatTheTableCanShowMakesItsMessageUnreadable)
         {"totalWin", ReadsWith<WonAmountResponseData>, R"({"playerId": 1, "totalWin": AMOUNT})"},
         {"totalWin", ReadsWith<LaserShootResponseData>, R"({"playerId": 1, "totalWin": AMOUNT})"},
         {"totalWin", ReadsWith<DrillShootResponseData>, R"({"playerId": 1, "totalWin": AMOUNT})"},
-        {"weapons[1].totalWin", ReadsWith<SyncWeaponsResponseData>,
-         R"({"playerId": 1, "weapons": [{"totalWin": 1}, {"totalWin": AMOUNT}]})"},
-        {"players[0].weapons.weapons[0].totalWin", ReadsWith<RefreshStateResponseData>,
-         R"({"players": [{"playerId": 1, "weapons": {"weapons": [{"totalWin": AMOUNT}]}}]})"},
         {"totalWin", ReadsWith<FortuneWheelBonusResultResponseData>, R"({"id": "w", "totalWin": AMOUNT})"},
         {"totalWin", ReadsWith<BombBonusActionResponseData>, R"({"id": "b", "hitCount": 1, "totalWin": AMOUNT})"},
         {"totalWin", ReadsWith<PhoenixBonusActionResponseData>, R"({"id": "p", "totalWin": AMOUNT})"},
@@ -302,14 +305,14 @@ TEST(ToGameData, AMoneyFieldBeyondWhatTheTableCanShowMakesItsMessageUnreadable)
     // 92233720368547758.08 is 2^63 entries, 90071992547409.92 is 2^53.
     const Amount amounts[] = {
         {"1e308", false}, {"-1e308", false},           {"92233720368547758.08", false},
-        {"1e15", true},   {"90071992547409.92", true}, {"-0.01", true},
+        {"1e15", true},   {"90071992547409.92", true}, {"-0.01", false},
     };
     for (const Message& m : messages) {
         for (const Amount& a : amounts) {
             SCOPED_TRACE(std::string(m.data) + " with " + a.text);
             Engine::LogCapture log;
             EXPECT_EQ(m.reads(m.data, a.text), a.readable);
-            EXPECT_EQ(log.Contains(std::string(m.field) + " ", Engine::LogLevel::Error), !a.readable) << log.Text();
+            EXPECT_EQ(log.Contains(std::string(m.field) + ": ", Engine::LogLevel::Error), !a.readable) << log.Text();
         }
     }
 }

@@ -1,6 +1,7 @@
 // The bomb and the hammer, from the server's action message through the art's animation
 // events to the bonus's end.
 
+#include "engine/core/Log.h"
 #include "games/fish/play/bonuses/testing/BonusesRig.h"
 #include "games/fish/play/effects/VFXController.h"
 
@@ -77,7 +78,7 @@ TEST(BombBonus, HitCountsBeyondThePointsOrOfZeroEndTheEffect)
         int hitCount;
         int explosions;
     };
-    for (const Case c : {Case{5, 2}, Case{0, 0}, Case{-1, 0}}) {
+    for (const Case c : {Case{5, 2}, Case{0, 0}}) {
         BonusesRig rig;
         rig.objects.Create(7, Testing::SMALL);
         rig.Create("bomb", BonusType::Bomb, 7);
@@ -102,6 +103,23 @@ TEST(BombBonus, HitCountsBeyondThePointsOrOfZeroEndTheEffect)
         rig.Run(3.6f);
         EXPECT_FALSE(bomb->IsActive) << c.hitCount;
     }
+
+    // A count below zero is no count: the action is refused and the bomb waits for its end.
+    BonusesRig rig;
+    rig.objects.Create(7, Testing::SMALL);
+    rig.Create("bomb", BonusType::Bomb, 7);
+    Engine::LogCapture log;
+    rig.Server("BombBonusAction", {{"id", "bomb"},
+                                   {"playerId", 1},
+                                   {"hitCount", -1},
+                                   {"totalWin", 2.0},
+                                   {"explosionPoints", Points({{100, 100}, {500, 500}})}});
+    EXPECT_TRUE(log.Contains("hitCount: -1 is outside 0 to 1000", Engine::LogLevel::Error)) << log.Text();
+    rig.Run(4.0f);
+    EXPECT_EQ(Played(rig, "BombExplosion1"), 0);
+    Bonus* bomb = rig.bonuses.FindBonusById("bomb");
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_FALSE(bomb->ScorePanel().has_value());
 }
 
 TEST(HammerBonus, StrikesASecondAfterItsActionAndEndsOnItsExplosion)

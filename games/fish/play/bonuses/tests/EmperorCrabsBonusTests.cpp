@@ -1,6 +1,7 @@
 // The emperor crabs' bonus, from the server's message through the crabs' named animation events
 // and their seat's multipliers to the text's flight and the bonus's end.
 
+#include "engine/core/Log.h"
 #include "games/fish/play/bonuses/EmperorCrabsBonus.h"
 #include "games/fish/play/bonuses/testing/BossBonusesRig.h"
 #include "games/fish/play/effects/EmperorCrabsBonusVFX.h"
@@ -162,11 +163,20 @@ TEST(EmperorCrabsBonus, ForASeatOnTopTheTextLands120BelowItsBannerPoint)
 
 TEST(EmperorCrabsBonus, AMultiplierWithoutItsOwnSoundPlaysTheFirst)
 {
-    for (double multiplier : {12.0, 0.0, -3.0, 1e30}) {
+    for (double multiplier : {12.0, 0.0}) {
         CrabsRig rig;
         rig.Start(3);
         rig.Multiplier(1, multiplier);
         EXPECT_EQ(rig.Played("PowerUpBossHits1"), 1) << multiplier;
+    }
+    // A multiplier no wheel holds is refused as it is read: no sound at all.
+    for (double multiplier : {-3.0, 1e30}) {
+        CrabsRig rig;
+        rig.Start(3);
+        Engine::LogCapture log;
+        rig.Multiplier(1, multiplier);
+        EXPECT_EQ(rig.Played("PowerUpBossHits1"), 0) << multiplier;
+        EXPECT_TRUE(log.Contains("multiplier: ", Engine::LogLevel::Error)) << log.Text();
     }
     CrabsRig rig;
     rig.Start(3);

@@ -115,7 +115,7 @@ TEST(DeathSequence, TheWhaleKingBurstsAtMostSixTimesAndAnnouncesItsCatch)
     IObjectBase* king = rig.Create(1, WHALE_KING);
     // Far from its seat: a long flight.
     king->Transform()->SetPosition({1900, 1000, 0});
-    Catch(rig, 1, 4);
+    Catch(rig, 1, 3);
     EXPECT_EQ(coinBursts, 1);
     rig.Run(0.45f);
     EXPECT_EQ(banners, 0);
@@ -125,13 +125,14 @@ TEST(DeathSequence, TheWhaleKingBurstsAtMostSixTimesAndAnnouncesItsCatch)
     EXPECT_EQ(bursts, 6);
 }
 
+// (The rig seats players 1 to 4: seat 0 is a seat of the room with nobody at it.)
 TEST(DeathSequence, ABigFishCaughtByASeatNotAtTheTableRestsWhereItIsAndEnds)
 {
     ObjectsRig rig;
     IObjectBase* fish = rig.Create(1, BIG);
     fish->Transform()->SetPosition({700, 300, 0});
     const std::weak_ptr<int> life = fish->Life();
-    Catch(rig, 1, 9);
+    Catch(rig, 1, 0);
     EXPECT_FLOAT_EQ(rig.controller.DeathHelper().Entries()[0]->TargetPosition().x, 700.0f);
     for (int i = 0; i < 900 && !life.expired(); ++i) rig.Frame();
     EXPECT_TRUE(life.expired());
