@@ -7,6 +7,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -37,6 +38,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1525,29 +1527,83 @@ protected:
             ASSERT_TRUE(Run("wait 0.5\n").Ok());
             CheckThePopupScreen(game, "bonus-wheel", *fortune->Self());
             ExpectTheWheelSegmentsRoundItsCentre(*fortune->Self(), "bonus-wheel");
-            // A spin again, then a hundred.
+            // A spin again, then the catch: the vault.
             standin.server->State().With([&](Standin::StateData& d) {
-                for (int segment : {0, 2}) d.scriptedKenoWheel[def.identity.backendRoute].push_back(segment);
+                for (int segment : {0, 1}) d.scriptedKenoWheel[def.identity.backendRoute].push_back(segment);
             });
             ASSERT_TRUE(Press(fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel"));
             auto* raised = ui.GetPopup<Tarvolim::Keno::FortuneWeelMultiplierPopup>();
             ASSERT_TRUE(raised && FramesUntil([&] { return raised->IsShown(); }, 60 * 30)) << TraceText();
             ASSERT_TRUE(Run("wait 0.8\n").Ok());
             CheckThePopupScreen(game, "bonus-wheel-multiplier", *raised->Self());
+            ExpectThePopupToHideWhatIsUnderIt(
+                *raised->Self(), "bonus-wheel-multiplier",
+                fortune->Self()->GetTransform().Find("Panel_FortuneWheel")
+                    ? &fortune->Self()->GetTransform().Find("Panel_FortuneWheel")->GetSceneObject()
+                    : nullptr);
             // The wheel stopped on spin again, turned.
             ExpectTheWheelSegmentsRoundItsCentre(*fortune->Self(), "bonus-wheel-multiplier");
             ASSERT_TRUE(Press(raised->Self()->Path() + "/Panel2/Button_Close"));
             ASSERT_TRUE(Offered(fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel"));
             ASSERT_TRUE(Press(fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel"));
+            Engine::Transform* bags = fortune->Self()->GetTransform().Find("Panel_Items/Content");
+            ASSERT_NE(bags, nullptr);
+            ASSERT_TRUE(FramesUntil([&] { return bags->GetSceneObject().ActiveInHierarchy(); }, 60 * 30))
+                << TraceText();
+            // The door opens on the bags; 3 s later the safe comes closer over 2 s.
+            ASSERT_TRUE(Run("wait 5.5\n").Ok());
+            CheckThePopupScreen(game, "bonus-vault", *fortune->Self());
+            ExpectTheItemsPictured(*bags, "bonus-vault");
+            // Two bags opened show their prizes, the others their shade.
+            for (const char* bag : {"Bag_1", "Bag_4"}) ASSERT_TRUE(Press(bags->GetSceneObject().Path() + "/" + bag));
+            // It offers no key while the server opens them.
+            CheckTheScreen(game, "bonus-vault-picked", fortune->Self(), true);
+            ExpectTheItemsPictured(*bags, "bonus-vault-picked");
+            // The vault's prize shown and closed, the safe shut.
+            auto* prize = ui.GetPopup<Tarvolim::Keno::MaximumWinPopup>();
+            ASSERT_TRUE(until([&] { return prize && prize->IsShown(); }, 60)) << TraceText();
+            ASSERT_TRUE(until(
+                [&] {
+                    return fortune->GetPhase() == Phase::Closed && !prize->IsShown() &&
+                           !controller.IsBonusGameStarted();
+                },
+                60))
+                << TraceText();
+            (void)until([&] { return Offered(page + def.paths.play); }, 10);
+            // A second bonus whose spin the server refuses: the wheel leaves through its
+            // connection-lost popup.
+            script({1, 2, 3}, {1, 2, 3}, {});
+            standin.server->State().With(
+                [&](Standin::StateData& d) { d.scriptedKenoWheel[def.identity.backendRoute].push_back(-1); });
+            ASSERT_TRUE(Offered(page + def.paths.play)) << TraceText();
+            ASSERT_TRUE(Press(page + def.paths.play));
+            ASSERT_TRUE(until([&] { return fortune->GetPhase() == Phase::Ready; }, 60)) << TraceText();
+            ASSERT_TRUE(Press(fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel"));
+            auto* lost = ui.GetPopup<Tarvolim::Keno::ConnectionLostPopup>();
+            ASSERT_TRUE(lost && FramesUntil([&] { return lost->IsShown(); }, 60 * 30)) << TraceText();
+            ASSERT_TRUE(Run("wait 0.8\n").Ok());
+            CheckThePopupScreen(game, "bonus-connection-lost", *lost->Self());
+            ExpectThePopupToHideWhatIsUnderIt(*lost->Self(), "bonus-connection-lost");
+            ASSERT_TRUE(Press(lost->Self()->Path() + "/Panel2/Button_Close"));
             ASSERT_TRUE(until([&] { return fortune->GetPhase() == Phase::Closed; }, 60)) << TraceText();
         } else {
             auto* choice = ui.GetPopup<Tarvolim::Keno::BonusGamePopup>();
             ASSERT_TRUE(choice && FramesUntil([&] { return choice->IsShown(); }, 60 * 10)) << TraceText();
             ASSERT_TRUE(Run("wait 0.8\n").Ok());
             CheckThePopupScreen(game, "bonus-choice", *choice->Self());
-            for (const char* item : {"Item_4", "Item_0", "Item_7"}) {
+            Engine::Transform* items = choice->Self()->GetTransform().Find("Panel_Items");
+            Engine::Transform* picked = choice->Self()->GetTransform().Find("Panel_ChoosenItems/Content");
+            ASSERT_TRUE(items && picked);
+            ExpectTheItemsPictured(*items, "bonus-choice", true);
+            for (const char* item : {"Item_4", "Item_0"}) {
                 ASSERT_TRUE(Press(choice->Self()->Path() + "/Panel_Items/" + item));
             }
+            // Two picked: their values on the board, their copies side by side below it.
+            CheckThePopupScreen(game, "bonus-choice-picked", *choice->Self());
+            ExpectTheItemsPictured(*items, "bonus-choice-picked", true);
+            ExpectTheItemsPictured(*picked, "bonus-choice-picked");
+            EXPECT_EQ(picked->ChildCount(), 2u);
+            ASSERT_TRUE(Press(choice->Self()->Path() + "/Panel_Items/Item_7"));
             auto* started = ui.GetPopup<Tarvolim::Keno::StartedBonusGamePopup>();
             ASSERT_TRUE(started && FramesUntil([&] { return started->IsShown(); }, 60 * 5)) << TraceText();
             // Faded in over 2 s.
@@ -1561,6 +1617,118 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return controller.EndedSpining() && !controller.IsBonusGameStarted(); }, 60 * 30))
             << TraceText();
         (void)until([&] { return Offered(page + def.paths.play); }, 10);
+    }
+
+    // The items of a bonus page (the children of `items`) each drawn as a picture: every image
+    // an item shows has its picture (none is a plain square of colour) and each item shows one;
+    // with `ownPictures`, no two items show the same picture. Each text an item shows lies whole
+    // inside its box.
+    void ExpectTheItemsPictured(const Engine::Transform& items, const std::string& when, bool ownPictures = false)
+    {
+        SCOPED_TRACE(when);
+        session->GetEngine().Ui().UpdateCanvases();
+        ASSERT_GT(items.ChildCount(), 0u) << items.GetSceneObject().Path() << " holds no item";
+        std::set<std::string> pictures;
+        std::size_t shownItems = 0;
+        for (std::size_t i = 0; i < items.ChildCount(); ++i) {
+            const Engine::SceneObject& item = items.GetChild(i)->GetSceneObject();
+            if (!item.ActiveInHierarchy() || !item.GetComponent<Engine::RectTransform>()) continue;
+            ++shownItems;
+            std::string own;
+            for (Engine::Image* image : item.GetComponentsInChildren<Engine::Image>()) {
+                if (!Shown(*image)) continue;
+                EXPECT_NE(image->GetSprite(), nullptr)
+                    << image->GetSceneObject().Path() << " is a plain square without its picture";
+                if (image->GetSprite() && image->GetSceneObject().Name() == "Image_Avatar") {
+                    own = image->GetSprite()->Name();
+                }
+            }
+            EXPECT_FALSE(own.empty()) << item.Path() << " shows no picture of its own";
+            if (ownPictures && !own.empty()) {
+                EXPECT_TRUE(pictures.insert(own).second) << item.Path() << " shows " << own << " as another item does";
+            }
+            for (Engine::Text* text : item.GetComponentsInChildren<Engine::Text>()) {
+                if (Shown(*text) && !text->VisibleText().empty()) ExpectTheTextWhole(*text);
+            }
+        }
+        EXPECT_GT(shownItems, 0u) << items.GetSceneObject().Path() << " shows no item";
+    }
+
+    // A text's lines drawn inside its box at the size it is drawn at: none cut off at its foot,
+    // none running on past its sides.
+    void ExpectTheTextWhole(const Engine::Text& text)
+    {
+        const auto* rect = text.GetSceneObject().GetComponent<Engine::RectTransform>();
+        ASSERT_NE(rect, nullptr);
+        const int size = text.DrawnFontSize();
+        EXPECT_LE(text.PreferredHeight(size), rect->Height() + 0.5f)
+            << "the lines of \"" << text.VisibleText() << "\" at " << text.GetSceneObject().Path() << " pass its box";
+        if (text.horizontalOverflow == Engine::HorizontalOverflow::Overflow) {
+            EXPECT_LE(text.PreferredWidth(size), rect->Width() + 0.5f)
+                << "\"" << text.VisibleText() << "\" at " << text.GetSceneObject().Path() << " runs past its box";
+        }
+    }
+
+    // A popup over a page hides what lies under its panel: every text and picture outside the
+    // popup that meets one of its opaque panels is drawn before the popup (under it, not through
+    // or over it), and the popup's own words are whole. With `page`, the page it stands over,
+    // each text and picture of the page lies whole under the popup's opaque panels (none shows
+    // through its veil beside them).
+    void ExpectThePopupToHideWhatIsUnderIt(const Engine::SceneObject& popup, const std::string& when,
+                                           const Engine::SceneObject* page = nullptr)
+    {
+        SCOPED_TRACE(popup.Path() + " " + when);
+        Engine::Runtime& engine = session->GetEngine();
+        engine.Ui().UpdateCanvases();
+        std::vector<Engine::Rect> panels;
+        for (Engine::Image* image : popup.GetComponentsInChildren<Engine::Image>()) {
+            const auto* at = image->GetSceneObject().GetComponent<Engine::RectTransform>();
+            if (Shown(*image) && at && image->DrawnColor().a >= 0.99f && !InAKey(image->GetSceneObject())) {
+                panels.push_back(at->WorldRect());
+            }
+        }
+        ASSERT_FALSE(panels.empty()) << "the popup stands on no opaque panel";
+        const auto under = [&](const Engine::SceneObject& object, const Engine::Rect& drawn, const std::string& what) {
+            const int order = SortingOrderOf(object), own = SortingOrderOf(popup);
+            // On the same order in another scene no drawing order is known.
+            if (order < own || DrawnAfter(popup, object) || (order == own && !DrawnAfter(object, popup))) return;
+            for (const Engine::Rect& panel : panels) {
+                const Engine::Rect shared = Intersection(drawn, panel);
+                EXPECT_FALSE(shared.width > 1.0f && shared.height > 1.0f)
+                    << what << " of " << object.Path() << " shows over the popup's panel " << Describe(panel);
+            }
+        };
+        for (Engine::Text* text : engine.Scenes().FindObjectsOfType<Engine::Text>()) {
+            if (!Shown(*text) || text->VisibleText().empty()) continue;
+            if (Within(&text->GetSceneObject(), popup)) {
+                ExpectTheTextWhole(*text);
+            } else {
+                under(text->GetSceneObject(), DrawnRect(*text), "\"" + text->VisibleText() + "\"");
+            }
+        }
+        for (Engine::Image* image : engine.Scenes().FindObjectsOfType<Engine::Image>()) {
+            const auto* at = image->GetSceneObject().GetComponent<Engine::RectTransform>();
+            if (!Shown(*image) || !at || Within(&image->GetSceneObject(), popup)) continue;
+            under(image->GetSceneObject(), at->WorldRect(), "the picture");
+        }
+        if (!page) return;
+        const auto hidden = [&](const Engine::Rect& drawn) {
+            return std::any_of(panels.begin(), panels.end(), [&](const Engine::Rect& panel) {
+                const Engine::Rect shared = Intersection(drawn, panel);
+                return shared.width >= drawn.width - 1.0f && shared.height >= drawn.height - 1.0f;
+            });
+        };
+        for (Engine::Text* text : page->GetComponentsInChildren<Engine::Text>()) {
+            if (!Shown(*text) || text->VisibleText().empty()) continue;
+            EXPECT_TRUE(hidden(DrawnRect(*text))) << "\"" << text->VisibleText() << "\" of "
+                                                  << text->GetSceneObject().Path() << " shows beside the popup";
+        }
+        for (Engine::Image* image : page->GetComponentsInChildren<Engine::Image>()) {
+            const auto* at = image->GetSceneObject().GetComponent<Engine::RectTransform>();
+            if (!Shown(*image) || !at || !image->GetSprite()) continue;
+            EXPECT_TRUE(hidden(Unmasked(image->GetSceneObject(), at->WorldRect())))
+                << "the picture of " << image->GetSceneObject().Path() << " shows beside the popup";
+        }
     }
 
     // The fortune wheel's segments as the player sees them: each slot under "Segments" shows one
