@@ -27,6 +27,7 @@
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/common/WinPopups.h"
 #include "tools/standin/CascadeBackend.h"
+#include "tools/standin/Faults.h"
 #include "tools/standin/State.h"
 
 #include <gtest/gtest.h>
@@ -724,6 +725,43 @@ protected:
         ExpectLabelsInsideTheirKeys(keys);
         ExpectPanelsWhollyOnOrOff(screen);
         if (session->GetEngine().Scenes().FindObject(FREE_GAME_BANNER)) ExpectTheBannerClear();
+        if (game.family == Family::Keno) ExpectTheDrumClearOfThePayTable(game);
+    }
+
+    // A keno page's lottery drum (where the game has one) leaves every row of the pay table's
+    // hits and pays in view: where it stands, and all along its way in and out (the drum
+    // slides straight between its two marks at each round).
+    void ExpectTheDrumClearOfThePayTable(const ListedScreen& game)
+    {
+        Shell::MainApp* app = Game(game.mainApp);
+        auto* keno = app ? app->GetGameControllerAs<Tarvolim::Keno::KenoGame>() : nullptr;
+        Engine::SceneObject* page = keno && keno->Page() ? keno->Page()->Self() : nullptr;
+        Engine::Transform* drum = page ? page->GetTransform().Find("Panel_Down/Lototron") : nullptr;
+        Engine::Transform* pays = page ? page->GetTransform().Find("Panel_Right/Panel_Pays") : nullptr;
+        if (!drum || !pays || !drum->GetSceneObject().ActiveInHierarchy()) return;
+        session->GetEngine().Ui().UpdateCanvases();
+        const Engine::Rect bowl = drum->GetSceneObject().GetComponent<Engine::RectTransform>()->WorldRect();
+        // The drum's rectangle set on a mark's centre.
+        const auto at = [&](const char* mark) -> std::optional<Engine::Rect> {
+            Engine::Transform* t = page->GetTransform().Find(std::string("Panel_Down/") + mark);
+            const auto* r = t ? t->GetSceneObject().GetComponent<Engine::RectTransform>() : nullptr;
+            if (!r) return std::nullopt;
+            const Engine::Vector2 c = r->WorldCenter();
+            return Engine::Rect{c.x - bowl.width * 0.5f, c.y - bowl.height * 0.5f, bowl.width, bowl.height};
+        };
+        const std::optional<Engine::Rect> in = at("Lototron_Active"), out = at("Lototron_InActive");
+        const std::pair<const char*, Engine::Rect> places[] = {{"where it stands", bowl},
+                                                               {"on its way", in && out ? Union(*in, *out) : bowl}};
+        for (Engine::Text* text : pays->GetSceneObject().GetComponentsInChildren<Engine::Text>()) {
+            if (!Shown(*text) || text->VisibleText().empty()) continue;
+            const Engine::Rect rows = DrawnRect(*text);
+            for (const auto& [when, area] : places) {
+                const Engine::Rect shared = Intersection(rows, area);
+                EXPECT_FALSE(shared.width > 1.0f && shared.height > 1.0f)
+                    << "the drum " << when << " " << Describe(area) << " covers the rows " << Describe(rows) << " of "
+                    << text->GetSceneObject().Path();
+            }
+        }
     }
 
     // The lobby's free-game banner over the game ("FREE GAME 1 OF 15"): its panel and its words
@@ -1570,11 +1608,14 @@ protected:
                 60))
                 << TraceText();
             (void)until([&] { return Offered(page + def.paths.play); }, 10);
-            // A second bonus whose spin the server refuses: the wheel leaves through its
+            // A second bonus whose spin the server fails: the wheel leaves through its
             // connection-lost popup.
             script({1, 2, 3}, {1, 2, 3}, {});
-            standin.server->State().With(
-                [&](Standin::StateData& d) { d.scriptedKenoWheel[def.identity.backendRoute].push_back(-1); });
+            Standin::Fault failed;
+            failed.kind = Standin::FaultKind::HttpStatus;
+            failed.path = "/krelvanti/backend/" + def.identity.backendRoute + "/";
+            failed.requestType = "calculateWheelOfFortune";
+            Faults().Add(failed);
             ASSERT_TRUE(Offered(page + def.paths.play)) << TraceText();
             ASSERT_TRUE(Press(page + def.paths.play));
             ASSERT_TRUE(until([&] { return fortune->GetPhase() == Phase::Ready; }, 60)) << TraceText();
