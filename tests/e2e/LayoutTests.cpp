@@ -357,8 +357,8 @@ protected:
         }
     }
 
-    // Each key's label drawn inside its key; a key's only label, given the key's rectangle,
-    // stands in its middle (a caption in a corner reads as misplaced).
+    // Each key's label drawn inside its key, in the lines it is written in; a key's only label,
+    // given the key's rectangle, stands in its middle (a caption in a corner reads as misplaced).
     void ExpectLabelsInsideTheirKeys(const std::vector<Key>& keys)
     {
         for (const Key& key : keys) {
@@ -375,6 +375,12 @@ protected:
                             drawn.y + drawn.height <= key.area.y + key.area.height + leading)
                     << "the label \"" << label->VisibleText() << "\" " << Describe(drawn) << " of "
                     << key.object->Path() << " " << Describe(key.area) << " passes its key";
+                // Drawn in the lines it is written in: a caption whose words wrap reads as two.
+                const std::string written = label->VisibleText();
+                const std::size_t lines =
+                    1 + static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n'));
+                EXPECT_EQ(label->DrawnLines().lines, lines)
+                    << "the label \"" << written << "\" of " << key.object->Path() << " wraps in its key";
             }
             if (labels.size() != 1) continue;
             const auto* box = labels.front()->GetSceneObject().GetComponent<Engine::RectTransform>();
@@ -396,6 +402,94 @@ protected:
                 << key.object->Path() << " " << Describe(key.area) << " stands off its middle";
         }
     }
+
+    // Every text shown (below `scope`, the whole screen when none) drawn whole inside its box:
+    // wrapped as it is drawn, at the size it is drawn at, its widest line fits the box's width
+    // and its lines its height. A text that does not fit is cut (the lines past the box's foot
+    // are not drawn) or runs over what lies beside it. A lone line is taken by its letters (a
+    // tenth of the line's 1.2 font sizes free above and below them), more lines by the room
+    // they stack in, as the drawing keeps the lines that fit whole.
+    void ExpectTextsInsideTheirBoxes(const Engine::SceneObject* scope = nullptr)
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        engine.Ui().UpdateCanvases();
+        for (Engine::Text* text : engine.Scenes().FindObjectsOfType<Engine::Text>()) {
+            Engine::SceneObject& object = text->GetSceneObject();
+            if ((scope && !Within(&object, *scope)) || !Shown(*text) || text->VisibleText().empty()) continue;
+            const auto* rect = object.GetComponent<Engine::RectTransform>();
+            if (!rect) continue;
+            const Engine::Rect area = Unmasked(object, rect->WorldRect());
+            if (area.width < 1.0f || area.height < 1.0f) continue; // masked away, or scaled to nothing
+            const Engine::Text::LinesRoom room = text->DrawnLines();
+            const float size = static_cast<float>(text->DrawnFontSize());
+            // The drawing gives a line half a pixel a character and a pixel more before it wraps.
+            const float across = rect->Width() * (1.0f + 0.5f / size) + 1.0f;
+            const float down = room.lines == 1 ? size : room.height;
+            EXPECT_TRUE(room.width <= across && down <= rect->Height() + 0.5f)
+                << object.Path() << " \"" << text->VisibleText() << "\" takes " << room.width << "x" << room.height
+                << " (" << room.lines << " lines at size " << size << ") in its box of " << rect->Width() << "x"
+                << rect->Height() << ": it is drawn cut";
+        }
+    }
+
+    // Every picture that stands for something (an item, a prize, a symbol, a coin) drawn with its
+    // picture, not as a plain square: an image shown without a picture draws a rectangle of its
+    // colour, which is a panel's face where it holds what is drawn on it or is large (a third of
+    // the screen's height across or more), a veil or a backdrop where it is as wide or as high as
+    // the screen, a line, a bar or a field where it is long and thin, a key's face (a check box's
+    // box and mark too); a small one about square that holds nothing stands where a picture is
+    // missing. An image that names a picture the bundles do not have
+    // misses it whatever its shape.
+    void ExpectNoPictureMissing(const Engine::Rect& screen)
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        engine.Ui().UpdateCanvases();
+        std::vector<const Engine::Graphic*> faces;
+        for (const Engine::Selectable* key : engine.Scenes().FindObjectsOfType<Engine::Selectable>()) {
+            if (key->TargetGraphic()) faces.push_back(key->TargetGraphic());
+            // A check box: its check mark and the boxes it stands in.
+            const auto* toggle = dynamic_cast<const Engine::Toggle*>(key);
+            const Engine::Graphic* check = toggle ? toggle->CheckGraphic() : nullptr;
+            for (const Engine::SceneObject* o = check ? &check->GetSceneObject() : nullptr;
+                 o && Within(o, key->GetSceneObject()); o = o->Parent()) {
+                if (const auto* box = o->GetComponent<Engine::Image>()) faces.push_back(box);
+            }
+        }
+        const auto drawsOnIt = [](const Engine::SceneObject& object) {
+            for (const Engine::Graphic* graphic : object.GetComponentsInChildren<Engine::Graphic>()) {
+                if (&graphic->GetSceneObject() == &object || !Shown(*graphic)) continue;
+                const auto* text = dynamic_cast<const Engine::Text*>(graphic);
+                if (!text || !text->VisibleText().empty()) return true;
+            }
+            return false;
+        };
+        for (Engine::Image* image : engine.Scenes().FindObjectsOfType<Engine::Image>()) {
+            Engine::SceneObject& object = image->GetSceneObject();
+            const auto* rect = object.GetComponent<Engine::RectTransform>();
+            if (!rect || !Shown(*image) || image->ActiveSprite()) continue;
+            // A mask's own shape that it does not draw.
+            const auto* mask = object.GetComponent<Engine::Mask>();
+            if (mask && mask->Enabled() && !mask->showMaskGraphic) continue;
+            const Engine::Rect area = Unmasked(object, rect->WorldRect());
+            if (area.width < 1.0f || area.height < 1.0f) continue;
+            const std::string named = image->SpriteName();
+            EXPECT_TRUE(named.empty()) << object.Path() << " at " << Describe(area) << " names the picture \"" << named
+                                       << "\" that is not there: it is drawn as a plain rectangle";
+            if (!named.empty()) continue;
+            const Engine::Rect whole = rect->WorldRect();
+            const bool backdrop = whole.width >= screen.width - 1.0f || whole.height >= screen.height - 1.0f;
+            // An item's picture is small beside the screen: a larger rectangle is a panel.
+            const bool small = whole.width <= screen.height / 3.0f && whole.height <= screen.height / 3.0f;
+            const bool square = whole.width <= 2.0f * whole.height && whole.height <= 2.0f * whole.width;
+            const bool face = std::find(faces.begin(), faces.end(), image) != faces.end();
+            if (backdrop || !small || !square || face || image->DrawnColor().a < 0.5f || drawsOnIt(object)) continue;
+            ADD_FAILURE() << object.Path() << " at " << Describe(area)
+                          << " is drawn as a plain square: the picture it stands for is missing";
+        }
+    }
+
+    // The lobby's banner of a lost connection (and of its other notices).
+    static constexpr const char* LOST_CONNECTION_BANNER = "CanvasPopupsFront/GameInfoPopup(Clone)/Panel_GameInfo";
 
     // The screen rectangles of the slot's line numbers (the texts of its "Dots").
     std::vector<Key> LineNumbers()
@@ -485,6 +579,8 @@ TEST_P(LayoutTest, EveryKeyIsOnTheScreenReachableAndClearOfTheOthers)
     EXPECT_GE(keys.size(), 4u) << "too few keys found to say anything";
     // Half a pixel for the rounding of the scales.
     ExpectKeysClear(keys, screen, -0.5f);
+    ExpectTextsInsideTheirBoxes();
+    ExpectNoPictureMissing(screen);
     if (c.kind != Kind::Payline && c.kind != Kind::IbrondSkivva) return;
     ExpectKeysClearOfTheLineNumbers(keys, 20u);
 }
@@ -504,6 +600,91 @@ std::vector<LayoutCase> Cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(Cases()), CaseName);
+
+// The lobby's banner of a lost connection, over the lobby and over a running game, on each
+// screen the lobby allows, as its countdown goes: both its lines drawn whole in its panel, the
+// panel on the screen; over a game clear of the jackpot bar and of the game's keys (they stay
+// in play under it).
+struct LostConnectionCase {
+    bool overAGame;
+    int width;
+    int height;
+};
+
+inline void PrintTo(const LostConnectionCase& c, std::ostream* out)
+{
+    *out << (c.overAGame ? "over a game" : "over the lobby") << " at " << c.width << "x" << c.height;
+}
+
+std::string LostConnectionName(const ::testing::TestParamInfo<LostConnectionCase>& info)
+{
+    return std::string(info.param.overAGame ? "OverAGame" : "OverTheLobby") + "At" + std::to_string(info.param.width) +
+           "x" + std::to_string(info.param.height);
+}
+
+class LostConnectionTest : public LayoutProbe, public ::testing::WithParamInterface<LostConnectionCase> {};
+
+TEST_P(LostConnectionTest, TheBannerShowsItsCountdownWhole)
+{
+    const LostConnectionCase& c = GetParam();
+    screenWidth = c.width;
+    screenHeight = c.height;
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA) + "wait 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(ClosePhoneBonusOffer().Ok());
+    if (c.overAGame) {
+        ASSERT_NE(OpenGame("1", "Tarvolim.IrrikOzor.MainApp"), nullptr) << TraceText();
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+    }
+    const std::vector<Key> gameKeys = Keys();
+    LoseTheServer();
+    Engine::Runtime& engine = session->GetEngine();
+    const Engine::Rect screen{0, 0, static_cast<float>(c.width), static_cast<float>(c.height)};
+    for (int left : {10, 9}) {
+        SCOPED_TRACE("RECONNECT IN " + std::to_string(left));
+        ran = Run(std::string("wait-text \"") + "RECONNECT IN " + std::to_string(left) + "\" within 3\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        engine.Ui().UpdateCanvases();
+        if (const char* folder = std::getenv("CASINO_LAYOUT_SCREENS")) {
+            const std::string name = LostConnectionName({c, 0}) + "-" + std::to_string(left) + ".png";
+            EXPECT_TRUE(session->Screenshot(std::string(folder) + "/" + name).Ok());
+        }
+        Engine::SceneObject* panel = engine.Scenes().FindObject(LOST_CONNECTION_BANNER);
+        ASSERT_NE(panel, nullptr);
+        Engine::SceneObject* words =
+            engine.Scenes().FindObject(std::string(LOST_CONNECTION_BANNER) + "/Text_CurrentAction");
+        ASSERT_NE(words, nullptr);
+        auto& text = *words->GetComponent<Engine::Text>();
+        EXPECT_EQ(text.text.str(), std::string(RECONNECT_TEXT) + std::to_string(left));
+        EXPECT_EQ(text.DrawnLines().lines, 2u);
+        ExpectTextsInsideTheirBoxes(panel);
+        // Its words inside its panel, the panel whole on the screen.
+        const Engine::Rect area = panel->GetComponent<Engine::RectTransform>()->WorldRect();
+        const Engine::Rect drawn = DrawnRect(text);
+        EXPECT_EQ(Describe(Intersection(drawn, area)), Describe(drawn)) << "the words pass the panel";
+        EXPECT_EQ(Describe(Intersection(area, screen)), Describe(area)) << "the panel is cut by the screen's edge";
+        if (!c.overAGame) continue;
+        Engine::SceneObject* bar = engine.Scenes().FindObject("CanvasPopupsBack/JackpotPopup(Clone)/Container");
+        ASSERT_NE(bar, nullptr) << "no jackpot bar over the game";
+        const std::vector<Key> banner{{panel, area}};
+        ExpectNoneOver(banner, {{bar, bar->GetComponent<Engine::RectTransform>()->WorldRect()}}, "the jackpot bar");
+        ExpectNoneOver(banner, gameKeys, "the key");
+    }
+}
+
+std::vector<LostConnectionCase> LostConnectionCases()
+{
+    std::vector<LostConnectionCase> cases;
+    for (bool overAGame : {false, true}) {
+        for (const auto& size : {std::pair{1024, 768}, std::pair{1920, 1080}, std::pair{2340, 1080}}) {
+            cases.push_back({overAGame, size.first, size.second});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LostConnectionTest, ::testing::ValuesIn(LostConnectionCases()), LostConnectionName);
 
 } // namespace
 
@@ -724,6 +905,8 @@ protected:
         ExpectTextsClearOfTheNumbers(popup);
         ExpectLabelsInsideTheirKeys(keys);
         ExpectPanelsWhollyOnOrOff(screen);
+        ExpectTextsInsideTheirBoxes();
+        ExpectNoPictureMissing(screen);
         if (session->GetEngine().Scenes().FindObject(FREE_GAME_BANNER)) ExpectTheBannerClear();
         if (game.family == Family::Keno) ExpectTheDrumClearOfThePayTable(game);
     }

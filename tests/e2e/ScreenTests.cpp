@@ -228,6 +228,31 @@ TEST_F(ScreenTest, TheSignInPageAndTheLobbyLookAsTheyDid)
     ExpectScreen("lobby-message-line");
 }
 
+// The lost connection's banner with its countdown, both lines in its panel: over the lobby, and
+// over Irrik Ozor below the jackpot bar, which it leaves whole.
+TEST_F(ScreenTest, TheLostConnectionBannerOverTheLobbyAndOverAGameLooksAsItDid)
+{
+    ServeIrrikOzorBundles();
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA) + "wait 2\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    LoseTheServer();
+    ran = Run("wait-text \"RECONNECT IN 10\" within 3\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("lobby-connection-lost");
+    // Back, then into the game, and lost again there.
+    Faults().Clear();
+    ran = Run("wait-no-popup GameInfoPopup within 12\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_NE(OpenGame("1", "Tarvolim.IrrikOzor.MainApp"), nullptr) << TraceText();
+    ran = Run("wait 1\n");
+    ASSERT_TRUE(ran.Ok());
+    LoseTheServer();
+    ran = Run("wait-text \"RECONNECT IN 10\" within 3\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("irrikozor-connection-lost");
+}
+
 TEST_F(ScreenTest, IrrikOzorsReelsAfterASpinAndItsBigWinPopupLookAsTheyDid)
 {
     ServeIrrikOzorBundles();
