@@ -217,6 +217,16 @@ int Text::DrawnFontSize() const
     return resizeTextMinSize;
 }
 
+Text::LinesRoom Text::DrawnLines() const
+{
+    const int size = DrawnFontSize();
+    const RectTransform* rect = GetRectTransform();
+    const float wrapAt =
+        rect && horizontalOverflow == HorizontalOverflow::Wrap ? rect->Width() : std::numeric_limits<float>::infinity();
+    const Measured m = Measure(text.view(), richText, size, wrapAt);
+    return {m.longest, LinesHeight(m.lines, size), m.lines};
+}
+
 void Text::ReadFields(const FieldReader& fields)
 {
     ReadGraphicFields(fields);

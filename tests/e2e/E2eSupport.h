@@ -112,6 +112,15 @@ protected:
     // The player's balance and win balance as the stand-in keeps them, in entries.
     std::pair<std::int64_t, std::int64_t> StoredBalances(const std::string& accessCode);
     Standin::FaultScript& Faults() { return standin.server->Faults(); }
+    // Every connection to the stand-in closes unanswered, until the faults are cleared: the
+    // lobby's next probe fails and its countdown starts.
+    void LoseTheServer()
+    {
+        Standin::Fault lost;
+        lost.kind = Standin::FaultKind::DropConnection;
+        lost.count = 1'000'000;
+        Faults().Add(lost);
+    }
     std::string TraceText() const { return trace.str(); }
     // The shipped settings with the cashier hosts, root ports and trusted CA of this
     // stand-in, written into `folder`; the file's path.

@@ -7,6 +7,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -26,6 +27,7 @@
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/common/WinPopups.h"
 #include "tools/standin/CascadeBackend.h"
+#include "tools/standin/Faults.h"
 #include "tools/standin/State.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -354,8 +357,9 @@ protected:
         }
     }
 
-    // Each key's label drawn inside its key; a key's only label, given the key's rectangle,
-    // stands in its middle (a caption in a corner reads as misplaced).
+    // Each key's label drawn inside its key, in the lines it is written in where the key has the
+    // room for them; a key's only label, given the key's rectangle, stands in its middle (a
+    // caption in a corner reads as misplaced).
     void ExpectLabelsInsideTheirKeys(const std::vector<Key>& keys)
     {
         for (const Key& key : keys) {
@@ -372,6 +376,16 @@ protected:
                             drawn.y + drawn.height <= key.area.y + key.area.height + leading)
                     << "the label \"" << label->VisibleText() << "\" " << Describe(drawn) << " of "
                     << key.object->Path() << " " << Describe(key.area) << " passes its key";
+                // Drawn in the lines it is written in where its key has the room: a caption whose
+                // words wrap in a box narrower than its key reads as two.
+                const std::string written = label->VisibleText();
+                const std::size_t lines =
+                    1 + static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n'));
+                const auto* box = label->GetSceneObject().GetComponent<Engine::RectTransform>();
+                const float scale = box->Width() > 0 ? box->WorldRect().width / box->Width() : 1.0f;
+                const bool room = label->PreferredWidth(label->DrawnFontSize()) * scale <= key.area.width;
+                EXPECT_TRUE(!room || label->DrawnLines().lines <= lines)
+                    << "the label \"" << written << "\" of " << key.object->Path() << " wraps in its key";
             }
             if (labels.size() != 1) continue;
             const auto* box = labels.front()->GetSceneObject().GetComponent<Engine::RectTransform>();
@@ -393,6 +407,94 @@ protected:
                 << key.object->Path() << " " << Describe(key.area) << " stands off its middle";
         }
     }
+
+    // Every text shown (below `scope`, the whole screen when none) drawn whole inside its box:
+    // wrapped as it is drawn, at the size it is drawn at, its widest line fits the box's width
+    // and its lines its height. A text that does not fit is cut (the lines past the box's foot
+    // are not drawn) or runs over what lies beside it. A lone line is taken by its letters (a
+    // tenth of the line's 1.2 font sizes free above and below them), more lines by the room
+    // they stack in, as the drawing keeps the lines that fit whole.
+    void ExpectTextsInsideTheirBoxes(const Engine::SceneObject* scope = nullptr)
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        engine.Ui().UpdateCanvases();
+        for (Engine::Text* text : engine.Scenes().FindObjectsOfType<Engine::Text>()) {
+            Engine::SceneObject& object = text->GetSceneObject();
+            if ((scope && !Within(&object, *scope)) || !Shown(*text) || text->VisibleText().empty()) continue;
+            const auto* rect = object.GetComponent<Engine::RectTransform>();
+            if (!rect) continue;
+            const Engine::Rect area = Unmasked(object, rect->WorldRect());
+            if (area.width < 1.0f || area.height < 1.0f) continue; // masked away, or scaled to nothing
+            const Engine::Text::LinesRoom room = text->DrawnLines();
+            const float size = static_cast<float>(text->DrawnFontSize());
+            // The drawing gives a line half a pixel a character and a pixel more before it wraps.
+            const float across = rect->Width() * (1.0f + 0.5f / size) + 1.0f;
+            const float down = room.lines == 1 ? size : room.height;
+            EXPECT_TRUE(room.width <= across && down <= rect->Height() + 0.5f)
+                << object.Path() << " \"" << text->VisibleText() << "\" takes " << room.width << "x" << room.height
+                << " (" << room.lines << " lines at size " << size << ") in its box of " << rect->Width() << "x"
+                << rect->Height() << ": it is drawn cut";
+        }
+    }
+
+    // Every picture that stands for something (an item, a prize, a symbol, a coin) drawn with its
+    // picture, not as a plain square: an image shown without a picture draws a rectangle of its
+    // colour, which is a panel's face where it holds what is drawn on it or is large (a third of
+    // the screen's height across or more), a veil or a backdrop where it is as wide or as high as
+    // the screen, a line, a bar or a field where it is long and thin, a key's face (a check box's
+    // box and mark too); a small one about square that holds nothing stands where a picture is
+    // missing. An image that names a picture the bundles do not have
+    // misses it whatever its shape.
+    void ExpectNoPictureMissing(const Engine::Rect& screen)
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        engine.Ui().UpdateCanvases();
+        std::vector<const Engine::Graphic*> faces;
+        for (const Engine::Selectable* key : engine.Scenes().FindObjectsOfType<Engine::Selectable>()) {
+            if (key->TargetGraphic()) faces.push_back(key->TargetGraphic());
+            // A check box: its check mark and the boxes it stands in.
+            const auto* toggle = dynamic_cast<const Engine::Toggle*>(key);
+            const Engine::Graphic* check = toggle ? toggle->CheckGraphic() : nullptr;
+            for (const Engine::SceneObject* o = check ? &check->GetSceneObject() : nullptr;
+                 o && Within(o, key->GetSceneObject()); o = o->Parent()) {
+                if (const auto* box = o->GetComponent<Engine::Image>()) faces.push_back(box);
+            }
+        }
+        const auto drawsOnIt = [](const Engine::SceneObject& object) {
+            for (const Engine::Graphic* graphic : object.GetComponentsInChildren<Engine::Graphic>()) {
+                if (&graphic->GetSceneObject() == &object || !Shown(*graphic)) continue;
+                const auto* text = dynamic_cast<const Engine::Text*>(graphic);
+                if (!text || !text->VisibleText().empty()) return true;
+            }
+            return false;
+        };
+        for (Engine::Image* image : engine.Scenes().FindObjectsOfType<Engine::Image>()) {
+            Engine::SceneObject& object = image->GetSceneObject();
+            const auto* rect = object.GetComponent<Engine::RectTransform>();
+            if (!rect || !Shown(*image) || image->ActiveSprite()) continue;
+            // A mask's own shape that it does not draw.
+            const auto* mask = object.GetComponent<Engine::Mask>();
+            if (mask && mask->Enabled() && !mask->showMaskGraphic) continue;
+            const Engine::Rect area = Unmasked(object, rect->WorldRect());
+            if (area.width < 1.0f || area.height < 1.0f) continue;
+            const std::string named = image->SpriteName();
+            EXPECT_TRUE(named.empty()) << object.Path() << " at " << Describe(area) << " names the picture \"" << named
+                                       << "\" that is not there: it is drawn as a plain rectangle";
+            if (!named.empty()) continue;
+            const Engine::Rect whole = rect->WorldRect();
+            const bool backdrop = whole.width >= screen.width - 1.0f || whole.height >= screen.height - 1.0f;
+            // An item's picture is small beside the screen: a larger rectangle is a panel.
+            const bool small = whole.width <= screen.height / 3.0f && whole.height <= screen.height / 3.0f;
+            const bool square = whole.width <= 2.0f * whole.height && whole.height <= 2.0f * whole.width;
+            const bool face = std::find(faces.begin(), faces.end(), image) != faces.end();
+            if (backdrop || !small || !square || face || image->DrawnColor().a < 0.5f || drawsOnIt(object)) continue;
+            ADD_FAILURE() << object.Path() << " at " << Describe(area)
+                          << " is drawn as a plain square: the picture it stands for is missing";
+        }
+    }
+
+    // The lobby's banner of a lost connection (and of its other notices).
+    static constexpr const char* LOST_CONNECTION_BANNER = "CanvasPopupsFront/GameInfoPopup(Clone)/Panel_GameInfo";
 
     // The screen rectangles of the slot's line numbers (the texts of its "Dots").
     std::vector<Key> LineNumbers()
@@ -482,6 +584,8 @@ TEST_P(LayoutTest, EveryKeyIsOnTheScreenReachableAndClearOfTheOthers)
     EXPECT_GE(keys.size(), 4u) << "too few keys found to say anything";
     // Half a pixel for the rounding of the scales.
     ExpectKeysClear(keys, screen, -0.5f);
+    ExpectTextsInsideTheirBoxes();
+    ExpectNoPictureMissing(screen);
     if (c.kind != Kind::Payline && c.kind != Kind::IbrondSkivva) return;
     ExpectKeysClearOfTheLineNumbers(keys, 20u);
 }
@@ -501,6 +605,91 @@ std::vector<LayoutCase> Cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(Cases()), CaseName);
+
+// The lobby's banner of a lost connection, over the lobby and over a running game, on each
+// screen the lobby allows, as its countdown goes: both its lines drawn whole in its panel, the
+// panel on the screen; over a game clear of the jackpot bar and of the game's keys (they stay
+// in play under it).
+struct LostConnectionCase {
+    bool overAGame;
+    int width;
+    int height;
+};
+
+inline void PrintTo(const LostConnectionCase& c, std::ostream* out)
+{
+    *out << (c.overAGame ? "over a game" : "over the lobby") << " at " << c.width << "x" << c.height;
+}
+
+std::string LostConnectionName(const ::testing::TestParamInfo<LostConnectionCase>& info)
+{
+    return std::string(info.param.overAGame ? "OverAGame" : "OverTheLobby") + "At" + std::to_string(info.param.width) +
+           "x" + std::to_string(info.param.height);
+}
+
+class LostConnectionTest : public LayoutProbe, public ::testing::WithParamInterface<LostConnectionCase> {};
+
+TEST_P(LostConnectionTest, TheBannerShowsItsCountdownWhole)
+{
+    const LostConnectionCase& c = GetParam();
+    screenWidth = c.width;
+    screenHeight = c.height;
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA) + "wait 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(ClosePhoneBonusOffer().Ok());
+    if (c.overAGame) {
+        ASSERT_NE(OpenGame("1", "Tarvolim.IrrikOzor.MainApp"), nullptr) << TraceText();
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+    }
+    const std::vector<Key> gameKeys = Keys();
+    LoseTheServer();
+    Engine::Runtime& engine = session->GetEngine();
+    const Engine::Rect screen{0, 0, static_cast<float>(c.width), static_cast<float>(c.height)};
+    for (int left : {10, 9}) {
+        SCOPED_TRACE("RECONNECT IN " + std::to_string(left));
+        ran = Run(std::string("wait-text \"") + "RECONNECT IN " + std::to_string(left) + "\" within 3\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        engine.Ui().UpdateCanvases();
+        if (const char* folder = std::getenv("CASINO_LAYOUT_SCREENS")) {
+            const std::string name = LostConnectionName({c, 0}) + "-" + std::to_string(left) + ".png";
+            EXPECT_TRUE(session->Screenshot(std::string(folder) + "/" + name).Ok());
+        }
+        Engine::SceneObject* panel = engine.Scenes().FindObject(LOST_CONNECTION_BANNER);
+        ASSERT_NE(panel, nullptr);
+        Engine::SceneObject* words =
+            engine.Scenes().FindObject(std::string(LOST_CONNECTION_BANNER) + "/Text_CurrentAction");
+        ASSERT_NE(words, nullptr);
+        auto& text = *words->GetComponent<Engine::Text>();
+        EXPECT_EQ(text.text.str(), std::string(RECONNECT_TEXT) + std::to_string(left));
+        EXPECT_EQ(text.DrawnLines().lines, 2u);
+        ExpectTextsInsideTheirBoxes(panel);
+        // Its words inside its panel, the panel whole on the screen.
+        const Engine::Rect area = panel->GetComponent<Engine::RectTransform>()->WorldRect();
+        const Engine::Rect drawn = DrawnRect(text);
+        EXPECT_EQ(Describe(Intersection(drawn, area)), Describe(drawn)) << "the words pass the panel";
+        EXPECT_EQ(Describe(Intersection(area, screen)), Describe(area)) << "the panel is cut by the screen's edge";
+        if (!c.overAGame) continue;
+        Engine::SceneObject* bar = engine.Scenes().FindObject("CanvasPopupsBack/JackpotPopup(Clone)/Container");
+        ASSERT_NE(bar, nullptr) << "no jackpot bar over the game";
+        const std::vector<Key> banner{{panel, area}};
+        ExpectNoneOver(banner, {{bar, bar->GetComponent<Engine::RectTransform>()->WorldRect()}}, "the jackpot bar");
+        ExpectNoneOver(banner, gameKeys, "the key");
+    }
+}
+
+std::vector<LostConnectionCase> LostConnectionCases()
+{
+    std::vector<LostConnectionCase> cases;
+    for (bool overAGame : {false, true}) {
+        for (const auto& size : {std::pair{1024, 768}, std::pair{1920, 1080}, std::pair{2340, 1080}}) {
+            cases.push_back({overAGame, size.first, size.second});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LostConnectionTest, ::testing::ValuesIn(LostConnectionCases()), LostConnectionName);
 
 } // namespace
 
@@ -721,7 +910,46 @@ protected:
         ExpectTextsClearOfTheNumbers(popup);
         ExpectLabelsInsideTheirKeys(keys);
         ExpectPanelsWhollyOnOrOff(screen);
+        ExpectTextsInsideTheirBoxes();
+        ExpectNoPictureMissing(screen);
         if (session->GetEngine().Scenes().FindObject(FREE_GAME_BANNER)) ExpectTheBannerClear();
+        if (game.family == Family::Keno) ExpectTheDrumClearOfThePayTable(game);
+    }
+
+    // A keno page's lottery drum (where the game has one) leaves every row of the pay table's
+    // hits and pays in view: where it stands, and all along its way in and out (the drum
+    // slides straight between its two marks at each round).
+    void ExpectTheDrumClearOfThePayTable(const ListedScreen& game)
+    {
+        Shell::MainApp* app = Game(game.mainApp);
+        auto* keno = app ? app->GetGameControllerAs<Tarvolim::Keno::KenoGame>() : nullptr;
+        Engine::SceneObject* page = keno && keno->Page() ? keno->Page()->Self() : nullptr;
+        Engine::Transform* drum = page ? page->GetTransform().Find("Panel_Down/Lototron") : nullptr;
+        Engine::Transform* pays = page ? page->GetTransform().Find("Panel_Right/Panel_Pays") : nullptr;
+        if (!drum || !pays || !drum->GetSceneObject().ActiveInHierarchy()) return;
+        session->GetEngine().Ui().UpdateCanvases();
+        const Engine::Rect bowl = drum->GetSceneObject().GetComponent<Engine::RectTransform>()->WorldRect();
+        // The drum's rectangle set on a mark's centre.
+        const auto at = [&](const char* mark) -> std::optional<Engine::Rect> {
+            Engine::Transform* t = page->GetTransform().Find(std::string("Panel_Down/") + mark);
+            const auto* r = t ? t->GetSceneObject().GetComponent<Engine::RectTransform>() : nullptr;
+            if (!r) return std::nullopt;
+            const Engine::Vector2 c = r->WorldCenter();
+            return Engine::Rect{c.x - bowl.width * 0.5f, c.y - bowl.height * 0.5f, bowl.width, bowl.height};
+        };
+        const std::optional<Engine::Rect> in = at("Lototron_Active"), out = at("Lototron_InActive");
+        const std::pair<const char*, Engine::Rect> places[] = {{"where it stands", bowl},
+                                                               {"on its way", in && out ? Union(*in, *out) : bowl}};
+        for (Engine::Text* text : pays->GetSceneObject().GetComponentsInChildren<Engine::Text>()) {
+            if (!Shown(*text) || text->VisibleText().empty()) continue;
+            const Engine::Rect rows = DrawnRect(*text);
+            for (const auto& [when, area] : places) {
+                const Engine::Rect shared = Intersection(rows, area);
+                EXPECT_FALSE(shared.width > 1.0f && shared.height > 1.0f)
+                    << "the drum " << when << " " << Describe(area) << " covers the rows " << Describe(rows) << " of "
+                    << text->GetSceneObject().Path();
+            }
+        }
     }
 
     // The lobby's free-game banner over the game ("FREE GAME 1 OF 15"): its panel and its words
@@ -1358,6 +1586,9 @@ protected:
         } unscript{*standin.server, backend.route};
         ASSERT_TRUE(Press(bonusWin->Path() + "/Container/Button_StartSpin"));
         ASSERT_TRUE(FramesUntil([&] { return machine.FreeSpin(); }, 60 * 10)) << TraceText();
+        // The first free spin under way: its counters over the board.
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+        CheckTheScreen(game, "free-spins");
         ASSERT_TRUE(FramesUntil([&] { return !machine.FreeSpin() && machine.IsWinnerPopupShown(); }, 60 * 600))
             << "no total after the bonus's free spins\n"
             << TraceText();
@@ -1525,29 +1756,86 @@ protected:
             ASSERT_TRUE(Run("wait 0.5\n").Ok());
             CheckThePopupScreen(game, "bonus-wheel", *fortune->Self());
             ExpectTheWheelSegmentsRoundItsCentre(*fortune->Self(), "bonus-wheel");
-            // A spin again, then a hundred.
+            // A spin again, then the catch: the vault.
             standin.server->State().With([&](Standin::StateData& d) {
-                for (int segment : {0, 2}) d.scriptedKenoWheel[def.identity.backendRoute].push_back(segment);
+                for (int segment : {0, 1}) d.scriptedKenoWheel[def.identity.backendRoute].push_back(segment);
             });
             ASSERT_TRUE(Press(fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel"));
             auto* raised = ui.GetPopup<Tarvolim::Keno::FortuneWeelMultiplierPopup>();
             ASSERT_TRUE(raised && FramesUntil([&] { return raised->IsShown(); }, 60 * 30)) << TraceText();
             ASSERT_TRUE(Run("wait 0.8\n").Ok());
             CheckThePopupScreen(game, "bonus-wheel-multiplier", *raised->Self());
+            ExpectThePopupToHideWhatIsUnderIt(
+                *raised->Self(), "bonus-wheel-multiplier",
+                fortune->Self()->GetTransform().Find("Panel_FortuneWheel")
+                    ? &fortune->Self()->GetTransform().Find("Panel_FortuneWheel")->GetSceneObject()
+                    : nullptr);
             // The wheel stopped on spin again, turned.
             ExpectTheWheelSegmentsRoundItsCentre(*fortune->Self(), "bonus-wheel-multiplier");
             ASSERT_TRUE(Press(raised->Self()->Path() + "/Panel2/Button_Close"));
             ASSERT_TRUE(Offered(fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel"));
             ASSERT_TRUE(Press(fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel"));
+            Engine::Transform* bags = fortune->Self()->GetTransform().Find("Panel_Items/Content");
+            ASSERT_NE(bags, nullptr);
+            ASSERT_TRUE(FramesUntil([&] { return bags->GetSceneObject().ActiveInHierarchy(); }, 60 * 30))
+                << TraceText();
+            // The door opens on the bags; 3 s later the safe comes closer over 2 s.
+            ASSERT_TRUE(Run("wait 5.5\n").Ok());
+            CheckThePopupScreen(game, "bonus-vault", *fortune->Self());
+            ExpectTheItemsPictured(*bags, "bonus-vault");
+            // Two bags opened show their prizes, the others their shade.
+            for (const char* bag : {"Bag_1", "Bag_4"}) ASSERT_TRUE(Press(bags->GetSceneObject().Path() + "/" + bag));
+            // It offers no key while the server opens them.
+            CheckTheScreen(game, "bonus-vault-picked", fortune->Self(), true);
+            ExpectTheItemsPictured(*bags, "bonus-vault-picked");
+            // The vault's prize shown and closed, the safe shut.
+            auto* prize = ui.GetPopup<Tarvolim::Keno::MaximumWinPopup>();
+            ASSERT_TRUE(until([&] { return prize && prize->IsShown(); }, 60)) << TraceText();
+            ASSERT_TRUE(until(
+                [&] {
+                    return fortune->GetPhase() == Phase::Closed && !prize->IsShown() &&
+                           !controller.IsBonusGameStarted();
+                },
+                60))
+                << TraceText();
+            (void)until([&] { return Offered(page + def.paths.play); }, 10);
+            // A second bonus whose spin the server fails: the wheel leaves through its
+            // connection-lost popup.
+            script({1, 2, 3}, {1, 2, 3}, {});
+            Standin::Fault failed;
+            failed.kind = Standin::FaultKind::HttpStatus;
+            failed.path = "/krelvanti/backend/" + def.identity.backendRoute + "/";
+            failed.requestType = "calculateWheelOfFortune";
+            Faults().Add(failed);
+            ASSERT_TRUE(Offered(page + def.paths.play)) << TraceText();
+            ASSERT_TRUE(Press(page + def.paths.play));
+            ASSERT_TRUE(until([&] { return fortune->GetPhase() == Phase::Ready; }, 60)) << TraceText();
+            ASSERT_TRUE(Press(fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel"));
+            auto* lost = ui.GetPopup<Tarvolim::Keno::ConnectionLostPopup>();
+            ASSERT_TRUE(lost && FramesUntil([&] { return lost->IsShown(); }, 60 * 30)) << TraceText();
+            ASSERT_TRUE(Run("wait 0.8\n").Ok());
+            CheckThePopupScreen(game, "bonus-connection-lost", *lost->Self());
+            ExpectThePopupToHideWhatIsUnderIt(*lost->Self(), "bonus-connection-lost");
+            ASSERT_TRUE(Press(lost->Self()->Path() + "/Panel2/Button_Close"));
             ASSERT_TRUE(until([&] { return fortune->GetPhase() == Phase::Closed; }, 60)) << TraceText();
         } else {
             auto* choice = ui.GetPopup<Tarvolim::Keno::BonusGamePopup>();
             ASSERT_TRUE(choice && FramesUntil([&] { return choice->IsShown(); }, 60 * 10)) << TraceText();
             ASSERT_TRUE(Run("wait 0.8\n").Ok());
             CheckThePopupScreen(game, "bonus-choice", *choice->Self());
-            for (const char* item : {"Item_4", "Item_0", "Item_7"}) {
+            Engine::Transform* items = choice->Self()->GetTransform().Find("Panel_Items");
+            Engine::Transform* picked = choice->Self()->GetTransform().Find("Panel_ChoosenItems/Content");
+            ASSERT_TRUE(items && picked);
+            ExpectTheItemsPictured(*items, "bonus-choice", true);
+            for (const char* item : {"Item_4", "Item_0"}) {
                 ASSERT_TRUE(Press(choice->Self()->Path() + "/Panel_Items/" + item));
             }
+            // Two picked: their values on the board, their copies side by side below it.
+            CheckThePopupScreen(game, "bonus-choice-picked", *choice->Self());
+            ExpectTheItemsPictured(*items, "bonus-choice-picked", true);
+            ExpectTheItemsPictured(*picked, "bonus-choice-picked");
+            EXPECT_EQ(picked->ChildCount(), 2u);
+            ASSERT_TRUE(Press(choice->Self()->Path() + "/Panel_Items/Item_7"));
             auto* started = ui.GetPopup<Tarvolim::Keno::StartedBonusGamePopup>();
             ASSERT_TRUE(started && FramesUntil([&] { return started->IsShown(); }, 60 * 5)) << TraceText();
             // Faded in over 2 s.
@@ -1561,6 +1849,91 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return controller.EndedSpining() && !controller.IsBonusGameStarted(); }, 60 * 30))
             << TraceText();
         (void)until([&] { return Offered(page + def.paths.play); }, 10);
+    }
+
+    // The items of a bonus page (the children of `items`) each show a picture of their own
+    // ("Image_Avatar"); with `ownPictures`, no two items show the same picture (the player sees
+    // which item was picked). That no image is drawn as a plain square is the screen's check.
+    void ExpectTheItemsPictured(const Engine::Transform& items, const std::string& when, bool ownPictures = false)
+    {
+        SCOPED_TRACE(when);
+        ASSERT_GT(items.ChildCount(), 0u) << items.GetSceneObject().Path() << " holds no item";
+        std::set<std::string> pictures;
+        std::size_t shownItems = 0;
+        for (std::size_t i = 0; i < items.ChildCount(); ++i) {
+            const Engine::SceneObject& item = items.GetChild(i)->GetSceneObject();
+            if (!item.ActiveInHierarchy() || !item.GetComponent<Engine::RectTransform>()) continue;
+            ++shownItems;
+            const Engine::Transform* avatar = item.GetTransform().Find("Image_Avatar");
+            const auto* image = avatar ? avatar->GetSceneObject().GetComponent<Engine::Image>() : nullptr;
+            const bool pictured = image && Shown(*image) && image->GetSprite();
+            EXPECT_TRUE(pictured) << item.Path() << " shows no picture of its own";
+            if (ownPictures && pictured) {
+                EXPECT_TRUE(pictures.insert(image->GetSprite()->Name()).second)
+                    << item.Path() << " shows " << image->GetSprite()->Name() << " as another item does";
+            }
+        }
+        EXPECT_GT(shownItems, 0u) << items.GetSceneObject().Path() << " shows no item";
+    }
+
+    // A popup over a page hides what lies under its panel: every text and picture outside the
+    // popup that meets one of its opaque panels is drawn before the popup (under it, not through
+    // or over it). With `page`, the page it stands over,
+    // each text and picture of the page lies whole under the popup's opaque panels (none shows
+    // through its veil beside them).
+    void ExpectThePopupToHideWhatIsUnderIt(const Engine::SceneObject& popup, const std::string& when,
+                                           const Engine::SceneObject* page = nullptr)
+    {
+        SCOPED_TRACE(popup.Path() + " " + when);
+        Engine::Runtime& engine = session->GetEngine();
+        engine.Ui().UpdateCanvases();
+        std::vector<Engine::Rect> panels;
+        for (Engine::Image* image : popup.GetComponentsInChildren<Engine::Image>()) {
+            const auto* at = image->GetSceneObject().GetComponent<Engine::RectTransform>();
+            if (Shown(*image) && at && image->DrawnColor().a >= 0.99f && !InAKey(image->GetSceneObject())) {
+                panels.push_back(at->WorldRect());
+            }
+        }
+        ASSERT_FALSE(panels.empty()) << "the popup stands on no opaque panel";
+        const auto under = [&](const Engine::SceneObject& object, const Engine::Rect& drawn, const std::string& what) {
+            const int order = SortingOrderOf(object), own = SortingOrderOf(popup);
+            // On the same order in another scene no drawing order is known.
+            if (order < own || DrawnAfter(popup, object) || (order == own && !DrawnAfter(object, popup))) return;
+            for (const Engine::Rect& panel : panels) {
+                const Engine::Rect shared = Intersection(drawn, panel);
+                EXPECT_FALSE(shared.width > 1.0f && shared.height > 1.0f)
+                    << what << " of " << object.Path() << " shows over the popup's panel " << Describe(panel);
+            }
+        };
+        for (Engine::Text* text : engine.Scenes().FindObjectsOfType<Engine::Text>()) {
+            if (!Shown(*text) || text->VisibleText().empty()) continue;
+            if (!Within(&text->GetSceneObject(), popup)) {
+                under(text->GetSceneObject(), DrawnRect(*text), "\"" + text->VisibleText() + "\"");
+            }
+        }
+        for (Engine::Image* image : engine.Scenes().FindObjectsOfType<Engine::Image>()) {
+            const auto* at = image->GetSceneObject().GetComponent<Engine::RectTransform>();
+            if (!Shown(*image) || !at || Within(&image->GetSceneObject(), popup)) continue;
+            under(image->GetSceneObject(), at->WorldRect(), "the picture");
+        }
+        if (!page) return;
+        const auto hidden = [&](const Engine::Rect& drawn) {
+            return std::any_of(panels.begin(), panels.end(), [&](const Engine::Rect& panel) {
+                const Engine::Rect shared = Intersection(drawn, panel);
+                return shared.width >= drawn.width - 1.0f && shared.height >= drawn.height - 1.0f;
+            });
+        };
+        for (Engine::Text* text : page->GetComponentsInChildren<Engine::Text>()) {
+            if (!Shown(*text) || text->VisibleText().empty()) continue;
+            EXPECT_TRUE(hidden(DrawnRect(*text))) << "\"" << text->VisibleText() << "\" of "
+                                                  << text->GetSceneObject().Path() << " shows beside the popup";
+        }
+        for (Engine::Image* image : page->GetComponentsInChildren<Engine::Image>()) {
+            const auto* at = image->GetSceneObject().GetComponent<Engine::RectTransform>();
+            if (!Shown(*image) || !at || !image->GetSprite()) continue;
+            EXPECT_TRUE(hidden(Unmasked(image->GetSceneObject(), at->WorldRect())))
+                << "the picture of " << image->GetSceneObject().Path() << " shows beside the popup";
+        }
     }
 
     // The fortune wheel's segments as the player sees them: each slot under "Segments" shows one

@@ -22,6 +22,7 @@
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/payline/TilePickPage.h"
 #include "games/keno/framework/GamePlayController.h"
+#include "games/keno/framework/KenoFortuneWheel.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
@@ -225,6 +226,31 @@ TEST_F(ScreenTest, TheSignInPageAndTheLobbyLookAsTheyDid)
     ran = Run("wait 17\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ExpectScreen("lobby-message-line");
+}
+
+// The lost connection's banner with its countdown, both lines in its panel: over the lobby, and
+// over Irrik Ozor below the jackpot bar, which it leaves whole.
+TEST_F(ScreenTest, TheLostConnectionBannerOverTheLobbyAndOverAGameLooksAsItDid)
+{
+    ServeIrrikOzorBundles();
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA) + "wait 2\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    LoseTheServer();
+    ran = Run("wait-text \"RECONNECT IN 10\" within 3\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("lobby-connection-lost");
+    // Back, then into the game, and lost again there.
+    Faults().Clear();
+    ran = Run("wait-no-popup GameInfoPopup within 12\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_NE(OpenGame("1", "Tarvolim.IrrikOzor.MainApp"), nullptr) << TraceText();
+    ran = Run("wait 1\n");
+    ASSERT_TRUE(ran.Ok());
+    LoseTheServer();
+    ran = Run("wait-text \"RECONNECT IN 10\" within 3\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("irrikozor-connection-lost");
 }
 
 TEST_F(ScreenTest, IrrikOzorsReelsAfterASpinAndItsBigWinPopupLookAsTheyDid)
@@ -803,6 +829,50 @@ TEST_F(ScreenTest, KenoVamriThessikAfterADrawLooksAsItDid)
     ASSERT_NO_FATAL_FAILURE(Play(*game, "keno-2", balls, {}));
     ASSERT_NO_FATAL_FAILURE(WaitForWinPopup<Tarvolim::Keno::BigWinPopup>(*game));
     ExpectScreen("kenovamrithessik-win-popup");
+}
+
+// KenoVamriThessik's bonus from a round of three bonus balls: the wheel's spin again raises its
+// multiplier in a popup that hides the wheel under it, then the catch opens the vault, its title
+// and words over the row of bags, once the safe has come closer.
+TEST_F(ScreenTest, KenoVamriThessiksMultiplierAndVaultLookAsTheyDid)
+{
+    Tarvolim::Keno::KenoGame* game = OpenKeno("Keno Vamri Thessik", "Tarvolim.KenoVamriThessik.MainApp");
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(FramesUntilItComes([&] { return game->Page()->IsShown(); })) << TraceText();
+    // Spin again (segment 0), then the catch (segment 1).
+    standin.server->State().With([](Standin::StateData& d) {
+        for (int segment : {0, 1}) d.scriptedKenoWheel["keno-2"].push_back(segment);
+    });
+    std::vector<int> balls = {1, 2, 3};
+    for (int n = 80; balls.size() < 20; --n) balls.push_back(n);
+    ASSERT_NO_FATAL_FAILURE(Pick(*game, "/Panel_Down/Panel_Numbers/", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    ASSERT_NO_FATAL_FAILURE(Play(*game, "keno-2", balls, {1, 2, 3}));
+    // The round's win popup closed, the wheel comes.
+    auto* win = game->UI().GetPopup<Tarvolim::Keno::BigWinPopup>();
+    auto* fortune = game->UI().GetPopup<Tarvolim::Keno::FortuneWhellPopup>();
+    using Phase = Tarvolim::Keno::FortuneWhellPopup::Phase;
+    ASSERT_TRUE(FramesUntil([&] { return win->IsShown() || fortune->GetPhase() != Phase::Closed; }, 60 * 40))
+        << TraceText();
+    if (win->IsShown()) {
+        const std::string close = win->Self()->Path() + "/" + game->Services().def->paths.winPopupClose;
+        ASSERT_TRUE(Run("wait 1.5\ntap " + close + "\n").Ok()) << TraceText();
+    }
+    ASSERT_TRUE(FramesUntil([&] { return fortune->GetPhase() == Phase::Ready; }, 60 * 40)) << TraceText();
+    const std::string wheel = fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel";
+    ASSERT_TRUE(Run("wait 0.5\ntap " + wheel + "\n").Ok()) << TraceText();
+    auto* raised = game->UI().GetPopup<Tarvolim::Keno::FortuneWeelMultiplierPopup>();
+    ASSERT_TRUE(FramesUntil([&] { return raised->IsShown(); }, 60 * 30)) << TraceText();
+    ASSERT_TRUE(Run("wait 0.8\n").Ok());
+    ExpectScreen("kenovamrithessik-wheel-multiplier");
+    ASSERT_TRUE(Run("tap " + raised->Self()->Path() + "/Panel2/Button_Close\nwait 0.5\ntap " + wheel + "\n").Ok())
+        << TraceText();
+    Engine::Transform* bags = fortune->Self()->GetTransform().Find("Panel_Items");
+    ASSERT_NE(bags, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return bags->GetSceneObject().ActiveInHierarchy(); }, 60 * 30)) << TraceText();
+    // The door opens on the bags; 3 s later the safe comes closer over 2 s.
+    ASSERT_TRUE(Run("wait 5.5\n").Ok());
+    ASSERT_EQ(fortune->GetPhase(), Phase::Vault);
+    ExpectScreen("kenovamrithessik-vault");
 }
 
 // KenoVamriThessik's board at 4:3 once the intro has gone: the drum waits off the screen.

@@ -91,7 +91,7 @@ TEST_F(SessionTest, ALostServerCountsDownAndTheLobbyRecovers)
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
 
     // Every connection closes without an answer until the server is back.
-    Faults().Add(MakeFault(Standin::FaultKind::DropConnection, "", 1'000'000));
+    LoseTheServer();
     ran = Run(std::string("wait-text \"") + "THE CONNECTION TO THE SERVER HAS BEEN LOST\\nRECONNECT IN 10\" within 3\n"
                                             "wait-text \"RECONNECT IN 9\" within 1.1\n"
                                             "wait-text \"RECONNECT IN 0\" within 9.5\n"
@@ -264,7 +264,7 @@ TEST_F(SessionTest, ALostServerWhileAGameLoadsEndsTheLogin)
     ASSERT_NE(TraceText().find("scene IrrikOzor"), std::string::npos) << TraceText();
     ASSERT_EQ(TraceText().find("GameLoaded"), std::string::npos) << TraceText();
 
-    Faults().Add(MakeFault(Standin::FaultKind::DropConnection, "", 1'000'000));
+    LoseTheServer();
     ran = Run("wait-page LoginPage within 3\n"
               "wait-text \"RECONNECT IN 10\" within 1\n"
               "expect-no-page SceneLobbyPage\n"

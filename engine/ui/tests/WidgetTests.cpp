@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/GlyphWidths.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiTweens.h"
 
@@ -497,6 +498,45 @@ TEST(UiTemplates, WidgetsReadTheirFieldsAndCanBeClicked)
     button.onClick.Add([&] { ++clicks; });
     ASSERT_TRUE(f.engine.Ui().Click("Canvas/LoginPage/Button_OK/Text").Ok());
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(UiText, DrawnLinesAreTheLinesAsTheyWrapInTheBox)
+{
+    const float word = TextWidth("WORDS", 20.0f, false);
+    const float both = TextWidth("WORDS WORDS", 20.0f, false);
+    // A line is 1.2 font sizes high.
+    const Text::LinesRoom one{both, 24.0f, 1}, two{word, 48.0f, 2};
+    struct Case {
+        const char* name;
+        const char* text;
+        float boxWidth;
+        HorizontalOverflow across;
+        Text::LinesRoom drawn;
+    };
+    const Case cases[] = {
+        {"two words on one line where they fit", "WORDS WORDS", both + 1.0f, HorizontalOverflow::Wrap, one},
+        {"the second word wraps where they do not", "WORDS WORDS", both - 1.0f, HorizontalOverflow::Wrap, two},
+        {"a break starts a line", "WORDS\nWORDS", both + 1.0f, HorizontalOverflow::Wrap, two},
+        {"a line that overflows stays one", "WORDS WORDS", word, HorizontalOverflow::Overflow, one},
+        {"a word wider than the box stays on its line",
+         "WORDS",
+         word - 5.0f,
+         HorizontalOverflow::Wrap,
+         {word, 24.0f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiFixture f;
+        SceneObject& canvas = f.RootCanvas("Canvas");
+        Text& text = UiFixture::Panel(canvas, "Text", {}, {c.boxWidth, 30.0f}).AddComponent<Text>();
+        text.text = c.text;
+        text.fontSize = 20;
+        text.horizontalOverflow = c.across;
+        const Text::LinesRoom room = text.DrawnLines();
+        EXPECT_NEAR(room.width, c.drawn.width, 0.01f);
+        EXPECT_NEAR(room.height, c.drawn.height, 0.01f);
+        EXPECT_EQ(room.lines, c.drawn.lines);
+    }
 }
 
 TEST(UiTemplates, BadFieldValuesFailTheLoad)
