@@ -1,6 +1,7 @@
 #include "games/shell/AnswerValues.h"
 
 #include "bridge/Money.h"
+#include "bridge/OutsideValues.h"
 #include "engine/json/Number.h"
 #include "games/shell/BetList.h"
 
@@ -16,25 +17,17 @@ std::string Named(std::string_view name) { return std::string(name) + " "; }
 
 } // namespace
 
+// Money, counts and instants go by the rules the lobby's readers keep (bridge/OutsideValues.h).
 Engine::Result<void> CheckAmounts(std::initializer_list<std::pair<std::string_view, double>> amounts)
 {
-    for (const auto& [name, amount] : amounts) {
-        if (!Ondrith::Common::IsMoneyAmount(amount)) {
-            return Engine::MakeError(Named(name) + Engine::FormatInvariant(amount) + " is not a money amount");
-        }
-        if (amount < 0.0) {
-            return Engine::MakeError(Named(name) + Engine::FormatInvariant(amount) + " is below 0");
-        }
-    }
-    return {};
+    Ondrith::Common::ValueChecks checks;
+    for (const auto& [name, amount] : amounts) checks.Money(name, amount);
+    return checks.Outcome();
 }
 
 Engine::Result<void> CheckCount(std::string_view name, std::int64_t count, std::int64_t most)
 {
-    if (count < 0 || count > most) {
-        return Engine::MakeError(Named(name) + std::to_string(count) + " is outside 0 to " + std::to_string(most));
-    }
-    return {};
+    return Ondrith::Common::ValueChecks().Count(name, count, 0, most).Outcome();
 }
 
 Engine::Result<void> CheckIndex(std::string_view name, std::int64_t index, std::size_t size)
@@ -63,10 +56,9 @@ Engine::Result<void> CheckJackpotWin(int level, double value)
 
 Engine::Result<void> CheckInstants(std::initializer_list<std::pair<std::string_view, std::int64_t>> instants)
 {
-    for (const auto& [name, instant] : instants) {
-        if (auto ok = CheckCount(name, instant, MAX_INSTANT); !ok) return ok;
-    }
-    return {};
+    Ondrith::Common::ValueChecks checks;
+    for (const auto& [name, instant] : instants) checks.Instant(name, instant);
+    return checks.Outcome();
 }
 
 Engine::Result<void> RequireNumbers(const Engine::JsonValue& object, std::initializer_list<std::string_view> keys,

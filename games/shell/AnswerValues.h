@@ -6,6 +6,7 @@
 // makes the answer (or the part of it the value belongs to) unusable, as one that cannot be
 // read, and the error names the field and the value.
 
+#include "bridge/OutsideValues.h"
 #include "engine/core/Result.h"
 #include "engine/json/JsonValue.h"
 
@@ -26,7 +27,7 @@ inline constexpr int JACKPOT_LEVELS = 4;
 // The most cells a reel strip of a start-up answer may hold.
 inline constexpr std::size_t MAX_STRIP_CELLS = 10'000;
 // The last instant an answer may name, in seconds since 1970: the end of the year 9999.
-inline constexpr std::int64_t MAX_INSTANT = 253'402'300'799;
+inline constexpr std::int64_t MAX_INSTANT = Ondrith::Common::MAX_INSTANT_SECONDS;
 
 // Money a game shows, credits or compares with a stake (balances, wins, rewards, pays), in
 // entries: a money amount (Ondrith::Common::IsMoneyAmount) and never below 0. An error names

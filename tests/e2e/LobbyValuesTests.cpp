@@ -319,6 +319,15 @@ std::vector<Row> Rows()
         {"message type", "null", Ask::WalletRefresh, messages, "", Messages("0", "null"), FirstMessage,
          "1 at 1766800000 type 1", "/messages: the answer could not be read: type is null"},
 
+        // An answer past the transport's limit for a small answer is no answer: it is said, and
+        // what was read last stays.
+        {"jackpots answer", "past the size limit", Ask::WalletRefresh, jackpots, "",
+         Jackpots("200") + std::string(4u << 20, ' '), jackpot, "125.50",
+         "/users/jackpots: Answer larger than its limit of 4194304 bytes"},
+        {"messages answer", "past the size limit", Ask::WalletRefresh, messages, "",
+         Messages("0", "0") + std::string(4u << 20, ' '), FirstMessage, "1 at 1766800000 type 1",
+         "/messages: Answer larger than its limit of 4194304 bytes"},
+
         // The phone bonus the phone popup promises: money not below zero; an answer that cannot
         // be read gives the bonus of a failed request, 10.
         {"PhoneBonus", "negative", Ask::SignIn, "/mobile/v1/global-config", "",

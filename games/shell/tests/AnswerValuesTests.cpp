@@ -34,8 +34,8 @@ TEST(AnswerValues, EachKindTakesItsRangeAndRefusesWhatLiesPastIt)
         {"money 0", Verdict(CheckAmounts({{"curBal", 0.0}})), ""},
         {"money 0.01", Verdict(CheckAmounts({{"curBal", 0.01}})), ""},
         {"money 2^63 - 1024", Verdict(CheckAmounts({{"curBal", 9223372036854774784.0}})), ""},
-        {"money -5", Verdict(CheckAmounts({{"curBal", -5.0}})), "curBal -5.0 is below 0"},
-        {"money -0.01", Verdict(CheckAmounts({{"rew", 0.0}, {"curWinBal", -0.01}})), "curWinBal -0.01 is below 0"},
+        {"money -5", Verdict(CheckAmounts({{"curBal", -5.0}})), "curBal -5.0 is below zero"},
+        {"money -0.01", Verdict(CheckAmounts({{"rew", 0.0}, {"curWinBal", -0.01}})), "curWinBal -0.01 is below zero"},
         {"money 2^63", Verdict(CheckAmounts({{"rew", 9223372036854775808.0}})),
          "rew 9.223372036854776e+18 is not a money amount"},
         {"money 1e300", Verdict(CheckAmounts({{"rew", 1e300}})), "rew 1e+300 is not a money amount"},
@@ -65,9 +65,9 @@ TEST(AnswerValues, EachKindTakesItsRangeAndRefusesWhatLiesPastIt)
         {"instant 0", Verdict(CheckInstants({{"current_time", 0}})), ""},
         {"instant at its bound", Verdict(CheckInstants({{"current_time", MAX_INSTANT}})), ""},
         {"instant 10^12 s", Verdict(CheckInstants({{"current_time", 1'000'000'000'000}})),
-         "current_time 1000000000000 is outside 0 to 253402300799"},
+         "current_time 1000000000000 is not a time from 1970 to 9999"},
         {"instant -1", Verdict(CheckInstants({{"jackpot_activation_time", -1}})),
-         "jackpot_activation_time -1 is outside 0 to 253402300799"},
+         "jackpot_activation_time -1 is not a time from 1970 to 9999"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.verdict, row.expected) << row.name;

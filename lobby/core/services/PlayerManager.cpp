@@ -68,6 +68,22 @@ std::string FailureText(const IRequest& request)
     return error.empty() ? std::string("The request timed out") : error;
 }
 
+// Whether a read was answered. One that was not (the transport's error, an answer past its size
+// limit, a status the read does not take) is logged with its route, and the read's owner keeps
+// what it last read.
+bool Answered(const IRequest& request, std::string_view route, bool failed, int status)
+{
+    if (failed) {
+        Engine::Log::Error("{}: {}", route, FailureText(request));
+        return false;
+    }
+    if (!IsSuccessStatus(status)) {
+        Engine::Log::Error("{}: unexpected status {}", route, status);
+        return false;
+    }
+    return true;
+}
+
 std::string JsonObjectText(std::initializer_list<Engine::JsonMember> members)
 {
     return Engine::JsonValue::MakeObject(members).Dump();
@@ -397,10 +413,13 @@ void PlayerManager::RequestGlobalConfig()
 {
     Send("/global-config", {}, [this](IRequest& request, bool failed, int status) {
         if (!failed && !IsSuccessStatus(status)) {
+            Engine::Log::Error("/global-config: unexpected status {}", status);
             return;
         }
         std::optional<Wire::GlobalConfigResponseData> answer;
-        if (!failed) answer = ReadAnswer<Wire::GlobalConfigResponseData>(request, "/global-config");
+        if (Answered(request, "/global-config", failed, status)) {
+            answer = ReadAnswer<Wire::GlobalConfigResponseData>(request, "/global-config");
+        }
         if (answer && answer->result) {
             const auto checked = Common::ValueChecks()
                                      .Money("PhoneBonus", answer->result->PhoneBonus, Common::IN_SERVER_MONEY)
@@ -521,7 +540,7 @@ void PlayerManager::UpdateWalletData(std::function<void(bool received)> onUserRe
 void PlayerManager::RequestJackpots()
 {
     Send("/users/jackpots", {}, [this](IRequest& request, bool failed, int status) {
-        if (failed || !IsSuccessStatus(status)) return;
+        if (!Answered(request, "/users/jackpots", failed, status)) return;
         auto answer = ReadAnswer<Wire::GetJackpotsRequestResponseData>(request, "/users/jackpots");
         if (!answer) return;
         if (answer->result && answer->result->jackpots) {
@@ -552,7 +571,7 @@ void PlayerManager::RequestJackpots()
 void PlayerManager::RequestWheel()
 {
     Send("/users/wheel", {}, [this](IRequest& request, bool failed, int status) {
-        if (failed || !IsSuccessStatus(status)) return;
+        if (!Answered(request, "/users/wheel", failed, status)) return;
         auto answer = ReadAnswer<Wire::WheelRequestResponseData>(request, "/users/wheel");
         if (!answer) return;
         if (answer->result && answer->result->wheel) {
@@ -584,7 +603,7 @@ void PlayerManager::RequestWheel()
 void PlayerManager::RequestMessages()
 {
     Send("/messages", {}, [this](IRequest& request, bool failed, int status) {
-        if (failed || !IsSuccessStatus(status)) return;
+        if (!Answered(request, "/messages", failed, status)) return;
         IPreferences* preferences = _context.environment ? _context.environment->preferences : nullptr;
         const auto isNew = [preferences](int id) {
             return !preferences || preferences->GetInt("message_" + std::to_string(id), 0) == 0;
