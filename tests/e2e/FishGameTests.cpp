@@ -3049,8 +3049,10 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                     // position however they overlap (ShakeTransformsVFX). Until a shake begun
                     // during another one stops putting the level back where the earlier one had
                     // moved it, this fails for the hammer and the thunder dragon.
-                    const Engine::Vector3 now = level->Transform()->LocalPosition();
-                    EXPECT_TRUE(levels.CurrentLevel() == level && now.x == rest.x && now.y == rest.y && now.z == rest.z)
+                    // (A level that has gone is not read.)
+                    const bool same = levels.CurrentLevel() == level;
+                    const Engine::Vector3 now = same ? level->Transform()->LocalPosition() : Engine::Vector3{};
+                    EXPECT_TRUE(same && now.x == rest.x && now.y == rest.y && now.z == rest.z)
                         << when << ": the field rests at (" << rest.x << ", " << rest.y << ") but stands at (" << now.x
                         << ", " << now.y << ")";
                 }
