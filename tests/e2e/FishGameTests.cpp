@@ -2527,12 +2527,11 @@ void PrintTo(const BonusTimelineTable& table, std::ostream* out) { *out << table
 
 class FishBonusTimelineTest : public FishGameTest, public testing::WithParamInterface<BonusTimelineTable> {};
 
-// What a bonus draws that its timeline sends to the seat or over the whole field: coins, a
+// What a bonus draws that its timeline sends to a seat or lands where a fish was: coins, a
 // weapon's preview, the firestorm's boost icons and its fireballs' hits, the rope from the seat to
-// its boss, the thunder dragon's and the crabs' strikes of lightning and the dragon's fireworks,
-// the shamrock's rainbow over the field's middle and its money bag on its way to the seat; and the
-// wins of the fish it takes, each shown where its fish was.
-bool FliesToTheSeatOrFillsTheField(const std::string& name)
+// its boss and the shamrock's money bag on its way to the seat; and the wins of the fish it takes,
+// each shown where its fish was.
+bool FliesToTheSeat(const std::string& name)
 {
     static const std::set<std::string> parts = {"CoinPrefab(Clone)",
                                                 "AtlasBasedImage_BonusBanner(Clone)",
@@ -2540,14 +2539,51 @@ bool FliesToTheSeatOrFillsTheField(const std::string& name)
                                                 "Firestrom_Multiplier(Clone)",
                                                 "HitEffect(Clone)",
                                                 "FirestormHitEffect(Clone)",
-                                                "Fireworks(Clone)",
                                                 "Rope_Line",
-                                                "LightningThunderDragon",
-                                                "Model_Lighting",
-                                                "RainbowVFX(Clone)",
                                                 "MoneyBag",
                                                 "AtlasBasedImage_BigFishWin(Clone)"};
     return parts.count(name) > 0;
+}
+
+// What of another seat's bonus passes the player's keys on its way: what flies from a fish to
+// that seat (its coins, its weapon's preview) and what shows where a fish was (the hits, a big
+// fish's win).
+bool CrossesFromAFish(const std::string& name)
+{
+    static const std::set<std::string> parts = {"CoinPrefab(Clone)", "AtlasBasedImage_BonusBanner(Clone)",
+                                                "HitEffect(Clone)", "FirestormHitEffect(Clone)",
+                                                "AtlasBasedImage_BigFishWin(Clone)"};
+    return parts.count(name) > 0;
+}
+
+// What a bonus draws where it may lie over any part of the field: the thunder dragon's fireworks,
+// the dragon's and the crabs' strikes of lightning, the phoenix storm's birds crossing the field.
+// It lies under the seats' keys and plates.
+bool FillsTheField(const std::string& name)
+{
+    static const std::set<std::string> parts = {"Fireworks(Clone)", "LightningThunderDragon", "Model_Lighting",
+                                                "SmallPhoenix(Clone)"};
+    return parts.count(name) > 0;
+}
+
+bool FliesToTheSeatOrFillsTheField(const std::string& name) { return FliesToTheSeat(name) || FillsTheField(name); }
+
+// What a boss bonus shows where its boss was won, wherever that was: the coins of its death and
+// the Emperor Crabs' glow round the emblem the boss leaves.
+bool StartsWhereTheBossWas(const std::string& name)
+{
+    return name == "BossCoinBurst(Clone)" || name == "Model_GlowEffect";
+}
+
+// Whether `part`, or one of its parents up to `view`, has a name for which `named` holds.
+bool UnderAPart(const Engine::Transform& part, const Engine::SceneObject& view,
+                const std::function<bool(const std::string&)>& named)
+{
+    for (const Engine::Transform* up = &part; up; up = up->Parent()) {
+        if (named(up->GetSceneObject().Name())) return true;
+        if (up == &view.GetTransform()) break;
+    }
+    return false;
 }
 
 // The same, but for what stays where it lands: the shamrock's money bag rests at the seat's banner
@@ -2570,12 +2606,12 @@ bool IsASmallFishWin(const std::string& name)
 }
 
 // A number shown on a plate or a ribbon: a banner's, its score plate's, the rope bonuses' banner
-// and counter, the phoenix's hit counter, the thunder dragon's multiplier on its medal and the
-// mermaid's counter.
+// and counter, the phoenix's hit counter, the thunder dragon's multiplier on its medal, the
+// mermaid's counter and the boss multiplier's count beside its heart.
 bool OnAPlate(const Engine::Transform& number, const Engine::Transform& effects)
 {
-    static const std::set<std::string> plates = {"Score_Container", "Banner",       "SmashCounter", "Hits",
-                                                 "Centre",          "Panel_Counter"};
+    static const std::set<std::string> plates = {
+        "Score_Container", "Banner", "SmashCounter", "Hits", "Centre", "Panel_Counter", "BossMultiplierHeart(Clone)"};
     for (const Engine::Transform* up = &number; up && up != &effects; up = up->Parent()) {
         const std::string& name = up->GetSceneObject().Name();
         if (plates.count(name) || (up->Parent() == &effects && name.starts_with("AtlasBasedImage_"))) return true;
@@ -2642,20 +2678,49 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
     const std::filesystem::path fonts =
         std::filesystem::path(source ? source : ".") / "tools/standin/bundles/vastrel_urbazz/data/images/fonts";
     std::map<std::string, bool> ones;
+    // Nothing on the field lies over the player's keys, balance plate and hints: what may fill the
+    // field lies under them (and under the seat's cannon), anything else keeps clear of them, but
+    // what flies to the seat from a fish (for the player's own bonus, whatever flies to the seat).
+    // Each covering is told once a bonus.
+    std::set<std::string> told;
+    const auto clearOfTheKeys = [&](const std::string& when) {
+        Engine::Transform* parent = effects();
+        if (!parent) return;
+        const auto keys = DrawnParts(hud->GetSceneObject());
+        auto under = keys;
+        if (Engine::Transform* weapons = seat.Object()->GetTransform().Find("Container/[Weapons]")) {
+            const auto cannon = DrawnParts(weapons->GetSceneObject());
+            under.insert(under.end(), cannon.begin(), cannon.end());
+        }
+        const auto passes = [&](const std::string& name) {
+            return StartsWhereTheBossWas(name) || (otherSeat ? CrossesFromAFish(name) : FliesToTheSeat(name));
+        };
+        for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
+            Engine::SceneObject& view = parent->GetChild(i)->GetSceneObject();
+            if (!view.ActiveInHierarchy()) continue;
+            for (const auto& [part, at] : DrawnParts(view, passes)) {
+                const bool fills = UnderAPart(*part, view, FillsTheField);
+                for (const auto& [key, keyAt] : fills ? under : keys) {
+                    if (!Overlap(at, keyAt) || (fills && !DrawnInFront(*part, *key, session->Drawer().sortingLayers)))
+                        continue;
+                    const std::string what = view.Name() + "/" + part->GetSceneObject().Name() +
+                                             (fills ? " lies over" : " covers") + " the player's " +
+                                             key->GetSceneObject().Name();
+                    if (told.insert(what).second) ADD_FAILURE() << when << ": " << what;
+                }
+            }
+        }
+    };
     // What the field shows at one moment of a bonus's timeline.
     const auto look = [&](const std::string& when) {
         SCOPED_TRACE(when);
         Engine::Transform* parent = effects();
         ASSERT_NE(parent, nullptr);
-        const auto keys = DrawnRects(hud->GetSceneObject());
-        ASSERT_FALSE(keys.empty());
+        ASSERT_FALSE(DrawnRects(hud->GetSceneObject()).empty());
+        clearOfTheKeys(when);
         for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
             Engine::SceneObject& view = parent->GetChild(i)->GetSceneObject();
             if (!view.ActiveInHierarchy()) continue;
-            for (const auto& [part, at] : DrawnRects(view, FliesToTheSeatOrFillsTheField)) {
-                for (const auto& [key, keyAt] : keys)
-                    EXPECT_FALSE(Overlap(at, keyAt)) << view.Name() << "/" << part << " covers the seat's " << key;
-            }
             // A plate's caption (its title, the name of its number) shows whole: nothing of the view
             // that stays in its place drawn in front of it covers it.
             const auto parts = DrawnParts(view, FliesPastThePlates);
@@ -2791,6 +2856,7 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
 
     for (const BonusTimelineRow& row : table.rows) {
         SCOPED_TRACE(row.bonus);
+        told.clear();
         const std::string_view catchBy = row.catchBy;
         // A level of its own: the table's next one, with its 180 s before the one after.
         Play::Level* before = levels.CurrentLevel();
@@ -2875,6 +2941,7 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                 drawn.emplace_back(view.Life(), &view);
             }
         };
+        std::set<std::weak_ptr<Engine::LifeToken>, std::owner_less<std::weak_ptr<Engine::LifeToken>>> risen;
         const auto step = [&] {
             if (frame % 30 == 0) (void)AdvanceTableClock(0.5);
             // The player pulls once a second while the rope holds (and then shoots nothing: what
@@ -2886,6 +2953,39 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
             ++frame;
             session->Frame();
             if (frame % 30 == 0) checkMedallions();
+            // The shamrock's rainbows and coins rise where its Part puts them: a rainbow at its boss,
+            // the madness's coin bursts in the field's middle and 240 to either side of it.
+            for (std::size_t i = 0; effects() && i < effects()->ChildCount(); ++i) {
+                Engine::SceneObject& view = effects()->GetChild(i)->GetSceneObject();
+                const Engine::Vector2 middle = field.GameSize() * 0.5f;
+                if (view.Name() == "CoinBurstShamrockCatch(Clone)" && risen.insert(view.Life()).second) {
+                    const Engine::Vector3 at = view.GetTransform().Position();
+                    EXPECT_TRUE(
+                        std::fabs(at.y - middle.y) < 1.0f &&
+                        (std::fabs(at.x - middle.x) < 1.0f || std::fabs(std::fabs(at.x - middle.x) - 240.0f) < 1.0f))
+                        << row.bonus << ": coins burst at (" << at.x << ", " << at.y << ")";
+                }
+                const Play::Bonus* b = id.empty() ? nullptr : bonuses.FindBonusById(id);
+                for (std::size_t j = 0; b && b->Owner() && j < view.GetTransform().ChildCount(); ++j) {
+                    Engine::SceneObject& rainbow = view.GetTransform().GetChild(j)->GetSceneObject();
+                    if (rainbow.Name() != "RainbowVFX(Clone)" || !risen.insert(rainbow.Life()).second) continue;
+                    const Engine::Vector3 at = rainbow.GetTransform().Position(), boss = b->Owner()->WorldPosition();
+                    // (The boss may have taken the first step of the pull that raised it.)
+                    EXPECT_LT(std::hypot(at.x - boss.x, at.y - boss.y), 80.0f)
+                        << row.bonus << ": a rainbow rises at (" << at.x << ", " << at.y << "), its boss stands at ("
+                        << boss.x << ", " << boss.y << ")";
+                    // And one risen where the boss runs lowest (299 under the field's middle) keeps
+                    // clear of the player's keys and hints.
+                    float below = 0.0f, keysTop = 0.0f;
+                    for (const auto& [part, drawnAt] : DrawnRects(rainbow)) below = std::max(below, at.y - drawnAt.y);
+                    for (const auto& [key, keyAt] : DrawnRects(hud->GetSceneObject()))
+                        keysTop = std::max(keysTop, keyAt.y + keyAt.height);
+                    EXPECT_GE(middle.y - 299.0f - below, keysTop)
+                        << row.bonus << ": a rainbow reaches " << below << " below its boss, down to the player's keys";
+                }
+            }
+            if (frame % 30 == 15)
+                clearOfTheKeys(std::string(row.bonus) + " " + std::to_string(frame / 60) + " s after the catch");
             noteWhatTheBonusHas();
         };
         const auto active = [&] {
@@ -2927,6 +3027,38 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                 const std::string when =
                     std::string(row.bonus) + "-" + origin + "+" + std::to_string(it->seconds).substr(0, 4);
                 ASSERT_NO_FATAL_FAILURE(look(when));
+                // Once its banners have come (the bomb's flies from its fish), what the bonus shows of
+                // its seat stands on that seat's side of the field: its banner, its rope banner and
+                // its total's ribbon, each in the seat's half across the field and within the two
+                // thirds of it nearest the seat's edge.
+                const Engine::Vector3 sitsAt = winner.Transform() ? winner.Transform()->Position() : Engine::Vector3{};
+                const Engine::Vector2 middle = field.GameSize() * 0.5f;
+                for (std::size_t i = 0; (it->from != TimelineFrom::Start || it->seconds >= 2.5f) && effects() &&
+                                        i < effects()->ChildCount();
+                     ++i) {
+                    Engine::SceneObject& view = effects()->GetChild(i)->GetSceneObject();
+                    const std::string& name = view.Name();
+                    Engine::Transform* rope = view.GetTransform().Find("Banner");
+                    const bool banner = name.starts_with("AtlasBasedImage_") &&
+                                        (name.ends_with("Bonus(Clone)") || name.ends_with("PowerUp(Clone)"));
+                    if (shownBefore.count(&view) || !view.ActiveInHierarchy() ||
+                        !(banner || rope || name == "AtlasBasedImage_WonAfterBonus(Clone)"))
+                        continue;
+                    const auto drawnAt = DrawnRects(rope ? rope->GetSceneObject() : view);
+                    if (drawnAt.empty()) continue;
+                    float left = drawnAt[0].second.x, right = left, bottom = drawnAt[0].second.y, top = bottom;
+                    for (const auto& [part, at] : drawnAt) {
+                        left = std::min(left, at.x);
+                        right = std::max(right, at.x + at.width);
+                        bottom = std::min(bottom, at.y);
+                        top = std::max(top, at.y + at.height);
+                    }
+                    const Engine::Vector2 centre{(left + right) / 2.0f, (bottom + top) / 2.0f};
+                    EXPECT_TRUE((centre.x < middle.x) == (sitsAt.x < middle.x) &&
+                                std::fabs(centre.y - sitsAt.y) < middle.y * 4.0f / 3.0f)
+                        << when << ": " << name << (rope ? "/Banner" : "") << " stands at (" << centre.x << ", "
+                        << centre.y << "), off the side of its seat at (" << sitsAt.x << ", " << sitsAt.y << ")";
+                }
                 if (it->from != TimelineFrom::Start && kind == Play::Networking::BonusType::Firestorm) {
                     // The firestorm lasts as long as its countdown: by its total the countdown has run
                     // out and stands at 00.00.
@@ -2967,8 +3099,10 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                     // position however they overlap (ShakeTransformsVFX). Until a shake begun
                     // during another one stops putting the level back where the earlier one had
                     // moved it, this fails for the hammer and the thunder dragon.
-                    const Engine::Vector3 now = level->Transform()->LocalPosition();
-                    EXPECT_TRUE(levels.CurrentLevel() == level && now.x == rest.x && now.y == rest.y && now.z == rest.z)
+                    // (A level that has gone is not read.)
+                    const bool same = levels.CurrentLevel() == level;
+                    const Engine::Vector3 now = same ? level->Transform()->LocalPosition() : Engine::Vector3{};
+                    EXPECT_TRUE(same && now.x == rest.x && now.y == rest.y && now.z == rest.z)
                         << when << ": the field rests at (" << rest.x << ", " << rest.y << ") but stands at (" << now.x
                         << ", " << now.y << ")";
                 }
@@ -3013,7 +3147,7 @@ const std::vector<BonusTimelineRow> BOSS_BONUSES = {
      "boss",
      "ThunderDragon",
      {{From::Start, 3.0f},
-      {From::Start, 10.0f},
+      {From::Start, 10.0f, "fish-top-seat-thunder-dragon-finale", BonusWinner::AnotherSeat},
       {From::Ribbon, 2.0f},
       {From::End, 10.0f, "fish-after-thunder-dragon"}}},
     {"PhoenixBonus",
@@ -3034,7 +3168,7 @@ const std::vector<BonusTimelineRow> ROPE_AND_BANNER_BONUSES = {
      "rope",
      "Shamrock",
      {{From::Start, 3.0f},
-      {From::Start, 12.0f},
+      {From::Start, 12.0f, "fish-top-seat-shamrock-pot", BonusWinner::AnotherSeat},
       {From::Ribbon, 2.0f},
       {From::End, 2.0f, "fish-top-seat-shamrock-end", BonusWinner::AnotherSeat},
       {From::End, 10.0f}}},

@@ -284,7 +284,8 @@ class Table {
       const hitCount = this.game.random.int(1, 3);
       const explosionPoints = [];
       for (let i = 0; i < hitCount; ++i) {
-        explosionPoints.push(vec(this.game.random.int(100, GAME_SIZE.x - 100), this.game.random.int(100, GAME_SIZE.y - 100)));
+        // Inside the field's middle band: a blast (400 across) keeps clear of the seats' rows.
+        explosionPoints.push(vec(this.game.random.int(100, GAME_SIZE.x - 100), this.game.random.int(360, GAME_SIZE.y - 360)));
       }
       totalWin = round2(bet * hitCount * 5);
       this.broadcast('BombBonusAction', { ...head, hitCount, explosionPoints, totalWin });

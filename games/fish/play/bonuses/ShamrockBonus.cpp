@@ -344,13 +344,7 @@ void ShamrockBonus::ShamrockMadness()
     if (!vfx) return;
     Player* player = GetPlayer();
     Engine::Transform* banner = player ? player->BonusBannerTransform() : nullptr;
-    // At the seat's banner point; for a seat on top the point mirrored through the rope banner's
-    // place: its banner, turned, moves out to its BIG WIN there and would lie under the pot.
-    Engine::Vector3 target = banner ? banner->Position() : Engine::Vector3{};
-    if (Engine::Transform* plate = banner && player->IsOnTop() ? player->AdditionalUITransform() : nullptr) {
-        const Engine::Vector3 centre = plate->Position();
-        target = {2.0f * centre.x - target.x, 2.0f * centre.y - target.y, target.z};
-    }
+    const Engine::Vector3 target = banner ? banner->Position() : Engine::Vector3{};
     vfx->ThrowPot(boss ? boss->WorldPosition() : Engine::Vector3{}, target, [this, life = Life()] {
         if (!life.expired()) BreakTheRope();
     });

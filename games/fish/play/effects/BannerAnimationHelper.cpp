@@ -73,10 +73,11 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
     const Engine::Vector3 seat = seatPoint ? seatPoint->Position() : Engine::Vector3{};
     if (_isMultiplierBonus) {
         if (_bonusType == BonusType::PhoenixBonus || _bonusType == BonusType::MermaidBonus ||
-            _bonusType == BonusType::EmperorCrabsBonus) {
+            _bonusType == BonusType::EmperorCrabsBonus)
             ShowObject(banner, false);
-            transform.SetPosition({seat.x, simpleY, 0.0f});
-        }
+        // Every boss's multiplier banner stands at its seat: one left where its template puts it
+        // (the field's corner) would lie over the foot seat's balance whoever won it.
+        transform.SetPosition({seat.x, simpleY, 0.0f});
         PlayScaleBounceAnimation({});
         return;
     }

@@ -124,15 +124,6 @@ void ShamrockBonusVFX::PlayRainbow(Engine::Vector3 position)
     Engine::SceneObject* rainbow = _vfxController->SpawnVFXObject(RAINBOW, _Transform());
     if (!rainbow) return;
     rainbow->GetTransform().SetPosition(position);
-    // It rises behind the seat's banner (in the banner's layer, just under it): however near the
-    // seat the boss is pulled, BIG WIN and the banner's numbers stay whole.
-    Engine::SceneObject* banner = Child("Banner");
-    using Tuzmerel::Helpers::ObjectSorting;
-    const auto* plate = banner ? banner->GetComponent<ObjectSorting>() : nullptr;
-    if (auto* sorting = rainbow->GetComponent<ObjectSorting>(); sorting && plate) {
-        sorting->sortingLayer = plate->sortingLayer;
-        sorting->sortingOrder = plate->sortingOrder > 0 ? plate->sortingOrder - 1 : 0;
-    }
     // It goes at its own "RainbowEnd".
     if (auto* relay = rainbow->GetComponent<OnBehaviourHandler>()) {
         relay->OnAnimationStringEvent.Add([ref = Engine::Ref<Engine::SceneObject>(*rainbow)](const std::string& name) {

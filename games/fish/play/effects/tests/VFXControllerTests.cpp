@@ -495,6 +495,40 @@ TEST(VFXController, ABannerShowsTheSeatsBetOnItsTagAndAMultipliersBannerHidesThe
     }
 }
 
+// The boss multiplier's banner of every boss (the boss multiplier's own for the bosses without a
+// bonus type of their own, the thunder dragon's) stands at its seat, at its row's banner height,
+// for a seat at the foot and one on top.
+TEST(VFXController, EveryBossMultipliersBannerStandsAtItsSeat)
+{
+    using BonusType = Networking::BonusType;
+    EffectsRig rig;
+    rig.Template("Prefabs/Banners/Simple", {"Container/Text_Pivot", "Container/Model"});
+    const BonusType kinds[] = {BonusType::PhoenixBonus, BonusType::MermaidBonus, BonusType::EmperorCrabsBonus,
+                               BonusType::ThunderDragonBonus, BonusType::BossFortuneWheel};
+    for (const BonusType kind : kinds) {
+        Data::BonusInfo info;
+        info.bonusType = kind;
+        info.bannerPrefabSimple = "Prefabs/Banners/Simple";
+        info.bannerPrefabPowerUp = info.bannerPrefabSimple;
+        info.bottomBannerYoffsetSimle = 335.0f;
+        info.topBannerYoffsetSimle = 745.0f;
+        rig.data.bonuses.push_back(info);
+    }
+    for (const BonusType kind : kinds) {
+        for (Player* seat : {rig.local->player.get(), rig.other->player.get()}) {
+            SCOPED_TRACE(std::string(Networking::EnumName(kind)) + (seat->IsOnTop() ? " on top" : " at the foot"));
+            Engine::SceneObject* banner = rig.vfx.PlayBonusBannerEffectAnimation(kind, {}, seat, false, true);
+            ASSERT_NE(banner, nullptr);
+            const Engine::Vector3 at = banner->GetTransform().Position();
+            const Engine::Transform* point = seat->BonusBannerTransform();
+            EXPECT_FLOAT_EQ(at.x, point ? point->Position().x : 0.0f);
+            EXPECT_FLOAT_EQ(at.y, seat->IsOnTop() ? 745.0f : 335.0f);
+            Engine::Destroy(*banner);
+            rig.Frame();
+        }
+    }
+}
+
 TEST(VFXController, CoinFountainsFlyTheirCoinsToTheSeat)
 {
     EffectsRig rig;
