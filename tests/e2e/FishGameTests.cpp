@@ -739,7 +739,9 @@ TEST_F(FishGameTest, ABetIndexOutsideTheRoomsListAndANegativeWinLeaveTheShownBal
     ASSERT_EQ(seat.CurrentBetIndex(), 0);
     const double bet = seat.GetBetValue();
     ASSERT_EQ(bet, 1.0) << "the small room's first bet";
-    const auto [balance, win] = StoredBalances(ADA);
+    const auto stored = StoredBalances(ADA);
+    const std::int64_t balance = stored.first;
+    const std::int64_t win = stored.second;
     ASSERT_EQ(balance, 5000);
     const std::string id = std::to_string(seat.Id());
     WatchTheLog();
