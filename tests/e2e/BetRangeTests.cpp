@@ -73,7 +73,7 @@ protected:
     // envelope around it): the player is told the game could not start and nothing is charged;
     // or, when the answer is `taken`, the game opens.
     void OpenTheGameAnswering(const BetGame& game, const char* requestType, const std::string& answer,
-                                  bool taken = false)
+                              bool taken = false)
     {
         ServeBundles(game.folder);
         StartSession();
@@ -117,10 +117,9 @@ class KenoPayTable : public BetRange {};
 
 TEST_F(KenoPayTable, WithANegativePayIsToldAsAGameThatCannotStart)
 {
-    OpenTheGameAnswering(
-        GAMES[2], "getPayoutTable",
-        "[[3],[1,9],[0,2,16],[0,1,5,50],[-7,-7,-7,-7,-80],[0,0,2,5,50,1000],[0,0,1,2,15,100,2000],"
-        "[0,0,0,2,10,50,500,5000],[0,0,0,1,5,25,200,2000,7500],[0,0,0,0,3,15,100,500,2500,10000]]");
+    OpenTheGameAnswering(GAMES[2], "getPayoutTable",
+                         "[[3],[1,9],[0,2,16],[0,1,5,50],[-7,-7,-7,-7,-80],[0,0,2,5,50,1000],[0,0,1,2,15,100,2000],"
+                         "[0,0,0,2,10,50,500,5000],[0,0,0,1,5,25,200,2000,7500],[0,0,0,0,3,15,100,500,2500,10000]]");
 }
 
 TEST_F(KenoPayTable, WithoutARowForTenPicksIsToldAsAGameThatCannotStart)
