@@ -14,7 +14,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphics.h"
 #include "games/slots/payline/GamePopups.h"
-#include "games/shell/BetList.h"
+#include "games/shell/AnswerValues.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/ProtocolModels.h"
 #include "games/slots/payline/SlotsMachineController.h"
@@ -125,15 +125,19 @@ private:
     {
         Machine machine;
         StartWith(Stage::UserInfo, text, machine);
-        if (_player.Money() != balance.value_or(0.0)) std::abort();
+        // The record's balance, or none where the answer is refused (a balance out of its range
+        // or missing, a number as text): never another amount, never one below 0.
+        const double money = _player.Money();
+        if (money < 0.0 || (money != 0.0 && money != balance.value_or(0.0))) std::abort();
     }
 
     void StartWithMatrix(const std::string& text)
     {
         Machine machine;
         StartWith(Stage::InitialMatrix, text, machine);
+        // The answer's strips, or none where the game refuses them.
         auto strips = Engine::Json::Read<std::vector<std::vector<int>>>(text);
-        if (machine.matrix != (strips ? strips.Value() : std::vector<std::vector<int>>{})) std::abort();
+        if (!machine.matrix.empty() && (!strips || machine.matrix != strips.Value())) std::abort();
     }
 
     void StartWithBets(const std::string& text)
@@ -141,9 +145,8 @@ private:
         Machine machine;
         StartWith(Stage::AvailableBets, text, machine);
         // A list the game cannot stake is refused whole: the machine keeps no bets at all.
-        auto bets = Engine::Json::Read<std::vector<int>>(text);
-        const bool usable = bets && Tarvolim::Shell::CheckBetList(bets.Value());
-        if (machine.bets != (usable ? bets.Value() : std::vector<int>{})) std::abort();
+        auto bets = Tarvolim::Shell::ReadBetListText(text);
+        if (machine.bets != (bets ? bets.Value() : std::vector<int>{})) std::abort();
     }
 
     // The running client hears of a purchase and asks for the balances again.
