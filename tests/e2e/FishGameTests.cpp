@@ -2955,8 +2955,8 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
             ++frame;
             session->Frame();
             if (frame % 30 == 0) checkMedallions();
-            // The shamrock's rainbows and coins rise where its Part puts them: a rainbow at its boss,
-            // the madness's coin bursts in the field's middle and 240 to either side of it.
+            // The shamrock's rainbows and coins rise where the bonus places them: a rainbow at its
+            // boss, the madness's coin bursts in the field's middle and 240 to either side of it.
             for (std::size_t i = 0; effects() && i < effects()->ChildCount(); ++i) {
                 Engine::SceneObject& view = effects()->GetChild(i)->GetSceneObject();
                 const Engine::Vector2 middle = field.GameSize() * 0.5f;
