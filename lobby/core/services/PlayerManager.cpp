@@ -412,13 +412,12 @@ void PlayerManager::Update()
 void PlayerManager::RequestGlobalConfig()
 {
     Send("/global-config", {}, [this](IRequest& request, bool failed, int status) {
-        if (!failed && !IsSuccessStatus(status)) {
-            Engine::Log::Error("/global-config: unexpected status {}", status);
-            return;
-        }
         std::optional<Wire::GlobalConfigResponseData> answer;
         if (Answered(request, "/global-config", failed, status)) {
             answer = ReadAnswer<Wire::GlobalConfigResponseData>(request, "/global-config");
+        } else if (!failed) {
+            // A status it does not take leaves the configuration as it was.
+            return;
         }
         if (answer && answer->result) {
             const auto checked = Common::ValueChecks()
@@ -442,17 +441,13 @@ void PlayerManager::RequestUser(bool atLogin, std::function<void(bool received)>
 {
     const std::string route = "/users/find/" + std::to_string(_localPlayer.UserId);
     Send(route, {}, [this, atLogin, route, answered](IRequest& request, bool failed, int status) {
-        if (!failed && !IsSuccessStatus(status)) {
-            Engine::Log::Error("{}: unexpected status {}", route, status);
+        std::optional<Wire::UserRequestResponseData> answer;
+        if (Answered(request, route, failed, status)) {
+            answer = ReadAnswer<Wire::UserRequestResponseData>(request, route);
+        } else if (!failed) {
             if (atLogin) OnLoginUserRecordMissing();
             if (answered) answered(false);
             return;
-        }
-        std::optional<Wire::UserRequestResponseData> answer;
-        if (!failed) {
-            answer = ReadAnswer<Wire::UserRequestResponseData>(request, route);
-        } else {
-            Engine::Log::Error("{}: {}", route, FailureText(request));
         }
         if (answer && answer->user) {
             const Wire::UserModelData& user = *answer->user;
