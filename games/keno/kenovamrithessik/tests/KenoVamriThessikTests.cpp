@@ -327,6 +327,13 @@ TEST_P(VamriThessikFailingBets, UnderAutobetSendNoRoundWithoutAPress)
     session.ExpectOneBetForEachPressAfterAFailure(GetParam());
 }
 
+TEST_P(VamriThessikFailingBets, UnderAutobetSayTheRoundWasNotPlayedAndGoOnWithAPress)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.ExpectAWordAndAWayOnAfterAFailedAutobetRound(GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(VamriThessik, VamriThessikFailingBets, ::testing::ValuesIn(KenoTesting::FailingBets()),
                          [](const auto& param) { return std::string(param.param.name); });
 
@@ -959,3 +966,26 @@ INSTANTIATE_TEST_SUITE_P(
                                   R"({"isBonus":false,"reward":4294967496,"index":3,"currentBalance":1000,)"
                                   R"("currentWinBalance":200,"status":true})"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The bonus banner fades over the board, but its panel stays opaque: the board's numbers never
+// show through its words.
+TEST_F(VamriThessik, TheBonusBannersPanelStaysOpaqueWhileTheBannerFades)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    session.Script({KenoSession::DrawWith({1, 2, 3}), {1, 2, 3}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+    auto& banner = *UI().GetPopup<TriggerBonusPopup>();
+    ASSERT_TRUE(session.RunUntil([&] { return banner.IsShown(); }, 60 * 6));
+    Engine::SceneObject& panel = banner.Self()->GetTransform().Find("Panel")->GetSceneObject();
+    // Fading in until 1 s, fading out from 1.5 s to 4.5 s.
+    float now = 0.0f;
+    for (float at : {0.5f, 2.5f, 3.5f}) {
+        SCOPED_TRACE(at);
+        session.Advance(at - now);
+        now = at;
+        ASSERT_TRUE(banner.IsShown());
+        EXPECT_LT(banner.Self()->GetComponent<Engine::CanvasGroup>()->alpha, 1.0f);
+        EXPECT_FLOAT_EQ(Engine::GroupAlpha(panel), 1.0f);
+    }
+}
