@@ -288,6 +288,7 @@ void GamePlayController::PrepareRound()
 
 void GamePlayController::StartRound()
 {
+    _autobetRoundFailed = false;
     _freeRoundFailed = false;
     StopWaitingForBalances();
     _isMultiplerExists = false;
@@ -341,6 +342,8 @@ void GamePlayController::OnCallbackStatusFromServerReceived(BetFailure failure)
         OnSpinEndedEvent.Raise();
         return;
     }
+    // No automatic round follows a failed one: the player goes on with a press.
+    _autobetRoundFailed = _isAutoSpin;
     if (_s->def->failedRoundRule == FailedRoundRule::EndsAsDrawnAndAutobetStops) {
         // The round ends as a drawn one does. No paid round follows a failure by itself: a
         // server that fails every round would get one after another, each perhaps booked.

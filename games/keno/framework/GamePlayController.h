@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Tarvolim::Keno {
@@ -109,6 +110,9 @@ public:
     // A free bonus round failed and the bonus waits for the balances the server holds before it
     // goes on; nothing is sent by itself but a bounded number of asks for them.
     bool WaitsForBalances() const { return _waitsForBalances; }
+    // Whether the round that ended last was an autobet round that got no draw (its answer lost,
+    // the connection reset, or the round refused); the page says so once, as the round ends.
+    bool TakeAutobetRoundFailed() { return std::exchange(_autobetRoundFailed, false); }
     // What play does after a failed free round: send the next one once the balances are in, or
     // ask for them again once the game has given up asking by itself.
     bool FreeRoundPlayable() const { return _freeRoundFailed || _playAsksForBalances; }
@@ -209,6 +213,7 @@ private:
     bool _roundIsFree = false;
     bool _freeRoundFailed = false;
     bool _waitsForBalances = false;
+    bool _autobetRoundFailed = false;
     // The failed free round's answer was lost: the server may have played it.
     bool _failedRoundMayHavePaid = false;
     // Balance asks since the free round failed, the pending next one, and whether play asks.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace Tarvolim::Keno {
@@ -104,7 +105,10 @@ void OrderedPopup::Hide()
 
 void ConnectionLostPopup::Bind()
 {
-    OnClick("Panel2/Button_Close", [this] { Hide(); });
+    OnClick("Panel2/Button_Close", [this] {
+        Hide();
+        OnClosedEvent.Raise();
+    });
 }
 
 void FortuneWeelMultiplierPopup::Bind()
@@ -395,9 +399,14 @@ void FortuneWhellPopup::OnWheelAnswer(std::int64_t reward, bool isBonus)
     if (_phase != Phase::Spinning) return;
     _isBonusgame = isBonus;
     _currentWin = reward;
-    int value = isBonus ? 1 : 0;
-    if (reward != 0) value = static_cast<int>(reward / std::max(1, _fortuneWheelMultiplier));
-    auto found = _anglesByValue.find(value);
+    const std::int64_t value = reward != 0 ? reward / std::max(1, _fortuneWheelMultiplier) : (isBonus ? 1 : 0);
+    if (value > std::numeric_limits<int>::max()) {
+        // No segment can show it: the spin ends as one without an answer.
+        Engine::Log::Error("{}: the wheel's answer {} is past any segment's value", S().def->identity.gameName, reward);
+        ConnectionLostExit();
+        return;
+    }
+    auto found = _anglesByValue.find(static_cast<int>(value));
     if (found == _anglesByValue.end() || found->second.empty()) {
         // The server has credited a value the wheel does not show: the wheel stops where it
         // is and the credited result is shown.
@@ -586,11 +595,30 @@ void FortuneWhellPopup::ShowResult(std::int64_t reward, bool fromVault)
 void FortuneWhellPopup::ConnectionLostExit()
 {
     _phase = Phase::Closing;
+    if (auto* lost = S().ui->GetPopup<ConnectionLostPopup>())
+        _lostClosed = lost->OnClosedEvent.Connect([this] { OnConnectionLostClosed(); });
     S().ui->DrawPopup<ConnectionLostPopup>();
     SetChildActive(WHEEL_PANEL, false);
     S().sound->Stop("WeelBg");
     MoveDoor(false);
-    S().DoActionDelayed([this] { CloseSafe(); }, 3.0f);
+    _lostExit = S().DoActionDelayed(
+        [this] {
+            _lostExit = {};
+            CloseSafe();
+        },
+        3.0f);
+    // The server may have booked what the client could not read: the balances shown become
+    // the ones it holds.
+    S().network->UpdateUserInfo();
+}
+
+void FortuneWhellPopup::OnConnectionLostClosed()
+{
+    // Closing the message takes the player back to the board at once.
+    if (!_lostExit.IsActive()) return;
+    _lostExit.Kill();
+    _lostExit = {};
+    CloseSafe();
 }
 
 void FortuneWhellPopup::CloseSafe()

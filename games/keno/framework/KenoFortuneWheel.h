@@ -34,6 +34,9 @@ public:
         : OrderedPopup(services, "Prefabs/UI/Popups/ConnectionLostPopup", 1002)
     {}
 
+    // Its close button was pressed.
+    Engine::Event<> OnClosedEvent;
+
 protected:
     void Bind() override;
 };
@@ -113,6 +116,7 @@ private:
     void OnVaultFailed();
     void ShowResult(std::int64_t reward, bool fromVault);
     void ConnectionLostExit();
+    void OnConnectionLostClosed();
     void CloseSafe();
     void SetChildActive(std::string_view path, bool active) const;
     Engine::Transform* Part(std::string_view path) const;
@@ -143,6 +147,9 @@ private:
     std::vector<Engine::Ref<Engine::SceneObject>> _labels;
     std::vector<Engine::ScopedConnection> _networkConnections;
     std::vector<Engine::ScopedConnection> _itemConnections;
+    // The connection-lost exit's wait before the safe closes, cut short by its popup's close.
+    Engine::Tween _lostExit;
+    Engine::ScopedConnection _lostClosed;
 };
 
 } // namespace Tarvolim::Keno

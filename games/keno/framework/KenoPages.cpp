@@ -565,10 +565,13 @@ void GamePage::OnSpinEndedEventHandler()
     SetGeneralButtonsInteractablity(!autoSpin);
     const bool play =
         _controller->IsBonusGameEnded() || (!_controller->IsBonusGame() && !_controller->IsBonusGameStarted());
-    // During autobet the pending continuation starts the next round; play stays off.
-    SetPlayButtonInteractablity(play && !(autoSpin && def.playStaysOffDuringAutobet));
+    // During autobet the pending continuation starts the next round; play stays off. A round
+    // that got no draw arms none: play (autobet kept on) or the autobet key goes on.
+    const bool failed = _controller->TakeAutobetRoundFailed();
+    SetPlayButtonInteractablity(play && !(autoSpin && def.playStaysOffDuringAutobet && !failed));
     SetAutobetInteractability(play);
     CheckBetLevel();
+    if (failed) SetInfo(autoSpin ? AUTOBETROUNDNOTPLAYED : AUTOBETSTOPPED);
 }
 
 void GamePage::OnQuickPicksButton()

@@ -41,6 +41,10 @@ public:
     static constexpr const char* QUICKPICKSSET = "Quick Picks Set";
     static constexpr const char* CHANGEAMOUNT =
         "Change Play Amount By Pressing <color=#28adff>'+'</color> or <color=#28adff>'-'</color>";
+    // After an autobet round without a draw: autobet kept on waits for play; stopped, for the
+    // autobet key.
+    static constexpr const char* AUTOBETROUNDNOTPLAYED = "Round Not Played. Press PLAY To Go On";
+    static constexpr const char* AUTOBETSTOPPED = "Round Not Played. Press AUTO BET To Go On";
     static std::string PickPrompt();
 
     explicit GamePage(const KenoServices& services);

@@ -210,6 +210,10 @@ Result<BonusAnswer> ReadBonusAnswer(std::string_view text)
     auto parsed = ParseObject(text);
     if (!parsed) return Engine::Error{parsed.ErrorMessage()};
     const JsonValue& body = parsed.Value();
+    // A refusal carries no result: read as one it would be a spin again the server never gave.
+    if (const JsonValue* status = body.FindIgnoreCase("status"); status && status->IsBool() && !status->AsBool()) {
+        return Engine::Error{"the server refused it"};
+    }
     BonusAnswer answer;
     if (const JsonValue* reward = body.FindIgnoreCase("reward"); reward && !reward->IsNull()) {
         auto value = WholeOf<std::int64_t>(*reward);

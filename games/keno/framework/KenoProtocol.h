@@ -83,7 +83,7 @@ Engine::JsonValue CalculateMinigameRequest(const BetIdentity& identity, const Ke
                                            const std::vector<int>& selection, int betIndex);
 
 // A wheel spin's or a vault's answer: the reward, whether the wheel caught (the vault
-// follows) and the server's new win balance.
+// follows) and the server's new win balance. An answer whose `status` is false is refused.
 struct BonusAnswer {
     std::int64_t reward = 0;
     bool isBonus = false;

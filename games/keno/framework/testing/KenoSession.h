@@ -212,6 +212,31 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
             ASSERT_TRUE(RunUntil([&] { return BodiesOf("bet").size() == press + 2; }, 60 * 3));
         }
     }
+    // With four picks made, autobet is pressed and its first round goes wrong as `failing`
+    // says, the rounds after it draw. Over a minute of frames no bet follows by itself, the
+    // page's hint says that the round was not played and which key goes on; that key is on,
+    // and once pressed autobet plays on by itself.
+    void ExpectAWordAndAWayOnAfterAFailedAutobetRound(const FailingBet& failing)
+    {
+        Standin::Fault fault;
+        fault.kind = failing.kind;
+        fault.requestType = "bet";
+        fault.body = failing.body;
+        standin.server->Faults().Add(fault);
+        for (int round = 0; round < 3; ++round) Script({DrawWith({50}), {}, {}, std::nullopt});
+        ASSERT_TRUE(ClickIn(Page(), def.paths.autoBet));
+        Advance(60.0f);
+        ASSERT_EQ(BodiesOf("bet").size(), 1u);
+        ASSERT_TRUE(Controller().EndedSpining());
+        const bool kept = Controller().IsAutoSpin();
+        const std::string key = kept ? def.paths.play : def.paths.autoBet;
+        EXPECT_EQ(TextIn(Page(), def.paths.infoText),
+                  kept ? Tarvolim::Keno::GamePage::AUTOBETROUNDNOTPLAYED : Tarvolim::Keno::GamePage::AUTOBETSTOPPED);
+        ASSERT_TRUE(Interactable(key));
+        ASSERT_TRUE(PlayAndAwaitDraw(key));
+        EXPECT_TRUE(Controller().IsAutoSpin());
+        EXPECT_TRUE(RunUntil([&] { return BodiesOf("bet").size() == 3u; }, 60 * 20));
+    }
     // Whether a sound of the game (named without its folder) is playing from the bundle's clip.
     bool SoundPlaying(const std::string& name) const
     {

@@ -294,6 +294,13 @@ TEST_P(KenoFailingBets, UnderAutobetSendNoRoundWithoutAPress)
     session.ExpectOneBetForEachPressAfterAFailure(GetParam());
 }
 
+TEST_P(KenoFailingBets, UnderAutobetSayTheRoundWasNotPlayedAndGoOnWithAPress)
+{
+    EnterGame();
+    Pick({1, 2, 3, 4});
+    session.ExpectAWordAndAWayOnAfterAFailedAutobetRound(GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(Keno, KenoFailingBets, ::testing::ValuesIn(KenoTesting::FailingBets()),
                          [](const auto& param) { return std::string(param.param.name); });
 

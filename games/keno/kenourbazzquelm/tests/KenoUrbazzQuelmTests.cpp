@@ -472,6 +472,12 @@ TEST_P(UrbazzQuelmFailingBets, UnderAutobetSendNoRoundWithoutAPress)
     session.ExpectOneBetForEachPressAfterAFailure(GetParam());
 }
 
+TEST_P(UrbazzQuelmFailingBets, UnderAutobetSayTheRoundWasNotPlayedAndGoOnWithAPress)
+{
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.ExpectAWordAndAWayOnAfterAFailedAutobetRound(GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(UrbazzQuelm, UrbazzQuelmFailingBets, ::testing::ValuesIn(KenoTesting::FailingBets()),
                          [](const auto& param) { return std::string(param.param.name); });
 

@@ -1,3 +1,4 @@
+#include "bridge/Money.h"
 #include "games/keno/framework/KenoFortuneWheel.h"
 #include "games/keno/framework/testing/KenoSession.h"
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
@@ -324,6 +325,13 @@ TEST_P(VamriThessikFailingBets, UnderAutobetSendNoRoundWithoutAPress)
     EnterGame();
     ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
     session.ExpectOneBetForEachPressAfterAFailure(GetParam());
+}
+
+TEST_P(VamriThessikFailingBets, UnderAutobetSayTheRoundWasNotPlayedAndGoOnWithAPress)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.ExpectAWordAndAWayOnAfterAFailedAutobetRound(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(VamriThessik, VamriThessikFailingBets, ::testing::ValuesIn(KenoTesting::FailingBets()),
@@ -887,3 +895,97 @@ TEST_F(VamriThessik, ARoundUnderAutobetKeepsItsTimeline)
 }
 
 } // namespace
+
+// One way a wheel spin goes wrong at the stand-in: its fault, and whether the server booked the
+// spin behind it.
+struct FailingSpin {
+    const char* name;
+    Standin::FaultKind kind;
+    int status;
+    std::string body;
+};
+void PrintTo(const FailingSpin& failing, std::ostream* out) { *out << failing.name; }
+
+struct VamriThessikFailingSpins : VamriThessik, ::testing::WithParamInterface<FailingSpin> {};
+
+// A spin that brings no answer the wheel can stop on leaves through the connection-lost popup:
+// no multiplier page, the safe closes, and the player is back on the board with its keys, the
+// balances shown as the server holds them.
+TEST_P(VamriThessikFailingSpins, LeaveThroughTheConnectionLostPopupBackToTheBoardWithTheBookedBalances)
+{
+    ScriptWheel({3});
+    TriggerWheel();
+    ASSERT_FALSE(HasFatalFailure());
+    Standin::Fault fault;
+    fault.kind = GetParam().kind;
+    fault.status = GetParam().status;
+    fault.body = GetParam().body;
+    fault.requestType = "calculateWheelOfFortune";
+    fault.count = 1000;
+    session.standin.server->Faults().Add(fault);
+    auto& lost = *UI().GetPopup<ConnectionLostPopup>();
+    ASSERT_TRUE(Spin());
+    ASSERT_TRUE(session.RunUntil([&] { return lost.IsShown(); }, 60 * 30));
+    EXPECT_FALSE(UI().GetPopup<FortuneWeelMultiplierPopup>()->IsShown());
+    EXPECT_FALSE(UI().GetPopup<MaximumWinPopup>()->IsShown());
+    session.Advance(0.6f);
+    ASSERT_TRUE(session.ClickIn(lost, "Panel2/Button_Close"));
+    // The close takes the player out at once: the walls slide away over 1.5 s.
+    EXPECT_EQ(Wheel().GetPhase(), Phase::Closing);
+    EXPECT_FLOAT_EQ(Wheel().Self()->GetTransform().Find("Panel_Safe/Image_Right")->LocalPosition().x, 0.0f);
+    session.Advance(1.55f);
+    EXPECT_EQ(Wheel().GetPhase(), Phase::Closed);
+    EXPECT_FLOAT_EQ(Wheel().Self()->GetTransform().Find("Panel_Safe/Image_Right")->LocalPosition().x, 1200.0f);
+    EXPECT_FALSE(lost.IsShown());
+    EXPECT_FALSE(Wheel().IsShown());
+    EXPECT_TRUE(session.Page().IsShown());
+    EXPECT_FALSE(Controller().IsBonusGameStarted());
+    EXPECT_TRUE(session.Interactable(session.def.paths.play));
+    EXPECT_TRUE(session.Interactable(session.def.paths.autoBet));
+    // The balances shown are the books'.
+    const Standin::Player books = session.StandinPlayer();
+    EXPECT_DOUBLE_EQ(session.Game()->Services().player->TotalWinMoney(), static_cast<double>(books.winBalance));
+    EXPECT_DOUBLE_EQ(session.Game()->Services().player->Money(), static_cast<double>(books.balance));
+    EXPECT_EQ(session.TextIn(session.Page(), session.def.paths.win),
+              Tarvolim::Ondrith::Common::TwoDecimalMoneyText(static_cast<double>(books.winBalance)));
+    // A round plays again.
+    ASSERT_TRUE(session.Pick({1}));
+    session.Script({KenoSession::DrawWith({50}), {}, {}, std::nullopt});
+    EXPECT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VamriThessik, VamriThessikFailingSpins,
+    ::testing::Values(FailingSpin{"Refused", Standin::FaultKind::HttpStatus, 200, R"({"status":false})"},
+                      FailingSpin{"ErrorStatus", Standin::FaultKind::HttpStatus, 500, ""},
+                      FailingSpin{"AnswerLostAfterBooking", Standin::FaultKind::LoseAnswer, 200, ""},
+                      FailingSpin{"NotJson", Standin::FaultKind::ReplaceAnswer, 200, "<html>Bad gateway</html>"},
+                      // A reward whose value by the multiplier is past any whole segment value: read in 32
+                      // bits it would name the segment of 200.
+                      FailingSpin{"RewardPastAnySegment", Standin::FaultKind::ReplaceAnswer, 200,
+                                  R"({"isBonus":false,"reward":4294967496,"index":3,"currentBalance":1000,)"
+                                  R"("currentWinBalance":200,"status":true})"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The bonus banner fades over the board, but its panel stays opaque: the board's numbers never
+// show through its words.
+TEST_F(VamriThessik, TheBonusBannersPanelStaysOpaqueWhileTheBannerFades)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    session.Script({KenoSession::DrawWith({1, 2, 3}), {1, 2, 3}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+    auto& banner = *UI().GetPopup<TriggerBonusPopup>();
+    ASSERT_TRUE(session.RunUntil([&] { return banner.IsShown(); }, 60 * 6));
+    Engine::SceneObject& panel = banner.Self()->GetTransform().Find("Panel")->GetSceneObject();
+    // Fading in until 1 s, fading out from 1.5 s to 4.5 s.
+    float now = 0.0f;
+    for (float at : {0.5f, 2.5f, 3.5f}) {
+        SCOPED_TRACE(at);
+        session.Advance(at - now);
+        now = at;
+        ASSERT_TRUE(banner.IsShown());
+        EXPECT_LT(banner.Self()->GetComponent<Engine::CanvasGroup>()->alpha, 1.0f);
+        EXPECT_FLOAT_EQ(Engine::GroupAlpha(panel), 1.0f);
+    }
+}
