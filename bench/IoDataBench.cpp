@@ -77,30 +77,5 @@ void DurablePreferenceWrite(benchmark::State& state)
 }
 BENCHMARK(DurablePreferenceWrite);
 
-// Opening the store a start opens: the version, the login and a read mark for each of 200
-// messages, with every check the store makes of its pages and rows.
-void PreferencesOpen(benchmark::State& state)
-{
-    std::string directory = (std::filesystem::temp_directory_path() / "casino-bench-XXXXXX").string();
-    if (!::mkdtemp(directory.data())) {
-        state.SkipWithError("no temporary directory");
-        return;
-    }
-    const std::filesystem::path file = std::filesystem::path(directory) / "preferences.db";
-    {
-        Engine::Preferences prefs(file);
-        prefs.SetString("app-version", "1.0.0");
-        prefs.SetString("authorization-login", "v1:0123456789abcdef0123456789abcdef");
-        for (int i = 0; i < 200; ++i) prefs.SetInt(fmt::format("message_{}", 1000 + i), 1);
-        prefs.Save();
-    }
-    for (auto _ : state) {
-        Engine::Preferences prefs(file);
-        benchmark::DoNotOptimize(prefs.GetString("app-version"));
-    }
-    std::filesystem::remove_all(directory);
-}
-BENCHMARK(PreferencesOpen);
-
 } // namespace
 BENCHMARK_MAIN();

@@ -5,7 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace Engine {
@@ -67,6 +72,11 @@ void BindKey(sqlite3_stmt* statement, std::string_view key) { BindText(statement
 struct Preferences::Database {
     sqlite3* handle = nullptr;
     bool persistent = false;
+    // The store's own mark in its header; every write-ahead log it starts begins with the page
+    // holding it, which tells its log from another database's (see ForeignLog).
+    std::uint32_t mark = 0;
+    bool logMarked = false;
+    bool checkpointDue = false;
     Statement upsert;
     Statement select;
     Statement remove;
@@ -135,15 +145,72 @@ struct Preferences::Database {
         // commits since the last checkpoint would not lose anyway.
         if (!Exec(fresh ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=NORMAL")) return false;
         if (fresh && !Exec("PRAGMA journal_mode=MEMORY")) return false;
+        // A new store gets its mark in the file itself; one from before marks gets one with its
+        // first write.
+        mark = fresh ? NewMark() : ReadMark();
+        if (fresh && !Exec(("PRAGMA user_version=" + std::to_string(static_cast<std::int32_t>(mark))).c_str()))
+            return false;
         if (onDisk && !Exec("PRAGMA journal_mode=WAL")) return false;
         if (!Exec(SCHEMA)) return false;
         if (fresh && !Exec("PRAGMA synchronous=NORMAL")) return false;
+        if (mark == 0) mark = NewMark();
+        // The log is moved into the file here, not by SQLite behind a commit, so that the write
+        // after a checkpoint, which starts the log again, is the mark's.
+        sqlite3_wal_hook(
+            handle,
+            [](void* self, sqlite3*, const char*, int frames) {
+                if (frames >= CHECKPOINT_FRAMES) static_cast<Database*>(self)->checkpointDue = true;
+                return SQLITE_OK;
+            },
+            this);
+        logMarked = false;
         persistent = onDisk;
         return Prepare(upsert, "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
                                "ON CONFLICT (key) DO UPDATE SET value = excluded.value") &&
                Prepare(select, "SELECT value FROM preferences WHERE key = ?1") &&
                Prepare(remove, "DELETE FROM preferences WHERE key = ?1") &&
                Prepare(removeAll, "DELETE FROM preferences");
+    }
+
+    // SQLite's own default for moving the log into the file.
+    static constexpr int CHECKPOINT_FRAMES = 1000;
+
+    static std::uint32_t NewMark()
+    {
+        std::random_device random;
+        std::uint32_t mark = 0;
+        while (mark == 0) mark = random();
+        return mark;
+    }
+
+    std::uint32_t ReadMark()
+    {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &raw, nullptr) != SQLITE_OK) return 0;
+        const Statement read(raw);
+        return sqlite3_step(raw) == SQLITE_ROW ? static_cast<std::uint32_t>(sqlite3_column_int(raw, 0)) : 0;
+    }
+
+    // Before a write: a log started since the last checkpoint begins with the store's mark.
+    void MarkLog()
+    {
+        if (logMarked || !persistent) return;
+        logMarked = Exec(("PRAGMA user_version=" + std::to_string(static_cast<std::int32_t>(mark))).c_str());
+    }
+
+    // After a write: the log moved into the file once it holds CHECKPOINT_FRAMES pages.
+    void CheckpointWhenDue()
+    {
+        if (!checkpointDue) return;
+        checkpointDue = false;
+        Checkpoint();
+    }
+
+    void Checkpoint()
+    {
+        if (!persistent) return;
+        Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        logMarked = false;
     }
 
     void Close()
@@ -265,10 +332,13 @@ struct Preferences::Database {
     // Runs a write statement whose parameters are bound.
     void Step(sqlite3_stmt* statement, std::string_view what, std::string_view key)
     {
+        MarkLog();
         const int rc = sqlite3_step(statement);
         if (rc != SQLITE_DONE) {
             Log::Error("preferences: {} '{}' failed: {}", what, key, LastError());
         }
+        sqlite3_reset(statement);
+        CheckpointWhenDue();
     }
 };
 
@@ -287,6 +357,80 @@ bool HasContent(const fs::path& path)
     return !error && size > 0;
 }
 
+constexpr const char* COMPANIONS[] = {"-wal", "-shm"};
+
+std::uint32_t BigEndian32(const unsigned char* bytes)
+{
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+           std::uint32_t{bytes[3]};
+}
+
+// Why the write-ahead log beside `file` is not the store's own, or nothing when it is (or when
+// SQLite would apply none of it). A log holds pages and nothing of the file it belongs to: one
+// of another database would be read over the store's pages and, at the next checkpoint, written
+// into them. The store's every log begins with its first page, which holds its mark: a log
+// whose first valid page is another, or bears another mark, is not its own.
+std::string ForeignLog(const fs::path& file)
+{
+    constexpr std::size_t LOG_HEADER = 32;
+    constexpr std::size_t FRAME_HEADER = 24;
+    constexpr std::size_t MARK_AT = 60; // user_version in the database header
+    std::ifstream log(file.string() + "-wal", std::ios::binary);
+    std::array<unsigned char, LOG_HEADER + FRAME_HEADER> head{};
+    if (!log || !log.read(reinterpret_cast<char*>(head.data()), head.size())) return {};
+    const std::uint32_t magic = BigEndian32(head.data());
+    const std::uint32_t pageSize = BigEndian32(head.data() + 8);
+    const unsigned char* frame = head.data() + LOG_HEADER;
+    // Not a log, or its first frame is of an earlier one: SQLite reads none of it.
+    if ((magic & 0xfffffffe) != 0x377f0682 || pageSize < 512 || pageSize > 65536 ||
+        !std::equal(frame + 8, frame + 16, head.data() + 16)) {
+        return {};
+    }
+    std::array<unsigned char, MARK_AT + 4> page{};
+    if (!log.read(reinterpret_cast<char*>(page.data()), page.size())) return {};
+    std::array<unsigned char, MARK_AT + 4> header{};
+    std::ifstream store(file, std::ios::binary);
+    if (!store || !store.read(reinterpret_cast<char*>(header.data()), header.size())) {
+        return "a write-ahead log lies beside no store";
+    }
+    const std::uint32_t mark = BigEndian32(header.data() + MARK_AT);
+    // A store from before marks: its log cannot be told.
+    if (mark == 0) return {};
+    if (BigEndian32(frame) != 1) return "its write-ahead log does not begin with the store's first page";
+    if (BigEndian32(page.data() + MARK_AT) != mark) return "its write-ahead log is another database's";
+    return {};
+}
+
+// Moves a damaged store aside as "<file>.corrupt" with its log and index, over what an earlier
+// damage kept there: only the latest damaged store is kept for inspection.
+Result<fs::path> KeepAside(const fs::path& file)
+{
+    const std::string aside = file.string() + ".corrupt";
+    std::error_code error;
+    fs::rename(file, aside, error);
+    if (error) return MakeError("cannot move aside " + file.string() + ": " + error.message());
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ignored;
+        // An earlier copy's log would read as this one's.
+        if (*suffix) {
+            fs::rename(file.string() + suffix, aside + suffix, error);
+            if (error) fs::remove(aside + suffix, ignored);
+        }
+        // Copies an earlier build kept under numbered names.
+        for (int n = 1; n < 1000 && fs::remove(aside + std::to_string(n) + suffix, ignored); ++n) {}
+    }
+    return fs::path(aside);
+}
+
+void DeleteStore(const fs::path& file)
+{
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (auto deleted = Files::DeleteFile(file.string() + suffix); !deleted) {
+            Log::Error("preferences: {}", deleted.ErrorMessage());
+        }
+    }
+}
+
 } // namespace
 
 Preferences::Preferences(fs::path file) : _file(std::move(file)), _db(std::make_unique<Database>())
@@ -294,6 +438,8 @@ Preferences::Preferences(fs::path file) : _file(std::move(file)), _db(std::make_
     if (auto created = Files::CreateDirectories(_file.parent_path()); !created && !_file.parent_path().empty()) {
         Log::Error("preferences: {}", created.ErrorMessage());
     }
+    RecoverCutSalvage();
+    SetAsideForeignLog();
     // SQLite opens an empty file as a new store, but the store writes its header when it is
     // created: an empty file with no log beside it lost what it held.
     const bool emptied = IsEmptyFile(_file) && !HasContent(_file.string() + "-wal");
@@ -312,15 +458,11 @@ Preferences::Preferences(fs::path file) : _file(std::move(file)), _db(std::make_
     _db->Close();
     if (failure == SQLITE_NOTADB || failure == SQLITE_CORRUPT) {
         // Keep the unreadable file for inspection rather than overwrite what it may hold.
-        auto moved = Files::MoveAside(_file, ".corrupt");
+        auto moved = KeepAside(_file);
         if (moved.Ok()) {
             const fs::path& aside = moved.Value();
             _failure = _file.string() + " was not a readable store; moved to " + aside.string();
             Log::Error("preferences: {}", _failure);
-            for (const char* suffix : {"-wal", "-shm"}) {
-                std::error_code ignored;
-                fs::rename(_file.string() + suffix, aside.string() + suffix, ignored);
-            }
             if (_db->Open(_file.string(), true)) return;
             _db->Close();
         } else {
@@ -336,17 +478,62 @@ Preferences::Preferences(fs::path file) : _file(std::move(file)), _db(std::make_
 
 Preferences::~Preferences() = default;
 
+fs::path Preferences::SalvagePath() const { return _file.string() + ".salvage"; }
+
+void Preferences::RecoverCutSalvage()
+{
+    // A salvage moves the damaged store aside only once the copy of its rows is whole (its one
+    // commit in it and checkpointed): a copy with no store beside it is one whose start was cut
+    // between moving the one aside and the other into its place, and it is the store.
+    const fs::path salvaged = SalvagePath();
+    std::error_code error;
+    if (fs::exists(_file, error) || error || !fs::is_regular_file(salvaged, error)) return;
+    for (const char* suffix : COMPANIONS) {
+        // What is left of the damaged store's log goes with the copy kept aside.
+        std::error_code ignored;
+        if (Files::Exists(_file.string() + suffix))
+            fs::rename(_file.string() + suffix, _file.string() + ".corrupt" + suffix, ignored);
+    }
+    fs::rename(salvaged, _file, error);
+    if (error) {
+        Log::Error("preferences: the rows kept from a damaged store in {} cannot be put in place: {}",
+                   salvaged.string(), error.message());
+        return;
+    }
+    for (const char* suffix : COMPANIONS) {
+        std::error_code ignored;
+        if (Files::Exists(salvaged.string() + suffix))
+            fs::rename(salvaged.string() + suffix, _file.string() + suffix, ignored);
+    }
+    _failure = "the salvage of a damaged " + _file.string() + " was cut short; the rows it kept are the store";
+    Log::Error("preferences: {}", _failure);
+}
+
+void Preferences::SetAsideForeignLog()
+{
+    const std::string why = ForeignLog(_file);
+    if (why.empty()) return;
+    const std::string log = _file.string() + "-wal";
+    // Over what an earlier one left there: the latest is kept for inspection.
+    const std::string aside = log + ".foreign";
+    std::error_code moved;
+    fs::rename(log, aside, moved);
+    std::error_code ignored;
+    // The index of the log set aside.
+    fs::remove(_file.string() + "-shm", ignored);
+    _failure = _file.string() + ": " + why + "; " +
+               (moved ? "it cannot be moved aside (" + moved.message() + ")"
+                      : "moved to " + aside + ", the store is read without it");
+    Log::Error("preferences: {}", _failure);
+}
+
 void Preferences::Salvage(const std::string& damage)
 {
     // The rows that can be read go into a new store beside the damaged one, which is then moved
     // aside for inspection, as an unreadable store is: nothing that could be read is lost, and
     // what could not stays in the file kept aside.
-    const fs::path salvaged = _file.string() + ".salvage";
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        if (auto deleted = Files::DeleteFile(salvaged.string() + suffix); !deleted) {
-            Log::Error("preferences: {}", deleted.ErrorMessage());
-        }
-    }
+    const fs::path salvaged = SalvagePath();
+    DeleteStore(salvaged);
     std::vector<std::string> refusals;
     int kept = 0;
     bool copied = false;
@@ -371,12 +558,8 @@ void Preferences::Salvage(const std::string& damage)
     std::string outcome;
     if (copied) {
         _db->Close();
-        auto moved = Files::MoveAside(_file, ".corrupt");
+        auto moved = KeepAside(_file);
         if (moved.Ok()) {
-            for (const char* suffix : {"-wal", "-shm"}) {
-                std::error_code ignored;
-                fs::rename(_file.string() + suffix, moved.Value().string() + suffix, ignored);
-            }
             std::error_code renamed;
             fs::rename(salvaged, _file, renamed);
             outcome = renamed ? "the rows that could be read are in " + salvaged.string() + " (" + renamed.message() +
@@ -391,6 +574,8 @@ void Preferences::Salvage(const std::string& damage)
             outcome += "; it cannot be opened again, values last for this run only";
         }
     } else {
+        // Nothing half written is left to be taken for a whole copy.
+        DeleteStore(salvaged);
         outcome = "its rows could not be copied; it is read as it is";
     }
     _failure = _file.string() + " was damaged (" + damage + "); " + std::to_string(kept) + " rows kept, " +
@@ -498,6 +683,42 @@ void Preferences::DeleteKey(std::string_view key)
     _db->Step(*statement, "deleting", key);
 }
 
+std::vector<std::string> Preferences::KeysStartingWith(std::string_view prefix) const
+{
+    std::vector<std::string> keys;
+    sqlite3_stmt* raw = nullptr;
+    // The keys from the prefix up to (not including) the prefix followed by the greatest byte:
+    // a range of the key's index, whatever the keys around it.
+    if (!_db->handle || !KeyWithinBound(prefix) ||
+        sqlite3_prepare_v2(_db->handle, "SELECT key FROM preferences WHERE key >= ?1 AND key < ?2 ORDER BY key", -1,
+                           &raw, nullptr) != SQLITE_OK) {
+        return keys;
+    }
+    const Statement range(raw);
+    BindText(raw, 1, prefix);
+    const std::string end = std::string(prefix) + "\xff";
+    BindText(raw, 2, end);
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        std::string text(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
+        if (text.compare(0, prefix.size(), prefix) == 0) keys.push_back(std::move(text));
+    }
+    return keys;
+}
+
+void Preferences::DeleteKeys(const std::vector<std::string>& keys)
+{
+    if (!_db->remove || keys.empty()) return;
+    const bool inOne = _db->Exec("BEGIN");
+    for (const std::string& key : keys) {
+        if (!KeyWithinBound(key)) continue;
+        Use statement(_db->remove.get());
+        BindKey(*statement, key);
+        _db->Step(*statement, "deleting", key);
+    }
+    if (inOne) _db->Exec("COMMIT");
+}
+
 void Preferences::DeleteAll()
 {
     if (!_db->removeAll) return;
@@ -505,13 +726,19 @@ void Preferences::DeleteAll()
     _db->Step(*statement, "deleting", "every key");
 }
 
-void Preferences::Save()
-{
-    if (_db->persistent) {
-        _db->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    }
-}
+void Preferences::Save() { _db->Checkpoint(); }
 
 bool Preferences::IsPersistent() const { return _db->persistent; }
+
+bool Preferences::IsEmpty() const
+{
+    if (!_db->handle) return true;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(_db->handle, "SELECT 1 FROM preferences LIMIT 1", -1, &raw, nullptr) != SQLITE_OK) {
+        return true;
+    }
+    const Statement any(raw);
+    return sqlite3_step(raw) != SQLITE_ROW;
+}
 
 } // namespace Engine

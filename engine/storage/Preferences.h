@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -23,8 +24,8 @@ public:
     static constexpr int MAX_VALUE_BYTES = 1024 * 1024;
 
     // Opens or creates the store at `file`, creating its directory. A file that is not a
-    // readable store is moved aside (to "<file>.corrupt", "<file>.corrupt1", ...) and a new one
-    // is started; when even that fails the store lives in memory for this run. A store that
+    // readable store is moved aside (to "<file>.corrupt", over the one an earlier damage left
+    // there) and a new one is started; when even that fails the store lives in memory for this run. A store that
     // opens is checked first, its pages and each of its rows: a damaged one (or one holding a
     // row past the bounds) is moved aside the same way, and the rows that can be read are kept
     // in the new store; ReadFailure then says what happened.
@@ -44,11 +45,17 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
+    // The keys that begin with `prefix`, in key order.
+    std::vector<std::string> KeysStartingWith(std::string_view prefix) const;
+    // Deletes the keys in one commit.
+    void DeleteKeys(const std::vector<std::string>& keys);
     // Moves the write-ahead log into the main file, on the disk when it returns.
     void Save();
 
     // False when the store could not be kept on disk and lives in memory.
     bool IsPersistent() const;
+    // Whether the store holds no key at all.
+    bool IsEmpty() const;
     // Why what the store held may not be what it reads: the file was moved aside as unreadable,
     // could not be opened, or a read failed. Empty while the store on disk opened (or was
     // created where there was none) and every read has worked.
@@ -59,6 +66,11 @@ private:
     struct Database;
     // Keeps what a damaged store holds that can still be read, in a new store in its place.
     void Salvage(const std::string& damage);
+    // Puts the rows a salvage kept in place where a salvage cut short left them beside no store.
+    void RecoverCutSalvage();
+    // Moves aside a write-ahead log beside the store that is not its own.
+    void SetAsideForeignLog();
+    std::filesystem::path SalvagePath() const;
     std::filesystem::path _file;
     mutable std::string _failure;
     std::unique_ptr<Database> _db;

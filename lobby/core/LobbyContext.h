@@ -77,6 +77,15 @@ public:
     // Why the store's values may not be what it holds (it could not be opened or read as it
     // was); empty when they are.
     virtual std::string ReadFailure() const { return {}; }
+    // Whether the store holds no key at all (a store that was never written).
+    virtual bool IsEmpty() const { return true; }
+    // The keys that begin with `prefix`; deleting several keys at once.
+    virtual std::vector<std::string> KeysStartingWith(const std::string& prefix) const
+    {
+        (void)prefix;
+        return {};
+    }
+    virtual void DeleteKeys(const std::vector<std::string>& keys) { (void)keys; }
 };
 
 // What the program gives the lobby. It is registered as an engine module, where the entry

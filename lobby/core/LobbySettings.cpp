@@ -19,6 +19,12 @@ public:
     void DeleteAll() override { _storage.Prefs().DeleteAll(); }
     void Save() override { _storage.Prefs().Save(); }
     std::string ReadFailure() const override { return _storage.Prefs().ReadFailure(); }
+    bool IsEmpty() const override { return _storage.Prefs().IsEmpty(); }
+    std::vector<std::string> KeysStartingWith(const std::string& prefix) const override
+    {
+        return _storage.Prefs().KeysStartingWith(prefix);
+    }
+    void DeleteKeys(const std::vector<std::string>& keys) override { _storage.Prefs().DeleteKeys(keys); }
 
 private:
     Engine::Storage& _storage;

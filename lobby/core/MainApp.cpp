@@ -17,6 +17,7 @@
 #include "engine/templates/ComponentRegistry.h"
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 
 namespace Tarvolim::Ondrith {
@@ -82,11 +83,26 @@ void MainApp::Awake()
         // the local files stay.
         Engine::Log::Error("MainApp: the preferences could not be read ({}); the stored data is kept, not reset",
                            failure);
-    } else if (stored.empty() || stored != _appVersion) {
+    } else if (stored.empty() && HoldsStoredData()) {
+        // A version that is missing beside what an earlier run stored was lost, not never
+        // written: only a version that reads and differs makes a new build.
+        Engine::Log::Error("MainApp: the stored version is missing though the preferences or the persistent data "
+                           "hold what an earlier run stored; the stored data is kept, not reset");
+    } else if (stored != _appVersion) {
         ResetStoredData();
     }
     preferences.SetString(Constants::APP_VERSION_KEY, _appVersion);
     preferences.Save();
+}
+
+bool MainApp::HoldsStoredData() const
+{
+    const LobbyEnvironment& environment = *_context.environment;
+    if (!environment.preferences->IsEmpty()) return true;
+    if (environment.persistentDataPath.empty()) return false;
+    std::error_code error;
+    const std::filesystem::directory_iterator first(environment.persistentDataPath, error);
+    return !error && first != std::filesystem::directory_iterator();
 }
 
 void MainApp::ResetStoredData()

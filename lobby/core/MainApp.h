@@ -41,6 +41,9 @@ private:
     // Deletes every file and folder under the data directory (a failure is logged and the
     // rest go on), clears the bundle cache and every preference.
     void ResetStoredData();
+    // Whether the preferences hold a key or the data directory an entry: what an earlier run
+    // stored.
+    bool HoldsStoredData() const;
     void SetTimeScale(float scale);
     // Only while logged in.
     void ReportOnlineStatus(bool online);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/tests/FullDisk.h"
 #include "engine/storage/tests/StoreFile.h"
 #include "engine/storage/tests/TempDirectory.h"
 
@@ -9,7 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sys/wait.h>
@@ -344,5 +347,187 @@ TEST(Preferences, ARowPastTheBoundsIsRefusedWithoutBeingReadAndTheOthersKept)
         Preferences again(file);
         EXPECT_EQ(again.ReadFailure(), "");
         EXPECT_EQ(again.GetString("app-version"), "1.0.0");
+    }
+}
+
+namespace {
+
+// Every file of the store beside `file`, by name.
+std::vector<std::string> StoreFiles(const fs::path& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The write-ahead log of a database `write` fills while it is open, copied to `to`.
+template <class Write>
+void CopyOpenLog(const fs::path& database, const fs::path& to, Write write)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    write(db);
+    std::error_code error;
+    fs::copy_file(database.string() + "-wal", to, fs::copy_options::overwrite_existing, error);
+    EXPECT_FALSE(error) << error.message();
+    sqlite3_close(db);
+}
+
+void ExecOn(sqlite3* db, const char* sql)
+{
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+}
+
+} // namespace
+
+// What another program or a cut start leaves beside or in the store: a log of another database,
+// a page of another store, a salvage cut between its renames, a disk that is full. The store
+// never reads a value it holds as missing without saying so, and deletes nothing that can be
+// read.
+TEST(Preferences, WhatOthersLeaveBesideTheStoreDeletesNothingThatCanBeRead)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file, const fs::path& other)> leave;
+        // What the store says, and the file then kept aside.
+        const char* said;
+        const char* aside;
+    };
+    const Case cases[] = {
+        {"another store's log",
+         [](const fs::path& file, const fs::path& other) {
+             // A store of this program elsewhere, its log taken while it was open.
+             Preferences another(other);
+             another.SetString("app-version", "0.1.0");
+             another.SetString("authorization-login", "another player's");
+             std::error_code error;
+             fs::copy_file(other.string() + "-wal", file.string() + "-wal", error);
+             ASSERT_FALSE(error) << error.message();
+         },
+         "another database's", "prefs.db-wal.foreign"},
+        {"another database's log",
+         [](const fs::path& file, const fs::path& other) {
+             CopyOpenLog(other, file.string() + "-wal", [](sqlite3* db) {
+                 ExecOn(db, "PRAGMA journal_mode=WAL");
+                 ExecOn(db, "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)");
+                 ExecOn(db, "INSERT INTO notes (text) VALUES ('a note')");
+             });
+         },
+         "write-ahead log", "prefs.db-wal.foreign"},
+        {"a salvage cut between moving the damaged store aside and putting its rows in place",
+         [](const fs::path& file, const fs::path&) {
+             fs::rename(file, file.string() + ".salvage");
+             ASSERT_TRUE(Files::WriteAllText(file.string() + ".corrupt", "the damaged store").Ok());
+         },
+         "cut short", "prefs.db.corrupt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory temp;
+        const fs::path file = temp / "prefs.db";
+        WriteStoredRows(file);
+        c.leave(file, temp / "other.db");
+
+        LogCapture log;
+        Preferences prefs(file);
+        for (const auto& [key, value] : StoredRows()) EXPECT_EQ(prefs.GetString(key, "<missing>"), value) << key;
+        EXPECT_NE(prefs.ReadFailure().find(c.said), std::string::npos) << prefs.ReadFailure();
+        EXPECT_TRUE(log.Contains("preferences:", LogLevel::Error)) << log.Text();
+        EXPECT_TRUE(Files::Exists(temp / c.aside));
+        EXPECT_FALSE(Files::Exists(temp / "prefs.db.salvage"));
+        prefs.SetString("after", "v");
+        prefs.Save();
+        // The next start finds nothing more to say.
+        Preferences again(file);
+        EXPECT_EQ(again.ReadFailure(), "");
+        EXPECT_EQ(again.GetString("after"), "v");
+        EXPECT_EQ(again.GetString("app-version"), "1.0.0");
+    }
+}
+
+// A row whose look-up by its own key fails (a page of another store copied in, its keys in the
+// wrong place of the table) is damage: the rows that can be read are kept, the loss is said.
+TEST(Preferences, ARowItsLookUpDoesNotFindIsDamageAndSalvaged)
+{
+    TempDirectory temp;
+    const fs::path file = temp / "prefs.db";
+    WriteStoredRows(file);
+    {
+        Preferences another(temp / "other.db");
+        for (int i = 0; i < 120; ++i) another.SetString("message_" + std::to_string(5000 + i), std::string(90, 'z'));
+        another.Save();
+    }
+    {
+        // A page of rows of the other store over one of this store's.
+        std::ifstream from(temp / "other.db", std::ios::binary);
+        std::string page(PAGE, '\0');
+        from.seekg(3 * PAGE);
+        ASSERT_TRUE(from.read(page.data(), PAGE));
+        std::fstream to(file, std::ios::binary | std::ios::in | std::ios::out);
+        to.seekp(3 * PAGE);
+        to.write(page.data(), PAGE);
+    }
+    LogCapture log;
+    Preferences prefs(file);
+    EXPECT_NE(prefs.ReadFailure().find("look-ups do not find"), std::string::npos) << prefs.ReadFailure();
+    EXPECT_TRUE(log.Contains("rows kept", LogLevel::Error)) << log.Text();
+    EXPECT_TRUE(Files::Exists(temp / "prefs.db.corrupt"));
+    EXPECT_EQ(prefs.GetString("app-version"), "1.0.0");
+    EXPECT_EQ(prefs.GetString("authorization-login"), "v1:0123456789abcdef");
+    Preferences again(file);
+    EXPECT_EQ(again.ReadFailure(), "");
+}
+
+// A store damaged at every start keeps one copy aside, the latest, not one more each time.
+TEST(Preferences, RepeatedDamageKeepsOnlyTheLatestDamagedCopy)
+{
+    TempDirectory temp;
+    const fs::path file = temp / "prefs.db";
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        WriteStoredRows(file);
+        Apply(file, {"a page of rows zeroed", 2 * PAGE, PAGE});
+        const std::string damaged = Files::ReadAllText(file).Value();
+        EXPECT_NE(Preferences(file).ReadFailure(), "");
+        EXPECT_EQ(StoreFiles(temp.Path()), (std::vector<std::string>{"prefs.db", "prefs.db.corrupt"}));
+        EXPECT_EQ(Files::ReadAllText(temp / "prefs.db.corrupt").Value(), damaged);
+    }
+}
+
+// A full disk: the store reads what it holds, says each write it cannot keep, and deletes and
+// moves nothing; once there is room again everything is there.
+TEST(Preferences, AFullDiskReadsWhatIsStoredAndDeletesNothing)
+{
+    struct Case {
+        const char* name;
+        bool damaged;
+    };
+    for (const Case& c : {Case{"a sound store", false}, Case{"a damaged store", true}}) {
+        SCOPED_TRACE(c.name);
+        TempDirectory temp;
+        const fs::path file = temp / "prefs.db";
+        WriteStoredRows(file);
+        if (c.damaged) Apply(file, {"a page of rows zeroed", 2 * PAGE, PAGE});
+        const std::string before = Files::ReadAllText(file).Value();
+        {
+            Testing::FullDisk full;
+            LogCapture log;
+            Preferences prefs(file);
+            if (!c.damaged) {
+                EXPECT_EQ(prefs.GetString("app-version"), "1.0.0");
+            }
+            EXPECT_EQ(prefs.ReadFailure().empty(), !c.damaged) << prefs.ReadFailure();
+            prefs.SetString("app-version", "2.0.0");
+            EXPECT_TRUE(log.Contains("full", LogLevel::Error)) << log.Text();
+            prefs.Save();
+        }
+        EXPECT_EQ(StoreFiles(temp.Path()), (std::vector<std::string>{"prefs.db"}));
+        EXPECT_EQ(Files::ReadAllText(file).Value(), before);
+        Preferences roomAgain(file);
+        if (!c.damaged) {
+            EXPECT_EQ(roomAgain.GetString("app-version"), "1.0.0");
+        }
+        EXPECT_EQ(roomAgain.ReadFailure().empty(), !c.damaged) << roomAgain.ReadFailure();
     }
 }

@@ -21,6 +21,7 @@
 #include "engine/crypto/Crypto.h"
 #include "engine/net/NetManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 
@@ -637,8 +638,27 @@ void PlayerManager::RequestMessages()
             _notifications.push_back(std::move(model));
         }
         _messagesAnswer = std::move(digest);
+        if (answer->result) ForgetReadMarksOfGoneMessages();
         _notificationsUpdated.Raise(NewMessagesCount());
     });
+}
+
+void PlayerManager::ForgetReadMarksOfGoneMessages()
+{
+    // One mark is stored for every message ever opened; a message the inbox no longer holds
+    // needs none, and the store checks every row it holds at each start.
+    IPreferences* preferences = _context.environment ? _context.environment->preferences : nullptr;
+    if (!preferences) return;
+    static constexpr std::string_view MARK = "message_";
+    std::vector<std::string> gone = preferences->KeysStartingWith(std::string(MARK));
+    std::erase_if(gone, [this](const std::string& key) {
+        return std::any_of(_notifications.begin(), _notifications.end(), [&key](const NotificationModel& n) {
+            return key.size() > MARK.size() && std::string_view(key).substr(MARK.size()) == std::to_string(n.id);
+        });
+    });
+    if (gone.empty()) return;
+    preferences->DeleteKeys(gone);
+    preferences->Save();
 }
 
 PlayerManager::AnswerDigest PlayerManager::DigestOf(std::string_view answer)

@@ -118,6 +118,8 @@ private:
     void RequestJackpots();
     void RequestWheel();
     void RequestMessages();
+    // Deletes the read marks of messages the inbox last read no longer holds.
+    void ForgetReadMarksOfGoneMessages();
     int NewMessagesCount() const;
     std::chrono::milliseconds Now() const;
 

@@ -67,6 +67,19 @@ public:
     void DeleteAll() override { values.clear(); }
     void Save() override { ++saves; }
     std::string ReadFailure() const override { return failure; }
+    bool IsEmpty() const override { return values.empty(); }
+    std::vector<std::string> KeysStartingWith(const std::string& prefix) const override
+    {
+        std::vector<std::string> keys;
+        for (const auto& entry : values) {
+            if (entry.first.rfind(prefix, 0) == 0) keys.push_back(entry.first);
+        }
+        return keys;
+    }
+    void DeleteKeys(const std::vector<std::string>& keys) override
+    {
+        for (const std::string& key : keys) values.erase(key);
+    }
 
     std::map<std::string, std::string> values;
     int saves = 0;

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/Preferences.h"
 #include "engine/storage/Storage.h"
 #include "engine/templates/ComponentRegistry.h"
 
@@ -107,6 +108,40 @@ TEST_F(MainAppTest, APreferencesStoreThatCouldNotBeReadIsNoNewBuild)
     EXPECT_EQ(preferences.values["app-version"], "1.0.0");
     EXPECT_TRUE(log.Contains("the preferences could not be read (cannot open preferences.db)", Engine::LogLevel::Error))
         << log.Text();
+}
+
+// A store that reads whole but lost its version row (another store's page or log read in its
+// place) is no new build: what an earlier run stored stays, and the loss is said.
+TEST_F(MainAppTest, AMissingVersionBesideWhatAnEarlierRunStoredIsNoNewBuild)
+{
+    struct Case {
+        const char* name;
+        bool preference;
+        bool downloadedGame;
+    };
+    const Case cases[] = {
+        {"other preferences held", true, false},
+        {"a downloaded game held", false, true},
+        {"both held", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences.values.clear();
+        fs::remove_all(dataPath);
+        fs::create_directories(dataPath);
+        calls.clear();
+        if (c.preference) preferences.values["authorization-login"] = "secret";
+        if (c.downloadedGame) Write("Games/Bundles/IrrikOzor/mainbundle_irrik-ozor");
+        Engine::LogCapture log;
+        MainApp& app = AddMainApp();
+        EXPECT_EQ(calls, CallLog{});
+        EXPECT_EQ(fs::exists(dataPath / "Games/Bundles/IrrikOzor/mainbundle_irrik-ozor"), c.downloadedGame);
+        EXPECT_EQ(preferences.values.count("authorization-login"), c.preference ? 1u : 0u);
+        EXPECT_EQ(preferences.values["app-version"], "1.0.0");
+        EXPECT_TRUE(log.Contains("the stored version is missing", Engine::LogLevel::Error)) << log.Text();
+        engine.Scenes().DestroyImmediate(app.GetSceneObject());
+        ASSERT_EQ(MainApp::Instance(), nullptr);
+    }
 }
 
 TEST(DataReset, AFailedDeletionIsLoggedAndTheOthersGoOn)
@@ -303,23 +338,31 @@ TEST(MainAppWithEngineStorage, TheLocalFilesWrittenAtExitSurviveTheSameBuildAndG
     fs::remove_all(dir);
 }
 
+namespace {
+
+// One start of the lobby on the engine's storage in `dir`, to its first frame, and its end.
+void StartOnEngineStorage(const fs::path& dir)
+{
+    Engine::Runtime engine;
+    engine.GetStorage().SetDataDirectory(dir);
+    LobbyEnvironment environment;
+    UseEngineStorage(engine, environment);
+    environment.loadTextResource = [](const std::string&) { return std::optional<std::string>("1.0"); };
+    environment.cacheFiles.passphrase = "a passphrase of the test run";
+    engine.Modules().Set<LobbyEnvironment>(&environment);
+    engine.Scenes().CreateScene("Menu").CreateRoot("MainApp").AddComponent<MainApp>();
+    engine.Step(0.01f);
+}
+
+} // namespace
+
 // A torn write that zeroes the sector holding the store's rows leaves the version unreadable,
 // not missing: the start is no new build, and the downloaded games and the local files stay.
 TEST(MainAppWithEngineStorage, AStoreDamagedInPlaceIsNoNewBuild)
 {
     const fs::path dir = UniqueTempDir("lobby-mainapp-damaged-store");
     fs::remove_all(dir);
-    auto run = [&] {
-        Engine::Runtime engine;
-        engine.GetStorage().SetDataDirectory(dir);
-        LobbyEnvironment environment;
-        UseEngineStorage(engine, environment);
-        environment.loadTextResource = [](const std::string&) { return std::optional<std::string>("1.0"); };
-        environment.cacheFiles.passphrase = "a passphrase of the test run";
-        engine.Modules().Set<LobbyEnvironment>(&environment);
-        engine.Scenes().CreateScene("Menu").CreateRoot("MainApp").AddComponent<MainApp>();
-        engine.Step(0.01f);
-    };
+    const auto run = [&] { StartOnEngineStorage(dir); };
     run();
     const fs::path game = dir / "files" / "Games" / "Bundles" / "irrikozor" / "mainbundle_1";
     ASSERT_TRUE(Engine::Files::WriteAllText(game, "a downloaded game").Ok());
@@ -335,5 +378,39 @@ TEST(MainAppWithEngineStorage, AStoreDamagedInPlaceIsNoNewBuild)
     EXPECT_TRUE(fs::exists(game));
     EXPECT_TRUE(fs::exists(dir / "files" / "1809C9DA5B3CDF.data"));
     EXPECT_TRUE(log.Contains("the stored data is kept", Engine::LogLevel::Error)) << log.Text();
+    fs::remove_all(dir);
+}
+
+// Another store's sound page copied over the one that holds the rows: the store reads whole,
+// without its version. That is no new build: the downloaded games and local files stay.
+TEST(MainAppWithEngineStorage, AStoreThatLostItsVersionToAnotherStoresPageIsNoNewBuild)
+{
+    const fs::path dir = UniqueTempDir("lobby-mainapp-foreign-page");
+    fs::remove_all(dir);
+    const auto run = [&] { StartOnEngineStorage(dir); };
+    run();
+    const fs::path game = dir / "files" / "Games" / "Bundles" / "irrikozor" / "mainbundle_1";
+    ASSERT_TRUE(Engine::Files::WriteAllText(game, "a downloaded game").Ok());
+    const fs::path other = dir / "other.db";
+    {
+        Engine::Preferences another(other);
+        another.SetInt("message_7", 1);
+        another.Save();
+    }
+    {
+        // The table's page is the second of both files.
+        std::ifstream from(other, std::ios::binary);
+        std::string page(4096, '\0');
+        from.seekg(4096);
+        ASSERT_TRUE(from.read(page.data(), 4096));
+        std::fstream store(dir / "preferences.db", std::ios::binary | std::ios::in | std::ios::out);
+        store.seekp(4096);
+        store.write(page.data(), 4096);
+    }
+    Engine::LogCapture log;
+    run();
+    EXPECT_TRUE(fs::exists(game));
+    EXPECT_TRUE(fs::exists(dir / "files" / "1809C9DA5B3CDF.data"));
+    EXPECT_TRUE(log.Contains("the stored version is missing", Engine::LogLevel::Error)) << log.Text();
     fs::remove_all(dir);
 }

@@ -838,6 +838,22 @@ TEST_P(SignOutOrderTest, TenSignOutsEachSendTheirOfflineStatusBeforeTheLogout)
 
 INSTANTIATE_TEST_SUITE_P(AHundred, SignOutOrderTest, testing::Range(0, 10));
 
+// A read mark is kept while the inbox holds its message; the marks of messages it no longer
+// holds go, so that they do not pile up in the store, one for each message ever opened.
+TEST_F(SignInTest, TheReadMarksOfMessagesTheInboxNoLongerHoldsGo)
+{
+    preferences.values["message_3"] = "1";
+    preferences.values["message_70"] = "1";
+    preferences.values["message_1"] = "1";
+    Start();
+    SignIn();
+    Player().ViewNotification(7);
+    Player().UpdateWalletData();
+    Settle();
+    // The inbox holds the marquee text (id 1) and Ada's message (id 7).
+    EXPECT_EQ(preferences.KeysStartingWith("message_"), (std::vector<std::string>{"message_1", "message_7"}));
+}
+
 TEST_F(SignInTest, AReadMessageStaysReadAndMarqueeTextsNeverCount)
 {
     Start();
