@@ -521,7 +521,8 @@ TEST_F(ScreenTest, IrrikOzorsMenuAndPayTableLookAsTheyDid)
         return shown;
     };
     EXPECT_EQ(lit(), "100");
-    ASSERT_TRUE(Run("tap Slots(Clone)/UIContainer/Canvas_Front/GameInfoPopup/Button_Next\nwait 1\n").Ok()) << TraceText();
+    ASSERT_TRUE(Run("tap Slots(Clone)/UIContainer/Canvas_Front/GameInfoPopup/Button_Next\nwait 1\n").Ok())
+        << TraceText();
     EXPECT_EQ(lit(), "010");
     ExpectScreen("irrikozor-pay-table-2");
 }

@@ -738,9 +738,9 @@ TEST_F(GamesManagerTest, ABundleSizePastWhatThePopupHoldsShowsNoSize)
         double megabytes;
     };
     const Row rows[] = {
-        {104857589760, 99999.99},          // the most the line holds
-        {104857600000, 0.0},               // 100000 MB
-        {1000000000000000000, 0.0},        // 10^18 bytes
+        {104857589760, 99999.99},   // the most the line holds
+        {104857600000, 0.0},        // 100000 MB
+        {1000000000000000000, 0.0}, // 10^18 bytes
         {-1, 0.0},
     };
     for (const Row& row : rows) {
