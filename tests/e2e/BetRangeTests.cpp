@@ -135,3 +135,49 @@ std::string RowName(const ::testing::TestParamInfo<BetRow>& info)
 INSTANTIATE_TEST_SUITE_P(Games, BetRange, ::testing::ValuesIn(Rows()), RowName);
 
 } // namespace
+
+namespace {
+
+struct FeeGame {
+    const char* listId;
+    const char* folder;
+    const char* mainApp;
+};
+void PrintTo(const FeeGame& game, std::ostream* out) { *out << game.folder; }
+
+class JackpotFeeBet : public SlotGameTest, public testing::WithParamInterface<FeeGame> {};
+
+const FeeGame FEE_GAMES[] = {
+    {"1", "irrikozor", "Tarvolim.IrrikOzor.MainApp"},
+    {"2", "drevix_paluvo", "Tarvolim.DrevixPaluvo.MainApp"},
+};
+
+} // namespace
+
+// With the jackpot on and a fee of 0.5 (in the lobby's money, 50 entries) the bet shown is the
+// bet level plus the fee, and a spin stakes exactly that.
+TEST_P(JackpotFeeBet, TheBetShownWithTheFeeIsTheStake)
+{
+    const FeeGame& g = GetParam();
+    standin.server->State().With([](Standin::StateData& d) { d.globalFee = 0.5; });
+    Slots::GameController* game = EnterGame(g.folder, g.listId, g.mainApp);
+    ASSERT_NE(game, nullptr);
+    Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
+    ASSERT_TRUE(FramesUntil([&] { return machine.TotalBet() == machine.bets.front() + 50; }, 600)) << TraceText();
+    Engine::Transform* shown =
+        game->FrontCanvas()->GetTransform().Find("GameInterfacePage/" + machine.Def().hud.totalBetText);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetSceneObject().GetComponent<Engine::Text>()->text.str(),
+              std::to_string(WholeEntries(machine.TotalBet())));
+    const std::int64_t before = StoredBalances(ADA).first;
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    auto ran = Run(std::string("tap ") + HUD + machine.Def().hud.startButton + "\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); })) << TraceText();
+    // A win goes to the win balance: the balance falls by the stake alone.
+    EXPECT_EQ(before - StoredBalances(ADA).first, WholeEntries(machine.TotalBet()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, JackpotFeeBet, testing::ValuesIn(FEE_GAMES),
+                         [](const testing::TestParamInfo<FeeGame>& game) { return std::string(game.param.folder); });

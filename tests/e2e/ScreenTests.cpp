@@ -509,6 +509,22 @@ TEST_F(ScreenTest, IrrikOzorsMenuAndPayTableLookAsTheyDid)
     ExpectScreen("irrikozor-menu");
     ASSERT_TRUE(Run(std::string("tap ") + HUD + hud.settingsMenu + "/Button_Info\nwait 1\n").Ok()) << TraceText();
     ExpectScreen("irrikozor-pay-table");
+    // The page marks: the mark of the page shown lit, the others plain.
+    Engine::Transform* marks = game->FrontCanvas()->GetTransform().Find("GameInfoPopup/CurrentScreen_Panel");
+    ASSERT_NE(marks, nullptr);
+    auto lit = [&] {
+        std::string shown;
+        for (Engine::Toggle* mark : marks->GetSceneObject().GetComponentsInChildren<Engine::Toggle>(false)) {
+            const Engine::Graphic* check = mark->CheckGraphic();
+            shown += !check ? '?' : check->CrossFadeAlpha() > 0.5f ? '1' : '0';
+        }
+        return shown;
+    };
+    EXPECT_EQ(lit(), "100");
+    ASSERT_TRUE(Run("tap Slots(Clone)/UIContainer/Canvas_Front/GameInfoPopup/Button_Next\nwait 1\n").Ok())
+        << TraceText();
+    EXPECT_EQ(lit(), "010");
+    ExpectScreen("irrikozor-pay-table-2");
 }
 
 // WumbriHastel's settings menu at 16:9: beside the board, right of its line numbers.

@@ -477,11 +477,39 @@ void GameInterfacePage::StartCountersManually()
     _prevTotalWin = TotalWinMoney();
 }
 
+void GameInterfacePage::AfterSpinDecided()
+{
+    if (_isInited) CatchUpTotalWin();
+}
+
+bool GameInterfacePage::RoundOver() const
+{
+    const SlotsMachineController& machine = *_c.machine;
+    return !machine.HolderBonusFlag() && !machine.HolderScatterFlag() && machine.FreeSpinsLeft() < 0 &&
+           !machine.needToShowWinnerPopup;
+}
+
+void GameInterfacePage::CatchUpTotalWin()
+{
+    if (!RoundOver() || _totalWinCounter.IsAnimating || (_winCounter.IsAnimating && _winCountAddsToTotal)) return;
+    const double target = TotalWinMoney();
+    double shown = _prevTotalWin;
+    if (Engine::Text* total = _totalWinText.Get()) {
+        if (auto parsed = ParseNumber(total->text)) shown = *parsed;
+    }
+    _prevTotalWin = target;
+    if (TotalWinText(shown) == TotalWinText(target)) return;
+    _totalWinCounter.Animate(
+        shown, target, _c.machine->Def().hud.winCounterSeconds,
+        [this] { SetText(_totalWinText, TotalWinText(_totalWinCounter.CurrentValue)); },
+        [this, target] { SetText(_totalWinText, TotalWinText(target)); });
+}
+
 void GameInterfacePage::StartCountersAnimation(double from, double to)
 {
     SlotsMachineController& machine = *_c.machine;
-    const bool addToTotalWin = NeedTotalWinUpdate || (!machine.HolderBonusFlag() && !machine.HolderScatterFlag() &&
-                                                      machine.FreeSpinsLeft() < 0 && !machine.needToShowWinnerPopup);
+    const bool addToTotalWin = NeedTotalWinUpdate || RoundOver();
+    _winCountAddsToTotal = addToTotalWin;
     if (!machine.HolderBonusFlag() && !InFreeSpinRound() && !_wasBonusSpin) {
         from = 0.0;
     }
@@ -503,6 +531,8 @@ void GameInterfacePage::StartCountersAnimation(double from, double to)
                             if (!addToTotalWin) {
                                 showStartUnlessPopupPending();
                                 CountingSound(false);
+                                // The round may have ended while this count ran.
+                                CatchUpTotalWin();
                                 return;
                             }
                             _winCounter.Animate(to, 0.0, seconds, writeWin, [this, to, showStartUnlessPopupPending] {
@@ -538,6 +568,8 @@ void GameInterfacePage::SlotsMachineControllerOnSpinDone(double earned)
         _prevWinValue = machine.AccumulatedMoney();
         _prevTotalWin = TotalWinMoney();
     }
+    // A round whose last spin counts nothing into the total (it won nothing) ends here.
+    CatchUpTotalWin();
     if (machine.Def().hud.spinDoneSetsStart)
         SetInteractable(_startSpinButton, !machine.IsStartingFreeSpins() && machine.SpinMayStart());
 }

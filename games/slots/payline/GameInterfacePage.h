@@ -75,6 +75,7 @@ public:
     void SetAutospinInteractability(bool state) override;
     void ChangeSpinButtonsState(bool isSpin) override;
     void StartCountersManually() override;
+    void AfterSpinDecided() override;
     void SetAfterFreeSpinsState() override;
     void ShowWinnerPopup() override;
     void ShowBonusWinPopup(int freeSpins, int multiplier) override;
@@ -122,6 +123,13 @@ private:
     void UpdateBalanceText(double value);
     void SetNoBalance(bool shown);
     void StartCountersAnimation(double from, double to);
+    // No re-spin, free spin, bonus flag or total popup is pending: the round is over and the
+    // total win is the books' win balance.
+    bool RoundOver() const;
+    // Once the round is over, a total win left behind the win balance (the round's count ran
+    // while it was still on, or its last spin won nothing) counts up to it, unless a count
+    // that ends there is under way.
+    void CatchUpTotalWin();
     // The counters' sound, if the game has one.
     void CountingSound(bool on);
     // The object at `path` under the page; none for an empty path.
@@ -175,6 +183,8 @@ private:
     double _prevWinValue = 0.0;
     double _prevTotalWin = 0.0;
     bool _wasBonusSpin = false;
+    // The win counter's run goes on into the total win.
+    bool _winCountAddsToTotal = false;
     CounterAnimation _winCounter;
     CounterAnimation _totalWinCounter;
     Engine::SpritePtr _initialAutospinSprite;

@@ -25,6 +25,8 @@ void SlotsMachineController::FinishActionsAfterSpin(bool checkAndstartAutospin)
     if (_afterSpinDone) return;
     _afterSpinDone = true;
     _feature->AfterSpin(checkAndstartAutospin);
+    // Inside the settlement the spin's end (OnSpinDone) follows and tells the HUD itself.
+    if (!_settlingSpin) Hud([](ISlotMachineHud& h) { h.AfterSpinDecided(); });
 }
 
 void SlotsMachineController::FinishAfterPopups(bool fromPopup, bool checkAndstartAutospin)

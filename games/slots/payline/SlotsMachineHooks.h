@@ -26,6 +26,9 @@ public:
     virtual void ChangeSpinButtonsState(bool) {}
     // Counts the win texts up to the machine's AccumulatedMoney.
     virtual void StartCountersManually() {}
+    // The decisions after a spin have run after its settlement (a popup over it closed): the
+    // round it belonged to may have ended with it.
+    virtual void AfterSpinDecided() {}
     virtual void SetAfterFreeSpinsState() {}
     // Opens the free-spin total popup.
     virtual void ShowWinnerPopup() {}

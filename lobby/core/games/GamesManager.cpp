@@ -220,6 +220,10 @@ void GamesManager::StartGame(const std::string& id)
         const double bytes = _s.getFileSize ? static_cast<double>(_s.getFileSize(code)) : 0.0;
         // Megabytes with 2 decimals, a half to the even neighbour.
         _currentDownloadableFileSize = std::nearbyint(bytes / 1024.0 / 1024.0 * 100.0) / 100.0;
+        if (!(_currentDownloadableFileSize >= 0.0 && _currentDownloadableFileSize <= MAX_SHOWN_BUNDLE_MEGABYTES)) {
+            Engine::Log::Warning("Data bundle of {} said to be {} bytes: its size is not shown", code, bytes);
+            _currentDownloadableFileSize = 0.0;
+        }
     }
     if (_current && _current->miniGameInfo.category == GameCategory::FISH) _s.appState->ChangeAppState(AppState::GAME);
 }

@@ -50,6 +50,10 @@ inline constexpr const char* UNKNOWN_GAME_ICON = "Images/GamesIcons/unknown";
 
 // The games the lobby offers, the main bundles on the device, a game's start and end, and
 // the running game's progress and jackpot data relayed to the lobby's popups.
+// The largest data-bundle size the loading popup's "{0}mb/{1}mb" line holds on one line; a
+// size probe that answers more shows no size, as a failed probe does.
+inline constexpr double MAX_SHOWN_BUNDLE_MEGABYTES = 99999.99;
+
 class GamesManager final : public IService, public IGamesManager {
 public:
     explicit GamesManager(GamesManagerServices services);

@@ -324,7 +324,7 @@ protected:
                                        },
                                        [this](const std::string& code) {
                                            probed.push_back(code);
-                                           return std::int64_t{3 * 1024 * 1024 + 5243};
+                                           return probedBytes;
                                        },
                                        "[[1,6,100]]", [] { return false; }, nullptr,
                                        [this](const std::string& path) -> std::shared_ptr<const Engine::Sprite> {
@@ -360,6 +360,7 @@ protected:
     ServerConfiguration server;
     LobbyGameHost gameHost;
     std::vector<std::string> probed;
+    std::int64_t probedBytes = 3 * 1024 * 1024 + 5243;
     int forceDisposes = 0;
     Engine::EventHandle forceDispose{};
 };
@@ -726,6 +727,30 @@ TEST_F(LobbyGameHostTest, BundleWithoutSceneLoadsNothing)
     EXPECT_FALSE(host.LoadGameFromBundle(Bundle(false)));
     EXPECT_FALSE(host.HasLoadedBundle());
     EXPECT_TRUE(capture.Contains("no scene"));
+}
+
+// The probed size in megabytes as the loading popup shows it, up to the most its line holds;
+// beyond that none, as after a failed probe.
+TEST_F(GamesManagerTest, ABundleSizePastWhatThePopupHoldsShowsNoSize)
+{
+    struct Row {
+        std::int64_t bytes;
+        double megabytes;
+    };
+    const Row rows[] = {
+        {104857589760, 99999.99},   // the most the line holds
+        {104857600000, 0.0},        // 100000 MB
+        {1000000000000000000, 0.0}, // 10^18 bytes
+        {-1, 0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        probedBytes = row.bytes;
+        network.download = BundleBytes();
+        manager.PlayGame(Listed("1"));
+        EXPECT_DOUBLE_EQ(manager.CurrentDownloadableFileSize(), row.megabytes);
+        manager.EndOfGame();
+    }
 }
 
 TEST_F(GamesManagerTest, DownloadsStartsAndReturns)
