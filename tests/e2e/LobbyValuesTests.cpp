@@ -203,8 +203,7 @@ std::vector<Row> Rows()
     std::vector<Row> rows = {
         // The user record's balances: money amounts up to the most a player could hold, one
         // below zero taken and shown as 0.
-        {"balance", "negative", Ask::WalletRefresh, user, "", UserRecord("balance", "-50"), balances, "0 20.00",
-         taken},
+        {"balance", "negative", Ask::WalletRefresh, user, "", UserRecord("balance", "-50"), balances, "0 20.00", taken},
         {"balance", "zero", Ask::WalletRefresh, user, "", UserRecord("balance", "0"), balances, "0 20.00", taken},
         {"balance", "a cent", Ask::WalletRefresh, user, "", UserRecord("balance", "0.01"), balances, "1 20.00", taken},
         {"balance", "at its bound", Ask::WalletRefresh, user, "", UserRecord("balance", "100000000000"), balances,
@@ -236,8 +235,8 @@ std::vector<Row> Rows()
         // read as its default; the record is taken.
         {"credit_limit", "2^31", Ask::WalletRefresh, user, "", UserRecord("credit_limit", "2147483648"), balances,
          "6000 20.00", taken},
-        {"credit_limit", "1.5", Ask::WalletRefresh, user, "", UserRecord("credit_limit", "1.5"), balances,
-         "6000 20.00", taken},
+        {"credit_limit", "1.5", Ask::WalletRefresh, user, "", UserRecord("credit_limit", "1.5"), balances, "6000 20.00",
+         taken},
         {"credit_limit", "a word", Ask::WalletRefresh, user, "", UserRecord("credit_limit", "\"none\""), balances,
          "6000 20.00", taken},
         {"created_at", "past 2038", Ask::WalletRefresh, user, "", UserRecord("created_at", "4102444800"), balances,
@@ -246,12 +245,10 @@ std::vector<Row> Rows()
          "6000 20.00", taken},
         {"verification_at", "past 2038", Ask::WalletRefresh, user, "", UserRecord("verification_at", "4102444800"),
          balances, "6000 20.00", taken},
-        {"online", "yes", Ask::WalletRefresh, user, "", UserRecord("online", "\"yes\""), balances, "6000 20.00",
+        {"online", "yes", Ask::WalletRefresh, user, "", UserRecord("online", "\"yes\""), balances, "6000 20.00", taken},
+        {"identity", "1.5", Ask::WalletRefresh, user, "", UserRecord("identity", "1.5"), balances, "6000 20.00", taken},
+        {"rules", "an object", Ask::WalletRefresh, user, "", UserRecord("rules", "{\"a\":1}"), balances, "6000 20.00",
          taken},
-        {"identity", "1.5", Ask::WalletRefresh, user, "", UserRecord("identity", "1.5"), balances, "6000 20.00",
-         taken},
-        {"rules", "an object", Ask::WalletRefresh, user, "", UserRecord("rules", "{\"a\":1}"), balances,
-         "6000 20.00", taken},
 
         // The server's time and the last wheel turn: instants from 1970 to 9999. The wheel waits
         // 24 hours from the last turn, never longer.
@@ -353,16 +350,16 @@ std::vector<Row> Rows()
          "no messages", messageLeftOut("type 2 is outside 0 to 1")},
         {"message type", "null", Ask::WalletRefresh, messages, "", Messages("0", "null"), FirstMessage, "no messages",
          messageLeftOut("type is null")},
-        {"message id", "2^53+1", Ask::WalletRefresh, messages, "", Messages("0", "0", "9007199254740993"),
-         FirstMessage, "9007199254740993 at 0 type 0", taken},
+        {"message id", "2^53+1", Ask::WalletRefresh, messages, "", Messages("0", "0", "9007199254740993"), FirstMessage,
+         "9007199254740993 at 0 type 0", taken},
         {"message id", "a word", Ask::WalletRefresh, messages, "", Messages("0", "0", "\"seven\""), FirstMessage,
          "no messages", messageLeftOut("id: expected an integer")},
         {"message created_by", "1.5", Ask::WalletRefresh, messages, "",
          R"({"status":"success","result":[{"id":7,"created_by":1.5,"created_at":0,"message":"Hi","type":0}]})",
          FirstMessage, "7 at 0 type 0", taken},
         {"one message of two", "unreadable", Ask::WalletRefresh, messages, "",
-         Messages("-1", "0", "7", R"(,{"id":8,"created_by":1,"created_at":5,"message":"Hi","type":0})"),
-         FirstMessage, "8 at 5 type 0", messageLeftOut("created_at -1 is not a time from 1970 to 9999")},
+         Messages("-1", "0", "7", R"(,{"id":8,"created_by":1,"created_at":5,"message":"Hi","type":0})"), FirstMessage,
+         "8 at 5 type 0", messageLeftOut("created_at -1 is not a time from 1970 to 9999")},
 
         // An answer past the transport's limit for a small answer is no answer: it is said, and
         // what was read last stays.

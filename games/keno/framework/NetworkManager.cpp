@@ -131,7 +131,7 @@ void NetworkManager::GetUserInfo()
                 return;
             }
             Players().SetUserData(Shell::Player{Ondrith::Common::BalanceShown(user.Value()->balance),
-                                                        Ondrith::Common::BalanceShown(user.Value()->winBalance)});
+                                                Ondrith::Common::BalanceShown(user.Value()->winBalance)});
             _isUserDataLoaded = true;
             CheckAllDataloaded();
         },

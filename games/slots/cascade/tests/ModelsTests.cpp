@@ -232,8 +232,7 @@ std::vector<CascadeValueRow> CascadeRows()
         {"multiplier 1.5", R::Play, PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"multiplier":1.5)")), true},
         {"multiplier as a word", R::Play, PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"multiplier":"x2")")),
          true},
-        {"multiplier 10001", R::Play, PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"multiplier":10001)")),
-         true},
+        {"multiplier 10001", R::Play, PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"multiplier":10001)")), true},
         // The free spins a scatter gives: a count 0 to 10000 and a multiplier 0 to 10000.
         {"free spins 10000", R::Play, FreeSpinsAnswer(10000, 10000), true},
         {"free spins -1", R::Play, FreeSpinsAnswer(-1, 2), false},

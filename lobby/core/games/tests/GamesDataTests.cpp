@@ -200,8 +200,8 @@ TEST(GamesList, AGameThatCannotBeReadIsLeftOutAndTheOthersKept)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Engine::LogCapture capture;
-        const auto list = ParseGamesListReply(std::string(R"({"status":"ok","result":[{"id":7,"rtp":96},)") +
-                                              row.game + R"(,{"id":9,"rtp":97}]})");
+        const auto list = ParseGamesListReply(std::string(R"({"status":"ok","result":[{"id":7,"rtp":96},)") + row.game +
+                                              R"(,{"id":9,"rtp":97}]})");
         ASSERT_TRUE(list) << list.ErrorMessage();
         std::vector<std::string> ids;
         for (const DBMiniGame& entry : list.Value()) ids.push_back(entry.Id);
