@@ -21,10 +21,11 @@ using Tarvolim::Ondrith::Wire::NotificationModelData;
 
 std::string MessagesText(int count)
 {
-    std::vector<NotificationModelData> messages;
+    std::vector<Engine::JsonValue> messages;
     for (int i = 0; i < count; ++i) {
-        messages.push_back({i, 3, "Operator", 1700000000 + i, fmt::format("<b>Bonus</b> number {}", i),
-                            i % 4 == 0 ? MessageType::marquee : MessageType::message});
+        messages.push_back(Engine::Json::ToValue(
+            NotificationModelData{i, 3, "Operator", 1700000000 + i, fmt::format("<b>Bonus</b> number {}", i),
+                                  i % 4 == 0 ? MessageType::marquee : MessageType::message}));
     }
     return Engine::Json::Write(MessagesRequestResponseData{"ok", std::move(messages)});
 }
@@ -34,7 +35,11 @@ void ReadMessagesAnswer(benchmark::State& state)
 {
     const std::string text = MessagesText(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        // The answer, then each message on its own, as the lobby reads them.
         auto answer = Engine::Json::Read<MessagesRequestResponseData>(text);
+        for (const Engine::JsonValue& message : answer->result.value_or(std::vector<Engine::JsonValue>{})) {
+            benchmark::DoNotOptimize(Engine::Json::FromValue<NotificationModelData>(message).Ok());
+        }
         benchmark::DoNotOptimize(answer.Ok());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

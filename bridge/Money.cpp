@@ -9,15 +9,10 @@
 
 namespace Tarvolim::Ondrith::Common {
 
-namespace {
-// 2^63: the first whole count a signed 64-bit integer cannot hold.
-constexpr double ENTRIES_LIMIT = 9223372036854775808.0;
-} // namespace
-
 bool IsMoneyAmount(double amount, double entriesPerUnit)
 {
     const double entries = amount * entriesPerUnit;
-    return std::isfinite(amount) && std::isfinite(entries) && std::fabs(entries) < ENTRIES_LIMIT;
+    return std::isfinite(amount) && std::isfinite(entries) && std::fabs(entries) <= MAX_HELD_ENTRIES;
 }
 
 Engine::Result<void> CheckMoney(std::initializer_list<std::pair<std::string_view, double>> amounts,

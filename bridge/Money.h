@@ -14,8 +14,13 @@ namespace Tarvolim::Ondrith::Common {
 inline constexpr double IN_ENTRIES = 1.0;
 inline constexpr double IN_SERVER_MONEY = 100.0;
 
-// A money amount as an answer may carry it: a finite number whose whole entries
-// (amount × entriesPerUnit) fit a signed 64-bit count. Anything else makes the answer unreadable.
+// The most entries a player could hold, win or be given: ten trillion (a hundred billion in the
+// cashier's money). An amount past it is out of range wherever it is read.
+inline constexpr double MAX_HELD_ENTRIES = 1e13;
+
+// A money amount as an answer may carry it: a finite number whose entries (amount ×
+// entriesPerUnit) are at most MAX_HELD_ENTRIES either side of 0. Anything else makes the answer
+// unreadable.
 bool IsMoneyAmount(double amount, double entriesPerUnit = IN_ENTRIES);
 
 // The amounts of one answer, each with the name of its field: an error that names the first

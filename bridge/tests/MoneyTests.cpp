@@ -9,11 +9,10 @@ using namespace Tarvolim::Ondrith::Common;
 
 namespace {
 
-// The largest double below 2^63, and the largest whose hundredfold is.
+// The largest double below 2^63.
 constexpr double LARGEST_ENTRIES = 9223372036854774784.0;
-constexpr double LARGEST_SERVER_MONEY = 92233720368547744.0;
 
-TEST(MoneyAmount, AFiniteAmountWhoseWholeEntriesFitSixtyFourBitsIsReadable)
+TEST(MoneyAmount, AFiniteAmountOfAtMostTheEntriesAPlayerCouldHoldIsReadable)
 {
     struct Case {
         double amount;
@@ -24,13 +23,15 @@ TEST(MoneyAmount, AFiniteAmountWhoseWholeEntriesFitSixtyFourBitsIsReadable)
         {0.0, IN_ENTRIES, true},
         {0.01, IN_ENTRIES, true},
         {-25.5, IN_ENTRIES, true},
-        {1e15, IN_ENTRIES, true},
-        {LARGEST_ENTRIES, IN_ENTRIES, true},
-        {-LARGEST_ENTRIES, IN_ENTRIES, true},
+        {MAX_HELD_ENTRIES, IN_ENTRIES, true},
+        {-MAX_HELD_ENTRIES, IN_ENTRIES, true},
+        {MAX_HELD_ENTRIES + 0.01, IN_ENTRIES, false},
+        {-MAX_HELD_ENTRIES - 0.01, IN_ENTRIES, false},
+        {1e15, IN_ENTRIES, false},
         {9223372036854775808.0, IN_ENTRIES, false},
-        {-9223372036854775808.0, IN_ENTRIES, false},
         {1e308, IN_ENTRIES, false},
-        {LARGEST_SERVER_MONEY, IN_SERVER_MONEY, true},
+        {1e11, IN_SERVER_MONEY, true},
+        {1e11 + 0.01, IN_SERVER_MONEY, false},
         {92233720368547760.0, IN_SERVER_MONEY, false},
         {1e308, IN_SERVER_MONEY, false},
         {std::numeric_limits<double>::infinity(), IN_ENTRIES, false},

@@ -11,6 +11,9 @@
 //
 // Field types: bool, integers, float, double, std::string, enums, JsonValue (any value),
 // std::optional<T> (empty when the key is absent or null), std::vector<T> and nested models.
+// Engine::Lenient<T> is a field the program only carries (it neither shows, stakes, counts down
+// nor computes with it): a value that does not fit T leaves T's default and a logged warning,
+// and the rest of the text is read on. Give T the widest form the field's values take.
 // An enum is written as its number, or as its member name when the options ask for names and
 // the enum declares them with a function found by argument-dependent lookup:
 //
@@ -56,7 +59,30 @@ struct JsonWriteOptions {
     JsonEnums enums = JsonEnums::Numbers;
 };
 
+// A field the program only carries; see above.
+template <class T>
+struct Lenient {
+    using value_type = T;
+    T value{};
+
+    Lenient() = default;
+    Lenient(T initial) : value(std::move(initial)) {}
+    Lenient& operator=(T other)
+    {
+        value = std::move(other);
+        return *this;
+    }
+    operator const T&() const { return value; }
+    bool operator==(const Lenient&) const = default;
+};
+
 namespace JsonDetail {
+
+template <class T> struct IsLenient : std::false_type {};
+template <class T> struct IsLenient<Lenient<T>> : std::true_type {};
+
+// Logs that the carried field at `path` was read as its default.
+void WarnLenient(std::string_view path, std::string_view why);
 
 struct FieldProbe {
     template <class T>
@@ -291,6 +317,15 @@ Result<void> ReadValue(const JsonValue& value, T& out, ReadContext& context)
     if constexpr (std::is_same_v<T, JsonValue>) {
         out = value;
         return {};
+    } else if constexpr (IsLenient<T>::value) {
+        typename T::value_type inner = out.value;
+        if (auto read = ReadValue(value, inner, context); !read) {
+            // The field keeps the default it holds.
+            WarnLenient(context.path, read.ErrorMessage());
+            return {};
+        }
+        out.value = std::move(inner);
+        return {};
     } else if constexpr (IsOptional<T>::value) {
         if (value.IsNull()) {
             out.reset();
@@ -358,6 +393,8 @@ JsonValue WriteValue(const T& value, const JsonWriteOptions& options)
 {
     if constexpr (std::is_same_v<T, JsonValue>) {
         return value;
+    } else if constexpr (IsLenient<T>::value) {
+        return WriteValue(value.value, options);
     } else if constexpr (IsOptional<T>::value) {
         return value ? WriteValue(*value, options) : JsonValue();
     } else if constexpr (Model<T>) {

@@ -1,5 +1,7 @@
 #include "engine/json/JsonValue.h"
 
+#include "engine/core/Log.h"
+#include "engine/json/Json.h"
 #include "engine/json/Number.h"
 
 #include <nlohmann/json.hpp>
@@ -397,6 +399,12 @@ std::string JsonValue::Dump() const
     std::string out;
     DumpValue(*this, out);
     return out;
+}
+
+void JsonDetail::WarnLenient(std::string_view path, std::string_view why)
+{
+    Log::Warning("{}: a carried value that does not fit its field, read as its default: {}",
+                 path.empty() ? std::string_view("JSON") : path, why);
 }
 
 } // namespace Engine

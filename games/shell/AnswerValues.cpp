@@ -25,6 +25,13 @@ Engine::Result<void> CheckAmounts(std::initializer_list<std::pair<std::string_vi
     return checks.Outcome();
 }
 
+Engine::Result<void> CheckBalances(std::initializer_list<std::pair<std::string_view, double>> balances)
+{
+    Ondrith::Common::ValueChecks checks;
+    for (const auto& [name, balance] : balances) checks.Balance(name, balance);
+    return checks.Outcome();
+}
+
 Engine::Result<void> CheckCount(std::string_view name, std::int64_t count, std::int64_t most)
 {
     return Ondrith::Common::ValueChecks().Count(name, count, 0, most).Outcome();
@@ -40,7 +47,9 @@ Engine::Result<void> CheckIndex(std::string_view name, std::int64_t index, std::
 
 Engine::Result<void> CheckMultiplier(std::string_view name, double multiplier, double least)
 {
-    if (!std::isfinite(multiplier) || multiplier < least || multiplier > MAX_MULTIPLIER) {
+    using Ondrith::Common::ServerValueKind;
+    if (Ondrith::Common::FaultOf(ServerValueKind::Multiplier, multiplier) != Ondrith::Common::ValueFault::None ||
+        multiplier < least) {
         return Engine::MakeError(Named(name) + Engine::FormatInvariant(multiplier) + " is outside " +
                                  Engine::FormatInvariant(least) + " to " + Engine::FormatInvariant(MAX_MULTIPLIER));
     }

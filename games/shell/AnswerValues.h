@@ -1,12 +1,13 @@
 #pragma once
 
-// The ranges of the values a game's backend answers with, one rule per kind of value, so that
-// every reader of every game kind refuses the same values. A reader checks each value it
+// The checks of the values a game's backend answers with, by their kinds and ranges
+// (bridge/ValueKinds.h), so that every reader of every game kind refuses the same values. A reader checks each value it
 // shows, stakes, counts down or computes with where it reads it; a value outside its range
 // makes the answer (or the part of it the value belongs to) unusable, as one that cannot be
 // read, and the error names the field and the value.
 
 #include "bridge/OutsideValues.h"
+#include "bridge/ValueKinds.h"
 #include "engine/core/Result.h"
 #include "engine/json/JsonValue.h"
 
@@ -19,20 +20,24 @@
 namespace Tarvolim::Shell {
 
 // The most free spins (or free rounds) one answer may give, and the most a game may hold.
-inline constexpr std::int64_t MAX_FREE_SPINS = 10'000;
+using Ondrith::Common::MAX_FREE_SPINS;
 // The largest multiplier an answer may carry (win, bet or pay multiplier).
-inline constexpr double MAX_MULTIPLIER = 10'000.0;
+using Ondrith::Common::MAX_MULTIPLIER;
 // The jackpots a win may name, levels 1 to JACKPOT_LEVELS.
 inline constexpr int JACKPOT_LEVELS = 4;
 // The most cells a reel strip of a start-up answer may hold.
 inline constexpr std::size_t MAX_STRIP_CELLS = 10'000;
 // The last instant an answer may name, in seconds since 1970: the end of the year 9999.
-inline constexpr std::int64_t MAX_INSTANT = Ondrith::Common::MAX_INSTANT_SECONDS;
+using Ondrith::Common::MAX_INSTANT_SECONDS;
 
-// Money a game shows, credits or compares with a stake (balances, wins, rewards, pays), in
-// entries: a money amount (Ondrith::Common::IsMoneyAmount) and never below 0. An error names
-// the first amount that is not.
+// Money a game shows, credits or compares with a stake (wins, rewards, pays), in entries: a
+// money amount (Ondrith::Common::IsMoneyAmount) and never below 0. An error names the first
+// amount that is not.
 Engine::Result<void> CheckAmounts(std::initializer_list<std::pair<std::string_view, double>> amounts);
+
+// The player's balances, in entries: money amounts; one below 0 is taken, and the game shows
+// it as 0 (its player money stores 0 for it).
+Engine::Result<void> CheckBalances(std::initializer_list<std::pair<std::string_view, double>> balances);
 
 // A count (free spins, steps, hits): a whole number from 0 to `most`.
 Engine::Result<void> CheckCount(std::string_view name, std::int64_t count, std::int64_t most);
@@ -63,7 +68,7 @@ Engine::Result<void> RequireNumbers(const Engine::JsonValue& object, std::initia
 Engine::Result<void> CheckJackpotWin(int level, double value);
 
 // An instant (a jackpot's activation time, the server's clock), in seconds since 1970: 0 to
-// MAX_INSTANT, so that the difference of two never overflows.
+// MAX_INSTANT_SECONDS, so that the difference of two never overflows.
 Engine::Result<void> CheckInstants(std::initializer_list<std::pair<std::string_view, std::int64_t>> instants);
 
 // A list of whole numbers as JSON numbers (never as texts, which the generic reader would

@@ -43,7 +43,7 @@ const std::string CASHIER = "CanvasPopupsFront/BuyMoneyPopup(Clone)/Image_Panel/
 constexpr std::int64_t NOW = 1'767'225'600;
 
 // A user record of 60.00 and a win balance of 20.00 (the stand-in holds 50.00 and 12.50), its
-// field `field` written as `value`.
+// field `field` written as `value` (added when the record has no such field).
 std::string UserRecord(const std::string& field, const std::string& value)
 {
     std::vector<std::pair<std::string, std::string>> fields = {
@@ -53,11 +53,16 @@ std::string UserRecord(const std::string& field, const std::string& value)
         {"time_now", std::to_string(NOW)},
         {"last_wheel_bet", std::to_string(NOW - 3600)},
     };
-    std::string user;
+    bool replaced = false;
     for (auto& [key, text] : fields) {
-        if (key == field) text = value;
-        user += (user.empty() ? "\"" : ",\"") + key + "\":" + text;
+        if (key == field) {
+            text = value;
+            replaced = true;
+        }
     }
+    if (!replaced) fields.emplace_back(field, value);
+    std::string user;
+    for (const auto& [key, text] : fields) user += (user.empty() ? "\"" : ",\"") + key + "\":" + text;
     return R"({"status":true,"message":"","user":{)" + user + "}}";
 }
 
@@ -77,11 +82,13 @@ std::string Wheel(const std::string& position, const std::string& value)
     return R"({"status":"success","result":{"wheel":[)" + sectors + "]}}";
 }
 
-// One message written with `createdAt` and `type`.
-std::string Messages(const std::string& createdAt, const std::string& type)
+// One message written with `createdAt` and `type` (and `id`), then the messages `more`.
+std::string Messages(const std::string& createdAt, const std::string& type, const std::string& id = "7",
+                     const std::string& more = "")
 {
-    return R"({"status":"success","result":[{"id":7,"created_by":1,"created_by_name":"Operator","created_at":)" +
-           createdAt + R"(,"message":"Hello","type":)" + type + "}]}";
+    return R"({"status":"success","result":[{"id":)" + id +
+           R"(,"created_by":1,"created_by_name":"Operator","created_at":)" + createdAt +
+           R"(,"message":"Hello","type":)" + type + "}" + more + "]}";
 }
 
 std::string Transfer(const std::string& balance, const std::string& winBalance)
@@ -187,18 +194,23 @@ std::vector<Row> Rows()
     const auto unreadUser = [](const char* why) {
         return std::string("/users/find/1001: the answer could not be read: ") + why;
     };
+    const auto messageLeftOut = [](const char* why) {
+        return std::string("/messages: message 0 left out, it could not be read: ") + why;
+    };
     const auto unreadJackpots = [](const char* why) {
         return std::string("/users/jackpots: the answer could not be read: ") + why;
     };
     std::vector<Row> rows = {
-        // The user record's balances: money not below zero whose entries fit 64 bits.
-        {"balance", "negative", Ask::WalletRefresh, user, "", UserRecord("balance", "-50"), balances, kept,
-         unreadUser("balance -50.0 is below zero")},
+        // The user record's balances: money amounts up to the most a player could hold, one
+        // below zero taken and shown as 0.
+        {"balance", "negative", Ask::WalletRefresh, user, "", UserRecord("balance", "-50"), balances, "0 20.00", taken},
         {"balance", "zero", Ask::WalletRefresh, user, "", UserRecord("balance", "0"), balances, "0 20.00", taken},
         {"balance", "a cent", Ask::WalletRefresh, user, "", UserRecord("balance", "0.01"), balances, "1 20.00", taken},
-        {"balance", "at its bound", Ask::WalletRefresh, user, "", UserRecord("balance", "92233720368547744"), balances,
-         "9223372036854774784 20.00", taken},
-        {"balance", "past its bound", Ask::WalletRefresh, user, "", UserRecord("balance", "92233720368547760"),
+        {"balance", "at its bound", Ask::WalletRefresh, user, "", UserRecord("balance", "100000000000"), balances,
+         "10000000000000 20.00", taken},
+        {"balance", "past its bound", Ask::WalletRefresh, user, "", UserRecord("balance", "100000000000.01"), balances,
+         kept, unreadUser("balance 100000000000.01 is not a money amount")},
+        {"balance", "past 64 bits of entries", Ask::WalletRefresh, user, "", UserRecord("balance", "92233720368547760"),
          balances, kept, unreadUser("balance 9.223372036854776e+16 is not a money amount")},
         {"balance", "null", Ask::WalletRefresh, user, "", UserRecord("balance", "null"), balances, kept,
          unreadUser("balance is null")},
@@ -208,8 +220,8 @@ std::vector<Row> Rows()
          "expected a number"},
         {"balance", "1e300", Ask::WalletRefresh, user, "", UserRecord("balance", "1e300"), balances, kept,
          unreadUser("balance 1e+300 is not a money amount")},
-        {"win_balance", "negative", Ask::WalletRefresh, user, "", UserRecord("win_balance", "-12.5"), balances, kept,
-         unreadUser("win_balance -12.5 is below zero")},
+        {"win_balance", "negative", Ask::WalletRefresh, user, "", UserRecord("win_balance", "-12.5"), balances,
+         "6000 0.00", taken},
         {"win_balance", "zero", Ask::WalletRefresh, user, "", UserRecord("win_balance", "0"), balances, "6000 0.00",
          taken},
         {"win_balance", "null", Ask::WalletRefresh, user, "", UserRecord("win_balance", "null"), balances, kept,
@@ -218,6 +230,25 @@ std::vector<Row> Rows()
          balances, "6000 7.25", taken},
         {"win_balance", "1e300", Ask::WalletRefresh, user, "", UserRecord("win_balance", "1e300"), balances, kept,
          unreadUser("win_balance 1e+300 is not a money amount")},
+
+        // The values the lobby only carries: read in their widest forms, one that does not fit
+        // read as its default; the record is taken.
+        {"credit_limit", "2^31", Ask::WalletRefresh, user, "", UserRecord("credit_limit", "2147483648"), balances,
+         "6000 20.00", taken},
+        {"credit_limit", "1.5", Ask::WalletRefresh, user, "", UserRecord("credit_limit", "1.5"), balances, "6000 20.00",
+         taken},
+        {"credit_limit", "a word", Ask::WalletRefresh, user, "", UserRecord("credit_limit", "\"none\""), balances,
+         "6000 20.00", taken},
+        {"created_at", "past 2038", Ask::WalletRefresh, user, "", UserRecord("created_at", "4102444800"), balances,
+         "6000 20.00", taken},
+        {"birthday", "past 2038", Ask::WalletRefresh, user, "", UserRecord("birthday", "4102444800"), balances,
+         "6000 20.00", taken},
+        {"verification_at", "past 2038", Ask::WalletRefresh, user, "", UserRecord("verification_at", "4102444800"),
+         balances, "6000 20.00", taken},
+        {"online", "yes", Ask::WalletRefresh, user, "", UserRecord("online", "\"yes\""), balances, "6000 20.00", taken},
+        {"identity", "1.5", Ask::WalletRefresh, user, "", UserRecord("identity", "1.5"), balances, "6000 20.00", taken},
+        {"rules", "an object", Ask::WalletRefresh, user, "", UserRecord("rules", "{\"a\":1}"), balances, "6000 20.00",
+         taken},
 
         // The server's time and the last wheel turn: instants from 1970 to 9999. The wheel waits
         // 24 hours from the last turn, never longer.
@@ -257,8 +288,10 @@ std::vector<Row> Rows()
         {"current_value", "negative", Ask::WalletRefresh, jackpots, "", Jackpots("-1"), jackpot, "125.50",
          unreadJackpots("current_value -1.0 is below zero")},
         {"current_value", "zero", Ask::WalletRefresh, jackpots, "", Jackpots("0"), jackpot, "0.00", taken},
-        {"current_value", "1e15", Ask::WalletRefresh, jackpots, "", Jackpots("1e15"), jackpot, "1000000000000000.00",
-         taken},
+        {"current_value", "at the most a player holds", Ask::WalletRefresh, jackpots, "", Jackpots("100000000000"),
+         jackpot, "100000000000.00", taken},
+        {"current_value", "1e15", Ask::WalletRefresh, jackpots, "", Jackpots("1e15"), jackpot, "125.50",
+         unreadJackpots("current_value 1e+15 is not a money amount")},
         {"current_value", "1e20", Ask::WalletRefresh, jackpots, "", Jackpots("1e20"), jackpot, "125.50",
          unreadJackpots("current_value 1e+20 is not a money amount")},
         {"current_value", "null", Ask::WalletRefresh, jackpots, "", Jackpots("null"), jackpot, "125.50",
@@ -301,23 +334,32 @@ std::vector<Row> Rows()
         {"wheel position", "past the wheel", Ask::WalletRefresh, wheel, "", Wheel("25", "5"), FirstSector, "1: 500",
          "/users/wheel: the answer could not be read: position 25 is outside 1 to 24"},
 
-        // A message's time (shown as its date) and kind.
+        // A message's time (shown as its date) and kind: a message with one out of range is left
+        // out, the others are shown.
         {"message created_at", "negative", Ask::WalletRefresh, messages, "", Messages("-1", "0"), FirstMessage,
-         "1 at 1766800000 type 1",
-         "/messages: the answer could not be read: created_at -1 is not a time from 1970 to 9999"},
+         "no messages", messageLeftOut("created_at -1 is not a time from 1970 to 9999")},
         {"message created_at", "zero", Ask::WalletRefresh, messages, "", Messages("0", "0"), FirstMessage,
          "7 at 0 type 0", taken},
         {"message created_at", "10^15", Ask::WalletRefresh, messages, "", Messages("1000000000000000", "0"),
-         FirstMessage, "1 at 1766800000 type 1",
-         "/messages: the answer could not be read: created_at 1000000000000000 is not a time from 1970 to 9999"},
+         FirstMessage, "no messages", messageLeftOut("created_at 1000000000000000 is not a time from 1970 to 9999")},
         {"message created_at", "null", Ask::WalletRefresh, messages, "", Messages("null", "0"), FirstMessage,
-         "1 at 1766800000 type 1", "/messages: the answer could not be read: created_at is null"},
+         "no messages", messageLeftOut("created_at is null")},
         {"message created_at", "a number as text", Ask::WalletRefresh, messages, "", Messages("\"1767225600\"", "0"),
          FirstMessage, "7 at 1767225600 type 0", taken},
         {"message type", "past its kinds", Ask::WalletRefresh, messages, "", Messages("0", "2"), FirstMessage,
-         "1 at 1766800000 type 1", "/messages: the answer could not be read: type 2 is outside 0 to 1"},
-        {"message type", "null", Ask::WalletRefresh, messages, "", Messages("0", "null"), FirstMessage,
-         "1 at 1766800000 type 1", "/messages: the answer could not be read: type is null"},
+         "no messages", messageLeftOut("type 2 is outside 0 to 1")},
+        {"message type", "null", Ask::WalletRefresh, messages, "", Messages("0", "null"), FirstMessage, "no messages",
+         messageLeftOut("type is null")},
+        {"message id", "2^53+1", Ask::WalletRefresh, messages, "", Messages("0", "0", "9007199254740993"), FirstMessage,
+         "9007199254740993 at 0 type 0", taken},
+        {"message id", "a word", Ask::WalletRefresh, messages, "", Messages("0", "0", "\"seven\""), FirstMessage,
+         "no messages", messageLeftOut("id: expected an integer")},
+        {"message created_by", "1.5", Ask::WalletRefresh, messages, "",
+         R"({"status":"success","result":[{"id":7,"created_by":1.5,"created_at":0,"message":"Hi","type":0}]})",
+         FirstMessage, "7 at 0 type 0", taken},
+        {"one message of two", "unreadable", Ask::WalletRefresh, messages, "",
+         Messages("-1", "0", "7", R"(,{"id":8,"created_by":1,"created_at":5,"message":"Hi","type":0})"), FirstMessage,
+         "8 at 5 type 0", messageLeftOut("created_at -1 is not a time from 1970 to 9999")},
 
         // An answer past the transport's limit for a small answer is no answer: it is said, and
         // what was read last stays.
@@ -342,12 +384,10 @@ std::vector<Row> Rows()
          R"({"status":"success","result":{"PhoneBonus":1e300,"PhoneBonusEnabled":true}})", PhoneBonus, "10.0",
          "/global-config: the answer could not be read: PhoneBonus 1e+300 is not a money amount"},
 
-        // The balances a transfer of the win balance answers: as the user record's. A refused
-        // answer is told as a failed transfer.
-        {"transfer balance", "negative", Ask::Transfer, backend, "winToBalance", Transfer("-50", "0"),
-         [](const Label& label) { return label(INFO_TEXT) + ", " + label(ENTRIES); },
-         std::string(TRANSACTION_FAILED) + ", 5000",
-         "win to balance: the answer could not be read: balance -50.0 is below zero"},
+        // The balances a transfer of the win balance answers: as the user record's, one below
+        // zero booked and shown as 0. A refused answer is told as a failed transfer.
+        {"transfer balance", "negative", Ask::Transfer, backend, "winToBalance", Transfer("-50", "0"), BalancesShown,
+         "0 0.00", taken},
         {"transfer balance", "zero", Ask::Transfer, backend, "winToBalance", Transfer("0", "0"), BalancesShown,
          "0 0.00", taken},
         {"transfer balance", "null", Ask::Transfer, backend, "winToBalance", Transfer("null", "0"),
@@ -360,9 +400,7 @@ std::vector<Row> Rows()
          std::string(TRANSACTION_FAILED) + ", 5000",
          "win to balance: the answer could not be read: balance 1e+300 is not a money amount"},
         {"transfer win_balance", "negative", Ask::Transfer, backend, "winToBalance", Transfer("62.5", "-1"),
-         [](const Label& label) { return label(INFO_TEXT) + ", " + label(WIN); },
-         std::string(TRANSACTION_FAILED) + ", 12.50",
-         "win to balance: the answer could not be read: win_balance -1.0 is below zero"},
+         BalancesShown, "6250 0.00", taken},
 
         // The sector the wheel stops at.
         {"wheel reward position",
@@ -469,5 +507,34 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LobbyValues, ::testing::ValuesIn(Rows()), RowName);
+
+} // namespace
+
+namespace {
+
+class LobbySignIn : public StandinSessionTest {};
+
+// A server that books the player below zero: the lobby signs in and shows the balance as 0,
+// and does not ask for the record again and again.
+TEST_F(LobbySignIn, AUserRecordBelowZeroSignsInAndShowsZero)
+{
+    Standin::Fault fault;
+    fault.kind = Standin::FaultKind::ReplaceAnswer;
+    fault.path = "/mobile/v1/users/find";
+    fault.body = UserRecord("balance", "-50");
+    Faults().Add(fault);
+    StartSession();
+    WatchTheLog();
+    auto ran = Run(EnterLobbySteps(ADA) + "wait 6\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    const auto shown = [this](const char* path) {
+        auto text = session->GetEngine().Ui().ReadText(path);
+        return text ? text.Value() : "<" + text.ErrorMessage() + ">";
+    };
+    EXPECT_EQ(shown(ENTRIES) + " " + shown(WIN), "0 20.00");
+    EXPECT_EQ(Player().LocalPlayer().balance, 0.0);
+    const std::string logged = LoggedProblems();
+    EXPECT_EQ(logged.find("could not be read"), std::string::npos) << logged;
+}
 
 } // namespace

@@ -1,5 +1,6 @@
 // Money from the servers' answers to the labels the player reads: every amount an answer may
 // carry shows exactly on a payline game's HUD and one beyond that is an unreadable answer; a
+// balance below zero opens the game and shows 0; a
 // bet whose answer is lost or cannot be used is followed by the balances the server holds (also
 // a keno round's, within a second); a
 // user record that cannot be read at sign-in is asked for again, and the lobby never shows it
@@ -9,6 +10,7 @@
 #include "ResettingProxy.h"
 #include "SlotGameTest.h"
 
+#include "bridge/Money.h"
 #include "engine/json/Number.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -32,8 +34,8 @@ namespace {
 
 namespace Cascade = Tarvolim::Cascade;
 
-// The largest amount whose whole entries fit 64 bits: the double just below 2^63.
-constexpr double LARGEST = 9223372036854774784.0;
+// The most entries a player could hold.
+constexpr double LARGEST = Tarvolim::Ondrith::Common::MAX_HELD_ENTRIES;
 
 constexpr const char* BALANCE = "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue";
 constexpr const char* WIN_TEXT = "Panel_Bottom/LinesBlock/Image_Win/Text_WinVaue";
@@ -150,8 +152,8 @@ TEST_P(EveryPaylineKind, ShowsEveryAmountAnAnswerMayCarryExactly)
     const Row rows[] = {
         {1e7 + 0.01, "10000000", "10000000.01"},
         {16777217.0, "16777217", "16777217.00"},
-        {1e15, "1000000000000000", "1000000000000000.00"},
-        {LARGEST, "9223372036854774784", "9223372036854774784.00"},
+        {1e12 + 0.01, "1000000000000", "1000000000000.01"},
+        {LARGEST, "10000000000000", "10000000000000.00"},
         {0.01, "0", "0.01"},
     };
     for (const Row& row : rows) {
@@ -164,14 +166,14 @@ TEST_P(EveryPaylineKind, ShowsEveryAmountAnAnswerMayCarryExactly)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryPaylineKind, testing::ValuesIn(KINDS));
 
-TEST_F(PaylineMoney, AResultWithAnAmountBeyondSixtyFourBitEntriesIsRefusedAsUnreadable)
+TEST_F(PaylineMoney, AResultWithAnAmountPastAnyAPlayerCouldHoldIsRefusedAsUnreadable)
 {
     ASSERT_NO_FATAL_FAILURE(Open(KINDS[0]));
-    ScriptAmount(1e15);
+    ScriptAmount(1e12);
     ASSERT_TRUE(Spin()) << TraceText();
-    ExpectShown("1000000000000000", "1000000000000000", "1000000000000000.00");
+    ExpectShown("1000000000000", "1000000000000", "1000000000000.00");
     std::int64_t balance = StoredBalances(ADA).first;
-    for (double amount : {9223372036854775808.0, 1e308}) {
+    for (double amount : {LARGEST + 1.0, 1e15, 9223372036854775808.0, 1e308}) {
         SCOPED_TRACE(amount);
         ScriptAmount(amount);
         ASSERT_TRUE(Spin()) << TraceText();
@@ -251,6 +253,19 @@ void SpoilTheNextAnswer(Standin::FaultScript& faults, const std::string& route, 
 void LoseTheNextAnswer(Standin::FaultScript& faults, const std::string& route, const std::string& requestType)
 {
     SpoilTheNextAnswer(faults, route, requestType, Standin::FaultKind::LoseAnswer, "");
+}
+
+// A server that books the player below zero: the game opens and shows the balance as 0, from its
+// first userInfo answer and from a bet answer that carries one.
+TEST_F(PaylineMoney, ABalanceBelowZeroOpensTheGameAndShowsZero)
+{
+    SpoilTheNextAnswer(Faults(), KINDS[0].route, "userInfo", Standin::FaultKind::ReplaceAnswer,
+                       R"({"user":{"balance":-1,"win_balance":-0.5}})");
+    ASSERT_NO_FATAL_FAILURE(Open(KINDS[0]));
+    EXPECT_TRUE(FramesUntil([&] { return Label(BALANCE) == "0" && Label(TOTAL_WIN) == "0.00"; }, 600))
+        << Label(BALANCE) << " " << Label(TOTAL_WIN) << "\n"
+        << TraceText();
+    EXPECT_EQ(game->GetPlayerMoney().Money(), 0.0);
 }
 
 TEST_F(PaylineMoney, ABetWhoseAnswerIsLostIsFollowedByTheBalancesTheServerHolds)
@@ -413,8 +428,6 @@ TEST_F(CascadeMoney, APlayBookedWithoutAUsableAnswerIsFollowedByTheBalancesTheSe
          R"({"status":true,"balance":9.3e18,"win_balance":0})"},
         {"an answer that is not JSON", FaultKind::ReplaceAnswer, "<html><body>Bad gateway</body></html>"},
         {"an answer refusing the play", FaultKind::ReplaceAnswer, R"({"status":false})"},
-        {"a balance of -5", FaultKind::ReplaceAnswer,
-         R"({"status":true,"data":{"status":true,"balance":-5,"win_balance":0}})"},
         {"a balance as text", FaultKind::ReplaceAnswer,
          R"({"status":true,"data":{"status":true,"balance":"5","win_balance":0}})"},
     };
@@ -437,7 +450,6 @@ TEST_F(CascadeMoney, AResultWithAValuePastItsRangeIsToldAsAFailedPlayAtTheBalanc
     const SpoiltAnswer answers[] = {
         {"a reward of -500", Standin::FaultKind::ReplaceAnswer, answer(R"("reward":-500)", "")},
         {"a reward of 1e300", Standin::FaultKind::ReplaceAnswer, answer(R"("reward":1e300)", "")},
-        {"a board multiplier of 0", Standin::FaultKind::ReplaceAnswer, answer(R"("reward":0)", R"(,"multiplier":0)")},
     };
     for (const SpoiltAnswer& spoilt : answers) {
         SCOPED_TRACE(spoilt.name);
@@ -498,7 +510,6 @@ TEST_P(KenoMoney, ARoundBookedWithoutAUsableAnswerShowsTheServersBalanceWithinAS
         {"its answer lost", FaultKind::LoseAnswer, ""},
         {"an error status", FaultKind::BookedStatus, ""},
         {"an answer that is not JSON", FaultKind::ReplaceAnswer, "<html><body>Bad gateway</body></html>"},
-        {"a balance of -5", FaultKind::ReplaceAnswer, R"({"ResultJson":{"Status":true,"CurrentBalance":-5}})"},
         {"a balance of null", FaultKind::ReplaceAnswer, R"({"ResultJson":{"Status":true,"CurrentBalance":null}})"},
         {"a draw off the board", FaultKind::ReplaceAnswer,
          R"({"ResultJson":{"Status":true,"CurrentBalance":5,"WinNumbers":[0,81]}})"},
@@ -581,8 +592,7 @@ TEST_F(SignInBalances, AUserRecordWithABalanceBeyondSixtyFourBitEntriesIsUnreada
     SignInWhileTheUserRecordFails(huge);
 }
 
-// A balance the record writes as null, or below zero, is refused as "abc" is: never shown as
-// 0 or as a debt.
+// A balance the record writes as null is refused as "abc" is: never shown as 0.
 class SignInWrongBalances : public SignInBalances, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SignInWrongBalances, AUserRecordWithABalanceOfTheWrongSignOrTypeIsUnreadable)
@@ -596,7 +606,6 @@ TEST_P(SignInWrongBalances, AUserRecordWithABalanceOfTheWrongSignOrTypeIsUnreada
 
 INSTANTIATE_TEST_SUITE_P(Records, SignInWrongBalances,
                          ::testing::Values(R"("balance":null,"win_balance":0)", R"("balance":"abc","win_balance":0)",
-                                           R"("balance":-50,"win_balance":0)", R"("balance":50,"win_balance":-12.5)",
                                            R"("balance":50,"win_balance":null)"));
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/json/tests/TestModels.h"
 
 #include <gtest/gtest.h>
@@ -233,4 +234,59 @@ TEST(JsonModelReader, ReadsTopLevelArraysOfModels)
     ASSERT_TRUE(read.Ok());
     ASSERT_EQ(read->size(), 2u);
     EXPECT_EQ(read.Value()[1].level, 2);
+}
+
+namespace {
+
+struct CarriedFields {
+    Engine::Lenient<std::int64_t> since = 7;
+    Engine::Lenient<double> limit = 1.0;
+    Engine::Lenient<bool> online = true;
+    int id = 0;
+    template <class F>
+    void JsonFields(F& f)
+    {
+        f("since", since);
+        f("limit", limit);
+        f("online", online);
+        f("id", id);
+    }
+};
+
+} // namespace
+
+// A carried field takes what fits it and keeps its default, with a warning, for what does not;
+// the other fields are read as ever.
+TEST(JsonModelReader, ACarriedFieldThatDoesNotFitKeepsItsDefaultAndTheRecordIsRead)
+{
+    struct Case {
+        const char* text;
+        std::int64_t since;
+        double limit;
+        bool online;
+        bool warned;
+    };
+    const Case cases[] = {
+        {R"({"since":4102444800,"limit":2147483648,"online":false,"id":3})", 4102444800, 2147483648.0, false, false},
+        {R"({"since":1,"limit":1.5,"id":3})", 1, 1.5, true, false},
+        {R"({"since":1.5,"id":3})", 7, 1.0, true, true},
+        {R"({"limit":"lots","id":3})", 7, 1.0, true, true},
+        {R"({"online":"yes","id":3})", 7, 1.0, true, true},
+        {R"({"since":[1],"id":3})", 7, 1.0, true, true},
+        {R"({"since":null,"limit":null,"online":null,"id":3})", 7, 1.0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LogCapture capture;
+        auto read = Json::Read<CarriedFields>(c.text);
+        ASSERT_TRUE(read) << read.ErrorMessage();
+        EXPECT_EQ(read->since.value, c.since);
+        EXPECT_EQ(read->limit.value, c.limit);
+        EXPECT_EQ(read->online.value, c.online);
+        EXPECT_EQ(read->id, 3);
+        EXPECT_EQ(capture.Contains("read as its default", LogLevel::Warning), c.warned) << capture.Text();
+    }
+    // A field read strictly still refuses the record.
+    EXPECT_FALSE(Json::Read<CarriedFields>(R"({"since":1.5,"id":"three"})"));
+    EXPECT_NE(Json::Write(CarriedFields{}).find(R"("since":7,)"), std::string::npos) << "written as its value";
 }

@@ -63,13 +63,13 @@ Result<JsonValue> ParseObject(std::string_view text)
     return parsed;
 }
 
-// An amount to show (see Shell::CheckAmounts: a money amount from 0), or nothing for any
-// other value.
-std::optional<double> MoneyOf(const JsonValue* value)
+// A balance (see Shell::CheckBalances: a money amount, below 0 taken and shown as 0), or nothing
+// for any other value.
+std::optional<double> BalanceOf(const JsonValue* value)
 {
     if (!value || !value->IsNumber()) return std::nullopt;
     const double d = value->AsDouble();
-    if (!Shell::CheckAmounts({{"", d}})) return std::nullopt;
+    if (!Shell::CheckBalances({{"", d}})) return std::nullopt;
     return d;
 }
 
@@ -225,7 +225,7 @@ Result<BonusAnswer> ReadBonusAnswer(std::string_view text)
         answer.isBonus = bonus->AsBool();
     }
     if (const JsonValue* win = body.FindIgnoreCase("currentWinBalance"); win && !win->IsNull()) {
-        auto value = MoneyOf(win);
+        auto value = BalanceOf(win);
         if (!value) return Engine::Error{"currentWinBalance is not a money amount"};
         answer.currentWinBalance = *value;
     }
@@ -241,10 +241,10 @@ Result<std::optional<UserBalances>> ReadUserInfoAnswer(std::string_view text)
     if (!user->IsObject()) return Engine::Error{"user is not an object"};
     // Both balances are there: one left out, read as 0, would show what the server does not hold.
     UserBalances balances;
-    auto value = MoneyOf(user->FindIgnoreCase("balance"));
+    auto value = BalanceOf(user->FindIgnoreCase("balance"));
     if (!value) return Engine::Error{"user.balance is not a money amount"};
     balances.balance = *value;
-    value = MoneyOf(user->FindIgnoreCase("win_balance"));
+    value = BalanceOf(user->FindIgnoreCase("win_balance"));
     if (!value) return Engine::Error{"user.win_balance is not a money amount"};
     balances.winBalance = *value;
     return std::optional<UserBalances>{balances};
@@ -308,14 +308,14 @@ Result<ResponceModel> ReadBetAnswer(std::string_view text)
     }
     if (const JsonValue* balance = result->FindIgnoreCase("CurrentBalance"); balance && !balance->IsNull()) {
         auto value = WholeOf<std::int64_t>(*balance);
-        if (!value || *value < 0) return Engine::Error{"CurrentBalance is not a whole number from 0"};
+        if (!value || !BalanceOf(balance)) return Engine::Error{"CurrentBalance is not a whole balance"};
         model.balance = *value;
     } else if (model.status) {
         // Read as 0 it would show the player nothing left while the server holds the money.
         return Engine::Error{"a round the answer accepts has no CurrentBalance"};
     }
     if (const JsonValue* win = result->FindIgnoreCase("CurrentWinBalance"); win && !win->IsNull()) {
-        auto value = MoneyOf(win);
+        auto value = BalanceOf(win);
         if (!value) return Engine::Error{"CurrentWinBalance is not a money amount"};
         model.winBalance = *value;
     }

@@ -1,5 +1,6 @@
 #include "games/keno/framework/NetworkManager.h"
 
+#include "bridge/ValueKinds.h"
 #include "engine/core/Log.h"
 #include "games/shell/PlayerMoney.h"
 
@@ -129,7 +130,8 @@ void NetworkManager::GetUserInfo()
                 OnGameDataLoadFailedHandler();
                 return;
             }
-            Players().SetUserData(Shell::Player{user.Value()->balance, user.Value()->winBalance});
+            Players().SetUserData(Shell::Player{Ondrith::Common::BalanceShown(user.Value()->balance),
+                                                Ondrith::Common::BalanceShown(user.Value()->winBalance)});
             _isUserDataLoaded = true;
             CheckAllDataloaded();
         },

@@ -30,15 +30,27 @@ TEST(AnswerValues, EachKindTakesItsRangeAndRefusesWhatLiesPastIt)
         const char* expected; // "" when taken
     };
     const Row rows[] = {
-        // Money: from 0 to the largest amount whose entries fit 64 bits.
-        {"money 0", Verdict(CheckAmounts({{"curBal", 0.0}})), ""},
-        {"money 0.01", Verdict(CheckAmounts({{"curBal", 0.01}})), ""},
-        {"money 2^63 - 1024", Verdict(CheckAmounts({{"curBal", 9223372036854774784.0}})), ""},
-        {"money -5", Verdict(CheckAmounts({{"curBal", -5.0}})), "curBal -5.0 is below zero"},
-        {"money -0.01", Verdict(CheckAmounts({{"rew", 0.0}, {"curWinBal", -0.01}})), "curWinBal -0.01 is below zero"},
+        // Money won or paid: from 0 to the most entries a player could hold.
+        {"money 0", Verdict(CheckAmounts({{"rew", 0.0}})), ""},
+        {"money 0.01", Verdict(CheckAmounts({{"rew", 0.01}})), ""},
+        {"money at the most held", Verdict(CheckAmounts({{"rew", Tarvolim::Ondrith::Common::MAX_HELD_ENTRIES}})), ""},
+        {"money past the most held", Verdict(CheckAmounts({{"rew", 1e13 + 0.01}})),
+         "rew 10000000000000.01 is not a money amount"},
+        {"money -5", Verdict(CheckAmounts({{"rew", -5.0}})), "rew -5.0 is below zero"},
+        {"money -0.01", Verdict(CheckAmounts({{"rew", 0.0}, {"a pay", -0.01}})), "a pay -0.01 is below zero"},
         {"money 2^63", Verdict(CheckAmounts({{"rew", 9223372036854775808.0}})),
          "rew 9.223372036854776e+18 is not a money amount"},
         {"money 1e300", Verdict(CheckAmounts({{"rew", 1e300}})), "rew 1e+300 is not a money amount"},
+        // Balances: money amounts either side of 0; one below 0 is taken (and shown as 0).
+        {"balance 0", Verdict(CheckBalances({{"curBal", 0.0}})), ""},
+        {"balance -5", Verdict(CheckBalances({{"curBal", -5.0}})), ""},
+        {"balance -0.01", Verdict(CheckBalances({{"curBal", 1.0}, {"curWinBal", -0.01}})), ""},
+        {"balance at the most held", Verdict(CheckBalances({{"curBal", 1e13}})), ""},
+        {"balance past the most held", Verdict(CheckBalances({{"curBal", 1e13 + 0.01}})),
+         "curBal 10000000000000.01 is not a money amount"},
+        {"balance below the least held", Verdict(CheckBalances({{"curBal", -1e13 - 0.01}})),
+         "curBal -10000000000000.01 is not a money amount"},
+        {"balance 1e300", Verdict(CheckBalances({{"curWinBal", 1e300}})), "curWinBal 1e+300 is not a money amount"},
         // Counts: 0 to their bound.
         {"count 0", Verdict(CheckCount("freeSpins", 0, MAX_FREE_SPINS)), ""},
         {"count at its bound", Verdict(CheckCount("freeSpins", MAX_FREE_SPINS, MAX_FREE_SPINS)), ""},
@@ -63,7 +75,7 @@ TEST(AnswerValues, EachKindTakesItsRangeAndRefusesWhatLiesPastIt)
          "multiplier 1e+300 is outside 0.0 to 10000.0"},
         // Instants: 0 to the end of the year 9999.
         {"instant 0", Verdict(CheckInstants({{"current_time", 0}})), ""},
-        {"instant at its bound", Verdict(CheckInstants({{"current_time", MAX_INSTANT}})), ""},
+        {"instant at its bound", Verdict(CheckInstants({{"current_time", MAX_INSTANT_SECONDS}})), ""},
         {"instant 10^12 s", Verdict(CheckInstants({{"current_time", 1'000'000'000'000}})),
          "current_time 1000000000000 is not a time from 1970 to 9999"},
         {"instant -1", Verdict(CheckInstants({{"jackpot_activation_time", -1}})),

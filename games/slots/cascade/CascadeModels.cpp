@@ -39,7 +39,6 @@ Engine::Result<void> ReadMember(const Engine::JsonValue& object, std::string_vie
 
 Engine::Result<void> CheckBoardValues(const ReelsData& board, const std::string& where)
 {
-    if (auto ok = Shell::CheckMultiplier(where + " multiplier", board.multiplier, 1.0); !ok) return ok;
     if (board.lines) {
         for (const Lines& line : *board.lines) {
             if (auto ok = Shell::CheckAmounts({{where + " line reward", static_cast<double>(line.reward)}}); !ok) {
@@ -109,7 +108,7 @@ Engine::Result<PlayerResponseModel> ReadUserInfoAnswer(std::string_view text)
         }
     }
     if (auto money =
-            Shell::CheckAmounts({{"balance", model->user->balance}, {"win_balance", model->user->win_balance}});
+            Shell::CheckBalances({{"balance", model->user->balance}, {"win_balance", model->user->win_balance}});
         !money) {
         return money.GetError();
     }
@@ -177,7 +176,7 @@ Engine::Result<BetResponseModel> ReadBetResponse(std::string_view text)
             !numbers) {
             return numbers.GetError();
         }
-        if (auto money = Shell::CheckAmounts({{"balance", model.balance}, {"win_balance", model.win_balance}});
+        if (auto money = Shell::CheckBalances({{"balance", model.balance}, {"win_balance", model.win_balance}});
             !money) {
             return money.GetError();
         }

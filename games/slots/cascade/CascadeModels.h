@@ -53,7 +53,8 @@ struct ReelsData {
     std::vector<int> additionalReel;
     std::optional<std::vector<Lines>> lines;
     std::vector<ReelsData> respins;
-    int multiplier = 1;
+    // Not read by the client: carried leniently.
+    Engine::Lenient<int> multiplier = 1;
     template <class F>
     void JsonFields(F& f)
     {
@@ -210,7 +211,7 @@ Engine::Result<ComputeData> ReadComputeData(std::string_view text);
 // Whether every board of `data` (the result and its steps) is one the machine can show: six
 // columns of 2 to 4 cells matching their sizes, four top-reel cells and symbol ids below
 // `symbolCount`; and whether its values are in range: the reward and each line's reward money
-// from 0, each board's multiplier 1 to Shell::MAX_MULTIPLIER, the free spins a count to
+// from 0 (a board's own multiplier is not read), the free spins a count to
 // Shell::MAX_FREE_SPINS and their multiplier 0 to Shell::MAX_MULTIPLIER. The error names the
 // first fault.
 Engine::Result<void> ValidateBoard(const ComputeData& data, int symbolCount);

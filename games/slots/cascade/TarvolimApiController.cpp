@@ -87,7 +87,9 @@ void TarvolimApiController::GetUserInfoSuccessfulResponse(const std::string& tex
         OnGameDataLoadFailedHandler();
         return;
     }
-    Players().SetUserData(Shell::Player{user->balance, user->win_balance});
+    // A balance below 0 is shown as 0.
+    Players().SetUserData(
+        Shell::Player{Ondrith::Common::BalanceShown(user->balance), Ondrith::Common::BalanceShown(user->win_balance)});
     GetInitialMatrix();
 }
 

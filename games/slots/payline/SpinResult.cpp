@@ -255,10 +255,11 @@ Engine::Result<void> ValidateSpinResult(const SpinResultData& result, const std:
                 fmt::format("stop index {} of reel {} is outside its strip (length {})", stop, reel, strips[reel].size()));
         }
     }
-    if (auto money = Shell::CheckAmounts(
-            {{"rew", result.totalReward}, {"curBal", result.currentBalance}, {"curWinBal", result.currentWinBalance}});
-        !money) {
-        return money;
+    if (auto money = Shell::CheckAmounts({{"rew", result.totalReward}}); !money) return money;
+    if (auto balances =
+            Shell::CheckBalances({{"curBal", result.currentBalance}, {"curWinBal", result.currentWinBalance}});
+        !balances) {
+        return balances;
     }
     if (result.winLines.size() > static_cast<std::size_t>(def.lineCount)) {
         return Engine::MakeError(fmt::format("{} win lines for {} lines", result.winLines.size(), def.lineCount));

@@ -64,7 +64,7 @@ Engine::Result<PlayerResponseUser> ReadUserInfo(const std::string& text)
         return numbers.GetError();
     }
     const PlayerResponseUser& user = *model->user;
-    if (auto money = Shell::CheckAmounts({{"balance", user.balance}, {"win_balance", user.win_balance}}); !money) {
+    if (auto money = Shell::CheckBalances({{"balance", user.balance}, {"win_balance", user.win_balance}}); !money) {
         return money.GetError();
     }
     return user;
@@ -113,7 +113,9 @@ void TarvolimApiController::GetUserInfoSuccessfulResponse(const std::string& tex
         OnGameDataLoadFailedHandler();
         return;
     }
-    Players().SetUserData(Shell::Player{user->balance, user->win_balance});
+    // A balance below 0 is shown as 0.
+    Players().SetUserData(
+        Shell::Player{Ondrith::Common::BalanceShown(user->balance), Ondrith::Common::BalanceShown(user->win_balance)});
     GetInitialMatrix();
 }
 
@@ -301,10 +303,10 @@ bool TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
     auto read = numbers ? Engine::Json::FromValue<BetResponseModel>(outcomeJson.Value())
                         : Engine::Result<BetResponseModel>(numbers.GetError());
     if (read) {
-        // A negative balance is no amount to show: the last known ones stay (below).
+        // A balance below 0 is taken and shown as 0 (the player money stores 0 for it).
         const BetResponseModel& outcome = read.Value();
         const JackpotResponse jackpot = outcome.jackpot_won_resp.value_or(JackpotResponse{});
-        if (auto money = CheckMoney(
+        if (auto money = Shell::CheckBalances(
                 {{"balance", outcome.balance.value_or(0.0)}, {"win_balance", outcome.win_balance.value_or(0.0)}});
             !money) {
             read = money.GetError();
@@ -333,7 +335,7 @@ bool TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
     }
     if (callback) callback(true);
     if (!_machine->FreeSpin()) {
-        if (bet.balance && bet.win_balance && *bet.balance >= 0.0 && *bet.win_balance >= 0.0) {
+        if (bet.balance && bet.win_balance) {
             _money->SetMoney(*bet.balance, *bet.win_balance);
         } else {
             // Read as 0 it would leave the player unable to spin while the server holds the money.

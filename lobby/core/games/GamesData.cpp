@@ -23,21 +23,23 @@ namespace {
 // A bundle's info file names its file, code and hash; a longer one is not read whole.
 constexpr std::size_t MAX_BUNDLE_INFO_BYTES = 64 * 1024;
 
+// One game of the list. The fields the lobby only carries (to the game or nowhere) are read
+// leniently: a value that does not fit leaves the default, and the game is kept.
 struct GameModelData {
     int id = 0;
     std::string unique_code;
-    std::string provider_name;
-    int provider_id = 0;
+    Engine::Lenient<std::string> provider_name;
+    Engine::Lenient<int> provider_id = 0;
     std::string name;
-    int rtp = 0;
-    std::vector<int> rtp_available;
+    Engine::Lenient<int> rtp = 0;
+    Engine::Lenient<std::vector<int>> rtp_available;
     std::string category;
-    std::string icon;
+    Engine::Lenient<std::string> icon;
     bool enabled = false;
-    std::string age_range;
-    int gender_preference = 0;
-    std::string background_color;
-    std::string version;
+    Engine::Lenient<std::string> age_range;
+    Engine::Lenient<int> gender_preference = 0;
+    Engine::Lenient<std::string> background_color;
+    Engine::Lenient<std::string> version;
     std::vector<GameFilesModelData> files;
 
     template <class Fields>
@@ -61,9 +63,10 @@ struct GameModelData {
     }
 };
 
+// The games, each read on its own: one that cannot be read is left out.
 struct GetGamesRequestResponseData {
     std::string status;
-    std::vector<GameModelData> result;
+    std::vector<Engine::JsonValue> result;
 
     template <class Fields>
     void JsonFields(Fields& f)
@@ -118,7 +121,14 @@ Engine::Result<std::vector<DBMiniGame>> ParseGamesListReply(std::string_view bod
     if (!reply) return reply.GetError();
     std::vector<DBMiniGame> out;
     out.reserve(reply.Value().result.size());
-    for (const GameModelData& game : reply.Value().result) {
+    const std::vector<Engine::JsonValue>& games = reply.Value().result;
+    for (std::size_t index = 0; index < games.size(); ++index) {
+        auto read = Engine::Json::FromValue<GameModelData>(games[index]);
+        if (!read) {
+            Engine::Log::Error("games list: game {} left out, it could not be read: {}", index, read.ErrorMessage());
+            continue;
+        }
+        const GameModelData& game = read.Value();
         DBMiniGame entry;
         entry.Id = std::to_string(game.id);
         entry.Category = game.category;

@@ -314,9 +314,7 @@ void GamesManager::UpdateJackpot(const Common::OptionalPayload& payload)
     }
     const double seconds = static_cast<double>(*activation) - static_cast<double>(*now);
     if (seconds <= 0) return;
-    if (const auto checked =
-            Common::ValueChecks().Duration("the countdown", seconds, Common::MAX_COUNTDOWN_SECONDS).Outcome();
-        !checked) {
+    if (const auto checked = Common::ValueChecks().Countdown("the countdown", seconds).Outcome(); !checked) {
         Engine::Log::Error("UpdateJackpot: {}; no countdown shown", checked.ErrorMessage());
         return;
     }

@@ -22,11 +22,11 @@ struct Player {
     std::string phone_number;
     std::string gender;
     std::string address;
-    int birthday = 0;
+    std::int64_t birthday = 0;
     // Sent back in the logout form and the backend requests.
-    int created_at = 0;
-    int verification_at = 0;
-    int credit_limit = 0;
+    std::int64_t created_at = 0;
+    std::int64_t verification_at = 0;
+    double credit_limit = 0.0;
     bool online = false;
     // The playable balance; the lobby shows it times 100 as entries.
     double balance = 0.0;
@@ -78,8 +78,8 @@ struct Wheel {
 
 // An operator message: an inbox entry or a text for the marquee line.
 struct NotificationModel {
-    int id = 0;
-    int created_by = 0;
+    std::int64_t id = 0;
+    std::int64_t created_by = 0;
     std::string created_by_name;
     std::int64_t created_at = 0;
     // In the lobby's rich-text markup.

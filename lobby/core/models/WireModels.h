@@ -5,7 +5,8 @@
 //
 // A value the lobby shows, counts down or computes with is an optional engaged with its default:
 // a missing key keeps the default, a null empties it, and the reader's range check
-// (bridge/OutsideValues.h) refuses the answer then.
+// (bridge/OutsideValues.h) refuses the answer then. A value it only carries is an
+// Engine::Lenient of its widest form: one that does not fit leaves its default.
 
 #include "lobby/core/Enumerators.h"
 
@@ -80,22 +81,24 @@ struct LoginRequestResponseData {
 };
 
 struct UserModelData {
-    std::int64_t identity = 0;
-    std::int64_t manager_id = 0;
-    std::vector<std::string> rules;
-    std::string manager_login;
+    // Carried, never shown, staked, counted down or computed with: read in their widest forms
+    // (a time in 64-bit seconds), a value that does not fit leaving the default.
+    Engine::Lenient<std::int64_t> identity = 0;
+    Engine::Lenient<std::int64_t> manager_id = 0;
+    Engine::Lenient<std::vector<std::string>> rules;
+    Engine::Lenient<std::string> manager_login;
     std::string email;
     std::string login;
     std::string first_name;
-    std::string parent_name;
+    Engine::Lenient<std::string> parent_name;
     std::string phone_number;
-    std::string gender;
-    std::string address;
-    int birthday = 0;
-    int created_at = 0;
-    int verification_at = 0;
-    int credit_limit = 0;
-    bool online = false;
+    Engine::Lenient<std::string> gender;
+    Engine::Lenient<std::string> address;
+    Engine::Lenient<std::int64_t> birthday = 0;
+    Engine::Lenient<std::int64_t> created_at = 0;
+    Engine::Lenient<std::int64_t> verification_at = 0;
+    Engine::Lenient<double> credit_limit = 0.0;
+    Engine::Lenient<bool> online = false;
     std::optional<double> balance = 0.0;
     std::optional<double> win_balance = 0.0;
     bool is_wheel_available = false;
@@ -181,8 +184,8 @@ struct WheelRequestResponseData {
 };
 
 struct NotificationModelData {
-    int id = 0;
-    int created_by = 0;
+    std::int64_t id = 0;
+    Engine::Lenient<std::int64_t> created_by = 0;
     std::string created_by_name;
     std::optional<std::int64_t> created_at = 0;
     std::string message;
@@ -195,9 +198,10 @@ struct NotificationModelData {
     }
 };
 
+// The messages, each read on its own (NotificationModelData): one that cannot be read is left out.
 struct MessagesRequestResponseData {
     std::string status;
-    std::optional<std::vector<NotificationModelData>> result;
+    std::optional<std::vector<Engine::JsonValue>> result;
     template <class F>
     void JsonFields(F& f) { f("status", status); f("result", result); }
 };

@@ -207,8 +207,8 @@ void BalanceManager::WinToBalance(const std::string& value)
             auto answer = Engine::Json::Read<Wire::WinToBalanceRequestResponseData>(request.WWW().Text());
             if (answer) {
                 if (auto money = Common::ValueChecks()
-                                     .Money("balance", answer->balance, Common::IN_SERVER_MONEY)
-                                     .Money("win_balance", answer->win_balance, Common::IN_SERVER_MONEY)
+                                     .Balance("balance", answer->balance, Common::IN_SERVER_MONEY)
+                                     .Balance("win_balance", answer->win_balance, Common::IN_SERVER_MONEY)
                                      .Outcome();
                     !money) {
                     answer = Engine::Result<Wire::WinToBalanceRequestResponseData>(money.GetError());
@@ -216,8 +216,8 @@ void BalanceManager::WinToBalance(const std::string& value)
             }
             if (answer && answer->status) {
                 Player& p = _playerManager->LocalPlayer();
-                p.balance = *answer->balance;
-                p.winBalance = *answer->win_balance;
+                p.balance = Common::BalanceShown(*answer->balance);
+                p.winBalance = Common::BalanceShown(*answer->win_balance);
                 Common::GameHolderTool::SetGameAction(Common::EventType::PurchaseSuccess);
                 _onPurchaseSuccessful.Raise();
                 _playerManager->UserDataUpdated();

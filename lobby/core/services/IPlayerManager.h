@@ -70,7 +70,7 @@ public:
     virtual void UpdateJackpotStatus(bool state) = 0;
     virtual void UpdateGameSpinStatus(bool state) = 0;
     // Marks a message read on this device.
-    virtual void ViewNotification(int id) = 0;
+    virtual void ViewNotification(std::int64_t id) = 0;
     virtual void SendPhone(const std::string& phone) = 0;
     virtual void SendSMS(const std::string& message, const std::string& phone) = 0;
 };

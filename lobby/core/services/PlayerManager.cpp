@@ -37,6 +37,29 @@ constexpr float USER_RECORD_RETRY_TIME = 5.0f;
 
 bool IsSuccessStatus(int status) { return status == 200 || status == 0; }
 
+// One message of the inbox's answer, its values checked.
+Engine::Result<NotificationModel> ReadMessage(const Engine::JsonValue& record)
+{
+    auto read = Engine::Json::FromValue<Wire::NotificationModelData>(record);
+    if (!read) return read.GetError();
+    const Wire::NotificationModelData& m = read.Value();
+    const auto type = m.type ? std::optional<std::int64_t>(static_cast<std::int64_t>(*m.type)) : std::nullopt;
+    const auto checked =
+        Common::ValueChecks()
+            .Instant("created_at", m.created_at)
+            .Count("type", type, static_cast<int>(MessageType::message), static_cast<int>(MessageType::marquee))
+            .Outcome();
+    if (!checked) return checked.GetError();
+    NotificationModel model;
+    model.id = m.id;
+    model.created_by = m.created_by;
+    model.created_by_name = m.created_by_name;
+    model.created_at = *m.created_at;
+    model.message = InternalTools::HTMLToRichText(m.message);
+    model.type = *m.type;
+    return model;
+}
+
 // The answer read as T; nullopt (and a logged error that names the route) when the body is not
 // that JSON. Bodies are never logged: they may carry the token. An answer that carries a
 // secret is read so that its errors name the place only.
@@ -453,8 +476,8 @@ void PlayerManager::RequestUser(bool atLogin, std::function<void(bool received)>
         if (answer && answer->user) {
             const Wire::UserModelData& user = *answer->user;
             const auto checked = Common::ValueChecks()
-                                     .Money("balance", user.balance, Common::IN_SERVER_MONEY)
-                                     .Money("win_balance", user.win_balance, Common::IN_SERVER_MONEY)
+                                     .Balance("balance", user.balance, Common::IN_SERVER_MONEY)
+                                     .Balance("win_balance", user.win_balance, Common::IN_SERVER_MONEY)
                                      .Instant("time_now", user.time_now)
                                      .Instant("last_wheel_bet", user.last_wheel_bet)
                                      .Outcome();
@@ -491,8 +514,8 @@ void PlayerManager::RequestUser(bool atLogin, std::function<void(bool received)>
             p.gotPhoneBonus = user.got_phone_bonus;
         }
         p.phone_number = user.phone_number;
-        p.balance = *user.balance;
-        p.winBalance = *user.win_balance;
+        p.balance = Common::BalanceShown(*user.balance);
+        p.winBalance = Common::BalanceShown(*user.win_balance);
         p.balancesRead = true;
         p.IsWheelAvailable = user.is_wheel_available;
         p.timeNow = static_cast<double>(*user.time_now);
@@ -541,7 +564,7 @@ void PlayerManager::RequestJackpots()
         if (!answer) return;
         if (answer->result && answer->result->jackpots) {
             Common::ValueChecks checks;
-            checks.Money("global_fee", answer->result->global_fee, Common::IN_SERVER_MONEY, Common::MAX_JACKPOT_FEE);
+            checks.JackpotFee("global_fee", answer->result->global_fee, Common::IN_SERVER_MONEY);
             for (const auto& jackpot : *answer->result->jackpots) {
                 checks.Money("current_value", jackpot.current_value, Common::IN_SERVER_MONEY);
             }
@@ -601,7 +624,7 @@ void PlayerManager::RequestMessages()
     Send("/messages", {}, [this](IRequest& request, bool failed, int status) {
         if (!Answered(request, "/messages", failed, status)) return;
         IPreferences* preferences = _context.environment ? _context.environment->preferences : nullptr;
-        const auto isNew = [preferences](int id) {
+        const auto isNew = [preferences](std::int64_t id) {
             return !preferences || preferences->GetInt("message_" + std::to_string(id), 0) == 0;
         };
         // The list seldom changes from one refresh to the next, and a long one takes a while
@@ -614,27 +637,19 @@ void PlayerManager::RequestMessages()
         }
         auto answer = ReadAnswer<Wire::MessagesRequestResponseData>(request, "/messages");
         if (!answer) return;
-        Common::ValueChecks checks;
-        for (const auto& m : answer->result.value_or(std::vector<Wire::NotificationModelData>{})) {
-            const auto type = m.type ? std::optional<std::int64_t>(static_cast<std::int64_t>(*m.type)) : std::nullopt;
-            checks.Instant("created_at", m.created_at)
-                .Count("type", type, static_cast<int>(MessageType::message), static_cast<int>(MessageType::marquee));
-        }
-        if (const auto checked = checks.Outcome(); !checked) {
-            // The messages last read stay as they are.
-            Engine::Log::Error("/messages: the answer could not be read: {}", checked.ErrorMessage());
-            return;
-        }
         _notifications.clear();
-        for (const auto& m : answer->result.value_or(std::vector<Wire::NotificationModelData>{})) {
-            NotificationModel model;
-            model.id = m.id;
-            model.created_by = m.created_by;
-            model.created_by_name = m.created_by_name;
-            model.created_at = *m.created_at;
-            model.message = InternalTools::HTMLToRichText(m.message);
-            model.type = *m.type;
-            model.isNew = isNew(m.id);
+        const std::vector<Engine::JsonValue> none;
+        const std::vector<Engine::JsonValue>& messages = answer->result ? *answer->result : none;
+        for (std::size_t index = 0; index < messages.size(); ++index) {
+            auto read = ReadMessage(messages[index]);
+            if (!read) {
+                // The other messages are shown.
+                Engine::Log::Error("/messages: message {} left out, it could not be read: {}", index,
+                                   read.ErrorMessage());
+                continue;
+            }
+            NotificationModel model = std::move(read).Value();
+            model.isNew = isNew(model.id);
             _notifications.push_back(std::move(model));
         }
         _messagesAnswer = std::move(digest);
@@ -677,7 +692,7 @@ int PlayerManager::NewMessagesCount() const
     return count;
 }
 
-void PlayerManager::ViewNotification(int id)
+void PlayerManager::ViewNotification(std::int64_t id)
 {
     if (IPreferences* preferences = _context.environment ? _context.environment->preferences : nullptr) {
         preferences->SetInt("message_" + std::to_string(id), 1);

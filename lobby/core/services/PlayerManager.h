@@ -74,7 +74,7 @@ public:
     void SetOnlineStatus(bool online) override;
     void UpdateJackpotStatus(bool state) override;
     void UpdateGameSpinStatus(bool state) override;
-    void ViewNotification(int id) override;
+    void ViewNotification(std::int64_t id) override;
     void SendPhone(const std::string& phone) override;
     void SendSMS(const std::string& message, const std::string& phone) override;
 

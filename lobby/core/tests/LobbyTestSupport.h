@@ -235,7 +235,7 @@ public:
     void UserDataUpdated() override { _personalData.Raise(); }
     void UpdateJackpotStatus(bool state) override { jackpotStatusUpdates.push_back(state); }
     void UpdateGameSpinStatus(bool state) override { spins.push_back(state); }
-    void ViewNotification(int) override {}
+    void ViewNotification(std::int64_t) override {}
     void SendPhone(const std::string&) override {}
     void SendSMS(const std::string&, const std::string&) override {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/Money.h"
+#include "bridge/ValueKinds.h"
 #include "engine/core/Result.h"
 #include "engine/json/Json.h"
 #include "engine/json/Number.h"
@@ -17,63 +18,21 @@
 namespace Quastrodel::Tuzmerel::Gameplay::Networking {
 
 // The kinds of value the fish server sends that the client shows, stakes, counts down or
-// computes with. Each kind has one range, whatever message carries it.
-enum class ValueKind {
-    Money,      // server unit, shown times 100 as entries: 0 up to what a 64-bit count of entries holds
-    Seat,       // a seat id: 0 to SEAT_COUNT - 1
-    BetIndex,   // a place in a room's bet list: 0 to MAX_BETS - 1 (the seat checks its own list)
-    Index,      // a level or a path's keyframe: 0 to MAX_INDEX (its user checks its own list)
-    Count,      // hits, pulls, explosions, boost steps: 0 to MAX_COUNT
-    Seconds,    // durations and times into them: 0 to MAX_SECONDS
-    Multiplier, // a win's or a wheel's multiplier: 0 to MAX_MULTIPLIER
-    Coordinate, // a point, direction or radius in server units: -MAX_COORDINATE to MAX_COORDINATE
-    Degrees,    // an angle: -MAX_DEGREES to MAX_DEGREES
-    Turns,      // a circle's turns, signed by its sense: -MAX_TURNS to MAX_TURNS
-    Speed,      // a projectile's speed in units a second: 0 to MAX_COORDINATE
-    Percent,    // 0 to 100
-    Bet,        // a bet of a room's list, in server money: one entry (0.01) to MAX_BET
-    FieldSize,  // the play field's width or height: 1 to MAX_COORDINATE
-};
+// computes with, and their ranges: the one table every reader uses (bridge/ValueKinds.h). Its
+// money kinds are in the server's unit here, shown times 100 as entries.
+using ValueKind = Tarvolim::Ondrith::Common::ServerValueKind;
+using Tarvolim::Ondrith::Common::ValueRange;
 
-inline constexpr int SEAT_COUNT = 4;
-// The most bets one room may list.
-inline constexpr int MAX_BETS = 100;
-inline constexpr int MAX_INDEX = 10'000;
-inline constexpr int MAX_COUNT = 1'000;
-inline constexpr double MAX_SECONDS = 3'600.0;
-inline constexpr double MAX_MULTIPLIER = 10'000.0;
-inline constexpr double MAX_COORDINATE = 100'000.0;
-inline constexpr double MAX_DEGREES = 3'600.0;
-inline constexpr double MAX_TURNS = 100.0;
-// The most one bet of a room may stake, in the server's unit (a million of the lobby's units).
-inline constexpr double MAX_BET = 1'000'000.0;
-
-struct ValueRange {
-    double min;
-    double max;
-};
-
-// The range of a kind (Money's upper end is the largest amount whose entries fit 64 bits).
-constexpr ValueRange RangeOf(ValueKind kind)
-{
-    switch (kind) {
-    case ValueKind::Money: return {0.0, 9223372036854775807.0 / Tarvolim::Ondrith::Common::IN_SERVER_MONEY};
-    case ValueKind::Seat: return {0.0, SEAT_COUNT - 1.0};
-    case ValueKind::BetIndex: return {0.0, MAX_BETS - 1.0};
-    case ValueKind::Index: return {0.0, MAX_INDEX};
-    case ValueKind::Count: return {0.0, MAX_COUNT};
-    case ValueKind::Seconds: return {0.0, MAX_SECONDS};
-    case ValueKind::Multiplier: return {0.0, MAX_MULTIPLIER};
-    case ValueKind::Coordinate: return {-MAX_COORDINATE, MAX_COORDINATE};
-    case ValueKind::Degrees: return {-MAX_DEGREES, MAX_DEGREES};
-    case ValueKind::Turns: return {-MAX_TURNS, MAX_TURNS};
-    case ValueKind::Speed: return {0.0, MAX_COORDINATE};
-    case ValueKind::Percent: return {0.0, 100.0};
-    case ValueKind::Bet: return {0.01, MAX_BET};
-    case ValueKind::FieldSize: return {1.0, MAX_COORDINATE};
-    }
-    return {0.0, 0.0};
-}
+using Tarvolim::Ondrith::Common::MAX_BET;
+using Tarvolim::Ondrith::Common::MAX_BETS;
+using Tarvolim::Ondrith::Common::MAX_COORDINATE;
+using Tarvolim::Ondrith::Common::MAX_COUNT;
+using Tarvolim::Ondrith::Common::MAX_DEGREES;
+using Tarvolim::Ondrith::Common::MAX_INDEX;
+using Tarvolim::Ondrith::Common::MAX_MULTIPLIER;
+using Tarvolim::Ondrith::Common::MAX_SECONDS;
+using Tarvolim::Ondrith::Common::MAX_TURNS;
+using Tarvolim::Ondrith::Common::SEAT_COUNT;
 
 // A bound or a value as an error names it: whole numbers without a fraction.
 inline std::string ValueText(double value)
@@ -86,13 +45,17 @@ inline std::string ValueText(double value)
 // The one rule of every kind: a number within its kind's range (money also a money amount).
 inline Engine::Result<void> CheckValue(ValueKind kind, double value)
 {
-    if (kind == ValueKind::Money) {
-        if (value >= 0.0 && Tarvolim::Ondrith::Common::IsMoneyAmount(value, Tarvolim::Ondrith::Common::IN_SERVER_MONEY))
-            return {};
-        return Engine::MakeError(ValueText(value) + " is not a money amount of 0 or more");
+    using Tarvolim::Ondrith::Common::ValueFault;
+    switch (Tarvolim::Ondrith::Common::FaultOf(kind, value, Tarvolim::Ondrith::Common::IN_SERVER_MONEY)) {
+    case ValueFault::None: return {};
+    case ValueFault::NotMoney:
+    case ValueFault::BelowZero:
+    case ValueFault::OverBound:
+        return Engine::MakeError(ValueText(value) + " is not a money amount" +
+                                 (kind == ValueKind::Balance ? "" : " of 0 or more"));
+    case ValueFault::OutOfRange: break;
     }
-    const ValueRange range = RangeOf(kind);
-    if (std::isfinite(value) && value >= range.min && value <= range.max) return {};
+    const ValueRange range = Tarvolim::Ondrith::Common::RangeIn(kind, Tarvolim::Ondrith::Common::IN_SERVER_MONEY);
     return Engine::MakeError(ValueText(value) + " is outside " + ValueText(range.min) + " to " + ValueText(range.max));
 }
 
@@ -131,8 +94,8 @@ struct ValueRules {
 inline constexpr ValueRule MESSAGE_VALUE_RULES[] = {
     {"playerId", ValueKind::Seat},
     {"betIndex", ValueKind::BetIndex},
-    {"balance", ValueKind::Money},
-    {"win_balance", ValueKind::Money},
+    {"balance", ValueKind::Balance},
+    {"win_balance", ValueKind::Balance},
     {"totalWin", ValueKind::Money},
     {"wonAmount", ValueKind::Money},
     {"winPerHit", ValueKind::Money},

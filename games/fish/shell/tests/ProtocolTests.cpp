@@ -302,10 +302,11 @@ TEST(ToGameData, AMoneyFieldBeyondWhatTheTableCanShowMakesItsMessageUnreadable)
         const char* text;
         bool readable;
     };
-    // 92233720368547758.08 is 2^63 entries, 90071992547409.92 is 2^53.
+    // 100000000000 is the most entries a player could hold (10^13), 92233720368547758.08 is 2^63
+    // entries.
     const Amount amounts[] = {
-        {"1e308", false}, {"-1e308", false},           {"92233720368547758.08", false},
-        {"1e15", true},   {"90071992547409.92", true}, {"-0.01", false},
+        {"1e308", false},       {"-1e308", false},        {"92233720368547758.08", false}, {"1e15", false},
+        {"100000000000", true}, {"99999999999.99", true}, {"100000000000.01", false},      {"-0.01", false},
     };
     for (const Message& m : messages) {
         for (const Amount& a : amounts) {

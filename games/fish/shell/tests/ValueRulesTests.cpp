@@ -31,10 +31,11 @@ struct KindEdges {
     bool negativeTaken = false;
 };
 
-// 90071992547409.92 is 2^53 entries, the most a double counts one by one; 92233720368547758.08
-// is 2^63 entries.
+// 100000000000 is the most entries a player could hold (10^13), in the server's unit. A balance
+// below 0 is taken: the seat shows the last balance it could show.
 constexpr KindEdges EDGES[] = {
-    {ValueKind::Money, "0", "90071992547409.92", "-0.01", "92233720368547758.08"},
+    {ValueKind::Money, "0", "100000000000", "-0.01", "100000000000.01"},
+    {ValueKind::Balance, "-100000000000", "100000000000", "-100000000000.01", "100000000000.01", true, true},
     {ValueKind::Seat, "0", "3", "-1", "4"},
     {ValueKind::BetIndex, "0", "99", "-1", "100"},
     {ValueKind::Index, "0", "10000", "-1", "10001"},
@@ -251,9 +252,9 @@ const std::vector<ValueRow>& Rows()
         {"PlayerJoined", "[0].playerId", ValueKind::Seat, JoinedSeat, R"([{"playerId": VALUE, "betIndex": 0}])"},
         {"PlayerJoined", "[0].betIndex", ValueKind::BetIndex, JoinedSeat, R"([{"playerId": 1, "betIndex": VALUE}])"},
         {"PlayerDisconnected", "[1]", ValueKind::Seat, SeatIds, "[0, VALUE]"},
-        {"GetAccountInfo", "data.balance", ValueKind::Money, Read<GetAccountInfoResponseData>,
+        {"GetAccountInfo", "data.balance", ValueKind::Balance, Read<GetAccountInfoResponseData>,
          R"({"status": true, "data": {"balance": VALUE, "win_balance": 1}})"},
-        {"GetAccountInfo", "data.win_balance", ValueKind::Money, Read<GetAccountInfoResponseData>,
+        {"GetAccountInfo", "data.win_balance", ValueKind::Balance, Read<GetAccountInfoResponseData>,
          R"({"status": true, "data": {"balance": 1, "win_balance": VALUE}})"},
         // Weapons.
         {"SyncWeaponRotation", "weapons[0].playerId", ValueKind::Seat,

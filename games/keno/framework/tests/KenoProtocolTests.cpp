@@ -136,14 +136,15 @@ TEST(KenoProtocol, UserInfoWithoutUserIsNoBalance)
     EXPECT_DOUBLE_EQ(user.Value()->winBalance, 3.0);
 }
 
-TEST(KenoProtocol, AnAmountWhoseWholeEntriesDoNotFitSixtyFourBitsMakesTheAnswerUnreadable)
+TEST(KenoProtocol, AnAmountPastTheMostAPlayerCouldHoldMakesTheAnswerUnreadable)
 {
     struct Case {
         const char* text;
         bool readable;
     };
     const Case cases[] = {
-        {R"({"user":{"balance":9223372036854774784,"win_balance":0.01}})", true},
+        {R"({"user":{"balance":10000000000000,"win_balance":0.01}})", true},
+        {R"({"user":{"balance":10000000000001,"win_balance":0}})", false},
         {R"({"user":{"balance":9223372036854775808,"win_balance":0}})", false},
         {R"({"user":{"balance":0,"win_balance":1e308}})", false},
     };
@@ -153,8 +154,9 @@ TEST(KenoProtocol, AnAmountWhoseWholeEntriesDoNotFitSixtyFourBitsMakesTheAnswerU
     }
     auto largest = ReadUserInfoAnswer(cases[0].text);
     ASSERT_TRUE(largest && largest.Value());
-    EXPECT_EQ(largest.Value()->balance, 9223372036854774784.0);
-    EXPECT_TRUE(ReadBetAnswer(R"({"ResultJson":{"Status":true,"CurrentBalance":0,"CurrentWinBalance":1e15}})"));
+    EXPECT_EQ(largest.Value()->balance, 1e13);
+    EXPECT_TRUE(ReadBetAnswer(R"({"ResultJson":{"Status":true,"CurrentBalance":0,"CurrentWinBalance":1e13}})"));
+    EXPECT_FALSE(ReadBetAnswer(R"({"ResultJson":{"Status":true,"CurrentBalance":0,"CurrentWinBalance":1e15}})"));
     EXPECT_FALSE(ReadBetAnswer(R"({"ResultJson":{"Status":true,"CurrentBalance":0,"CurrentWinBalance":1e308}})"));
 }
 
@@ -186,9 +188,11 @@ TEST(KenoValues, EveryValueIsTakenInItsRangeAndRefusedPastIt)
     };
     const std::string round = R"({"ResultJson":{"Status":true,"CurrentWinBalance":0,)";
     const Row rows[] = {
-        // The round's balance and reward: whole entries from 0; the balance there when accepted.
+        // The round's balance: whole entries, below 0 taken (shown as 0), there when accepted; its
+        // reward whole entries from 0.
         {"balance 0", Reader::Bet, round + R"("CurrentBalance":0,"Reward":0}})", true},
-        {"balance -5", Reader::Bet, round + R"("CurrentBalance":-5,"Reward":0}})", false},
+        {"balance -5", Reader::Bet, round + R"("CurrentBalance":-5,"Reward":0}})", true},
+        {"balance past the most held", Reader::Bet, round + R"("CurrentBalance":10000000000001,"Reward":0}})", false},
         {"balance 1e300", Reader::Bet, round + R"("CurrentBalance":1e300,"Reward":0}})", false},
         {"balance as text", Reader::Bet, round + R"("CurrentBalance":"5","Reward":0}})", false},
         {"balance null", Reader::Bet, round + R"("CurrentBalance":null,"Reward":0}})", false},
@@ -197,7 +201,7 @@ TEST(KenoValues, EveryValueIsTakenInItsRangeAndRefusedPastIt)
         {"reward -7", Reader::Bet, round + R"("CurrentBalance":5,"Reward":-7}})", false},
         {"reward 1e300", Reader::Bet, round + R"("CurrentBalance":5,"Reward":1e300}})", false},
         {"win balance -0.5", Reader::Bet,
-         R"({"ResultJson":{"Status":true,"CurrentBalance":5,"CurrentWinBalance":-0.5}})", false},
+         R"({"ResultJson":{"Status":true,"CurrentBalance":5,"CurrentWinBalance":-0.5}})", true},
         // The draw: numbers 1 to 80, none twice.
         {"draw 1 and 80", Reader::Bet, round + R"("CurrentBalance":5,"WinNumbers":[1,80]}})", true},
         {"draw 0", Reader::Bet, round + R"("CurrentBalance":5,"WinNumbers":[0]}})", false},
@@ -206,10 +210,10 @@ TEST(KenoValues, EveryValueIsTakenInItsRangeAndRefusedPastIt)
         {"draw as text", Reader::Bet, round + R"("CurrentBalance":5,"WinNumbers":["7"]}})", false},
         {"bonus ball twice", Reader::Bet, round + R"("CurrentBalance":5,"BonusGameNumbers":[3,3]}})", false},
         {"multiplier cell 81", Reader::Bet, round + R"("CurrentBalance":5,"Multipliers":{"81":1}}})", false},
-        // userInfo: money from 0, JSON numbers.
+        // userInfo: balances as JSON numbers, below 0 taken (shown as 0).
         {"user 0", Reader::UserInfo, R"({"user":{"balance":0,"win_balance":0}})", true},
-        {"user -50", Reader::UserInfo, R"({"user":{"balance":-50,"win_balance":0}})", false},
-        {"user win -12.5", Reader::UserInfo, R"({"user":{"balance":50,"win_balance":-12.5}})", false},
+        {"user -50", Reader::UserInfo, R"({"user":{"balance":-50,"win_balance":0}})", true},
+        {"user win -12.5", Reader::UserInfo, R"({"user":{"balance":50,"win_balance":-12.5}})", true},
         {"user null", Reader::UserInfo, R"({"user":{"balance":null,"win_balance":0}})", false},
         {"user as text", Reader::UserInfo, R"({"user":{"balance":"50","win_balance":0}})", false},
         {"user without a win balance", Reader::UserInfo, R"({"user":{"balance":50}})", false},
@@ -230,10 +234,10 @@ TEST(KenoValues, EveryValueIsTakenInItsRangeAndRefusedPastIt)
         {"payouts 0 and 5000", Reader::Payouts, "[0,5000]", true},
         {"payout -1", Reader::Payouts, "[0,-1]", false},
         {"payout as text", Reader::Payouts, R"(["100"])", false},
-        // A wheel or vault answer: the reward whole entries from 0, the win balance money from 0.
+        // A wheel or vault answer: the reward whole entries from 0, the win balance a balance.
         {"bonus 0", Reader::Bonus, R"({"reward":0,"isBonus":false,"currentWinBalance":0})", true},
         {"bonus reward -1", Reader::Bonus, R"({"reward":-1,"isBonus":false,"currentWinBalance":0})", false},
-        {"bonus win balance -1", Reader::Bonus, R"({"reward":1,"isBonus":false,"currentWinBalance":-1})", false},
+        {"bonus win balance -1", Reader::Bonus, R"({"reward":1,"isBonus":false,"currentWinBalance":-1})", true},
         {"bonus reward 1e300", Reader::Bonus, R"({"reward":1e300,"isBonus":false,"currentWinBalance":0})", false},
     };
     for (const Row& row : rows) {

@@ -203,13 +203,15 @@ std::vector<CascadeValueRow> CascadeRows()
 {
     using R = CascadeReader;
     return {
-        // A play's balances: money from 0, JSON numbers, present when the play is accepted.
+        // A play's balances: money amounts as JSON numbers, present when the play is accepted;
+        // below 0 taken (shown as 0).
         {"balance 0", R::Play, PlayAnswer(R"("balance":0,"win_balance":0)"), true},
-        {"balance -5", R::Play, PlayAnswer(R"("balance":-5,"win_balance":20)"), false},
+        {"balance -5", R::Play, PlayAnswer(R"("balance":-5,"win_balance":20)"), true},
+        {"balance past the most held", R::Play, PlayAnswer(R"("balance":1e14,"win_balance":20)"), false},
         {"balance 1e300", R::Play, PlayAnswer(R"("balance":1e300,"win_balance":20)"), false},
         {"balance as text", R::Play, PlayAnswer(R"("balance":"1500","win_balance":20)"), false},
         {"balance null", R::Play, PlayAnswer(R"("balance":null,"win_balance":20)"), false},
-        {"win balance -12.5", R::Play, PlayAnswer(R"("balance":1500,"win_balance":-12.5)"), false},
+        {"win balance -12.5", R::Play, PlayAnswer(R"("balance":1500,"win_balance":-12.5)"), true},
         {"win balance missing", R::Play, PlayAnswer(R"("balance":1500)"), false},
         {"jackpot -1", R::Play, PlayAnswer(std::string(BALANCES) + R"(,"jackpot_won_resp":{"level":1,"value":-1})"),
          false},
@@ -224,19 +226,21 @@ std::vector<CascadeValueRow> CascadeRows()
         {"reward as text", R::Play, PlayAnswer(BALANCES, R"("reward":"5")"), false},
         {"line reward -1", R::Play,
          PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"lines":[{"line":[],"reward":-1}])")), false},
-        // Each board's multiplier: 1 to 10000.
+        // Each board's multiplier is not read: any value, or one that does not fit, is taken.
         {"multiplier 1", R::Play, PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"multiplier":1)")), true},
-        {"multiplier 0", R::Play, PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"multiplier":0)")), false},
-        {"multiplier 10001", R::Play, PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"multiplier":10001)")),
-         false},
+        {"multiplier 0", R::Play, PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"multiplier":0)")), true},
+        {"multiplier 1.5", R::Play, PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"multiplier":1.5)")), true},
+        {"multiplier as a word", R::Play, PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"multiplier":"x2")")),
+         true},
+        {"multiplier 10001", R::Play, PlayAnswer(BALANCES, R"("reward":0)", BoardWith(R"(,"multiplier":10001)")), true},
         // The free spins a scatter gives: a count 0 to 10000 and a multiplier 0 to 10000.
         {"free spins 10000", R::Play, FreeSpinsAnswer(10000, 10000), true},
         {"free spins -1", R::Play, FreeSpinsAnswer(-1, 2), false},
         {"free spins 10001", R::Play, FreeSpinsAnswer(10001, 2), false},
         {"free-spin multiplier -2", R::Play, FreeSpinsAnswer(5, -2), false},
-        // userInfo: money from 0, JSON numbers, both there.
+        // userInfo: balances as JSON numbers, both there; below 0 taken (shown as 0).
         {"user 0", R::UserInfo, R"({"status":true,"data":{"user":{"balance":0,"win_balance":0}}})", true},
-        {"user -50", R::UserInfo, R"({"status":true,"data":{"user":{"balance":-50,"win_balance":0}}})", false},
+        {"user -50", R::UserInfo, R"({"status":true,"data":{"user":{"balance":-50,"win_balance":0}}})", true},
         {"user null", R::UserInfo, R"({"status":true,"data":{"user":{"balance":null,"win_balance":0}}})", false},
         {"user as text", R::UserInfo, R"({"status":true,"data":{"user":{"balance":"50","win_balance":0}}})", false},
         {"user 1e300", R::UserInfo, R"({"status":true,"data":{"user":{"balance":1e300,"win_balance":0}}})", false},

@@ -189,8 +189,6 @@ TEST(ApiController, ABetAnswerWithoutUsableBalancesKeepsTheLastKnownOnesAndAsksF
         {"no balance", R"(\"win_balance\":3)"},
         {"no win balance", R"(\"balance\":480)"},
         {"null balance", R"(\"balance\":null,\"win_balance\":3)"},
-        {"negative balance", R"(\"balance\":-20,\"win_balance\":3)"},
-        {"negative win balance", R"(\"balance\":480,\"win_balance\":-0.5)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -629,18 +627,25 @@ std::string ResultWith(const std::string& members, const std::string& stops = "1
 constexpr const char* MONEY = R"(,"curBal":480,"curWinBal":3,"rew":0)";
 
 const ValueRow PAYLINE_ROWS[] = {
-    // The compact result's money: curBal, curWinBal and rew, each a money amount from 0.
+    // The compact result's money: curBal and curWinBal balances (below 0 taken, shown as 0), rew
+    // a money amount from 0; none past the most a player could hold.
     {"curBal 0", Reader::SpinResult, ResultWith(R"(,"curBal":0,"curWinBal":3,"rew":0)"), Verdict::Taken},
-    {"curBal -5", Reader::SpinResult, ResultWith(R"(,"curBal":-5,"curWinBal":3,"rew":0)"), Verdict::Refused},
+    {"curBal -5", Reader::SpinResult, ResultWith(R"(,"curBal":-5,"curWinBal":3,"rew":0)"), Verdict::Taken},
+    {"curBal past the most held", Reader::SpinResult,
+     ResultWith(R"(,"curBal":10000000000000.01,"curWinBal":3,"rew":0)"), Verdict::Refused},
     {"curBal 1e300", Reader::SpinResult, ResultWith(R"(,"curBal":1e300,"curWinBal":3,"rew":0)"), Verdict::Refused},
     {"curBal as text", Reader::SpinResult, ResultWith(R"(,"curBal":"480","curWinBal":3,"rew":0)"), Verdict::Refused},
     {"curBal null", Reader::SpinResult, ResultWith(R"(,"curBal":null,"curWinBal":3,"rew":0)"), Verdict::Refused},
     {"curBal missing", Reader::SpinResult, ResultWith(R"(,"curWinBal":3,"rew":0)"), Verdict::Refused},
-    {"curWinBal -0.01", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":-0.01,"rew":0)"), Verdict::Refused},
+    {"curWinBal -0.01", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":-0.01,"rew":0)"), Verdict::Taken},
     {"curWinBal 2^63", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":9223372036854775808,"rew":0)"),
      Verdict::Refused},
     {"rew 0", Reader::SpinResult, ResultWith(MONEY), Verdict::Taken},
     {"rew -500", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":3,"rew":-500)"), Verdict::Refused},
+    {"rew at the most held", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":3,"rew":1e13)"),
+     Verdict::Taken},
+    {"rew past the most held", Reader::SpinResult,
+     ResultWith(R"(,"curBal":480,"curWinBal":3,"rew":1.0000000000001e13)"), Verdict::Refused},
     {"rew 1e300", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":3,"rew":1e300)"), Verdict::Refused},
     {"rew as text", Reader::SpinResult, ResultWith(R"(,"curBal":480,"curWinBal":3,"rew":"5")"), Verdict::Refused},
     // A result whose status is false needs no money: it stands for the empty result.
@@ -667,9 +672,12 @@ const ValueRow PAYLINE_ROWS[] = {
      R"({"status":true,"isBonusGame":0,"results":"1,2,3,4,5","winLines":"","shells":"11,0,1")" + std::string(MONEY) +
          "}",
      Verdict::Refused},
-    // The bet outcome's balances: money from 0; absent, null or below 0, the last known stay.
+    // The bet outcome's balances: money amounts, below 0 taken and shown as 0; absent or null,
+    // the last known stay.
     {"outcome balance 0", Reader::BetOutcome, R"("balance":0,"win_balance":0)", Verdict::Taken, 0.0},
-    {"outcome balance -20", Reader::BetOutcome, R"("balance":-20,"win_balance":3)", Verdict::Kept},
+    {"outcome balance -20", Reader::BetOutcome, R"("balance":-20,"win_balance":3)", Verdict::Taken, 0.0},
+    {"outcome win balance -0.5", Reader::BetOutcome, R"("balance":480,"win_balance":-0.5)", Verdict::Taken, 480.0},
+    {"outcome balance past the most held", Reader::BetOutcome, R"("balance":1e14,"win_balance":3)", Verdict::Refused},
     {"outcome balance null", Reader::BetOutcome, R"("balance":null,"win_balance":3)", Verdict::Kept},
     {"outcome balance 1e300", Reader::BetOutcome, R"("balance":1e300,"win_balance":3)", Verdict::Refused},
     {"outcome balance as text", Reader::BetOutcome, R"("balance":"480","win_balance":3)", Verdict::Refused},
@@ -695,10 +703,10 @@ const ValueRow PAYLINE_ROWS[] = {
     {"symbol id 11", Reader::Strips, "[[0,1,11],[0,1,10],[0,1,10],[0,1,10],[0,1,10]]", Verdict::Refused},
     {"symbol id -1", Reader::Strips, "[[0,1,-1],[0,1,10],[0,1,10],[0,1,10],[0,1,10]]", Verdict::Refused},
     {"symbol id as text", Reader::Strips, R"([[0,1,"2"],[0,1,10],[0,1,10],[0,1,10],[0,1,10]])", Verdict::Refused},
-    // A refresh's balances: money from 0, JSON numbers.
+    // A refresh's balances: money amounts as JSON numbers; below 0 taken and shown as 0.
     {"refresh 0", Reader::UserInfo, R"({"user":{"balance":0,"win_balance":0}})", Verdict::Taken},
-    {"refresh -50", Reader::UserInfo, R"({"user":{"balance":-50,"win_balance":0}})", Verdict::Refused},
-    {"refresh win -12.5", Reader::UserInfo, R"({"user":{"balance":50,"win_balance":-12.5}})", Verdict::Refused},
+    {"refresh -50", Reader::UserInfo, R"({"user":{"balance":-50,"win_balance":0}})", Verdict::Taken},
+    {"refresh win balance -1", Reader::UserInfo, R"({"user":{"balance":0,"win_balance":-1}})", Verdict::Taken},
     {"refresh null", Reader::UserInfo, R"({"user":{"balance":null,"win_balance":0}})", Verdict::Refused},
     {"refresh as text", Reader::UserInfo, R"({"user":{"balance":"abc","win_balance":0}})", Verdict::Refused},
     {"refresh number as text", Reader::UserInfo, R"({"user":{"balance":"50","win_balance":0}})", Verdict::Refused},

@@ -170,7 +170,51 @@ TEST(GamesList, ParsesReplyKeysWithoutCase)
     EXPECT_EQ(e.Files[0].url, "u");
     EXPECT_EQ(list.Value()[1].Enabled, "False");
     EXPECT_FALSE(ParseGamesListReply("not json"));
-    EXPECT_FALSE(ParseGamesListReply(R"({"result":[{"id":"seven"}]})"));
+}
+
+// A value the lobby only carries is read leniently and keeps its game; a game that cannot be
+// read is left out with a logged error, and the others are kept.
+TEST(GamesList, AGameThatCannotBeReadIsLeftOutAndTheOthersKept)
+{
+    struct Row {
+        const char* name;
+        const char* game;
+        // The ids kept, and the rtp of the row's game when it is kept.
+        std::vector<std::string> kept;
+        int rtp;
+        const char* logged;
+    };
+    const Row rows[] = {
+        {"rtp 95", R"({"id":8,"rtp":95})", {"7", "8", "9"}, 95, ""},
+        {"rtp 95.5", R"({"id":8,"rtp":95.5})", {"7", "8", "9"}, 0, "rtp: a carried value"},
+        {"rtp a word", R"({"id":8,"rtp":"high"})", {"7", "8", "9"}, 0, "rtp"},
+        {"rtp_available with a fraction", R"({"id":8,"rtp_available":[95.5]})", {"7", "8", "9"}, 0, "rtp_available"},
+        {"provider_id 2^31", R"({"id":8,"provider_id":2147483648})", {"7", "8", "9"}, 0, "provider_id"},
+        {"gender_preference a word", R"({"id":8,"gender_preference":"any"})", {"7", "8", "9"}, 0, "gender"},
+        {"version an object", R"({"id":8,"version":{"major":2}})", {"7", "8", "9"}, 0, "version"},
+        {"id a word", R"({"id":"eight"})", {"7", "9"}, 0, "game 1 left out"},
+        {"id 1.5", R"({"id":1.5})", {"7", "9"}, 0, "game 1 left out"},
+        {"files not a list", R"({"id":8,"files":{"url":"u"}})", {"7", "9"}, 0, "game 1 left out"},
+        {"not an object", R"(8)", {"7", "9"}, 0, "game 1 left out"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Engine::LogCapture capture;
+        const auto list = ParseGamesListReply(std::string(R"({"status":"ok","result":[{"id":7,"rtp":96},)") + row.game +
+                                              R"(,{"id":9,"rtp":97}]})");
+        ASSERT_TRUE(list) << list.ErrorMessage();
+        std::vector<std::string> ids;
+        for (const DBMiniGame& entry : list.Value()) ids.push_back(entry.Id);
+        EXPECT_EQ(ids, row.kept);
+        if (ids.size() == 3u) {
+            EXPECT_EQ(list.Value()[1].Rtp, row.rtp);
+        }
+        EXPECT_EQ(list.Value().front().Rtp, 96);
+        EXPECT_EQ(list.Value().back().Rtp, 97);
+        if (*row.logged) {
+            EXPECT_TRUE(capture.Contains(row.logged)) << capture.Text();
+        }
+    }
 }
 
 TEST(DataBundleFolder, MapsUniqueCodes)

@@ -473,7 +473,7 @@ TEST(ObjectsController, ACaughtBossIsCreditedAtOnce)
 
 TEST(ObjectsController, ACatchWhoseWinCannotBeShownIsNotReadAndChangesNothing)
 {
-    for (const char* amount : {"1e308", "-1e308", "92233720368547758.08"}) {
+    for (const char* amount : {"1e308", "-1e308", "92233720368547758.08", "100000000000.01"}) {
         SCOPED_TRACE(amount);
         ObjectsRig rig;
         rig.Create(1, SMALL);
@@ -499,7 +499,7 @@ TEST(ObjectsController, LargeWinsAreShownAndCreditedToTheEntry)
         const char* amount;
         std::int64_t entries;
     };
-    for (const Case& c : {Case{"1e15", 100000000000000000}, Case{"90071992547409.92", std::int64_t{1} << 53}}) {
+    for (const Case& c : {Case{"1e11", 10000000000000}, Case{"25000000000", 2500000000000}}) {
         SCOPED_TRACE(c.amount);
         ObjectsRig rig;
         rig.Create(1, SMALL);
