@@ -182,10 +182,12 @@ protected:
     // "boss" wins it. The bonus's id where the stand-in names it (with "bonuswin"), else empty.
     // With `otherSeat`, that stand-in seat wins it in the same way (the ring's newest fish comes
     // with "bonuswin", as that seat shoots nothing; its rope it pulls itself, or, with
-    // "idlerope", never: a player who stopped playing).
+    // "idlerope", never: a player who stopped playing). With `low`, the boss is caught by the rope
+    // where it swims within 250 of the field's foot as the player sees it: what its bonus shows at
+    // the boss (its coins, its bursts of 400 across) would reach down to the player's keys.
     void CatchBonus(const std::string& catchBy, const std::string& bonus, const std::string& boss,
                     const std::function<void()>& tap, const std::function<bool()>& bossReady, std::string& id,
-                    std::optional<int> otherSeat = std::nullopt)
+                    std::optional<int> otherSeat = std::nullopt, bool low = false)
     {
         const std::string user = otherSeat ? "standin-" + std::to_string(*otherSeat) : "1001";
         const auto winWith = [&](const char* route) {
@@ -205,6 +207,24 @@ protected:
         }
         ASSERT_TRUE(fishServer->Control("POST", "boss", R"({"type": ")" + boss + "\"}"));
         ASSERT_TRUE(NetFramesUntil(bossReady)) << TraceText();
+        // Bosses come one after another until one swims low: each is followed along its way
+        // across the field (40 s at most) or until it has gone.
+        const auto waiting = []() -> const Fish::Gameplay::IObjectBase* {
+            auto& bonuses = Fish::GameClient::Get<Fish::GameplayManager>()
+                                .GetController<Fish::Gameplay::BonusesController>();
+            for (const Fish::Gameplay::Bonus* b : bonuses.Bonuses()) {
+                if (b->BossBonus && !b->IsActive && b->Owner()) return b->Owner();
+            }
+            return nullptr;
+        };
+        for (int tries = 0; low && tries < 12; ++tries) {
+            int frames = 0;
+            for (; frames < 40 * 60 && waiting() && waiting()->WorldPosition().y >= 250.0f; ++frames) session->Frame();
+            if (waiting() && waiting()->WorldPosition().y < 250.0f) break;
+            ASSERT_TRUE(fishServer->Control("POST", "boss", R"({"type": ")" + boss + "\"}"));
+            ASSERT_TRUE(NetFramesUntil(bossReady)) << TraceText();
+        }
+        ASSERT_TRUE(!low || (waiting() && waiting()->WorldPosition().y < 250.0f)) << "no " << boss << " swam low";
         if (catchBy == "bonuswin") {
             ASSERT_NO_FATAL_FAILURE(winWith("bonuswin"));
         } else if (catchBy == "rope" || catchBy == "idlerope") {
@@ -2515,6 +2535,11 @@ struct BonusTimelineRow {
     const char* catchBy;
     const char* boss;
     std::vector<TimelineMoment> moments;
+    // For the player's own one-shot weapon: the seconds from the start at which the player
+    // shoots it (else it fires by itself after its countdown).
+    std::optional<float> shotAt = std::nullopt;
+    // The boss caught by the rope where it swims low, near the player's keys.
+    bool caughtLow = false;
 };
 
 struct BonusTimelineTable {
@@ -2559,23 +2584,21 @@ bool CrossesFromAFish(const std::string& name)
 }
 
 // What a bonus draws where it may lie over any part of the field: the thunder dragon's fireworks,
-// the dragon's and the crabs' strikes of lightning, the phoenix storm's birds crossing the field.
-// It lies under the seats' keys and plates.
+// the dragon's and the crabs' strikes of lightning, the phoenix storm's birds crossing the field,
+// and the bursts at a boss, wherever it was caught or runs (its coins where it was won, the
+// shamrock's flowers at each stomp). It lies under the seats' keys and plates.
 bool FillsTheField(const std::string& name)
 {
-    static const std::set<std::string> parts = {"Fireworks(Clone)", "LightningThunderDragon", "Model_Lighting",
-                                                "SmallPhoenix(Clone)"};
+    static const std::set<std::string> parts = {"Fireworks(Clone)",  "LightningThunderDragon", "Model_Lighting",
+                                                "SmallPhoenix(Clone)", "BossCoinBurst(Clone)", "FlowerBurstVFX(Clone)"};
     return parts.count(name) > 0;
 }
 
 bool FliesToTheSeatOrFillsTheField(const std::string& name) { return FliesToTheSeat(name) || FillsTheField(name); }
 
-// What a boss bonus shows where its boss was won, wherever that was: the coins of its death and
-// the Emperor Crabs' glow round the emblem the boss leaves.
-bool StartsWhereTheBossWas(const std::string& name)
-{
-    return name == "BossCoinBurst(Clone)" || name == "Model_GlowEffect";
-}
+// What a boss bonus shows where its boss was won, wherever that was: the Emperor Crabs' glow round
+// the emblem the boss leaves.
+bool StartsWhereTheBossWas(const std::string& name) { return name == "Model_GlowEffect"; }
 
 // Whether `part`, or one of its parents up to `view`, has a name for which `named` holds.
 bool UnderAPart(const Engine::Transform& part, const Engine::SceneObject& view,
@@ -2891,7 +2914,7 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                 }
                 return false;
             },
-            id, otherSeat));
+            id, otherSeat, row.caughtLow));
         const auto kind = Play::Networking::EnumFromName<Play::Networking::BonusType>(row.bonus);
         // The frames of the bonus: the stand-in's clock moving along and, for a rope, a pull every
         // second; `moment` is called with the seconds from the start, the ribbon and the end.
@@ -2944,6 +2967,8 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
             }
         };
         std::set<std::weak_ptr<Engine::LifeToken>, std::owner_less<std::weak_ptr<Engine::LifeToken>>> risen;
+        // The frame the bonus started at, once it has.
+        std::optional<int> startedAt;
         const auto step = [&] {
             if (frame % 30 == 0) (void)AdvanceTableClock(0.5);
             // The player pulls once a second while the rope holds (and then shoots nothing: what
@@ -2952,6 +2977,10 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
             if (catchBy == "rope" && !otherSeat && frame % 60 == 0 && rope && rope->IsRunning())
                 input.InjectMouseButton(0, true);
             if (catchBy == "rope" && !otherSeat && frame % 60 == 1) input.InjectMouseButton(0, false);
+            // The player shoots the one-shot weapon at its moment: a tap, pressed for a frame.
+            const int shot = row.shotAt && startedAt ? *startedAt + static_cast<int>(*row.shotAt * 60.0f) : -1;
+            if (!otherSeat && frame == shot) input.InjectMouseButton(0, true);
+            if (!otherSeat && frame == shot + 1) input.InjectMouseButton(0, false);
             ++frame;
             session->Frame();
             if (frame % 30 == 0) checkMedallions();
@@ -3003,6 +3032,7 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
         ASSERT_TRUE(active()) << TraceText();
         noteWhatTheBonusHas();
         const std::optional<int> started = frame;
+        startedAt = frame;
         std::optional<int> ribbon;
         std::vector<TimelineMoment> due = row.moments;
         const auto ribbonShown = [&] {
@@ -3126,7 +3156,9 @@ const std::vector<BonusTimelineRow> WEAPON_BONUSES = {
     {"Bomb", "hits", "", {{From::Start, 1.5f}, {From::Start, 4.0f}, {From::Ribbon, 1.0f}, {From::End, 10.0f}}},
     {"FortuneWheel", "hits", "", {{From::Start, 3.0f}, {From::Start, 6.0f}, {From::End, 10.0f}}},
     {"Laser", "hits", "", {{From::Start, 3.0f}, {From::Start, 6.0f}, {From::End, 10.0f}}},
-    {"Drill", "hits", "", {{From::Start, 3.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+    // The player shoots the drill as its banner bounces in, 2 s after the start: the win counted
+    // on the banner's plate comes while the plate grows.
+    {"Drill", "hits", "", {{From::Start, 3.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}, 2.0f},
 };
 const std::vector<BonusTimelineRow> FIELD_BONUSES = {
     {"Firestorm",
@@ -3166,6 +3198,7 @@ const std::vector<BonusTimelineRow> ROPE_AND_BANNER_BONUSES = {
      "rope",
      "Buffalo",
      {{From::Start, 3.0f, "fish-buffalo-catch"}, {From::Start, 12.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}},
+    // Caught where it swims low, by the player's keys.
     {"ShamrockBonus",
      "rope",
      "Shamrock",
@@ -3173,7 +3206,9 @@ const std::vector<BonusTimelineRow> ROPE_AND_BANNER_BONUSES = {
       {From::Start, 12.0f, "fish-top-seat-shamrock-pot", BonusWinner::AnotherSeat},
       {From::Ribbon, 2.0f},
       {From::End, 2.0f, "fish-top-seat-shamrock-end", BonusWinner::AnotherSeat},
-      {From::End, 10.0f}}},
+      {From::End, 10.0f}},
+     std::nullopt,
+     true},
     {"BossKillAll",
      "bonuswin",
      "Phoenix",

@@ -125,7 +125,7 @@ void Bonus::ActiveScoreSettings(double totalWin, int hitCount)
                                      Tuzmerel::Helpers::ObjectSorting::SortingLayer::Layer2, 8);
     if (!number) return;
     _activeScorePanel.emplace(*_vfxController, number->GetComponent<Tuzmerel::Helpers::SpriteRendererBasedText>(), 0.0);
-    number->GetTransform().SetParent(pivot, true);
+    PutOnPlate(*number, *pivot);
     Engine::Runtime* engine = _vfxController->GetEngine();
     if (!engine) return;
     const double entries = totalWin * 100.0;

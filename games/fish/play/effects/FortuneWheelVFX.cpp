@@ -538,7 +538,7 @@ void FortuneWheelBonusVFX::ShowWin()
         _vfxController->Show3DNumber(entries, "BigFishWinNumbers", self.Position(), 100.0f, true,
                                      Tuzmerel::Helpers::ObjectSorting::SortingLayer::Layer7, 10);
     if (number) {
-        number->GetTransform().SetParent(&self, true);
+        PutOnPlate(*number, self);
         if (auto* text = number->GetComponent<Tuzmerel::Helpers::SpriteRendererBasedText>()) text->isCentering = true;
     }
     InternalTools::DoActionDelayed(

@@ -82,6 +82,14 @@ void ShowObject(Engine::SceneObject* object, bool shown)
     if (object) object->SetActive(shown);
 }
 
+void PutOnPlate(Engine::SceneObject& number, Engine::Transform& pivot)
+{
+    Engine::Transform& transform = number.GetTransform();
+    const Engine::Vector3 size = transform.LocalScale();
+    transform.SetParent(&pivot, true);
+    transform.SetLocalScale(size);
+}
+
 Engine::SceneObject* VFXBase::Child(std::string_view path) const { return FindUnder(_selfObject.Get(), path); }
 
 Engine::Transform* VFXBase::_Transform() const
@@ -288,7 +296,7 @@ BigFishWinNumberVFX::BigFishWinNumberVFX(VFXController& controller, Engine::Tran
     if (text) {
         _numberObject = text;
         Engine::Transform& transform = text->GetTransform();
-        if (Engine::Transform* pivot = view->GetTransform().Find("Text_Pivot")) transform.SetParent(pivot, true);
+        if (Engine::Transform* pivot = view->GetTransform().Find("Text_Pivot")) PutOnPlate(*text, *pivot);
         const float k = n <= 2 ? -15.0f : n == 3 ? -16.6f : n == 4 ? -22.5f : -24.0f;
         Engine::Vector3 at = transform.Position();
         transform.SetPosition({at.x + static_cast<float>(n) * k, at.y, 0.0f});

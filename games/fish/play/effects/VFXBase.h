@@ -32,6 +32,11 @@ class VFXController;
 Engine::SceneObject* FindUnder(Engine::SceneObject* root, std::string_view path);
 // Shows or hides `object` when there is one.
 void ShowObject(Engine::SceneObject* object, bool shown);
+// Puts a number on its plate: under the plate's text pivot, where it stands, at its own size on
+// the plate as drawn, so that it grows and shrinks with the plate from then on. A plate may be
+// bouncing in when its number comes (a drill shot as its banner appears): taken at its size of
+// that moment, the number would stand out of the plate once the plate is whole.
+void PutOnPlate(Engine::SceneObject& number, Engine::Transform& pivot);
 
 // An effect the effect controller runs and ticks; raises VFXFinishedEvent when it ends. The
 // view, when the effect has one, is a copy of its template under the parent it was given.

@@ -465,7 +465,7 @@ Engine::SceneObject* VFXController::PlayBonusBannerEffectAnimation(Networking::B
                          false, ObjectSorting::SortingLayer::Layer2, 7);
         if (bet) {
             if (SpriteRendererBasedText* text = TextOf(bet)) text->isCentering = true;
-            if (textPivot) bet->GetTransform().SetParent(textPivot, true);
+            if (textPivot) PutOnPlate(*bet, *textPivot);
         }
     } else if (textPivot) {
         // A multiplier's banner carries no bet: the place for it (its tag) stays hidden.
@@ -592,7 +592,7 @@ void VFXController::SpawnTotalWinObject(Player* owner, double totalWin, std::opt
     Engine::SceneObject* number =
         Show3DNumber(Helpers::Math::TruncatedEntries(first), "ScoreWinNumbers", pivot ? pivot->Position() : at, -1.0f,
                      true, ObjectSorting::SortingLayer::Layer5, 10);
-    if (number && pivot) number->GetTransform().SetParent(pivot, true);
+    if (number && pivot) PutOnPlate(*number, *pivot);
     if (Engine::Transform* model = transform.Find("Container/Model")) {
         const Engine::Vector3 m = model->Position();
         model->SetPosition({m.x - 140.0f, m.y, 0.0f});
@@ -647,7 +647,7 @@ void VFXController::SpawnRocketTotalWinObject(Player* owner, double totalWin)
                                                pivot ? pivot->Position() : transform.Position(), -1.0f, false,
                                                ObjectSorting::SortingLayer::Layer5, 12);
     if (number) {
-        if (pivot) number->GetTransform().SetParent(pivot, true);
+        if (pivot) PutOnPlate(*number, *pivot);
         if (SpriteRendererBasedText* text = TextOf(number)) text->isCentering = true;
     }
     auto& tweens = GameTweens(*_context.engine);
@@ -696,7 +696,7 @@ void VFXController::SetScoreBanner(int playerId, Engine::SceneObject* scoreConta
         Engine::SceneObject* text = Show3DNumber(0, "WinValueBonusAction", pivot->Position(), -1.0f, false,
                                                  ObjectSorting::SortingLayer::Layer2, 8);
         if (text) {
-            text->GetTransform().SetParent(pivot, true);
+            PutOnPlate(*text, *pivot);
             banner.activeBonusScoreBasedText = text;
         }
     }
