@@ -22,7 +22,7 @@ const std::vector<std::string>& Messages()
 {
     static const std::vector<std::string> messages = {
         R"({"type":"IObjectCreated","data":{"objectId":1201,"layerId":2,"typeId":4,"movementSpeedMultiplier":1,)"
-        R"("movementTemplate":{"availableForTargets":true,"availableForBosses":false,"reverse":false,)"
+        R"("movementTemplate":{"availableForTargets":[4,5],"availableForBosses":[],"reverse":false,)"
         R"("randomize":{"max":{"x":10,"y":10},"min":{"x":-10,"y":-10}},"keyframes":[)"
         R"({"x":-100,"y":300,"t":0,"type":"Linear"},)"
         R"({"x":400,"y":320,"t":4.5,"type":"Circle","startPoint":{"x":500,"y":320},"time":6,)"
@@ -66,7 +66,7 @@ void FishMessageRead(benchmark::State& state)
         next = (next + 1) % messages.size();
         allocations.Frame([&] {
             auto event = ParseGameEvent(text);
-            if (!event || !ReadData(event.Value())) state.SkipWithError("a message of the mix was not read");
+            if (!event || !ReadData(event.Value())) state.SkipWithError(("a message not read: " + text).c_str());
         });
     }
     allocations.Report(state);
@@ -83,7 +83,7 @@ void FishMessageToGameData(benchmark::State& state)
         const GameEvent& event = events[next];
         next = (next + 1) % events.size();
         allocations.Frame([&] {
-            if (!ReadData(event)) state.SkipWithError("a message of the mix was not read");
+            if (!ReadData(event)) state.SkipWithError(("a message not read: " + event.type).c_str());
         });
     }
     allocations.Report(state);
