@@ -800,6 +800,107 @@ TEST_F(FishGameTest, ABetIndexOutsideTheRoomsListAndANegativeWinLeaveTheShownBal
             << "no banner counts a negative win";
 }
 
+// Messages that would move the seat's money without the books moving it, or that the books
+// moved and the client cannot take: a shot that names no bullet or no fish charges nothing, and
+// a win whose amount is refused makes the seat read the account again, once the wins on their
+// way have come, so that the shown balances are the books' afterwards. Each row: what the table
+// sends, and whether the next cannon shot hits and wins.
+struct MoneyMessageRow {
+    const char* name;
+    // The messages sent for the seat ("{seat}" stands for its id), or none.
+    const char* messages;
+    // A fault on the next message of this type: its fields written over.
+    const char* fault;
+    bool winningShot;
+};
+
+void PrintTo(const MoneyMessageRow& row, std::ostream* out) { *out << row.name; }
+
+class FishMoneyMessageTest : public FishGameTest, public testing::WithParamInterface<MoneyMessageRow> {};
+
+TEST_P(FishMoneyMessageTest, LeavesTheShownBalancesTheBooks)
+{
+    namespace Play = Fish::Gameplay;
+    const MoneyMessageRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SitWithABet());
+    Play::Player& seat = *LocalSeat();
+    ASSERT_EQ(StoredBalances(ADA).first, 5000);
+    if (row.messages) {
+        std::string messages = row.messages;
+        const std::string id = std::to_string(seat.Id());
+        for (std::size_t at; (at = messages.find("{seat}")) != std::string::npos;) messages.replace(at, 6, id);
+        ASSERT_TRUE(fishServer->Control("POST", "send", R"({"messages": )" + messages + "}"));
+        for (int i = 0; i < 10; ++i) session->Frame();
+    }
+    if (row.fault) {
+        ASSERT_TRUE(fishServer->Control("POST", "faults", row.fault));
+    }
+    if (row.winningShot) {
+        ASSERT_NO_FATAL_FAILURE(LetFishSwimIn());
+        ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1})"));
+    }
+    // One shot the books play, and its end.
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    ASSERT_TRUE(NetFramesUntil([&] { return StoredBalances(ADA).first == 4999; })) << TraceText();
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(3));
+    if (row.winningShot) {
+        ASSERT_TRUE(NetFramesUntil([&] { return StoredBalances(ADA).second > 1250; })) << TraceText();
+    }
+    // Past every credit's delay (7 s at most) and an account asked again (1 s).
+    for (int i = 0; i < 600; ++i) session->Frame();
+    const auto [books, booksWin] = StoredBalances(ADA);
+    EXPECT_EQ(books, 4999);
+    EXPECT_EQ(seat.Balance(), static_cast<double>(books));
+    EXPECT_EQ(SeatText(seat, BALANCE), std::to_string(books));
+    EXPECT_EQ(seat.WinBalance(), static_cast<double>(booksWin));
+    EXPECT_EQ(SeatText(seat, WIN_BALANCE), std::to_string(booksWin));
+    EXPECT_LE(ReceivedOf(*fishServer, "GetAccountInfo"), 1) << "the account is asked again once at most";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EmptyShotsAndRefusedWins, FishMoneyMessageTest,
+    testing::Values(
+        MoneyMessageRow{"CannonShootWithoutABullet",
+                        R"([{"type": "CannonShoot", "data": {"playerId": {seat}, "type": "Cannon"}}])", nullptr, false},
+        MoneyMessageRow{"CannonShootWithNothing", R"([{"type": "CannonShoot", "data": {}}])", nullptr, false},
+        MoneyMessageRow{"EnergyShootWithoutAFish",
+                        R"([{"type": "EnergyShoot", "data": {"playerId": {seat}, "type": "Energy"}}])", nullptr, false},
+        MoneyMessageRow{"EnergyShootWithNothing", R"([{"type": "EnergyShoot", "data": {}}])", nullptr, false},
+        MoneyMessageRow{"AWinWhoseAmountIsRefused", nullptr,
+                        R"({"kind": "fields", "type": "IObjectWon", "fields": {"wonAmount": 1e300}})", true},
+        MoneyMessageRow{
+            "AWinWithoutItsNumbers", nullptr,
+            R"({"kind": "fields", "type": "IObjectWon", "fields": {"wonAmount": "much", "playerId": null}})", true}),
+    [](const testing::TestParamInfo<MoneyMessageRow>& row) { return std::string(row.param.name); });
+
+// A server that reports a bullet in the same tick after its end (a bounce and the end of the
+// bullet in one tick): the ended bullet is not made again, so the cannon's bullets in flight
+// stay its own and it fires on past the thirty a seat may have in flight.
+TEST_F(FishGameTest, AReportAfterItsBulletsEndMakesNoBulletAndTheCannonFiresOn)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(SitWithABet());
+    Play::Player& seat = *LocalSeat();
+    auto* cannon = dynamic_cast<Play::Cannon*>(seat.ActiveWeapon());
+    ASSERT_NE(cannon, nullptr);
+    auto* popup = Fish::GameClient::Get<Fish::UIManager>().GetPopup<Fish::BulletLimitPopup>();
+    constexpr int SHOTS = 40;
+    ASSERT_TRUE(fishServer->Control("POST", "latereports", nlohmann::json{{"count", SHOTS}}.dump()));
+    for (int shot = 1; shot <= SHOTS; ++shot) {
+        SCOPED_TRACE(testing::Message() << "shot " << shot);
+        ASSERT_NO_FATAL_FAILURE(Shoot());
+        ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "WeaponShoot") == shot; })) << TraceText();
+        ASSERT_TRUE(NetFramesUntil([&] { return cannon->Bullets().size() == 1; })) << TraceText();
+        // The bullet leaves the field and ends there; its late report follows.
+        ASSERT_NO_FATAL_FAILURE(MoveTableClock(3));
+        for (int i = 0; i < 5; ++i) session->Frame();
+        ASSERT_TRUE(cannon->Bullets().empty()) << "the report after the end made a bullet again";
+        ASSERT_FALSE(popup->Self()->ActiveSelf());
+    }
+    EXPECT_EQ(StoredBalances(ADA).first, 5000 - SHOTS);
+    EXPECT_EQ(seat.Balance(), static_cast<double>(5000 - SHOTS));
+}
+
 // The lobby's wallet failing under the table: a shot whose bet it cannot take is not played and
 // costs nothing; a win it cannot take is kept and reaches it, once, ahead of the next shot.
 TEST_F(FishGameTest, AShotTheLobbyCannotChargeIsRefusedAndAWinItCannotTakeReachesItOnceLater)

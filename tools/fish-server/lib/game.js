@@ -103,6 +103,7 @@ class Game {
     this.tables = [];
     this.nextTable = 1;
     this.faults = [];
+    this.lateReports = 0;
     this.scripts = [];
     this.gameConfig = buildGameConfig();
     this.held = [];

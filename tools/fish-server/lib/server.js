@@ -45,9 +45,12 @@ function controlRoutes(game, sessions) {
     'GET warnings': () => game.warnings,
     'GET account': (q) => game.accountInfo(String(q.get('userId'))),
     'POST faults': (b) => {
-      const kinds = ['drop', 'malformed', 'nonString', 'unknownType', 'slow'];
+      const kinds = ['drop', 'malformed', 'nonString', 'unknownType', 'slow', 'fields'];
       if (!kinds.includes(b.kind)) throw new Error(`kind must be one of ${kinds.join(', ')}`);
-      game.faults.push({ kind: b.kind, type: b.type || null, count: b.count || 1, delayMs: b.delayMs || 0 });
+      if (b.kind === 'fields' && (typeof b.fields !== 'object' || b.fields === null)) throw new Error('fields needs an object of fields');
+      game.faults.push({
+        kind: b.kind, type: b.type || null, count: b.count || 1, delayMs: b.delayMs || 0, fields: b.fields || null,
+      });
       return { faults: game.faults.length };
     },
     // Fields of the table configuration the server sends from now on (until a reset), in place
@@ -59,6 +62,13 @@ function controlRoutes(game, sessions) {
     'POST faults/clear': () => {
       game.faults = [];
       return {};
+    },
+    // {count}: each of the next `count` bullet ends is followed in the same tick by a
+    // SyncWeapons that still names the ended bullet, as a server reports a bounce and the end
+    // of a bullet in one tick.
+    'POST latereports': (b) => {
+      game.lateReports = Number(b.count ?? 1);
+      return { lateReports: game.lateReports };
     },
     'POST release': () => {
       const held = game.held;

@@ -191,6 +191,9 @@ class Session {
         return this.socket.emit('gameplayEvent', { type, data });
       case 'unknownType':
         return this.emitEnvelope('NoSuchServerMessage', data);
+      case 'fields':
+        // The message as the game played it, with these fields written over its data.
+        return this.emitEnvelope(type, { ...data, ...fault.fields });
       case 'slow':
         if (fault.delayMs > 0) {
           this.game.delayed += 1;

@@ -428,6 +428,13 @@ class Table {
     if (!seat.bullets.delete(bullet.id)) return;
     if (hit && this.stillThere(hit)) this.hitObject(seat, hit, 'Cannon', bullet.bet);
     this.broadcast('BulletDestroyed', { playerId: seat.playerId, type: 'Cannon', bulletId: bullet.id });
+    if (this.game.lateReports > 0) {
+      this.game.lateReports -= 1;
+      this.broadcast('SyncWeapons', {
+        playerId: seat.playerId,
+        weapons: [{ weaponType: 'Cannon', objects: [this.bulletReport(bullet)], drill: null, timeLeft: 0, totalWin: 0, multiplier: 1 }],
+      });
+    }
   }
 
   stillThere(hit) {
@@ -531,17 +538,20 @@ class Table {
     this.broadcast('EnergyShootEnded', { playerId: seat.playerId, type: 'Energy' });
   }
 
+  // A bullet's place now, its direction and where it will be at the next report.
+  bulletReport(b) {
+    const t = this.time - b.shotAt;
+    const p = { x: b.from.x + b.direction.x * BULLET_SPEED * t, y: b.from.y + b.direction.y * BULLET_SPEED * t };
+    return {
+      id: b.id, position: vec(p.x, p.y), direction: vec(b.direction.x, b.direction.y),
+      positionTo: vec(p.x + b.direction.x * BULLET_SPEED * SYNC_INTERVAL, p.y + b.direction.y * BULLET_SPEED * SYNC_INTERVAL),
+    };
+  }
+
   syncWeapons() {
     for (const seat of this.seats.values()) {
       if (!seat.bullets.size) continue;
-      const objects = [...seat.bullets.values()].map((b) => {
-        const t = this.time - b.shotAt;
-        const p = { x: b.from.x + b.direction.x * BULLET_SPEED * t, y: b.from.y + b.direction.y * BULLET_SPEED * t };
-        return {
-          id: b.id, position: vec(p.x, p.y), direction: vec(b.direction.x, b.direction.y),
-          positionTo: vec(p.x + b.direction.x * BULLET_SPEED * SYNC_INTERVAL, p.y + b.direction.y * BULLET_SPEED * SYNC_INTERVAL),
-        };
-      });
+      const objects = [...seat.bullets.values()].map((b) => this.bulletReport(b));
       this.broadcast('SyncWeapons', {
         playerId: seat.playerId,
         weapons: [{ weaponType: 'Cannon', objects, drill: null, timeLeft: 0, totalWin: 0, multiplier: 1 }],

@@ -199,8 +199,14 @@ Engine::Tween ShowWonAmount(const Networking::WonAmountResponseData& data, Playe
             vfx.SpawnTotalWinObject(&seat, entries, data.multiplier);
     }
     if (!seat.IsLocal() || !data.add.value_or(true)) return {};
+    seat.CreditOnItsWay(entries, false);
     return Helpers::InternalTools::DoActionDelayed(
-        tweens, [&seat, entries] { seat.Won(entries); }, 3.0f);
+        tweens,
+        [&seat, entries] {
+            seat.CreditOnItsWay(entries, true);
+            seat.Won(entries);
+        },
+        3.0f);
 }
 
 void GameplayController::OnGameEvent(const GameEvent& event)
@@ -213,6 +219,7 @@ void GameplayController::OnGameEvent(const GameEvent& event)
             OnRefreshState(*state);
     } else if (type == ServerGameplayEventType::WonAmount) {
         auto data = Networking::ToGameData<Networking::WonAmountResponseData>(event.data);
+        if (!data) _playerController->AskAccountAgain();
         Player* seat = data ? _playerController->GetPlayerById(data->playerId) : nullptr;
         if (seat) ShowWonAmount(*data, *seat, *_vfxController, GameTweens(GetEngine()));
     }

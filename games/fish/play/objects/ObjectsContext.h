@@ -27,6 +27,12 @@ public:
     virtual bool IsLocal(int playerId) const = 0;
     // Adds a win to the seat's win balance, in entries.
     virtual void Won(int playerId, double entries) = 0;
+    // A win booked by the server on its way to the seat after its delay (`arrived` when it is
+    // credited), so that an account read meanwhile does not count it twice.
+    virtual void CreditOnItsWay(int /*playerId*/, double /*entries*/, bool /*arrived*/) {}
+    // A message that may have moved the player's money could not be taken: the books are to
+    // be read again.
+    virtual void MoneyMessageRefused() {}
     // Where a seat's won big fish come to rest, and the seat's own object; null when absent.
     virtual Engine::Transform* FishDeathPivot(int playerId) const = 0;
     virtual Engine::Transform* SeatObject(int playerId) const = 0;

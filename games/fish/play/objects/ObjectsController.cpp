@@ -47,6 +47,11 @@ public:
     {
         if (Player* player = _players.GetPlayerById(playerId)) player->Won(entries);
     }
+    void CreditOnItsWay(int playerId, double entries, bool arrived) override
+    {
+        if (Player* player = _players.GetPlayerById(playerId)) player->CreditOnItsWay(entries, arrived);
+    }
+    void MoneyMessageRefused() override { _players.AskAccountAgain(); }
     Engine::Transform* FishDeathPivot(int playerId) const override
     {
         const Player* player = _players.GetPlayerById(playerId);
@@ -383,7 +388,10 @@ void ObjectsController::GameEventReceivedEventHandler(const GameEvent& gameEvent
         }
         break;
     case ServerGameplayEventType::IObjectWon:
-        if (auto data = ToGameData<Networking::IObjectWonResponseData>(gameEvent.data)) OnWon(*data);
+        if (auto data = ToGameData<Networking::IObjectWonResponseData>(gameEvent.data))
+            OnWon(*data);
+        else if (_context.seats)
+            _context.seats->MoneyMessageRefused();
         break;
     case ServerGameplayEventType::IObjectBossCreated:
         if (auto data = ToGameData<Networking::IObjectBossCreatedResponseData>(gameEvent.data))
@@ -406,7 +414,10 @@ void ObjectsController::GameEventReceivedEventHandler(const GameEvent& gameEvent
         }
         break;
     case ServerGameplayEventType::IObjectBossWon:
-        if (auto data = ToGameData<Networking::IObjectBossWonResponseData>(gameEvent.data)) OnBossWon(*data);
+        if (auto data = ToGameData<Networking::IObjectBossWonResponseData>(gameEvent.data))
+            OnBossWon(*data);
+        else if (_context.seats)
+            _context.seats->MoneyMessageRefused();
         break;
     case ServerGameplayEventType::BossSpecialAction:
         if (auto data = ToGameData<Networking::BossSpecialActionResponseData>(gameEvent.data)) {
@@ -476,9 +487,14 @@ void ObjectsController::OnWon(const Networking::IObjectWonResponseData& data)
         const float delay = !info ? TURTLE_CREDIT_DELAY : (info->isBigFish ? BIG_FISH_CREDIT_DELAY : CREDIT_DELAY);
         const double entries = static_cast<double>(Math::ToEntries(*data.wonAmount, true));
         // Credited even when the fish is gone by then.
+        _context.seats->CreditOnItsWay(data.playerId, entries, false);
         InternalTools::DoActionDelayed(
             GameTweens(*_context.engine),
-            [seats = _context.seats, playerId = data.playerId, entries] { seats->Won(playerId, entries); }, delay);
+            [seats = _context.seats, playerId = data.playerId, entries] {
+                seats->CreditOnItsWay(playerId, entries, true);
+                seats->Won(playerId, entries);
+            },
+            delay);
     }
     if (fish->DestroyManually()) return;
 

@@ -92,6 +92,8 @@ struct PlayContext {
     std::function<std::vector<Networking::WeaponShootGEData::Target>()> lockOnTargets;
     // The local seat's disconnection: back to the lobby.
     std::function<void()> loadLobby;
+    // A shot message that could not be taken: the account is to be read again.
+    std::function<void()> askAccountAgain;
     // A number that stays, in a sprite font at a world position (the effect controller's), or null.
     std::function<Engine::SceneObject*(int number, std::string_view font, Engine::Vector3 world)> showBetNumber;
     // The laser's beam from its shoot point, on each of the seat's laser shots.
@@ -118,6 +120,10 @@ struct PlayContext {
     void DrawPopup(SeatPopup popup) const
     {
         if (drawPopup) drawPopup(popup);
+    }
+    void AskAccountAgain() const
+    {
+        if (askAccountAgain) askAccountAgain();
     }
     // A live fish or boss, or nothing.
     std::optional<ShootTarget> FindTarget(std::int64_t objectId, std::int64_t layerId, bool isBoss) const

@@ -311,6 +311,18 @@ void Player::Won(double amount)
     ChangeBalance(_winBalance + RoundToCents(amount), true);
 }
 
+void Player::CreditOnItsWay(double amount, bool arrived)
+{
+    if (amount <= 0.0) return;
+    if (!arrived) {
+        ++_creditsPending;
+        _creditsOnTheirWay += RoundToCents(amount);
+        return;
+    }
+    if (_creditsPending > 0) --_creditsPending;
+    _creditsOnTheirWay = _creditsPending > 0 ? std::max(0.0, _creditsOnTheirWay - RoundToCents(amount)) : 0.0;
+}
+
 void Player::Bet()
 {
     ChangeBalance(_balance - GetBetValue(), false);

@@ -81,6 +81,12 @@ public:
     void ChangeBalance(double value, bool isWinBalance);
     // Adds a win in entries to the shown win balance; 0 or less does nothing.
     void Won(double amount);
+    // A win the server has booked, in entries, on its way to the shown win balance after its
+    // delay (`arrived` false when it is scheduled, true when it is credited).
+    void CreditOnItsWay(double amount, bool arrived);
+    // The wins booked and not yet shown, in entries.
+    double CreditsOnTheirWay() const { return _creditsOnTheirWay; }
+    bool HasCreditOnItsWay() const { return _creditsPending > 0; }
     // One shot's bet leaves the shown balance (unless it would go below 0).
     void Bet();
     // The bet in entries: 0 while not connected or before a bet list exists.
@@ -145,6 +151,8 @@ private:
     std::optional<std::vector<double>> _bets;
     double _balance = 0.0;
     double _winBalance = 0.0;
+    int _creditsPending = 0;
+    double _creditsOnTheirWay = 0.0;
     std::vector<std::pair<WeaponType, std::unique_ptr<Weapon>>> _weapons;
     Weapon* _activeWeapon = nullptr;
     bool _isBonusWeapon = false;

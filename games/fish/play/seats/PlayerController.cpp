@@ -100,6 +100,7 @@ void PlayerController::BuildContext()
     };
     _context.unregisterInput = [](int handle) { GameClient::Get<InputManager>().UnregisterInputHandler(handle); };
     _context.loadLobby = [] { OndrithConnectionTool::LoadLobby(); };
+    _context.askAccountAgain = [this] { AskAccountAgain(); };
     _context.showBetNumber = [](int number, std::string_view font, Engine::Vector3 at) {
         return GameClient::Get<GameplayManager>().GetController<VFXController>().Show3DNumber(
             number, font, at, -1.0f, false, Tuzmerel::Helpers::ObjectSorting::SortingLayer::Layer2, 25);
@@ -164,6 +165,24 @@ void PlayerController::Update()
 {
     if (!GameClient::Get<GameplayManager>().IsGameplayStarted()) return;
     for (std::size_t i = 0; i < _players.size(); ++i) _players[i]->Update();
+    if (_accountWanted && _localPlayer && !_localPlayer->HasCreditOnItsWay()) {
+        _accountWanted = false;
+        if (!_accountAgain.Request(GameTweens(*GameClient::Instance().Context().engine), [this] { SendAccountInfo(); }))
+            TestHelper::Log("the account is not asked again: the requests asked again are spent",
+                            LoggingLevelType::Warning);
+    }
+}
+
+void PlayerController::AskAccountAgain()
+{
+    TestHelper::Log("a money message could not be taken; the account is asked again", LoggingLevelType::Warning);
+    _accountWanted = true;
+}
+
+void PlayerController::SendAccountInfo()
+{
+    _networkController->SendGameplayMessage(ClientGameplayEvent<Networking::GetAccountInfoGEData>{
+        Networking::ClientGameplayEventType::GetAccountInfo, {true}});
 }
 
 void PlayerController::BuildPositions()
@@ -233,8 +252,7 @@ Player* PlayerController::GetPlayerById(int id) const
 void PlayerController::RefreshAccountInfo()
 {
     if (!_localPlayer) return;
-    _networkController->SendGameplayMessage(ClientGameplayEvent<Networking::GetAccountInfoGEData>{
-        Networking::ClientGameplayEventType::GetAccountInfo, {true}});
+    SendAccountInfo();
 }
 
 void PlayerController::OnGameEvent(const GameEvent& event)
@@ -299,10 +317,7 @@ void PlayerController::OnGameEvent(const GameEvent& event)
         auto data = Networking::ToGameData<Networking::GetAccountInfoResponseData>(event.data);
         if (!data) {
             TestHelper::Log("Account Info data is null. Requested Account Info again.", LoggingLevelType::Error);
-            _accountAgain.Request(GameTweens(*GameClient::Instance().Context().engine), [this] {
-                _networkController->SendGameplayMessage(ClientGameplayEvent<Networking::GetAccountInfoGEData>{
-                    Networking::ClientGameplayEventType::GetAccountInfo, {true}});
-            });
+            _accountAgain.Request(GameTweens(*GameClient::Instance().Context().engine), [this] { SendAccountInfo(); });
             return;
         }
         _accountAgain.Reset();
@@ -310,7 +325,12 @@ void PlayerController::OnGameEvent(const GameEvent& event)
             TestHelper::Log("Account Info data status is failed.", LoggingLevelType::Error);
             return;
         }
-        if (_localPlayer) _localPlayer->SetUser(data->data.balance, data->data.win_balance);
+        // The books hold the wins still on their way to the seat: those come with their credit.
+        if (_localPlayer) {
+            _localPlayer->SetUser(data->data.balance, data->data.win_balance);
+            const double shown = Player::Entries(data->data.win_balance) - _localPlayer->CreditsOnTheirWay();
+            if (_localPlayer->CreditsOnTheirWay() > 0.0) _localPlayer->ChangeBalance(std::max(0.0, shown), true);
+        }
     }
 }
 
@@ -321,6 +341,7 @@ void PlayerController::ResetAll()
     _players.clear();
     _localPlayer = nullptr;
     _accountAgain.Cancel();
+    _accountWanted = false;
 }
 
 void PlayerController::Dispose()

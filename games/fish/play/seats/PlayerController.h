@@ -40,6 +40,10 @@ public:
     void MirrorPlayers();
     // Asks the server for the local player's account when there is a local player.
     void RefreshAccountInfo();
+    // A message that may have moved the player's money could not be taken: the account is
+    // asked again (after the delay and within the budget of a request asked again) once no
+    // win is on its way to the local seat, so that the books' answer counts each win once.
+    void AskAccountAgain();
     // What the seats and their weapons reach of the game.
     PlayContext& Context() { return _context; }
 
@@ -48,6 +52,7 @@ private:
     void BuildContext();
     void OnGameplayStarted();
     void OnGameEvent(const GameEvent& event);
+    void SendAccountInfo();
 
     GameplayController* _gameplayController = nullptr;
     NetworkController* _networkController = nullptr;
@@ -60,6 +65,8 @@ private:
     Player* _localPlayer = nullptr;
     Engine::EventHandle _ondrithHandle;
     RequestAgain _accountAgain;
+    // A refused money message waits for the account to be asked again.
+    bool _accountWanted = false;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -116,6 +116,18 @@ void CannonBullet::SetTargetPosition(Engine::Vector2 position, Engine::Vector2 d
         transform.SetLocalEulerAngles(_targetRotation);
     }
     _isStartUpdate = true;
+    _sinceReport = 0.0f;
+}
+
+bool CannonBullet::HasLeft() const
+{
+    if (!_isStartUpdate) return false;
+    if (_sinceReport > LIFE_WITHOUT_REPORT) return true;
+    Engine::Vector2 size{1920.0f, 1080.0f};
+    if (const Networking::GameConfig* config = _context.Config()) size = {config->gameSize.x, config->gameSize.y};
+    const float margin = std::max(_movementSpeed, 0.0f) * SECONDS_PAST_THE_EDGE;
+    return _targetPosition.x < -margin || _targetPosition.y < -margin || _targetPosition.x > size.x + margin ||
+           _targetPosition.y > size.y + margin;
 }
 
 void CannonBullet::Update()
@@ -130,6 +142,7 @@ void CannonBullet::Update()
     }
     _targetPosition.x += _movementDirection.x * _movementSpeed * dt;
     _targetPosition.y -= _movementDirection.y * _movementSpeed * dt;
+    _sinceReport += dt;
 }
 
 // --- Weapon ---
@@ -408,6 +421,11 @@ void Cannon::Update()
 {
     Weapon::Update();
     for (auto& bullet : _bullets) bullet->Update();
+    std::erase_if(_bullets, [](const std::unique_ptr<Bullet>& bullet) {
+        if (!bullet->HasLeft()) return false;
+        bullet->Dispose();
+        return true;
+    });
     if (IsLocal() && IsActiveWeapon() && _autoMode && _context.pointerPosition)
         SetRotation(Engine::Vector3(_context.pointerPosition()), false);
 }
@@ -431,7 +449,18 @@ void Cannon::GameEventReceivedEventHandler(const GameEvent& event)
     const auto type = event.ServerType();
     if (type == ServerGameplayEventType::CannonShoot) {
         auto data = Networking::ToGameData<Networking::CannonShootResponseData>(event.data);
-        if (!data || !IsOwnSeat(data->playerId)) return;
+        if (!data) {
+            if (IsLocal()) _context.AskAccountAgain();
+            return;
+        }
+        if (!IsOwnSeat(data->playerId)) return;
+        // A shot that names no bullet is no shot the server played: nothing flies, nothing is
+        // charged.
+        if (data->bulletId.empty()) {
+            TestHelper::Log("CannonShoot names no bullet: nothing is drawn or charged", LoggingLevelType::Warning);
+            if (IsLocal()) _context.AskAccountAgain();
+            return;
+        }
         // A repeated id is the same shot: it is neither drawn nor charged twice.
         if (FindBulletById(data->bulletId)) {
             TestHelper::Log("CannonShoot oi:" + data->bulletId + " already exists", LoggingLevelType::Warning);
@@ -486,6 +515,13 @@ void Cannon::DestroyBullet(const std::string& id)
     (*found)->Dispose();
     _context.PlaySound("CannonImpact");
     _bullets.erase(found);
+    _endedBullets.push_back(id);
+    if (_endedBullets.size() > REMEMBERED_ENDS) _endedBullets.pop_front();
+}
+
+bool Cannon::HasEnded(const std::string& id) const
+{
+    return std::find(_endedBullets.begin(), _endedBullets.end(), id) != _endedBullets.end();
 }
 
 void Cannon::SyncWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo& info)
@@ -494,6 +530,7 @@ void Cannon::SyncWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo& i
     for (const auto& report : info.objects) {
         Bullet* bullet = FindBulletById(report.id);
         if (!bullet) {
+            if (HasEnded(report.id)) continue;
             _bullets.push_back(NewBullet(report.id));
             bullet = _bullets.back().get();
         }

@@ -10,6 +10,7 @@
 #include "games/fish/shell/net/Enums.h"
 #include "games/fish/shell/net/ServerMessages.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ public:
     // Once: the bullet dies and its object goes.
     virtual void Dispose();
     virtual void Update() {}
+    // A bullet that no message ended and that has gone on its own: past the field's edge, or
+    // its life over. Its weapon lets it go.
+    virtual bool HasLeft() const { return false; }
     // A position report in the server's frame (y down).
     virtual void SetTargetPosition(Engine::Vector2 position, Engine::Vector2 direction)
     {
@@ -63,11 +67,17 @@ class CannonBullet : public Bullet {
 public:
     static constexpr float JUMP_DISTANCE = 3.0f;
     static constexpr float EASE_FACTOR = 25.0f;
+    // A reported bullet leaves once no report has named it for this long, or once it has
+    // flown on for a second of its speed past the field's edge: the server has long ended
+    // or turned it by then, and a bullet whose end went missing does not stay for good.
+    static constexpr float LIFE_WITHOUT_REPORT = 5.0f;
+    static constexpr float SECONDS_PAST_THE_EDGE = 1.0f;
 
     // Drawn with the cannon's "CannonBulletIdle", or with the firestorm's "FirestormBulletIdle".
     CannonBullet(const PlayContext& context, Engine::Transform* parent, std::string id, float speed,
                  Networking::WeaponType weapon = Networking::WeaponType::Cannon);
     void Update() override;
+    bool HasLeft() const override;
     void SetTargetPosition(Engine::Vector2 position, Engine::Vector2 direction) override;
 
     Engine::Vector3 TargetPosition() const { return _targetPosition; }
@@ -80,6 +90,7 @@ private:
     Engine::Vector2 _movementDirection;
     float _movementSpeed;
     bool _isStartUpdate = false;
+    float _sinceReport = 0.0f;
 };
 
 // The common part of a seat's weapons: aiming, the local player's shot intents with their
@@ -206,6 +217,13 @@ protected:
     std::unique_ptr<Bullet> NewPlacedBullet(const std::string& id);
 
     std::vector<std::unique_ptr<Bullet>> _bullets;
+
+private:
+    // The ids of the bullets the server ended last: a report that comes after the end (a
+    // bounce and the end in one tick) makes no bullet again.
+    static constexpr std::size_t REMEMBERED_ENDS = 64;
+    bool HasEnded(const std::string& id) const;
+    std::deque<std::string> _endedBullets;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

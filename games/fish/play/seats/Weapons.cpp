@@ -357,21 +357,33 @@ void Energy::GameEventReceivedEventHandler(const GameEvent& event)
     }
     if (type == ServerGameplayEventType::EnergyShoot || type == ServerGameplayEventType::EnergyWeaponSyncTarget) {
         auto data = Networking::ToGameData<Networking::EnergyShootResponseData>(event.data);
-        if (!data || !IsOwnSeat(data->playerId)) return;
+        if (!data) {
+            if (IsLocal() && type == ServerGameplayEventType::EnergyShoot) _context.AskAccountAgain();
+            return;
+        }
+        if (!IsOwnSeat(data->playerId)) return;
+        // A shot that names no fish is no shot the server played: it holds nothing and costs
+        // nothing.
+        if (!data->objectId) {
+            TestHelper::Log("EnergyShoot names no fish: nothing is held or charged", LoggingLevelType::Warning);
+            if (IsLocal() && type == ServerGameplayEventType::EnergyShoot) _context.AskAccountAgain();
+            return;
+        }
         _isPossibleToActionInPressing = true;
         if (type == ServerGameplayEventType::EnergyShoot) _player->Bet();
-        const auto found = _context.FindTarget(data->objectId, data->layerId, data->isBoss);
+        const std::int64_t objectId = *data->objectId;
+        const auto found = _context.FindTarget(objectId, data->layerId, data->isBoss);
         SetLastTargetSprite(false);
         if (!found) {
             _context.StopSound("EnergyShoot");
             SetBeam(false);
             TestHelper::Log(fmt::format("EnergyShoot: IObject {} + {} + {} not found for Energy weapon target",
-                                        data->objectId, data->layerId, data->isBoss),
+                                        objectId, data->layerId, data->isBoss),
                             LoggingLevelType::Warning);
             return;
         }
         _stayOnLastTarget = true;
-        SetTarget(Held{data->objectId, data->isBoss ? 0 : data->layerId, data->isBoss, found->typeId}, found);
+        SetTarget(Held{objectId, data->isBoss ? 0 : data->layerId, data->isBoss, found->typeId}, found);
         _context.PlaySound("EnergyShoot");
         SetBeam(true);
         _isUpdateAdditionalTarget = false;

@@ -56,7 +56,7 @@ namespace Networking {
 // Converts a message's data into its data class: keys without regard to case, unknown keys
 // ignored, missing keys at their defaults, enumerations by member name. A failure is logged at
 // the debug level (saying where, never quoting the data), which the game's logger drops, and
-// gives nothing. Every value the client acts on is then held to its kind's range
+// gives nothing. Every value the client acts on is held to its kind's range as it is read
 // (ValueRules.h): a value out of it, a number sent as text or a null in its place gives
 // nothing too, logged as an error that names the field; within a list of records only the
 // record that holds it is left out, logged the same way. `rootKind` is the kind of data that
@@ -64,23 +64,18 @@ namespace Networking {
 template <class T>
 std::optional<T> ToGameData(const Engine::JsonValue& data, std::optional<ValueKind> rootKind = std::nullopt)
 {
-    Engine::JsonValue checked = data;
+    T out{};
     std::vector<std::string> skipped;
-    auto values = CheckValues<T>(checked, skipped, rootKind);
+    auto failed = ReadValues<T>(data, out, skipped, rootKind);
     for (const std::string& record : skipped)
         Test::TestHelper::Log("Message record left out: " + record, Common::Enumerators::LoggingLevelType::Error);
-    if (!values) {
-        Test::TestHelper::Log("Message data is unreadable: " + values.ErrorMessage(),
+    if (!failed) return out;
+    if (failed->outOfRange)
+        Test::TestHelper::Log("Message data is unreadable: " + failed->text,
                               Common::Enumerators::LoggingLevelType::Error);
-        return std::nullopt;
-    }
-    T out{};
-    Engine::JsonDetail::ReadContext context{Engine::JsonKeys::IgnoreCase, {}, false};
-    if (auto read = Engine::JsonDetail::ReadValue(checked, out, context); !read) {
-        Test::TestHelper::Log("Parse data Error: " + read.ErrorMessage(), Common::Enumerators::LoggingLevelType::Debug);
-        return std::nullopt;
-    }
-    return out;
+    else
+        Test::TestHelper::Log("Parse data Error: " + failed->text, Common::Enumerators::LoggingLevelType::Debug);
+    return std::nullopt;
 }
 
 } // namespace Networking

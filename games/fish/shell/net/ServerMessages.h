@@ -280,7 +280,8 @@ struct EnergyShootResponseData {
     int playerId = 0;
     WeaponType type{};
     std::int64_t layerId = 0;
-    std::int64_t objectId = 0;
+    // The fish the beam holds; none when the message names none.
+    std::optional<std::int64_t> objectId;
     bool isBoss = false;
     bool lockOnLastTarget = false;
 

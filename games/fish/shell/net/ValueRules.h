@@ -75,18 +75,21 @@ struct ValueRules {
     // record or message that holds the list.
     std::span<const std::string_view> wholeLists = {};
 
+    // One pass over the rules: the record's own form is taken at once, the plain name's is
+    // kept until no record's form follows.
     std::optional<ValueKind> Find(std::string_view record, std::string_view name) const
     {
+        std::optional<ValueKind> plain;
+        const std::size_t dotted = record.size() + 1 + name.size();
         for (const ValueRule& rule : rules) {
             const std::string_view field = rule.field;
-            if (field.size() == record.size() + 1 + name.size() && field.starts_with(record) &&
-                field[record.size()] == '.' && field.ends_with(name))
-                return rule.kind;
+            if (field.size() == dotted) {
+                if (field[record.size()] == '.' && field.starts_with(record) && field.ends_with(name)) return rule.kind;
+            } else if (!plain && field == name) {
+                plain = rule.kind;
+            }
         }
-        for (const ValueRule& rule : rules) {
-            if (rule.field == name) return rule.kind;
-        }
-        return std::nullopt;
+        return plain;
     }
 };
 
@@ -164,6 +167,32 @@ using Engine::JsonDetail::IsOptional;
 using Engine::JsonDetail::IsVector;
 using Engine::JsonDetail::Model;
 
+// Why a value could not be taken: one out of its kind's range (or of the wrong form where a
+// number is expected), or one the reader cannot convert into its field. The text names the
+// value's path, built only as the failure travels up.
+struct Failure {
+    bool outOfRange = false;
+    std::string text;
+};
+using Outcome = std::optional<Failure>;
+
+// The path of a field ("name", "record.name", "list[2].name") put before a text that names
+// what lies within it.
+inline void PrefixName(std::string& text, std::string_view name)
+{
+    if (name.empty()) return;
+    const bool joined = !text.empty() && text.front() != '[' && text.front() != ':';
+    text.insert(0, std::string(name) + (joined ? "." : ""));
+}
+
+inline void PrefixIndex(std::string& text, std::size_t index)
+{
+    const bool joined = !text.empty() && text.front() != '[' && text.front() != ':';
+    text.insert(0, "[" + std::to_string(index) + "]" + (joined ? "." : ""));
+}
+
+inline Failure Fails(bool outOfRange, std::string what) { return {outOfRange, ": " + std::move(what)}; }
+
 struct Walk {
     const ValueRules& rules;
     // The records left out, each as its path and why.
@@ -175,104 +204,157 @@ struct Walk {
     }
 };
 
-inline std::string Joined(const std::string& path, std::string_view name)
+// Every field name of a model, collected once: an exact key belongs to its own field.
+template <Model T>
+const std::vector<std::string_view>& FieldNames()
 {
-    return path.empty() ? std::string(name) : path + "." + std::string(name);
+    static const std::vector<std::string_view> names = [] {
+        T shape{};
+        Engine::JsonDetail::NameCollector collector;
+        shape.JsonFields(collector);
+        return std::move(collector.names);
+    }();
+    return names;
 }
 
-// Holds the wire value `raw` (null when the key is absent) of a field of type T, by T's shape.
+// A field whose values may have a kind: a number, or an optional or a list of numbers.
 template <class T>
-Engine::Result<void> CheckWire(Engine::JsonValue* raw, std::optional<ValueKind> kind, std::string_view name,
-                               const std::string& path, const Walk& walk);
+constexpr bool NumberField()
+{
+    if constexpr (IsOptional<T>::value || IsVector<T>::value)
+        return NumberField<typename T::value_type>();
+    else
+        return std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+}
+template <class T>
+concept CarriesNumbers = NumberField<T>();
 
-// Holds each field of one record to its rule.
-struct RecordVisitor {
-    Engine::JsonObject& members;
+// Reads the wire value `raw` into `out` of type T, each value held to its rule as it is read.
+template <class T>
+Outcome ReadChecked(const Engine::JsonValue& raw, T& out, std::optional<ValueKind> kind, std::string_view name,
+                    const Walk& walk);
+
+// Reads and holds each field of one record.
+struct RecordReader {
+    const Engine::JsonObject& members;
     const std::vector<std::string_view>& names;
     std::string_view record;
-    const std::string& path;
     const Walk& walk;
-    Engine::Result<void> status;
+    Outcome failure;
 
     template <class F>
-    void operator()(std::string_view name, F&)
+    void operator()(std::string_view name, F& field)
     {
-        if (!status) return;
-        // The member the reader takes for the field.
-        auto* member = const_cast<Engine::JsonValue*>(
-            Engine::JsonDetail::FindMember(members, name, Engine::JsonKeys::IgnoreCase, names));
-        status = CheckWire<F>(member, walk.rules.Find(record, name), name, Joined(path, name), walk);
+        if (failure) return;
+        // A key left out keeps its field's default, as the reader has it.
+        const Engine::JsonValue* member =
+            Engine::JsonDetail::FindMember(members, name, Engine::JsonKeys::IgnoreCase, names);
+        if (!member) return;
+        std::optional<ValueKind> kind;
+        if constexpr (CarriesNumbers<F>) kind = walk.rules.Find(record, name);
+        const std::size_t skipped = walk.skipped.size();
+        if (auto failed = ReadChecked(*member, field, kind, name, walk)) {
+            PrefixName(failed->text, name);
+            failure = std::move(failed);
+        }
+        for (std::size_t i = skipped; i < walk.skipped.size(); ++i) PrefixName(walk.skipped[i], name);
     }
 };
 
-template <Model T>
-Engine::Result<void> CheckRecord(Engine::JsonValue& raw, std::string_view record, const std::string& path,
-                                 const Walk& walk)
+// A scalar read by the engine's reader, its failure without the reader's own place.
+template <class T>
+Outcome ReadScalar(const Engine::JsonValue& raw, T& out)
 {
-    T shape{};
-    Engine::JsonDetail::NameCollector collector;
-    shape.JsonFields(collector);
-    RecordVisitor visitor{raw.AsObject(), collector.names, record, path, walk, {}};
-    shape.JsonFields(visitor);
-    return visitor.status;
+    Engine::JsonDetail::ReadContext context{Engine::JsonKeys::IgnoreCase, {}, false};
+    auto read = Engine::JsonDetail::ReadValue(raw, out, context);
+    if (read) return std::nullopt;
+    std::string text = read.ErrorMessage();
+    if (text.starts_with("JSON: ")) text.erase(0, 6);
+    return Fails(false, std::move(text));
 }
 
 template <class T>
-Engine::Result<void> CheckWire(Engine::JsonValue* raw, std::optional<ValueKind> kind, std::string_view name,
-                               const std::string& path, const Walk& walk)
+Outcome ReadChecked(const Engine::JsonValue& raw, T& out, std::optional<ValueKind> kind, std::string_view name,
+                    const Walk& walk)
 {
     if constexpr (std::is_same_v<T, Engine::JsonValue>) {
-        return {};
+        out = raw;
+        return std::nullopt;
     } else if constexpr (IsOptional<T>::value) {
-        if (!raw || raw->IsNull()) return {};
-        return CheckWire<typename T::value_type>(raw, kind, name, path, walk);
+        if (raw.IsNull()) {
+            out.reset();
+            return std::nullopt;
+        }
+        typename T::value_type inner{};
+        if (auto failed = ReadChecked(raw, inner, kind, name, walk)) return failed;
+        out = std::move(inner);
+        return std::nullopt;
     } else if constexpr (Model<T>) {
-        if (!raw || !raw->IsObject()) return {};
-        return CheckRecord<T>(*raw, name, path, walk);
+        if (raw.IsNull()) {
+            out = T{};
+            return std::nullopt;
+        }
+        if (!raw.IsObject())
+            return Fails(false, "expected an object, got " + std::string(Engine::JsonDetail::KindName(raw)));
+        RecordReader reader{raw.AsObject(), FieldNames<T>(), name, walk, std::nullopt};
+        out.JsonFields(reader);
+        return std::move(reader.failure);
     } else if constexpr (IsVector<T>::value) {
         using Item = typename T::value_type;
-        if (!raw || !raw->IsArray()) return {};
-        Engine::JsonArray& items = raw->AsArray();
-        Engine::JsonArray kept;
+        if (raw.IsNull()) {
+            out.clear();
+            return std::nullopt;
+        }
+        if (!raw.IsArray())
+            return Fails(false, "expected an array, got " + std::string(Engine::JsonDetail::KindName(raw)));
+        const Engine::JsonArray& items = raw.AsArray();
+        out.clear();
+        out.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
-            auto checked = CheckWire<Item>(&items[i], kind, name, path + "[" + std::to_string(i) + "]", walk);
-            if (!checked) {
-                if (!Model<Item> || !walk.rules.skipsRecords || walk.Whole(name)) return checked;
-                walk.skipped.push_back(checked.ErrorMessage());
+            Item item{};
+            const std::size_t skipped = walk.skipped.size();
+            auto failed = ReadChecked(items[i], item, kind, name, walk);
+            for (std::size_t k = skipped; k < walk.skipped.size(); ++k) PrefixIndex(walk.skipped[k], i);
+            if (failed) {
+                PrefixIndex(failed->text, i);
+                // A record of a list with a value out of its range is left out, unless the
+                // list makes one whole.
+                if (!Model<Item> || !failed->outOfRange || !walk.rules.skipsRecords || walk.Whole(name)) return failed;
+                walk.skipped.push_back(std::move(failed->text));
                 continue;
             }
-            kept.push_back(std::move(items[i]));
+            out.push_back(std::move(item));
         }
-        items = std::move(kept);
-        return {};
+        return std::nullopt;
     } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
-        // A key left out keeps its field's default, as the reader has it.
-        if (!kind || !raw) return {};
-        if (raw->IsNull()) return Engine::MakeError(path + ": null where a number is expected");
-        if (!raw->IsNumber())
-            return Engine::MakeError(path + ": " + std::string(Engine::JsonDetail::KindName(*raw)) +
-                                     " where a number is expected");
-        if (auto checked = CheckValue(*kind, raw->AsDouble()); !checked)
-            return Engine::MakeError(path + ": " + checked.ErrorMessage());
-        return {};
+        if (kind) {
+            if (raw.IsNull()) return Fails(true, "null where a number is expected");
+            if (!raw.IsNumber())
+                return Fails(true, std::string(Engine::JsonDetail::KindName(raw)) + " where a number is expected");
+            if (auto checked = CheckValue(*kind, raw.AsDouble()); !checked) return Fails(true, checked.ErrorMessage());
+        }
+        return ReadScalar(raw, out);
     } else {
-        return {};
+        return ReadScalar(raw, out);
     }
 }
 
 } // namespace ValueDetail
 
-// Holds the values of a message's data, as it came, to their kinds' ranges (the rules for T,
-// the data class it is read into): an error naming the first value out of its range, a number
-// sent as text or a null in place of a number. With rules that skip records, a record of a
-// list that fails is removed from `data` and its error added to `skipped`. `rootKind` is the
-// kind of data that is one value or a list of values.
+// Reads a message's data into T, holding every value the rules for T name to its kind's
+// range as it is read: a value out of its range, a number sent as text or a null in place of
+// a number refuses the data (`outOfRange` set); so does a value the reader cannot convert.
+// With rules that skip records, a record of a list with a value out of range is left out and
+// its path and reason added to `skipped`. `rootKind` is the kind of data that is one value or
+// a list of values. The failure's text begins with the path of the value ("a.b[2].c: ...").
 template <class T>
-Engine::Result<void> CheckValues(Engine::JsonValue& data, std::vector<std::string>& skipped,
-                                 std::optional<ValueKind> rootKind = std::nullopt)
+std::optional<ValueDetail::Failure> ReadValues(const Engine::JsonValue& data, T& out, std::vector<std::string>& skipped,
+                                               std::optional<ValueKind> rootKind = std::nullopt)
 {
     const ValueDetail::Walk walk{ValueRulesFor<T>(), skipped};
-    return ValueDetail::CheckWire<T>(&data, rootKind, "", "", walk);
+    auto failed = ValueDetail::ReadChecked(data, out, rootKind, "", walk);
+    if (failed && failed->text.starts_with(": ")) failed->text.erase(0, 2);
+    return failed;
 }
 
 } // namespace Quastrodel::Tuzmerel::Gameplay::Networking
