@@ -100,22 +100,25 @@ TEST_F(SessionTest, ALostServerCountsDownAndTheLobbyRecovers)
                                             "expect-page SceneLobbyPage\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
 
-    // A tile tapped meanwhile says why it does not open, over the countdown as it goes on, and
-    // its key closes the notice.
-    // A tile in view: its name's centre.
-    Engine::RectTransform* tile = nullptr;
-    for (Engine::Text* text : session->GetEngine().Scenes().FindObjectsOfType<Engine::Text>()) {
-        auto* rect = text->GetSceneObject().GetComponent<Engine::RectTransform>();
-        const Engine::Vector2 at = rect ? rect->WorldCenter() : Engine::Vector2{-1.0f, -1.0f};
-        if (text->GetSceneObject().Name() == "Text_AppName" && at.x > 0.0f && at.x < 1920.0f) tile = rect;
-    }
-    ASSERT_NE(tile, nullptr);
-    session->GetEngine().Ui().Tap(tile->WorldCenter());
-    ran = Run("wait-popup InfoPopup within 1\n"
-              "expect-text-at CanvasPopupsFront/InfoPopup(Clone)/Text_Info \"Client has disconnected from server\"\n"
-              "wait-text \"RECONNECT IN 8\" within 2.1\n"
-              "tap CanvasPopupsFront/InfoPopup(Clone)/Button_Ok\n"
-              "wait-no-popup InfoPopup within 1\n"
+    // The countdown's blocker takes the lobby's taps: a tile tapped meanwhile (each one in view,
+    // through the pointer as a finger would) opens nothing and draws nothing.
+    auto tilesInView = [this] {
+        std::vector<Engine::Vector2> at;
+        for (Engine::Text* text : session->GetEngine().Scenes().FindObjectsOfType<Engine::Text>()) {
+            auto* rect = text->GetSceneObject().GetComponent<Engine::RectTransform>();
+            if (text->GetSceneObject().Name() != "Text_AppName" || !rect ||
+                !text->GetSceneObject().ActiveInHierarchy())
+                continue;
+            const Engine::Vector2 centre = rect->WorldCenter();
+            if (centre.x > 0.0f && centre.x < 1920.0f) at.push_back(centre);
+        }
+        return at;
+    };
+    const std::vector<Engine::Vector2> tiles = tilesInView();
+    ASSERT_FALSE(tiles.empty());
+    for (const Engine::Vector2 tile : tiles) session->GetEngine().Ui().Tap(tile);
+    ran = Run("wait-text \"RECONNECT IN 8\" within 2.1\n"
+              "expect-no-popup InfoPopup\n"
               "expect-no-popup LoadingPopup\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     EXPECT_FALSE(Tarvolim::Ondrith::GameClient::Get<Tarvolim::Ondrith::IGamesManager>().IsPlayingGame());
@@ -124,9 +127,13 @@ TEST_F(SessionTest, ALostServerCountsDownAndTheLobbyRecovers)
     ran = Run("wait-no-popup GameInfoPopup within 12\n"
               "expect-page SceneLobbyPage\n" +
               // Still signed in: the next wallet refresh shows the same balances.
-              std::string("wait 26\n") + LobbyShowsAda());
+              std::string("wait 26\n") + LobbyShowsAda() + "expect-no-popup InfoPopup\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+    // With the banner gone the same tile opens its game.
+    session->GetEngine().Ui().Tap(tilesInView().front());
+    ran = Run("wait-popup LoadingPopup within 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
 }
 
 TEST_F(SessionTest, ARejectedTokenEndsTheLogin)
