@@ -106,8 +106,7 @@ TEST_F(SessionTest, ALostServerCountsDownAndTheLobbyRecovers)
         std::vector<Engine::Vector2> at;
         for (Engine::Text* text : session->GetEngine().Scenes().FindObjectsOfType<Engine::Text>()) {
             auto* rect = text->GetSceneObject().GetComponent<Engine::RectTransform>();
-            if (text->GetSceneObject().Name() != "Text_AppName" || !rect ||
-                !text->GetSceneObject().ActiveInHierarchy())
+            if (text->GetSceneObject().Name() != "Text_AppName" || !rect || !text->GetSceneObject().ActiveInHierarchy())
                 continue;
             const Engine::Vector2 centre = rect->WorldCenter();
             if (centre.x > 0.0f && centre.x < 1920.0f) at.push_back(centre);
