@@ -733,8 +733,8 @@ TEST_P(SignInNoticesTest, NoBannerLiesOverANoticesWords)
             SCOPED_TRACE(std::string(banner.text) + " over \"" + notice + "\"");
             // In the order a refused token draws them: the notice, then the page's banner.
             ui.DrawPopup<InfoPopup>(std::any(InformationPopupData{notice, "OK", nullptr}));
-            ui.DrawPopup<GameInfoPopup>(std::any(GameInformationPopupData{banner.text, false, banner.loginFailed,
-                                                                          Common::GameInfoType::Default}));
+            ui.DrawPopup<GameInfoPopup>(std::any(
+                GameInformationPopupData{banner.text, false, banner.loginFailed, Common::GameInfoType::Default}));
             engine.Step(1.0f / 60.0f);
             engine.Ui().UpdateCanvases();
             Engine::SceneObject* panel = engine.Scenes().FindObject(bannerPath);

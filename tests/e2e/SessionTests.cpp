@@ -383,8 +383,9 @@ TEST_F(SessionTest, AGamesListFailingEveryTimeEndsInANoticeWhoseKeySignsOut)
         return steps + "wait-popup InfoPopup within 5\nexpect-text-at " + info +
                "Text_Info \"The games could not be loaded.\\nPlease sign in again.\"\n"
                "expect-page SceneLobbyPage\ntap " +
-               info + "Button_Ok\nwait-page LoginPage within 5\nwait-text \"LOGGED OFF\" within 1\nwait 3\n"
-                      "expect-no-popup InfoPopup\n";
+               info +
+               "Button_Ok\nwait-page LoginPage within 5\nwait-text \"LOGGED OFF\" within 1\nwait 3\n"
+               "expect-no-popup InfoPopup\n";
     };
     auto ran = Run(EnterLobbySteps(ADA) + notices() + EnterLobbySteps(ADA) + notices());
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -411,8 +412,8 @@ TEST_F(SessionTest, AGamesListFailingWhileTheSignOutIsOnItsWayIsNotTold)
     Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/users/set-status"));
     ran = Run(std::string("tap ") + LOGOUT_KEY +
               "\nwait-text \"LOGGING OFF...\" within 1\n"
-              // Past the list's time-out.
-              "wait 12\nexpect-no-popup InfoPopup\nexpect-text \"LOGGING OFF...\"\n");
+              // Past the list's time-out (it went out at the sign-in), within the held status's.
+              "wait 10\nexpect-no-popup InfoPopup\nexpect-text \"LOGGING OFF...\"\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     Faults().ReleaseDelays();
     ran = Run("wait-page LoginPage within 5\nwait-text \"LOGGED OFF\" within 1\nwait 3\nexpect-no-popup InfoPopup\n");
@@ -428,16 +429,16 @@ TEST_F(SessionTest, TheNextLoginOffersNoPhoneBonusBeforeItsOwnRecordSaysSo)
     constexpr const char* BO = "11000002"; // balance 3.75, has had the phone bonus
     StartSession();
     Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/users/find"));
-    auto ran = Run(SignInSteps(BO) +
-                   "wait-page PrivacyPolicyPage\n"
-                   "tap Canvas/PrivacyPolicyPage(Clone)/Panel_Bottom/Button_Back\n"
-                   "wait-page LoginPage within 5\n");
+    auto ran = Run(SignInSteps(BO) + "wait-page PrivacyPolicyPage\n"
+                                     "tap Canvas/PrivacyPolicyPage(Clone)/Panel_Bottom/Button_Back\n"
+                                     "wait-page LoginPage within 5\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     Faults().ReleaseDelays();
     Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/users/find"));
-    ran = Run(SignInSteps(BO) + "wait-page PrivacyPolicyPage\nwait 2\n"
-                                "tap Canvas/PrivacyPolicyPage(Clone)/Panel_Bottom/Button_Ok\n"
-                                "wait-page SceneLobbyPage\nwait 1\nexpect-no-popup PhoneBonusPopup\nexpect-text-at " +
+    ran = Run(SignInSteps(BO) +
+              "wait-page PrivacyPolicyPage\nwait 2\n"
+              "tap Canvas/PrivacyPolicyPage(Clone)/Panel_Bottom/Button_Ok\n"
+              "wait-page SceneLobbyPage\nwait 1\nexpect-no-popup PhoneBonusPopup\nexpect-text-at " +
               ENTRIES + " -\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     Faults().ReleaseDelays();

@@ -275,11 +275,11 @@ void SceneLobbyPage::Init()
         // Nor is one told while the sign-out is on its way: the login it speaks of is ending.
         if (_games->GamesListFailed() && _player->IsPlayerLoggined() && !_signingOut) {
             if (_games->CanAskGamesListAgain()) {
-                _manager.DrawPopup<InfoPopup>(std::any(InformationPopupData{
-                    Constants::DISCONNECTED_MESSAGE, "OK", [this] { _games->AskGamesListAgain(); }}));
+                _manager.DrawPopup<InfoPopup>(std::any(InformationPopupData{Constants::DISCONNECTED_MESSAGE, "OK",
+                                                                            [this] { _games->AskGamesListAgain(); }}));
             } else {
-                _manager.DrawPopup<InfoPopup>(std::any(
-                    InformationPopupData{Constants::GAMES_NOT_LOADED_MESSAGE, "OK", [this] { SignOut(); }}));
+                _manager.DrawPopup<InfoPopup>(
+                    std::any(InformationPopupData{Constants::GAMES_NOT_LOADED_MESSAGE, "OK", [this] { SignOut(); }}));
             }
         }
     }));
