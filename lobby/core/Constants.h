@@ -45,6 +45,9 @@ public:
     static constexpr const char* DISCONNECTED_MESSAGE = "Client has disconnected from server";
     // A game whose data came but cannot be built from it.
     static constexpr const char* GAME_NOT_LOADED_MESSAGE = "The game could not be loaded.\nPlease try again later.";
+    // A games list that failed as many times a login as it is asked: the lobby has no game to
+    // offer until the next sign-in.
+    static constexpr const char* GAMES_NOT_LOADED_MESSAGE = "The games could not be loaded.\nPlease sign in again.";
     // {0} is the seconds left.
     static constexpr const char* RECONNECT_MESSEAGE = "THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN {0}";
     static constexpr const char* CONNECT_MESSEAGE = "CONNECTED TO SERVER";

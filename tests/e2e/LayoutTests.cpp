@@ -15,6 +15,10 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/scene/Scene.h"
+#include "lobby/core/Constants.h"
+#include "lobby/core/models/PopupData.h"
+#include "lobby/core/services/GameClient.h"
+#include "lobby/core/services/IUIManager.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoDef.h"
 #include "games/keno/framework/KenoFortuneWheel.h"
@@ -690,6 +694,84 @@ std::vector<LostConnectionCase> LostConnectionCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LostConnectionTest, ::testing::ValuesIn(LostConnectionCases()), LostConnectionName);
+
+// The sign-in page with each of its notices and each of its banners at once, on each screen the
+// lobby allows: the notice's words and key whole in view (no banner over them) and the banner's
+// words clear of the notice's panel, each text inside its box.
+class SignInNoticesTest : public LayoutProbe, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(SignInNoticesTest, NoBannerLiesOverANoticesWords)
+{
+    using namespace Tarvolim::Ondrith;
+    screenWidth = GetParam().first;
+    screenHeight = GetParam().second;
+    StartSession();
+    auto ran = Run("wait-page LoginPage\nwait 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    struct Banner {
+        const char* text;
+        bool loginFailed;
+    };
+    const Banner banners[] = {
+        {"LOGGED OFF", false},
+        {"LOGGING OFF...", false},
+        {Constants::CONNECT_MESSEAGE, false},
+        {Constants::INVALID_ACCESS_MESSAGE, true},
+        {Constants::DISCONNECTED_MESSAGE, true},
+        {"THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN 10", false},
+    };
+    // A refused login token draws the notice without data: the template's own words.
+    const char* notices[] = {"Something went wrong. Please sign in again.", Constants::DISCONNECTED_MESSAGE,
+                             Constants::GAMES_NOT_LOADED_MESSAGE, Constants::GAME_NOT_LOADED_MESSAGE,
+                             "Transaction failed"};
+    IUIManager& ui = GameClient::Get<IUIManager>();
+    Engine::Runtime& engine = session->GetEngine();
+    const std::string bannerPath = LOST_CONNECTION_BANNER;
+    const std::string noticePath = "CanvasPopupsFront/InfoPopup(Clone)";
+    for (const Banner& banner : banners) {
+        for (const char* notice : notices) {
+            SCOPED_TRACE(std::string(banner.text) + " over \"" + notice + "\"");
+            // In the order a refused token draws them: the notice, then the page's banner.
+            ui.DrawPopup<InfoPopup>(std::any(InformationPopupData{notice, "OK", nullptr}));
+            ui.DrawPopup<GameInfoPopup>(std::any(
+                GameInformationPopupData{banner.text, false, banner.loginFailed, Common::GameInfoType::Default}));
+            engine.Step(1.0f / 60.0f);
+            engine.Ui().UpdateCanvases();
+            Engine::SceneObject* panel = engine.Scenes().FindObject(bannerPath);
+            Engine::SceneObject* words = engine.Scenes().FindObject(noticePath + "/Text_Info");
+            Engine::SceneObject* key = engine.Scenes().FindObject(noticePath + "/Button_Ok");
+            Engine::SceneObject* back = engine.Scenes().FindObject(noticePath + "/Image_Background");
+            ASSERT_TRUE(panel && words && key && back);
+            const Engine::Rect bannerArea = panel->GetComponent<Engine::RectTransform>()->WorldRect();
+            const Engine::Text& said = *words->GetComponent<Engine::Text>();
+            const std::vector<Key> noticeWords{{words, DrawnRect(said)},
+                                               {key, key->GetComponent<Engine::RectTransform>()->WorldRect()}};
+            ExpectNoneOver({{panel, bannerArea}}, noticeWords, "the notice's");
+            const std::string line = banner.loginFailed ? "/Panel_LoginFailed/Text_InvalidCode" : "/Text_CurrentAction";
+            Engine::SceneObject* bannerWords = engine.Scenes().FindObject(bannerPath + line);
+            ASSERT_NE(bannerWords, nullptr);
+            ExpectNoneOver({{back, back->GetComponent<Engine::RectTransform>()->WorldRect()}},
+                           {{bannerWords, DrawnRect(*bannerWords->GetComponent<Engine::Text>())}}, "the banner's");
+            ExpectTextsInsideTheirBoxes(panel);
+            ExpectTextsInsideTheirBoxes(engine.Scenes().FindObject(noticePath));
+            if (const char* folder = std::getenv("CASINO_LAYOUT_SCREENS")) {
+                const std::string name = "SignIn" + std::to_string(screenWidth) + "x" + std::to_string(screenHeight) +
+                                         "-" + std::to_string(&banner - banners) + "-" +
+                                         std::to_string(&notice - notices) + ".png";
+                EXPECT_TRUE(session->Screenshot(std::string(folder) + "/" + name).Ok());
+            }
+            ui.HidePopup<InfoPopup>();
+            ui.HidePopup<GameInfoPopup>();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SignInNoticesTest,
+                         ::testing::Values(std::make_pair(1024, 768), std::make_pair(1920, 1080),
+                                           std::make_pair(2340, 1080)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& param) {
+                             return "At" + std::to_string(param.param.first) + "x" + std::to_string(param.param.second);
+                         });
 
 } // namespace
 

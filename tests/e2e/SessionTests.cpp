@@ -100,22 +100,24 @@ TEST_F(SessionTest, ALostServerCountsDownAndTheLobbyRecovers)
                                             "expect-page SceneLobbyPage\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
 
-    // A tile tapped meanwhile says why it does not open, over the countdown as it goes on, and
-    // its key closes the notice.
-    // A tile in view: its name's centre.
-    Engine::RectTransform* tile = nullptr;
-    for (Engine::Text* text : session->GetEngine().Scenes().FindObjectsOfType<Engine::Text>()) {
-        auto* rect = text->GetSceneObject().GetComponent<Engine::RectTransform>();
-        const Engine::Vector2 at = rect ? rect->WorldCenter() : Engine::Vector2{-1.0f, -1.0f};
-        if (text->GetSceneObject().Name() == "Text_AppName" && at.x > 0.0f && at.x < 1920.0f) tile = rect;
-    }
-    ASSERT_NE(tile, nullptr);
-    session->GetEngine().Ui().Tap(tile->WorldCenter());
-    ran = Run("wait-popup InfoPopup within 1\n"
-              "expect-text-at CanvasPopupsFront/InfoPopup(Clone)/Text_Info \"Client has disconnected from server\"\n"
-              "wait-text \"RECONNECT IN 8\" within 2.1\n"
-              "tap CanvasPopupsFront/InfoPopup(Clone)/Button_Ok\n"
-              "wait-no-popup InfoPopup within 1\n"
+    // The countdown's blocker takes the lobby's taps: a tile tapped meanwhile (each one in view,
+    // through the pointer as a finger would) opens nothing and draws nothing.
+    auto tilesInView = [this] {
+        std::vector<Engine::Vector2> at;
+        for (Engine::Text* text : session->GetEngine().Scenes().FindObjectsOfType<Engine::Text>()) {
+            auto* rect = text->GetSceneObject().GetComponent<Engine::RectTransform>();
+            if (text->GetSceneObject().Name() != "Text_AppName" || !rect || !text->GetSceneObject().ActiveInHierarchy())
+                continue;
+            const Engine::Vector2 centre = rect->WorldCenter();
+            if (centre.x > 0.0f && centre.x < 1920.0f) at.push_back(centre);
+        }
+        return at;
+    };
+    const std::vector<Engine::Vector2> tiles = tilesInView();
+    ASSERT_FALSE(tiles.empty());
+    for (const Engine::Vector2 tile : tiles) session->GetEngine().Ui().Tap(tile);
+    ran = Run("wait-text \"RECONNECT IN 8\" within 2.1\n"
+              "expect-no-popup InfoPopup\n"
               "expect-no-popup LoadingPopup\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     EXPECT_FALSE(Tarvolim::Ondrith::GameClient::Get<Tarvolim::Ondrith::IGamesManager>().IsPlayingGame());
@@ -124,9 +126,13 @@ TEST_F(SessionTest, ALostServerCountsDownAndTheLobbyRecovers)
     ran = Run("wait-no-popup GameInfoPopup within 12\n"
               "expect-page SceneLobbyPage\n" +
               // Still signed in: the next wallet refresh shows the same balances.
-              std::string("wait 26\n") + LobbyShowsAda());
+              std::string("wait 26\n") + LobbyShowsAda() + "expect-no-popup InfoPopup\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+    // With the banner gone the same tile opens its game.
+    session->GetEngine().Ui().Tap(tilesInView().front());
+    ran = Run("wait-popup LoadingPopup within 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
 }
 
 TEST_F(SessionTest, ARejectedTokenEndsTheLogin)
@@ -357,28 +363,87 @@ TEST_F(SessionTest, AnUnreadableGamesListIsToldAndItsKeyAsksForItAgain)
 constexpr const char* LOGOUT_KEY = "Canvas/SceneLobbyPage(Clone)/Panel_Bottom/Button_Logout";
 
 // A games list the server fails every time: the notice's key closes it and asks again a bounded
-// number of times (the login's request and two more), then only closes it; the lobby stays
-// usable and signs out, and nothing follows the player to the sign-in page.
-TEST_F(SessionTest, AGamesListFailingEveryTimeLeavesANoticeThatClosesAndALobbyThatSignsOut)
+// number of times (the login's request and two more); the last failure says so and its key signs
+// the player out, and the next sign-in asks anew, as boundedly.
+TEST_F(SessionTest, AGamesListFailingEveryTimeEndsInANoticeWhoseKeySignsOut)
 {
     StartSession();
     Standin::Fault failing = MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/games", 1'000'000);
     failing.status = 500;
     Faults().Add(failing);
-    std::string script = EnterLobbySteps(ADA);
-    for (int notice = 0; notice < 3; ++notice) {
-        script +=
-            "wait-popup InfoPopup within 5\n"
-            "expect-text-at CanvasPopupsFront/InfoPopup(Clone)/Text_Info \"Client has disconnected from server\"\n"
-            "tap CanvasPopupsFront/InfoPopup(Clone)/Button_Ok\n"
-            "wait-no-popup InfoPopup within 1\n";
-    }
-    script += std::string("wait 3\nexpect-no-popup InfoPopup\nexpect-page SceneLobbyPage\n") + "tap " + LOGOUT_KEY +
-              "\nwait-page LoginPage within 5\nwait 3\nexpect-no-popup InfoPopup\n";
-    auto ran = Run(script);
+    const std::string info = "CanvasPopupsFront/InfoPopup(Clone)/";
+    auto notices = [&info] {
+        std::string steps;
+        for (int notice = 0; notice < 2; ++notice) {
+            steps += "wait-popup InfoPopup within 5\n"
+                     "expect-text-at " +
+                     info + "Text_Info \"Client has disconnected from server\"\ntap " + info +
+                     "Button_Ok\nwait-no-popup InfoPopup within 1\n";
+        }
+        return steps + "wait-popup InfoPopup within 5\nexpect-text-at " + info +
+               "Text_Info \"The games could not be loaded.\\nPlease sign in again.\"\n"
+               "expect-page SceneLobbyPage\ntap " +
+               info +
+               "Button_Ok\nwait-page LoginPage within 5\nwait-text \"LOGGED OFF\" within 1\nwait 3\n"
+               "expect-no-popup InfoPopup\n";
+    };
+    auto ran = Run(EnterLobbySteps(ADA) + notices() + EnterLobbySteps(ADA) + notices());
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    const std::string traced = TraceText();
+    std::size_t signedOut = 0;
+    for (std::size_t at = traced.find("signed out"); at != std::string::npos; at = traced.find("signed out", at + 1))
+        ++signedOut;
+    EXPECT_EQ(signedOut, 2u) << traced;
+    EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+}
+
+// A games list that fails while the sign-out is on its way (its answer too slow, given up as the
+// player waits on "LOGGING OFF..."): nothing of it is told, over the banner or over the sign-in
+// page that follows.
+TEST_F(SessionTest, AGamesListFailingWhileTheSignOutIsOnItsWayIsNotTold)
+{
+    StartSession();
+    Standin::Fault slow = MakeFault(Standin::FaultKind::TrickleAnswer, "/mobile/v1/games");
+    slow.length = 10;
+    Faults().Add(slow);
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    // The offline status is held: the sign-out waits for it.
+    Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/users/set-status"));
+    ran = Run(std::string("tap ") + LOGOUT_KEY +
+              "\nwait-text \"LOGGING OFF...\" within 1\n"
+              // Past the list's time-out (it went out at the sign-in), within the held status's.
+              "wait 10\nexpect-no-popup InfoPopup\nexpect-text \"LOGGING OFF...\"\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Faults().ReleaseDelays();
+    ran = Run("wait-page LoginPage within 5\nwait-text \"LOGGED OFF\" within 1\nwait 3\nexpect-no-popup InfoPopup\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     EXPECT_NE(TraceText().find("signed out"), std::string::npos) << TraceText();
-    EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+}
+
+// What one login read is not the next one's: a player whose record was still on its way at the
+// sign-out (so never read) and whose next login's record is slow is offered no phone bonus he has
+// had, and is shown no balance before his own.
+TEST_F(SessionTest, TheNextLoginOffersNoPhoneBonusBeforeItsOwnRecordSaysSo)
+{
+    constexpr const char* BO = "11000002"; // balance 3.75, has had the phone bonus
+    StartSession();
+    Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/users/find"));
+    auto ran = Run(SignInSteps(BO) + "wait-page PrivacyPolicyPage\n"
+                                     "tap Canvas/PrivacyPolicyPage(Clone)/Panel_Bottom/Button_Back\n"
+                                     "wait-page LoginPage within 5\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Faults().ReleaseDelays();
+    Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/users/find"));
+    ran = Run(SignInSteps(BO) +
+              "wait-page PrivacyPolicyPage\nwait 2\n"
+              "tap Canvas/PrivacyPolicyPage(Clone)/Panel_Bottom/Button_Ok\n"
+              "wait-page SceneLobbyPage\nwait 1\nexpect-no-popup PhoneBonusPopup\nexpect-text-at " +
+              ENTRIES + " -\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Faults().ReleaseDelays();
+    ran = Run(std::string("wait 2\nexpect-text-at ") + ENTRIES + " 375\nexpect-no-popup PhoneBonusPopup\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
 }
 
 // A games list still on its way as the player signs out: its answer, a refusal of the ended

@@ -90,10 +90,15 @@ void GamesManager::InitializeGamesList()
     RequestGamesList();
 }
 
+bool GamesManager::CanAskGamesListAgain() const
+{
+    return (!_s.player || _s.player->IsPlayerLoggined()) && _gamesListAsksAgain < GAMES_LIST_ASKS_AGAIN;
+}
+
 bool GamesManager::AskGamesListAgain()
 {
     if (_s.player && !_s.player->IsPlayerLoggined()) return false;
-    if (_gamesListAsksAgain >= GAMES_LIST_ASKS_AGAIN) {
+    if (!CanAskGamesListAgain()) {
         Engine::Log::Warning("Games list: not asked again, it failed {} times since the sign-in",
                              GAMES_LIST_ASKS_AGAIN + 1);
         return false;

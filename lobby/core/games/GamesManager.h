@@ -74,6 +74,7 @@ public:
     Engine::Event<>& OnGameEndedEvent() override { return _onGameEnded; }
     void InitializeGamesList() override;
     bool AskGamesListAgain() override;
+    bool CanAskGamesListAgain() const override;
     // How many times a login the notice of a failed list asks for it again.
     static constexpr int GAMES_LIST_ASKS_AGAIN = 2;
     const std::vector<MiniGameInfo>& GamesList() const override { return _gamesList; }

@@ -217,7 +217,12 @@ void LobbyGameHost::SetDataByType(DataType dataType, const OptionalPayload& payl
         _s.ui->DrawPopup<GameInfoPopup>(data, false);
         break;
     }
-    case DataType::CloseGameInfoPopup: _s.ui->HidePopup<GameInfoPopup>(); break;
+    case DataType::CloseGameInfoPopup:
+        // While the connection is lost the banner is the lobby's countdown, not the game's: it
+        // stays until the server is back, whatever the game's spins end in.
+        if (_s.network && !_s.network->IsConnected()) break;
+        _s.ui->HidePopup<GameInfoPopup>();
+        break;
     case DataType::SpinStatus: {
         const auto spinning = ReadElement<bool>(payload, 0, "SpinStatus");
         if (spinning) _s.player->UpdateGameSpinStatus(*spinning);

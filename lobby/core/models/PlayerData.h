@@ -31,8 +31,8 @@ struct Player {
     // The playable balance; the lobby shows it times 100 as entries.
     double balance = 0.0;
     double winBalance = 0.0;
-    // Set by the first user record read (of this login or an earlier one): until then the two
-    // balances above were never read and are not shown.
+    // Set by the first user record read of this login: until then the two balances above were
+    // never read and are not shown.
     bool balancesRead = false;
     bool IsWheelAvailable = false;
     // From the login answer.
@@ -46,6 +46,9 @@ struct Player {
     // When the login was opened (wall clock).
     std::chrono::system_clock::time_point loginDate;
     bool gotPhoneBonus = false;
+    // This login's first user record has been read: the fields it alone sets (the phone
+    // bonus among them) are this player's.
+    bool loginRecordRead = false;
 };
 
 struct GlobalConfigData {

@@ -276,7 +276,10 @@ void BalanceManager::GetWheelResult()
                 Engine::Log::Error("wheel reward: the sector is not on the wheel: {}", checked.ErrorMessage());
             }
         }
+        // Refused (another status, no sector, one not on the wheel): the failed turn's way, with
+        // the balances asked at once, since the server may have booked the turn it did not tell.
         _onWheelResultReceivedFailed.Raise();
+        _playerManager->UpdateWalletData();
     });
 }
 

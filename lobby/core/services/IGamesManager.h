@@ -27,8 +27,10 @@ public:
     // Asks the cashier server for the games list (at every sign-in).
     virtual void InitializeGamesList() = 0;
     // The key of the notice of a failed list: asks for it once more while the player is signed
-    // in, a bounded number of times a login; false when it does not (the key only closes it).
+    // in, a bounded number of times a login; false when it does not.
     virtual bool AskGamesListAgain() { return false; }
+    // Whether AskGamesListAgain would ask: false once the login has used its asks.
+    virtual bool CanAskGamesListAgain() const { return false; }
 
     // The games of the last list answer, enabled games first.
     virtual const std::vector<MiniGameInfo>& GamesList() const = 0;

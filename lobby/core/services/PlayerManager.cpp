@@ -341,6 +341,16 @@ void PlayerManager::OpenLogin(const std::string& token, std::int64_t userId)
     // A server may give the same token again: the login it opens is a new one.
     _networkManager->OpenSession(token);
     _token = token;
+    // Nothing read for an earlier login stands for this one (its record, its configuration, its
+    // play seconds not yet taken): until this login's answers come the lobby shows no balance
+    // and offers no phone bonus.
+    Player fresh;
+    fresh.Username = _localPlayer.Username;
+    fresh.Password = _localPlayer.Password;
+    _localPlayer = std::move(fresh);
+    _globalConfig = GlobalConfigData{};
+    _currentSeconds = 0;
+    _currentDeltaTime = std::chrono::milliseconds(0);
     _localPlayer.UserId = userId;
     _isPlayerLoggined = true;
     _loginRecordPending = true;
@@ -512,6 +522,7 @@ void PlayerManager::RequestUser(bool atLogin, std::function<void(bool received)>
             p.credit_limit = user.credit_limit;
             p.online = user.online;
             p.gotPhoneBonus = user.got_phone_bonus;
+            p.loginRecordRead = true;
         }
         p.phone_number = user.phone_number;
         p.balance = Common::BalanceShown(*user.balance);

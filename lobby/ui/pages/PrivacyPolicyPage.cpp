@@ -14,8 +14,9 @@ namespace Tarvolim::Ondrith {
 
 void ReturnToSignIn(UIManager& manager)
 {
-    manager.HidePopup<GameInfoPopup>();
-    manager.HidePopup<LoadingPopup>();
+    // Every notice and popup of the login that ended goes with it (a failure told while the
+    // sign-out was on its way included); the sign-in page then draws its own banner.
+    manager.HideSessionPopups();
     manager.SetPage<AutorizationPage>(false);
 }
 

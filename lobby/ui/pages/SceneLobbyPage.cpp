@@ -269,12 +269,18 @@ void SceneLobbyPage::Init()
     _games->OnGameListUpdateEvent().Add(WhenBuilt([this] {
         BuildTiles();
         // A list that did not come is no lobby without games: the player is told, and the key
-        // closes the notice and asks for it again (a few times a login; the lobby can still
-        // sign out). An answer after the sign-out never comes here (its login's requests are
-        // dropped).
-        if (_games->GamesListFailed() && _player->IsPlayerLoggined()) {
-            _manager.DrawPopup<InfoPopup>(std::any(
-                InformationPopupData{Constants::DISCONNECTED_MESSAGE, "OK", [this] { _games->AskGamesListAgain(); }}));
+        // closes the notice and asks for it again, a few times a login; after the last the
+        // key signs the player out, and the next sign-in asks anew. An answer after the
+        // sign-out never comes here (its login's requests are dropped).
+        // Nor is one told while the sign-out is on its way: the login it speaks of is ending.
+        if (_games->GamesListFailed() && _player->IsPlayerLoggined() && !_signingOut) {
+            if (_games->CanAskGamesListAgain()) {
+                _manager.DrawPopup<InfoPopup>(std::any(InformationPopupData{Constants::DISCONNECTED_MESSAGE, "OK",
+                                                                            [this] { _games->AskGamesListAgain(); }}));
+            } else {
+                _manager.DrawPopup<InfoPopup>(
+                    std::any(InformationPopupData{Constants::GAMES_NOT_LOADED_MESSAGE, "OK", [this] { SignOut(); }}));
+            }
         }
     }));
     _player->PersonalDataReceivedEvent().Add(WhenBuilt([this] { ApplyPersonalData(); }));
@@ -285,7 +291,11 @@ void SceneLobbyPage::Init()
     }));
     _player->JackpotsDataReceivedEvent().Add(WhenBuilt([this] { ApplyJackpots(); }));
     _player->NotificationsUpdatedEvent().Add(WhenBuilt([this](int count) { SetInboxBadge(count); }));
-    _player->PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
+    _player->PlayerLogoutedEvent().Add([this] {
+        _signingOut = false;
+        ReturnToSignIn(_manager);
+    });
+    _player->UserLogoutFailedEvent().Add([this](const std::string&) { _signingOut = false; });
     _player->WheelDataReceivedEvent().Add(WhenBuilt([this] { ApplyWheelData(); }));
     _balance->OnWheelStateUpdatedEvent().Add(WhenBuilt([this] { ApplyWheelState(); }));
 }
@@ -361,14 +371,21 @@ void SceneLobbyPage::Show()
     if (_playListLoaded) {
         DisableLayoutLater();
     }
-    // The offer waits for a later showing while a notice is up (a game that did not start):
-    // the player closes one popup, not two.
-    if (player.GlobalConfig().PhoneBonusEnabled && !player.LocalPlayer().gotPhoneBonus && !_drewBonusPopup &&
-        !_manager.IsPopupShown<InfoPopup>()) {
+    OfferPhoneBonus();
+    _manager.DrawPopup<MessagesLinePopup>();
+}
+
+void SceneLobbyPage::OfferPhoneBonus()
+{
+    IPlayerManager& player = *_player;
+    // Only once this login's record says the player has not had it. The offer waits for a later
+    // showing while a notice is up (a game that did not start): the player closes one popup,
+    // not two.
+    if (player.GlobalConfig().PhoneBonusEnabled && player.LocalPlayer().loginRecordRead &&
+        !player.LocalPlayer().gotPhoneBonus && !_drewBonusPopup && !_manager.IsPopupShown<InfoPopup>()) {
         _drewBonusPopup = true;
         _manager.DrawPopup<PhoneBonusPopup>();
     }
-    _manager.DrawPopup<MessagesLinePopup>();
 }
 
 void SceneLobbyPage::ApplyPersonalData()
@@ -583,6 +600,12 @@ void SceneLobbyPage::OnTileDragEnded(float delta)
 void SceneLobbyPage::OnLogout()
 {
     PlayKeySound(SoundType::CLICK);
+    SignOut();
+}
+
+void SceneLobbyPage::SignOut()
+{
+    _signingOut = true;
     _player->Logout();
     _manager.HidePopup<MessagesLinePopup>();
     _manager.DrawPopup<LoadingPopup>(std::any(false));

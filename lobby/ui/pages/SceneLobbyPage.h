@@ -172,7 +172,10 @@ private:
     void OnPageMoveEnded();
     void OnTileDragEnded(float delta);
     void OnLogout();
+    // Asks the player service to sign out, with the loading popup and the banner meanwhile.
+    void SignOut();
     void ApplyPersonalData();
+    void OfferPhoneBonus();
     void ApplyJackpots();
     void ApplyWheelData();
     void ApplyWheelState();
@@ -196,6 +199,8 @@ private:
     int _countMovingPages = 0;
     bool _playListLoaded = false;
     bool _drewBonusPopup = false;
+    // From the sign-out key (or the notice that signs out) until the sign-out is answered.
+    bool _signingOut = false;
     std::map<int, JackpotViewItem> _jackpotViewItems;
     Engine::Text* _moneyText = nullptr;
     Engine::Text* _entriesText = nullptr;

@@ -1,10 +1,8 @@
 #include "lobby/ui/popups/GeneralPopups.h"
 
 #include "lobby/core/services/GameClient.h"
-#include "lobby/core/Constants.h"
 #include "lobby/core/models/PopupData.h"
 #include "lobby/core/services/IGamesManager.h"
-#include "lobby/core/services/INetworkManager.h"
 #include "lobby/ui/UIManager.h"
 
 #include "engine/core/Log.h"
@@ -149,14 +147,8 @@ void GameInfoPopup::Build()
     }
     ChildComponent<Engine::Text>("Panel_GameInfo/Text_ClientVersion").text = "Client Version: " + version;
     ChildComponent<Engine::Text>("Panel_GameInfo/Text_ProtocolVersion").text = "Protocol Version: " + version;
-    // The blocker of the lost connection's banner takes the lobby's taps: a tile tapped then
-    // says why it does not open.
-    auto& blocker = Child("Image_BlockerRaycast").AddComponent<Engine::Button>();
-    blocker.transition = Engine::Transition::None;
-    blocker.onClick.Add([this] {
-        if (GameClient::Get<INetworkManager>().IsConnected()) return;
-        _manager.DrawPopup<InfoPopup>(InformationPopupData{Constants::DISCONNECTED_MESSAGE, "OK", nullptr}, true);
-    });
+    // "Image_BlockerRaycast" takes every tap while it shows and does nothing with it: the
+    // banner over it already says why the lobby does not answer, and goes when it is over.
     Hide();
 }
 

@@ -433,6 +433,7 @@ TEST_F(LobbyPopupsTest, TheRegistrationAnswerShowsTheResultNotTheServersText)
 TEST_F(LobbyPopupsTest, ThePhoneBonusIsOfferedOnceARunNotOnEveryReturnToTheLobby)
 {
     player->globalConfig.PhoneBonusEnabled = true;
+    player->localPlayer.loginRecordRead = true;
     Click(std::string(KEYPAD) + "Button_1");
     Click(std::string(KEYPAD) + "Button_OK");
     player->logined.Raise();
@@ -452,6 +453,7 @@ TEST_F(LobbyPopupsTest, TheLobbyPagesKeysOpenTheCashierTheInboxAndTheSoundLevel)
     const std::string lobby = "Canvas/SceneLobbyPage(Clone)/Panel_Top/";
     const std::string menuPanel = lobby + "Button_Menu/Panel_Menu/";
     player->globalConfig.PhoneBonusEnabled = true;
+    player->localPlayer.loginRecordRead = true;
     player->notifications = {Message(1, MessageType::marquee, "AAAA")};
     Click(std::string(KEYPAD) + "Button_1");
     Click(std::string(KEYPAD) + "Button_OK");

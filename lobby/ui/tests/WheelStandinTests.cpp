@@ -155,4 +155,51 @@ TEST_F(WheelStandinTest, ARefusedTokenClosesTheTurningWheelAndEveryOtherPopupAnd
     EXPECT_EQ(CountOf(calls, "sound.Play WHEELWIN 128 0.6 loop=false playlist=false drop=false"), 0);
 }
 
+// A turn the server booked but whose answer the client refuses (another status, no sector, a
+// sector off the wheel, no JSON): the wheel goes the failed turn's way, and the balances are asked
+// at once, so the lobby shows the booked ones without waiting for the next wallet refresh.
+TEST_F(WheelStandinTest, ARefusedAnswerToABookedTurnShowsTheBookedBalancesAtOnce)
+{
+    struct Case {
+        const char* name;
+        Standin::FaultKind kind;
+        int status;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"another status", Standin::FaultKind::BookedStatus, 500, ""},
+        {"no sector", Standin::FaultKind::ReplaceAnswer, 200, R"({"status":true,"message":"","result":null})"},
+        {"a sector off the wheel", Standin::FaultKind::ReplaceAnswer, 200,
+         R"({"status":true,"message":"","result":{"position":99}})"},
+        {"no JSON", Standin::FaultKind::ReplaceAnswer, 200, "<html>busy</html>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The wheel is due again, and the lobby knows it.
+        standin->State().With([](Standin::StateData& d) {
+            d.FindByCode("11000001")->lastWheelBet = 0;
+            d.nextWheelPositions.push_back(7);
+        });
+        GameClient::Get<IPlayerManager>().UpdateWalletData();
+        Settle();
+        AnsweredFrames(2, POLL_FRAME);
+        const std::string entries = TextOf(LOBBY + "Panel_Bottom/Text_EntriesValue");
+        Standin::Fault fault = MakeFault(c.kind, BACKEND, c.status);
+        fault.requestType = "getWheelFortuneReward";
+        fault.body = c.body;
+        standin->Faults().Add(fault);
+        OpenWheelAndSpin();
+        Settle();
+        AnsweredFrames(2, POLL_FRAME);
+        EXPECT_FALSE(Shown(WHEEL));
+        EXPECT_EQ(TextOf(INFO + "/Text_Info"), "Client has disconnected from server");
+        // Within a second, not 25: the record asked with the failure is in.
+        Settle();
+        AnsweredFrames(2, POLL_FRAME);
+        EXPECT_EQ(TextOf(LOBBY + "Panel_Bottom/Text_EntriesValue"), std::to_string(std::stoll(entries) + 700));
+        EXPECT_FALSE(CanClick(PANEL)) << "the booked turn used today's wheel";
+        Click(INFO + "/Button_Ok");
+    }
+}
+
 } // namespace

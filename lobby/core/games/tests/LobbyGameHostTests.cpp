@@ -449,6 +449,16 @@ TEST_F(LobbyGameHostTest, RequestsReactAndAnswer)
     ASSERT_EQ(games.jackpots.size(), 1u);
     EXPECT_EQ(games.jackpots[0], (OptionalPayload{Payload{false}}));
 
+    // A spin that ends while the connection is lost leaves the lobby's countdown standing: it
+    // is drawn every second and goes only when the server is back.
+    for (const bool connected : {false, true}) {
+        SCOPED_TRACE(connected ? "connected" : "the connection lost");
+        network.connected = connected;
+        calls = {};
+        GameHolderTool::SetDataByType(DataType::CloseGameInfoPopup, std::nullopt);
+        EXPECT_EQ(calls.log, connected ? std::vector<std::string>{"hide GameInfoPopup"} : std::vector<std::string>{});
+    }
+
     GameHolderTool::SetDataByType(DataType::SpinStatus, Payload{true});
     Engine::LogCapture capture;
     GameHolderTool::SetDataByType(DataType::SpinStatus, Payload{1});
