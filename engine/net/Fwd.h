@@ -1,7 +1,6 @@
 #pragma once
 
 namespace Engine {
-struct HeadResponse;
 struct CannedAnswer;
 struct NetSettings;
 class NetManager;

@@ -15,10 +15,6 @@
 namespace Engine::Detail {
 
 inline const std::string ABORTED_ERROR = "Request aborted";
-// How long beyond its own time limit the caller of a blocking HEAD waits for its end (libcurl
-// ends it at that limit), and how long it waits for one without a limit.
-constexpr float HEAD_WAIT_MARGIN_SECONDS = 5.0f;
-constexpr float HEAD_WAIT_WITHOUT_LIMIT_SECONDS = 60.0f;
 
 struct NetCore {
     std::shared_ptr<TlsTrust> trust;
@@ -36,6 +32,9 @@ struct NetCore {
     std::vector<TransferThread::Ended> ended;
     std::vector<TransferThread::Ended> taken;
     std::vector<std::shared_ptr<Transfer>> released;
+    // Reads whose connection died under them, waiting on the frame clock to go out again (still
+    // running: an Abort ends them).
+    std::vector<std::shared_ptr<Transfer>> resending;
     std::vector<LogEntry> notes;
     // Set by MarkArrivals: Pump completes only what `ended` holds.
     bool marked = false;
@@ -109,6 +108,7 @@ struct NetCore {
             auto it = running.find(e.transfer->id);
             // One the frame thread ended meanwhile has had its end.
             if (it == running.end() || it->second != e.transfer) continue;
+            if (e.transfer->resendLater && HoldForResend(e.transfer, e.code)) continue;
             running.erase(it);
             Finish(*e.transfer, e.code);
             NoteGivenUp(*e.transfer);
@@ -120,13 +120,65 @@ struct NetCore {
         }
     }
 
-    // A request safe to repeat that went once more, on a new connection, and failed there too is
-    // given up: the log says which it was and why, whatever its caller makes of it.
+    // Keeps `t`, whose connection died under it, to go out again after its backoff, unless that
+    // would pass its time limit; true when it is kept.
+    bool HoldForResend(const std::shared_ptr<Transfer>& t, CURLcode code)
+    {
+        const int resend = t->resends + 1;
+        // Without a frame clock there is no time to wait on: it goes at the next Pump.
+        const double wait = clock ? ResendBackoffSeconds(resend) : 0.0;
+        const float limit = t->request.timeoutSeconds;
+        if (limit > 0.0f && Now() + wait - t->sentAt >= static_cast<double>(limit)) {
+            t->resendLater = false;
+            return false;
+        }
+        t->resendAt = Now() + wait;
+        Log::Info("{}: the connection failed ({}); sent again on a new connection in {:g} s ({} of {})",
+                  RequestName(t->request),
+                  t->errorBuffer[0] != '\0' ? std::string(t->errorBuffer) : std::string(curl_easy_strerror(code)), wait,
+                  resend, MAX_RESENDS);
+        resending.push_back(t);
+        return true;
+    }
+
+    // Sends again every held read whose backoff has passed (one that cannot start ends into
+    // `finished`).
+    void StartDueResends(std::vector<std::shared_ptr<Transfer>>& finished)
+    {
+        if (resending.empty()) return;
+        const double now = Now();
+        std::vector<std::shared_ptr<Transfer>> due;
+        std::erase_if(resending, [&](const std::shared_ptr<Transfer>& t) {
+            if (t->cancelled) return true;
+            if (t->resendAt > now) return false;
+            due.push_back(t);
+            return true;
+        });
+        for (const std::shared_ptr<Transfer>& t : due) {
+            ++t->resends;
+            if (!t->PrepareResend()) {
+                running.erase(t->id);
+                Finish(*t, CURLE_WRITE_ERROR);
+                finished.push_back(t);
+                continue;
+            }
+            if (const float limit = t->request.timeoutSeconds; limit > 0.0f) {
+                const double left = static_cast<double>(limit) - (now - t->sentAt);
+                curl_easy_setopt(t->easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(left * 1000.0)));
+            }
+            t->lastActivity = t->speedMarkTime = now;
+            Thread().Start(t);
+        }
+    }
+
+    // A request safe to repeat that went again, on new connections, and failed there too is
+    // given up: the log says which it was, how often it went and why, whatever its caller makes
+    // of it.
     static void NoteGivenUp(const Transfer& t)
     {
         if (t.resent && t.networkError) {
-            Log::Warning("{}: given up after it was sent again on a new connection: {}", RequestName(t.request),
-                         t.error);
+            Log::Warning("{}: given up after it went {} times, the last on a new connection: {}",
+                         RequestName(t.request), t.resends + 1, t.error);
         }
     }
 

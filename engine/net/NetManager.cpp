@@ -18,8 +18,6 @@ using Detail::FindHeader;
 
 // NetManager
 
-std::optional<std::string> HeadResponse::GetHeader(std::string_view name) const { return FindHeader(headers, name); }
-
 NetManager::NetManager(NetSettings settings)
     : _core(std::make_shared<Detail::NetCore>(std::move(settings.caFile))), _downloadLimit(settings.maxDownloadBytes),
       _downloadStallSeconds(settings.downloadStallSeconds),
@@ -84,7 +82,7 @@ WebRequest NetManager::Send(HttpRequest request)
         _core->failedAtStart.push_back(t);
         return WebRequest(std::move(t), _core);
     }
-    t->lastActivity = t->speedMarkTime = _core->Now();
+    t->lastActivity = t->speedMarkTime = t->sentAt = _core->Now();
     _core->running.emplace(t->id, t);
     _core->Thread().Start(t);
     return WebRequest(std::move(t), _core);
@@ -108,6 +106,7 @@ void NetManager::Pump()
     std::vector<std::shared_ptr<Detail::Transfer>> finished = std::move(_core->failedAtStart);
     _core->failedAtStart.clear();
     if (_core->thread) {
+        _core->StartDueResends(finished);
         _core->TakeFinished(finished);
         _core->EndStalled(finished);
     }
@@ -158,6 +157,19 @@ bool NetManager::CompleteWhenEnded(RequestHandle handle, int milliseconds)
     if (it == _core->running.end()) return true;
     const std::shared_ptr<Detail::Transfer> t = it->second;
     if (!_core->thread) return false;
+    // One waiting to go again goes now: no frame comes to end its wait.
+    if (std::find(_core->resending.begin(), _core->resending.end(), t) != _core->resending.end()) {
+        t->resendAt = 0.0;
+        std::vector<std::shared_ptr<Detail::Transfer>> failed;
+        _core->StartDueResends(failed);
+        for (const std::shared_ptr<Detail::Transfer>& other : failed) {
+            if (other != t) _core->failedAtStart.push_back(other);
+        }
+        if (!_core->running.contains(handle.id)) {
+            t->completed.Raise();
+            return true;
+        }
+    }
     std::optional<CURLcode> code;
     // Taken from the thread already (arrivals marked), or still there.
     const auto taken = std::find_if(_core->ended.begin(), _core->ended.end(),
@@ -197,45 +209,6 @@ std::vector<std::string> NetManager::RunningRequests(bool unfinishedOnly) const
         out.push_back(Detail::RequestName(t->request));
     }
     return out;
-}
-
-HeadResponse NetManager::HeadBlocking(const std::string& url, float timeLimitSeconds)
-{
-    // It goes through the transfer thread like every other request, so that it may take a
-    // kept connection (by the same rules) and leaves its own kept for the next; the calling
-    // thread waits for its end alone, and the other requests' ends stay for the next Pump.
-    auto t = std::make_shared<Detail::Transfer>();
-    t->id = ++_core->nextId;
-    t->request.url = url;
-    t->request.method = HttpMethod::Head;
-    t->request.safeToRepeat = true;
-    t->request.timeoutSeconds = timeLimitSeconds;
-    HeadResponse response;
-    if (!Detail::Configure(*t, _core->trust)) {
-        response.error = t->error;
-        return response;
-    }
-    Detail::TransferThread& thread = _core->Thread();
-    thread.Start(t);
-    // libcurl ends it at its time limit; the wait's own bound only keeps a thread that never
-    // answers from holding the caller for good.
-    const float limit = timeLimitSeconds > 0.0f ? timeLimitSeconds : Detail::HEAD_WAIT_WITHOUT_LIMIT_SECONDS;
-    const int waitMilliseconds = static_cast<int>(std::ceil((limit + Detail::HEAD_WAIT_MARGIN_SECONDS) * 1000.0f));
-    if (!thread.WaitUntilEnded(*t, waitMilliseconds)) {
-        {
-            std::lock_guard guard(t->lock);
-            t->cancelled = true;
-        }
-        thread.Cancel(t);
-        response.error = "The request did not end in time";
-        return response;
-    }
-    Detail::Finish(*t, thread.TakeEndOf(*t).value_or(CURLE_OPERATION_TIMEDOUT));
-    Detail::NetCore::NoteGivenUp(*t);
-    response.statusCode = t->responseCode;
-    response.error = t->error;
-    response.headers = std::move(t->headers);
-    return response;
 }
 
 bool NetManager::HasNetwork() const { return _networkProbe ? _networkProbe() : DeviceHasNetworkInterface(); }

@@ -12,15 +12,6 @@
 
 namespace Engine {
 
-// The answer of a blocking HEAD.
-struct HeadResponse {
-    long statusCode = 0; // 0 when no status came
-    std::string error;   // as WebRequest::Error
-    HttpHeaders headers;
-    // A header's value, matched without regard to case.
-    std::optional<std::string> GetHeader(std::string_view name) const;
-};
-
 // An answer made in process instead of by a server (see NetManager::SetResponder).
 struct CannedAnswer {
     long statusCode = 200;
@@ -153,10 +144,6 @@ public:
     // The CPU time the transfer thread has used so far (0 before the first request went out),
     // for benchmarks.
     double TransferThreadCpuSeconds() const;
-
-    // The one blocking call: a HEAD that waits for its answer, at most `timeLimitSeconds`
-    // (on the calling thread).
-    HeadResponse HeadBlocking(const std::string& url, float timeLimitSeconds);
 
     // Whether the device has a network (a local network or mobile data). Nothing is sent:
     // by default an interface other than loopback is up. Tests inject their own answer.

@@ -231,6 +231,7 @@ int OnBeforeSend(void* user, char* peerAddress, char*, int peerPort, int localPo
             return CURL_PREREQFUNC_ABORT;
         }
         t->resent = true;
+        t->resends = 1;
     } else if (kept) {
         const curl_socket_t socket = t->share->sockets.Find(localPort, peer, peerPort);
         t->keptIdleSeconds =

@@ -26,6 +26,10 @@ namespace Engine::Detail {
 
 struct ConnectionContext;
 
+constexpr int MAX_RESENDS = HttpRequest::MAX_RESENDS;
+// The wait before resend `resend` (1 for the first): none for the first, then 0.25 s doubling.
+constexpr double ResendBackoffSeconds(int resend) { return resend <= 1 ? 0.0 : 0.25 * double(1 << (resend - 2)); }
+
 // The state of one request, shared by its WebRequest, the NetCore and (while libcurl runs it)
 // the transfer thread. While it runs, the transfer thread's callbacks fill the answer (under
 // `lock`) and the live counters; the frame thread reads the answer only once the transfer
@@ -59,9 +63,17 @@ struct Transfer {
     std::uint64_t wireBytesAtSend = 0;
     bool repeatRefused = false;
 
-    // A request safe to repeat whose kept connection died before any byte of its answer goes
-    // out once more, on a new connection (transfer thread only).
+    // A request safe to repeat whose connection died before its answer came whole goes out
+    // again, on a new connection (see MAX_RESENDS): `resent` once it has, `resends` the times.
+    // The first resend is made by the transfer thread at once; for a later one the thread ends
+    // the transfer with `resendLater` set and the frame thread sends it again at `resendAt` (on
+    // its frame clock), taking the answer from nothing.
     bool resent = false;
+    int resends = 0;
+    bool resendLater = false;
+    double resendAt = 0.0;
+    // When the request was first sent, on the frame clock: its time limit holds for every send.
+    double sentAt = 0.0;
 
     // What the transfer thread's callbacks share (set while libcurl runs the transfer), and the
     // pool of connections the request takes one from (one of `trust`'s).
@@ -146,6 +158,43 @@ struct Transfer {
             std::filesystem::remove(request.bodyFile, ignored);
             madeFile = false;
         }
+    }
+
+    // Makes the transfer ready to go out again from nothing after a connection died under it
+    // (frame thread, while the transfer thread does not hold it): false when the body file cannot
+    // be made again (the error is then set).
+    bool PrepareResend()
+    {
+        std::lock_guard guard(lock);
+        body.clear();
+        headers.clear();
+        statusLine.clear();
+        statusSeen = 0;
+        overLimit = false;
+        sentOnce = false;
+        repeatRefused = false;
+        wireBytesAtSend = 0;
+        passOvers = 0;
+        resendLater = false;
+        errorBuffer[0] = '\0';
+        liveBodyBytes.store(0, std::memory_order_relaxed);
+        liveWireBytes.store(0, std::memory_order_relaxed);
+        liveReceived.store(0, std::memory_order_relaxed);
+        liveExpected.store(0, std::memory_order_relaxed);
+        localPortInUse.store(0, std::memory_order_relaxed);
+        endedOnThread.store(false, std::memory_order_relaxed);
+        TakeProgress();
+        stallMark = speedMark = 0;
+        if (file) {
+            std::fclose(file);
+            file = std::fopen(request.bodyFile.c_str(), "wb");
+            if (!file) {
+                writeFailed = true;
+                return false;
+            }
+            std::setvbuf(file, nullptr, _IONBF, 0);
+        }
+        return true;
     }
 
     std::string LimitError() const

@@ -372,33 +372,60 @@ private:
 
     // Whether `t`, ended with `code`, went over a connection which died before any byte of its
     // answer came (libcurl's own second send refused, or a send or receive error there): a
-    // request safe to repeat goes out once more, on a new connection. A new connection can die
-    // so too: a busy server may reset one it took in but had no room for, or a front on a mobile
-    // network one in its TLS handshake (libcurl's own second send included). A request that never
-    // went at all (its first connection died so) goes once more whatever its kind: the server has
-    // had nothing of it.
+    // request safe to repeat goes out once more at once, on a new connection. A new connection
+    // can die so too: a busy server may reset one it took in but had no room for, or a front on a
+    // mobile network one in its TLS handshake (libcurl's own second send included); such a
+    // request then goes again later, up to MAX_RESENDS in all (see Transfer::resendLater), as does
+    // one whose answer the connection cut in its middle. A request that never went at all (its
+    // first connection died so) goes again whatever its kind: the server has had nothing of it.
     bool SendAgain(Transfer& t, CURLcode code)
     {
-        if (t.liveWireBytes.load(std::memory_order_relaxed) != 0) return false;
-        const bool refused = t.repeatRefused && code == CURLE_ABORTED_BY_CALLBACK;
-        const bool unsent = !t.sentOnce && !t.repeatRefused;
         const bool died = code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING ||
                           code == CURLE_SSL_CONNECT_ERROR;
+        if (t.liveWireBytes.load(std::memory_order_relaxed) != 0) {
+            // An answer cut before its end: a read is asked again, from nothing.
+            if ((died || code == CURLE_PARTIAL_FILE) && !t.sendOnce && !t.overLimit && !t.writeFailed) {
+                if (t.overKeptConnection) {
+                    _context.servers.KeptConnectionClosed(t.origin, t.keptIdleSeconds, t.sendOnce,
+                                                          ServerNotes::Close::UnderRequest);
+                }
+                t.overKeptConnection = false;
+                ResendLater(t);
+            }
+            return false;
+        }
+        const bool refused = t.repeatRefused && code == CURLE_ABORTED_BY_CALLBACK;
+        const bool unsent = !t.sentOnce && !t.repeatRefused;
         if (!refused && !died) return false;
         if (t.overKeptConnection) {
             _context.servers.KeptConnectionClosed(t.origin, t.keptIdleSeconds, t.sendOnce,
                                                   ServerNotes::Close::UnderRequest);
         }
         t.overKeptConnection = false;
-        if ((t.sendOnce && !unsent) || t.resent) return false;
+        if (t.sendOnce && !unsent) return false;
+        if (t.resent) {
+            ResendLater(t);
+            return false;
+        }
         std::lock_guard guard(t.lock);
         if (t.cancelled) return false;
         t.resent = true;
+        t.resends = 1;
         t.repeatRefused = false;
         t.sentOnce = false;
         t.errorBuffer[0] = '\0';
         t.localPortInUse.store(0, std::memory_order_relaxed);
         return true;
+    }
+
+    // Ends `t` on the thread to go out again from the frame thread, after its backoff, unless it
+    // has gone its bound.
+    static void ResendLater(Transfer& t)
+    {
+        std::lock_guard guard(t.lock);
+        if (t.cancelled || t.resends >= MAX_RESENDS) return;
+        t.resent = true;
+        t.resendLater = true;
     }
 
     static constexpr int IDLE_POLL_MILLISECONDS = 1000;

@@ -29,11 +29,19 @@ struct HttpRequest {
     std::string customMethod;
     HttpHeaders headers;
     std::string body;
+    // How many times a request safe to repeat goes out again, each time on a new connection,
+    // before it is given up (see safeToRepeat).
+    static constexpr int MAX_RESENDS = 4;
+
     // Whether the server may get this request twice: a POST, PUT or verb of the caller's own
     // that only reads the server's state, or sets one, is; one that moves money is not. GET
-    // and HEAD always are. One that is goes out once more, on a new connection, when the kept
-    // connection it went over closes before any byte of its answer; one that is not is sent
-    // once and takes a kept connection only well inside the server's Keep-Alive timeout.
+    // and HEAD always are. One that is goes out again, on a new connection, when the connection
+    // it went over dies before its answer has come whole (reset in its TLS handshake, closed
+    // under it as it came, or cut in the middle of the answer), up to MAX_RESENDS times: the first
+    // at once, each later one after a short wait on the manager's frame clock (0.25 s, doubling),
+    // and never past its time limit; the answer is then taken from nothing (a body file is
+    // emptied). One that is not is sent once and takes a kept connection only well inside the
+    // server's Keep-Alive timeout; only when nothing of it went out does it go again so.
     bool safeToRepeat = false;
     // Real seconds for the whole transfer; 0 means no limit.
     float timeoutSeconds = 0.0f;

@@ -6,7 +6,10 @@
 // reads nothing more from that connection and resets it `resetAfter` later, saying nothing: a
 // request sent over it meanwhile is lost. The reset is in flight from before the answer goes
 // until the connection is gone (InFlight): a frame that waits for it begins with the connection
-// reset, so that what the client meets does not depend on how fast its frames run.
+// reset, so that what the client meets does not depend on how fast its frames run. It can also
+// lose chosen requests (LoseRequestsOf): reset the connection each comes over, kept or new, as it
+// comes, and then the TLS handshakes of the next new connections, as a mobile network's front
+// does.
 
 #include "engine/net/NetSettle.h"
 
@@ -84,6 +87,27 @@ public:
     // From now on (until told otherwise) every request is lost: its connection, kept or new, is
     // reset as soon as the request has come, and nothing of it goes on to the server.
     void ResetEveryRequest(bool reset) { _resetEveryRequest = reset; }
+    // The next `times` requests whose request line holds `route` ("GET /mobile/v1/users/wheel")
+    // are lost: the connection each comes over is reset as it comes, and nothing of it goes on.
+    // After each, the next `handshakes` new connections (whichever request they are for) are
+    // reset in their TLS handshake, once the client's hello came.
+    void LoseRequestsOf(std::string route, int times, int handshakes = 0)
+    {
+        std::lock_guard lock(_mutex);
+        _losses.push_back({std::move(route), times, handshakes, 0});
+    }
+    // The requests of `route` lost so far.
+    int Lost(const std::string& route) const
+    {
+        std::lock_guard lock(_mutex);
+        int lost = 0;
+        for (const Loss& l : _losses) {
+            if (l.route == route) lost += l.lost;
+        }
+        return lost;
+    }
+    // Handshakes reset so far.
+    int HandshakesReset() const { return _handshakesReset; }
     // Connections reset, and requests lost on them (sent over a connection after its answer).
     int Resets() const { return _resets; }
     // For SettledFrames: the resets due, from before their answers go until they are done.
@@ -139,13 +163,19 @@ private:
             SSL_set_fd(back, upstreamFd);
         }
         bool resetDue = false;
-        if (back && SSL_accept(front) == 1 && SSL_connect(back) == 1) {
+        if (TakeHandshakeReset()) {
+            pollfd hello{fd, POLLIN, 0};
+            poll(&hello, 1, 10000);
+            const linger reset{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            ++_handshakesReset;
+        } else if (back && SSL_accept(front) == 1 && SSL_connect(back) == 1) {
             std::string fromClient;
             std::string fromServer;
             while (!_stopping) {
                 const std::optional<std::string> request = ReadMessage(front, fromClient, false);
                 if (!request) break;
-                if (_resetEveryRequest) {
+                if (_resetEveryRequest || TakeLoss(*request)) {
                     const linger reset{1, 0};
                     setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
                     ++_resets;
@@ -176,6 +206,30 @@ private:
         _open.erase(fd);
         close(fd);
         if (resetDue) --*_resetsDue;
+    }
+
+    // Whether the connection now made is one whose handshake is to be reset.
+    bool TakeHandshakeReset()
+    {
+        std::lock_guard lock(_mutex);
+        if (_handshakesToReset == 0) return false;
+        --_handshakesToReset;
+        return true;
+    }
+
+    // Whether `request` is one to lose (counted so).
+    bool TakeLoss(const std::string& request)
+    {
+        const std::string line = request.substr(0, request.find("\r\n"));
+        std::lock_guard lock(_mutex);
+        for (Loss& l : _losses) {
+            if (l.lost < l.times && line.find(l.route) != std::string::npos) {
+                ++l.lost;
+                _handshakesToReset += l.handshakes;
+                return true;
+            }
+        }
+        return false;
     }
 
     // The next whole HTTP message on `ssl` (read into `buffer`): its head and its body by
@@ -216,7 +270,16 @@ private:
     std::atomic<bool> _stopping{false};
     std::atomic<int> _resets{0};
     std::shared_ptr<std::atomic<int>> _resetsDue = std::make_shared<std::atomic<int>>(0);
-    std::mutex _mutex;
+    struct Loss {
+        std::string route;
+        int times = 0;
+        int handshakes = 0;
+        int lost = 0;
+    };
+    mutable std::mutex _mutex;
+    std::vector<Loss> _losses;  // under _mutex
+    int _handshakesToReset = 0; // under _mutex
+    std::atomic<int> _handshakesReset{0};
     std::set<int> _open;
     std::vector<std::thread> _serving;
     std::thread _thread;

@@ -338,7 +338,9 @@ TEST_F(SessionTest, AnUnreadableGamesListIsToldAndItsKeyAsksForItAgain)
     Standin::Fault nested = MakeFault(Standin::FaultKind::ReplaceAnswer, "/mobile/v1/games");
     nested.body = R"({"result":)" + std::string(1000, '[') + std::string(1000, ']') + "}";
     Faults().Add(nested);
-    Standin::Fault cut = MakeFault(Standin::FaultKind::CutAnswer, "/mobile/v1/games");
+    // Cut every time it goes: the read and each of its sends again on a new connection.
+    Standin::Fault cut =
+        MakeFault(Standin::FaultKind::CutAnswer, "/mobile/v1/games", 1 + Engine::HttpRequest::MAX_RESENDS);
     cut.length = 100;
     Faults().Add(cut);
     auto& games = Tarvolim::Ondrith::GameClient::Get<Tarvolim::Ondrith::IGamesManager>();
@@ -482,9 +484,9 @@ TEST_F(SessionTest, ATokenCheckAcrossTheSignOutShowsNoError)
 }
 
 // Behind a front that resets every connection a request comes over: a request safe to repeat goes
-// once more on a new connection, and when that one is reset too, the log says which request was
-// given up and why.
-TEST_F(SessionTest, ARequestSafeToRepeatResetTwiceIsLoggedAsGivenUp)
+// again on new connections up to its bound, and then the log says which request was given up,
+// after how many sends, and why.
+TEST_F(SessionTest, ARequestSafeToRepeatResetEveryTimeIsLoggedAsGivenUpAfterItsBound)
 {
     const std::string certs = SourceCertificates();
     ResettingProxy front(certs + "/server.pem", certs + "/server.key", standin.server->TlsPort(),
@@ -496,12 +498,13 @@ TEST_F(SessionTest, ARequestSafeToRepeatResetTwiceIsLoggedAsGivenUp)
     WatchTheLog();
     front.ResetEveryRequest(true);
     // The connectivity probe, a read of the server's root, goes within a second.
-    ran = Run("wait-text \"THE CONNECTION TO THE SERVER HAS BEEN LOST\" within 3\n");
+    ran = Run("wait-text \"THE CONNECTION TO THE SERVER HAS BEEN LOST\" within 6\n");
     front.ResetEveryRequest(false);
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     const std::string problems = LoggedProblems();
-    EXPECT_NE(problems.find("GET https://127.0.0.1:" + std::to_string(front.Port()) +
-                            ": given up after it was sent again on a new connection: Recv failure: "),
+    EXPECT_NE(problems.find("GET https://127.0.0.1:" + std::to_string(front.Port()) + ": given up after it went " +
+                            std::to_string(1 + Engine::HttpRequest::MAX_RESENDS) +
+                            " times, the last on a new connection: "),
               std::string::npos)
         << problems;
     EXPECT_GT(front.Resets(), 1);

@@ -228,8 +228,10 @@ protected:
             fault.body = "<html><body>Down for maintenance</body></html>";
             break;
         case Failure::MainBundleCut:
+            // Every time: a cut download is tried again, a bounded number of times.
             fault.kind = Standin::FaultKind::CutAnswer;
             fault.length = ReadFile(this->bundles.Path() / folder / file).size() / 2;
+            fault.count = 1'000'000;
             break;
         default: return false;
         }
@@ -270,6 +272,8 @@ protected:
             fault.kind = Standin::FaultKind::CutAnswer;
             fault.length = ReadFile(bundles.Path() / game.folder / "databundle").size() / 2;
             fault.announceLength = failure == Failure::BundleCut;
+            // Every time: a cut download is tried again, a bounded number of times.
+            fault.count = 1'000'000;
             break;
         case Failure::BundleOversized:
             fault.kind = Standin::FaultKind::LongAnswer;

@@ -228,6 +228,16 @@ public:
         // The first connection (with resetFirstKeptConnection, the first made after that reset)
         // is reset during its TLS handshake, once its client's hello came.
         bool resetFirstHandshake = false;
+        // So many connections, the first ones (after those above), are reset in their TLS
+        // handshake once the client's hello came.
+        int handshakesToReset = 0;
+        // So many requests, the first ones read over connections that came through their
+        // handshake, are reset unanswered; with `fromFirstKept`, the first ones from the first
+        // request over a kept connection on (over any connection).
+        int requestsToReset = 0;
+        bool fromFirstKept = false;
+        // Every answer is cut after its head and so many body bytes, the connection reset.
+        int answersToCut = 0;
     };
 
     TlsTestServer(const std::string& certFile, const std::string& keyFile, Options options) : _options(options)
@@ -443,6 +453,12 @@ private:
             const linger reset{1, 0};
             setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
             closedByServer = true;
+        } else if (_handshakesReset.fetch_add(1) < _options.handshakesToReset) {
+            pollfd hello{fd, POLLIN, 0};
+            poll(&hello, 1, 10000);
+            const linger reset{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            closedByServer = true;
         } else if (SSL_accept(ssl) == 1) {
             std::string buffer;
             bool unasked = false;
@@ -474,7 +490,11 @@ private:
                 const bool resetKept = _options.resetFirstKeptConnection && kept && !_keptReset.exchange(true);
                 const bool resetNext =
                     _options.resetTheNextConnectionToo && !kept && _keptReset.load() && !_nextReset.exchange(true);
-                if ((_options.resetFirstConnection && !_resetDone.exchange(true)) || resetKept || resetNext) {
+                if (kept) _keptSeen = true;
+                const bool resetCounted = (!_options.fromFirstKept || _keptSeen.load()) &&
+                                          _requestsReset.fetch_add(1) < _options.requestsToReset;
+                if ((_options.resetFirstConnection && !_resetDone.exchange(true)) || resetKept || resetNext ||
+                    resetCounted) {
                     const linger reset{1, 0};
                     setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
                     closedByServer = true;
@@ -501,6 +521,15 @@ private:
                     SSL_write(ssl, last.data(), static_cast<int>(last.size()));
                     unasked = true;
                     continue;
+                }
+                if (_answersCut.fetch_add(1) < _options.answersToCut) {
+                    // Its status line and part of the rest, then the end of the stream.
+                    answer += line->starts_with("HEAD ") ? "" : "\r\no";
+                    SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+                    shutdown(fd, SHUT_WR);
+                    WaitUntilAcknowledged(fd);
+                    closedByServer = true;
+                    break;
                 }
                 // An answer to a HEAD has its headers only.
                 answer += line->starts_with("HEAD ") ? "\r\n" : "\r\nok";
@@ -608,6 +637,10 @@ private:
     std::atomic<bool> _keptReset{false};
     std::atomic<bool> _nextReset{false};
     std::atomic<bool> _handshakeReset{false};
+    std::atomic<int> _handshakesReset{0};
+    std::atomic<int> _requestsReset{0};
+    std::atomic<bool> _keptSeen{false};
+    std::atomic<int> _answersCut{0};
     int _offeredHttp2 = 0;
     std::vector<std::pair<std::string, int>> _ports;
 };

@@ -482,33 +482,19 @@ TEST(KeptConnections, ARequestTakesAKeptConnectionOnlyWhileItHasStoodIdleLessTha
     }
 }
 
-// The blocking size probe goes through the transfer thread as every other request does: it
-// takes the kept connection a read left and leaves its own kept for the next request, and the
-// ends of other requests that come while its caller waits stay for the next Pump.
-TEST(KeptConnections, ABlockingHeadGoesOverAKeptConnectionAndLeavesOtherEndsToThePump)
+// A HEAD (the size probe) takes the kept connection a read left and leaves its own kept for the
+// next request.
+TEST(KeptConnections, AHeadGoesOverAKeptConnectionAndLeavesItKept)
 {
     const std::string certs = Testing::TestCertificates();
     Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {});
     NetManager net{NetSettings{certs + "/ca.pem"}};
     EXPECT_EQ(SendAndWait(net, server.Url("/info"), HttpMethod::Get).Text(), "ok");
-    const HeadResponse head = net.HeadBlocking(server.Url("/info"), 5.0f);
-    EXPECT_EQ(head.statusCode, 200) << head.error;
+    const WebRequest head = SendAndWait(net, server.Url("/info"), HttpMethod::Head);
+    EXPECT_EQ(head.ResponseCode(), 200) << head.Error();
     EXPECT_EQ(server.Accepted(), 1) << "over the kept connection";
     EXPECT_EQ(SendAndWait(net, server.Url("/info"), HttpMethod::Get).Text(), "ok");
     EXPECT_EQ(server.Accepted(), 1) << "which stays kept after it";
-
-    HttpRequest heldRead;
-    heldRead.url = server.Url("/held/a");
-    WebRequest held = net.Send(heldRead);
-    ASSERT_TRUE(server.WaitUntilHeld(1));
-    server.Release("a");
-    const HeadResponse second = net.HeadBlocking(server.Url("/info"), 5.0f);
-    EXPECT_EQ(second.statusCode, 200) << second.error;
-    ASSERT_TRUE(net.WaitUntilUnfinishedAtMost(0, 10000));
-    EXPECT_FALSE(held.IsDone()) << "its end waits for the Pump";
-    net.Pump();
-    EXPECT_TRUE(held.IsDone());
-    EXPECT_EQ(held.Text(), "ok");
 }
 
 TEST(KeptConnections, APostTakesAYoungConnectionWhateverOlderOnesStandBesideIt)
@@ -828,9 +814,8 @@ int CountLines(const LogCapture& log, LogLevel level, std::string_view text)
 } // namespace
 
 // A front may reset a kept connection as a request goes over it (a mobile network's): a read goes
-// once more on a new connection; when that one is reset too it is given up, and the log says
-// which request it was (without its query) and why.
-TEST(KeptConnections, AReadOverAKeptConnectionResetUnderItGoesOnceMoreAndOneGivenUpIsLogged)
+// again on a new connection, and again when that one is reset too.
+TEST(KeptConnections, AReadOverAKeptConnectionResetUnderItGoesAgainOnNewConnections)
 {
     const std::string certs = Testing::TestCertificates();
     for (const RepeatCase& c : REPEAT_CASES) {
@@ -845,24 +830,127 @@ TEST(KeptConnections, AReadOverAKeptConnectionResetUnderItGoesOnceMoreAndOneGive
             WebRequest first = client.net.Send(r);
             PumpUntilDone(client.net, first);
             ASSERT_EQ(first.Text(), "ok") << first.Error();
-            r.url = server.Url("/info?session=secret");
             WebRequest request = client.net.Send(r);
             PumpUntilDone(client.net, request);
-            const std::string name = std::string(c.method == HttpMethod::Get ? "GET " : "POST ") + server.Url("/info");
-            const int givenUp =
-                CountLines(log, LogLevel::Warning, name + ": given up after it was sent again on a new connection: ");
-            if (!c.answered) {
-                EXPECT_EQ(givenUp, 0);
-            } else if (!newOneResetToo) {
-                EXPECT_EQ(request.Text(), "ok") << request.Error();
-                EXPECT_EQ(server.Accepted(), 2) << "once more, on a new connection";
+            EXPECT_EQ(CountLines(log, LogLevel::Warning, "given up"), 0);
+            if (!c.answered) continue;
+            EXPECT_EQ(request.Text(), "ok") << request.Error();
+            EXPECT_EQ(server.Accepted(), newOneResetToo ? 3 : 2) << "again, each time on a new connection";
+        }
+    }
+}
+
+namespace {
+
+// A frame loop on a frame clock of 0.05 s a frame, until the request ends.
+void PumpFramesUntilDone(NetManager& net, Time& clock, const WebRequest& request)
+{
+    for (int i = 0; i < 2000 && !request.IsDone(); ++i) {
+        clock.Advance(0.05f);
+        net.Pump();
+        net.WaitForActivity(10);
+    }
+    ASSERT_TRUE(request.IsDone()) << "request did not end";
+}
+
+} // namespace
+
+// Every read safe to repeat (a GET, a HEAD, a POST marked so) meets connections that die under it:
+// reset in their TLS handshake, reset under a kept connection as the request comes, or cut in the
+// middle of the answer; once, twice in a row, and every time. It is answered whenever a new
+// connection carries it within its bound; else it is given up after 1 + MAX_RESENDS sends, and
+// the log says so once, naming it without its query. A POST not safe to repeat is never sent
+// twice.
+TEST(KeptConnections, AReadSafeToRepeatGoesAgainOnNewConnectionsUpToItsBound)
+{
+    enum class Fault { Handshake, Kept, Cut };
+    struct Case {
+        const char* name;
+        Fault fault;
+        int times; // 1000: every time
+    };
+    const Case cases[] = {
+        {"a reset in the handshake", Fault::Handshake, 1},
+        {"two resets in the handshake in a row", Fault::Handshake, 2},
+        {"a reset in every handshake", Fault::Handshake, 1000},
+        {"a kept connection reset under the request", Fault::Kept, 1},
+        {"a kept connection, then a new one, reset under the request", Fault::Kept, 2},
+        {"every connection reset under the request", Fault::Kept, 1000},
+        {"an answer cut in its middle", Fault::Cut, 1},
+        {"two answers cut in a row", Fault::Cut, 2},
+        {"every answer cut", Fault::Cut, 1000},
+    };
+    struct Kind {
+        const char* name;
+        HttpMethod method;
+        bool safeToRepeat;
+    };
+    const Kind kinds[] = {{"GET", HttpMethod::Get, false},
+                          {"HEAD", HttpMethod::Head, false},
+                          {"POST safe to repeat", HttpMethod::Post, true},
+                          {"POST", HttpMethod::Post, false}};
+    const std::string certs = Testing::TestCertificates();
+    for (const Case& c : cases) {
+        for (const Kind& kind : kinds) {
+            // An answer to a HEAD is its head alone: one cut in it reads as whole to libcurl.
+            if (c.fault == Fault::Cut && kind.method == HttpMethod::Head) continue;
+            SCOPED_TRACE(std::string(c.name) + ", " + kind.name);
+            Testing::TlsTestServer::Options options{.statedKeepAlive = 60};
+            if (c.fault == Fault::Handshake) options.handshakesToReset = c.times;
+            if (c.fault == Fault::Kept) {
+                options.requestsToReset = c.times;
+                options.fromFirstKept = true;
+            }
+            if (c.fault == Fault::Cut) options.answersToCut = c.times;
+            Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", options);
+            LogCapture log;
+            ClockedManager client(certs);
+            Time clock;
+            client.net.SetClock(&clock);
+            if (c.fault == Fault::Kept) {
+                // A first read leaves the kept connection the request goes over.
+                WebRequest keep = client.net.Get(server.Url("/keep"));
+                PumpFramesUntilDone(client.net, clock, keep);
+                ASSERT_EQ(keep.Text(), "ok") << keep.Error();
+            }
+            HttpRequest r;
+            r.url = server.Url("/info?session=secret");
+            r.method = kind.method;
+            r.safeToRepeat = kind.safeToRepeat;
+            r.timeoutSeconds = 20.0f;
+            if (kind.method == HttpMethod::Post) r.body = "{}";
+            const bool once = kind.method == HttpMethod::Post && !kind.safeToRepeat;
+            WebRequest request = client.net.Send(r);
+            PumpFramesUntilDone(client.net, clock, request);
+            const std::string name = std::string(kind.method == HttpMethod::Get    ? "GET "
+                                                 : kind.method == HttpMethod::Head ? "HEAD "
+                                                                                   : "POST ") +
+                                     server.Url("/info");
+            const int givenUp = CountLines(log, LogLevel::Warning, name + ": given up after it went ");
+            EXPECT_EQ(CountLines(log, LogLevel::Warning, "secret"), 0);
+            if (once) {
+                EXPECT_LE(server.Count("POST /info"), 1) << "never sent twice";
+                continue;
+            }
+            const std::string line = name.substr(0, name.find(' ')) + " /info?session=secret";
+            if (c.times <= 2) {
+                EXPECT_EQ(request.ResponseCode(), 200) << request.Error();
+                EXPECT_FALSE(request.IsNetworkError()) << request.Error();
                 EXPECT_EQ(givenUp, 0);
             } else {
                 EXPECT_TRUE(request.IsNetworkError());
-                EXPECT_EQ(server.Accepted(), 2) << "once more, and no more";
-                EXPECT_EQ(givenUp, 1) << request.Error();
+                EXPECT_EQ(givenUp, 1) << log.Text();
+                const int sends = 1 + HttpRequest::MAX_RESENDS;
+                if (c.fault == Fault::Handshake) {
+                    EXPECT_EQ(server.Accepted(), sends) << "each on a new connection, and no more";
+                } else {
+                    EXPECT_EQ(server.Count(line), sends) << "each on a new connection, and no more";
+                }
+                EXPECT_TRUE(
+                    log.Contains("given up after it went " + std::to_string(1 + HttpRequest::MAX_RESENDS) + " times",
+                                 LogLevel::Warning))
+                    << log.Text();
             }
-            EXPECT_EQ(CountLines(log, LogLevel::Warning, "secret"), 0);
         }
     }
 }
@@ -1341,9 +1429,12 @@ TEST(KeptConnections, AStrayAnswerInTheLastTlsRecordOfAnAnswerSendsTheNextReques
         ASSERT_EQ(first.Text(), "ok") << first.Error();
 
         if (c.then == Then::Head) {
-            const HeadResponse head = client.net.HeadBlocking(server.Url("/info"), 5.0f);
-            EXPECT_EQ(head.statusCode, 200) << head.error;
-            client.net.Pump(); // the transfer thread's log lines come with it
+            HttpRequest r;
+            r.url = server.Url("/info");
+            r.method = HttpMethod::Head;
+            WebRequest head = client.net.Send(r);
+            PumpUntilDone(client.net, head);
+            EXPECT_EQ(head.ResponseCode(), 200) << head.Error();
         } else {
             WebRequest then =
                 c.then == Then::Post ? Post(client.net, server.Url("/info")) : client.net.Get(server.Url("/info"));

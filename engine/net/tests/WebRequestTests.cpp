@@ -238,8 +238,15 @@ TEST_F(WebRequestTest, SlowAnswerRunsIntoTheTimeout)
 
 TEST_F(WebRequestTest, ConnectionDroppedMidBodyIsANetworkError)
 {
+    // Cut every time: it goes again on new connections, each after a wait on the frame clock,
+    // until its bound.
     WebRequest request = net.Get(server.Url("/cut"));
-    PumpUntilDone(request);
+    for (int i = 0; i < 1000 && !request.IsDone(); ++i) {
+        clock.Advance(0.1f);
+        net.Pump();
+        net.WaitForActivity(10);
+    }
+    ASSERT_TRUE(request.IsDone());
     EXPECT_TRUE(request.IsNetworkError());
     EXPECT_FALSE(request.Error().empty());
     EXPECT_FALSE(request.IsHttpError());
@@ -247,8 +254,8 @@ TEST_F(WebRequestTest, ConnectionDroppedMidBodyIsANetworkError)
 
 TEST(WebRequest, ConnectionClosedWithoutAnswerHasNoStatus)
 {
-    // A listener that accepts and closes at once: the GET, safe to repeat, goes once more on a
-    // new connection, which closes too.
+    // A listener that accepts and closes at once: the GET, safe to repeat, goes again on new
+    // connections, which close too, up to its bound.
     int listener = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
     sockaddr_in addr{};
@@ -260,7 +267,7 @@ TEST(WebRequest, ConnectionClosedWithoutAnswerHasNoStatus)
     getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
     std::atomic<int> accepted{0};
     std::thread closer([listener, &accepted] {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 1 + HttpRequest::MAX_RESENDS; ++i) {
             pollfd waiting{listener, POLLIN, 0};
             if (poll(&waiting, 1, 10'000) != 1) return;
             int c = accept(listener, nullptr, nullptr);
@@ -283,7 +290,7 @@ TEST(WebRequest, ConnectionClosedWithoutAnswerHasNoStatus)
     EXPECT_TRUE(request.IsNetworkError());
     EXPECT_EQ(request.ResponseCode(), 0);
     EXPECT_FALSE(request.Error().empty());
-    EXPECT_EQ(accepted, 2);
+    EXPECT_EQ(accepted, 1 + HttpRequest::MAX_RESENDS);
 }
 
 TEST_F(WebRequestTest, AStallLimitOnTheFrameClockEndsATransferThatGetsNoByte)
@@ -390,20 +397,29 @@ TEST_F(WebRequestTest, HeadAnswersHeadersWithoutBody)
     EXPECT_TRUE(request.Bytes().empty());
 }
 
-TEST_F(WebRequestTest, BlockingHeadAnswersWithinItsLimit)
+TEST_F(WebRequestTest, AHeadAnswersWithinItsLimit)
 {
-    HeadResponse ok = net.HeadBlocking(server.Url("/file"), 5.0f);
-    EXPECT_EQ(ok.statusCode, 200);
-    EXPECT_EQ(ok.error, "");
-    EXPECT_EQ(ok.GetHeader("content-length"), "1234");
+    auto head = [this](const std::string& path, float limit) {
+        HttpRequest r;
+        r.url = server.Url(path);
+        r.method = HttpMethod::Head;
+        r.timeoutSeconds = limit;
+        WebRequest request = net.Send(r);
+        PumpUntilDone(request);
+        return request;
+    };
+    WebRequest ok = head("/file", 5.0f);
+    EXPECT_EQ(ok.ResponseCode(), 200);
+    EXPECT_EQ(ok.Error(), "");
+    EXPECT_EQ(ok.GetResponseHeader("content-length"), "1234");
 
-    HeadResponse missing = net.HeadBlocking(server.Url("/nothing"), 5.0f);
-    EXPECT_EQ(missing.statusCode, 404);
-    EXPECT_FALSE(missing.error.empty());
+    WebRequest missing = head("/nothing", 5.0f);
+    EXPECT_EQ(missing.ResponseCode(), 404);
+    EXPECT_FALSE(missing.Error().empty());
 
-    HeadResponse slow = net.HeadBlocking(server.Url("/slow"), 0.3f);
-    EXPECT_EQ(slow.statusCode, 0);
-    EXPECT_FALSE(slow.error.empty());
+    WebRequest slow = head("/slow", 0.3f);
+    EXPECT_EQ(slow.ResponseCode(), 0);
+    EXPECT_TRUE(slow.IsNetworkError());
 }
 
 TEST_F(WebRequestTest, AbortEndsTheRequestWithoutCompletion)
@@ -552,9 +568,6 @@ TEST(WebRequest, TlsCertificatesAreVerifiedAndACaFileCanBeAdded)
     EXPECT_EQ(accepted.Error(), "");
     EXPECT_EQ(accepted.Text(), "hi");
 
-    HeadResponse head = trusting.HeadBlocking(server.Url("/hello"), 5.0f);
-    EXPECT_EQ(head.statusCode, 200);
-    EXPECT_EQ(untrusting.HeadBlocking(server.Url("/hello"), 5.0f).statusCode, 0);
     server.Stop();
 }
 

@@ -61,9 +61,14 @@ void ExternalResourcesManager::CheckUpdateForGame(const MiniGameInfo&, UpdateChe
     if (result) result(RequestResult::SUCCESS, false, std::nullopt);
 }
 
-std::int64_t ExternalResourcesManager::GetFileSize(const std::string& uniqueCode)
+std::unique_ptr<DataBundleSizeProbe> ExternalResourcesManager::ProbeFileSize(const std::string& uniqueCode,
+                                                                             std::function<void(std::int64_t)> answered)
 {
-    return _net && _server ? Ondrith::GetFileSize(*_net, _server->GetServerRoot(), uniqueCode) : 0;
+    if (!_net || !_server) {
+        if (answered) answered(0);
+        return nullptr;
+    }
+    return std::make_unique<DataBundleSizeProbe>(*_net, _server->GetServerRoot(), uniqueCode, std::move(answered));
 }
 
 } // namespace Tarvolim::Ondrith

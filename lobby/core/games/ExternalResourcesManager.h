@@ -32,7 +32,8 @@ public:
                       std::function<void(float)> progress, DownloadResult result) override;
     // A bundle on the device is never replaced: always SUCCESS without an update.
     void CheckUpdateForGame(const MiniGameInfo& gameInfo, UpdateCheckResult result) override;
-    std::int64_t GetFileSize(const std::string& uniqueCode) override;
+    std::unique_ptr<DataBundleSizeProbe> ProbeFileSize(const std::string& uniqueCode,
+                                                       std::function<void(std::int64_t)> answered) override;
     BundleDownloader* Downloader() override { return _downloader.get(); }
 
 private:

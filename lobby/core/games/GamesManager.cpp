@@ -1,6 +1,7 @@
 #include "lobby/core/games/GamesManager.h"
 
 #include "lobby/core/games/BundleDownloader.h"
+#include "lobby/core/games/DataBundleProbe.h"
 #include "lobby/core/games/LobbyGameHost.h"
 #include "lobby/core/network/ServerConfiguration.h"
 #include "lobby/core/services/GameClient.h"
@@ -31,6 +32,11 @@ GamesManager::~GamesManager() { Dispose(); }
 
 void GamesManager::Dispose()
 {
+    _sizeProbe.reset();
+    if (_pendingBundle) {
+        _pendingBundle->Unload(true);
+        _pendingBundle.reset();
+    }
     // The bridge never keeps a host that is gone.
     if (_ownedHost && Common::GameHolderTool::Host() == _ownedHost.get()) Common::GameHolderTool::InstallHost(nullptr);
 }
@@ -46,7 +52,9 @@ void GamesManager::ResolveServices()
     _s.ui = &GameClient::Get<IUIManager>();
     _s.downloader = resources.Downloader();
     _s.downloadGamesList = [&resources](auto result) { resources.DownloadGamesListAsync(nullptr, std::move(result)); };
-    _s.getFileSize = [&resources](const std::string& code) { return resources.GetFileSize(code); };
+    _s.probeFileSize = [&resources](const std::string& code, std::function<void(std::int64_t)> answered) {
+        return resources.ProbeFileSize(code, std::move(answered));
+    };
     _s.checkUpdateForGame = [&resources](const MiniGameInfo& info, std::function<void(RequestResult, bool)> result) {
         resources.CheckUpdateForGame(info, [result](RequestResult r, bool update, const auto&) { result(r, update); });
     };
@@ -220,43 +228,67 @@ void GamesManager::StartGame(const std::string& id)
         TellGameNotStarted();
         return;
     }
-    const std::string code = _current ? _current->miniGameInfo.unique_code : std::string();
-    if (StartCurrentGame()) {
-        const double bytes = _s.getFileSize ? static_cast<double>(_s.getFileSize(code)) : 0.0;
-        // Megabytes with 2 decimals, a half to the even neighbour.
-        _currentDownloadableFileSize = std::nearbyint(bytes / 1024.0 / 1024.0 * 100.0) / 100.0;
-        if (!(_currentDownloadableFileSize >= 0.0 && _currentDownloadableFileSize <= MAX_SHOWN_BUNDLE_MEGABYTES)) {
-            Engine::Log::Warning("Data bundle of {} said to be {} bytes: its size is not shown", code, bytes);
-            _currentDownloadableFileSize = 0.0;
-        }
-    }
-    if (_current && _current->miniGameInfo.category == GameCategory::FISH) _s.appState->ChangeAppState(AppState::GAME);
-}
-
-bool GamesManager::StartCurrentGame()
-{
     if (!_s.engine || !_s.host) {
         Engine::Log::Error("No engine or bridge host: game {} cannot be started", _currentGame->id);
         EndOfGame();
         if (_s.ui) _s.ui->HidePopup<LoadingPopup>();
-        return false;
+        return;
     }
+    std::unique_ptr<Engine::AssetBundle> bundle = OpenCurrentBundle();
+    if (!bundle) return;
+    // The size the loading popup shows comes from a probe of the data bundle that runs off the
+    // frame thread (frames and the loading popup go on meanwhile); the game's scene loads once it
+    // has answered, or ended at its time limit.
+    _pendingBundle = std::move(bundle);
+    const std::string code = _current ? _current->miniGameInfo.unique_code : std::string();
+    const std::uint64_t launch = _launch;
+    auto answered = [this, launch, code](std::int64_t bytes) {
+        if (launch != _launch) return;
+        // Megabytes with 2 decimals, a half to the even neighbour, up to the most the popup's line
+        // holds; a size past it is shown as none, as after a failed probe.
+        _currentDownloadableFileSize = std::nearbyint(static_cast<double>(bytes) / 1024.0 / 1024.0 * 100.0) / 100.0;
+        if (!(_currentDownloadableFileSize >= 0.0 && _currentDownloadableFileSize <= MAX_SHOWN_BUNDLE_MEGABYTES)) {
+            Engine::Log::Warning("Data bundle of {} said to be {} bytes: its size is not shown", code, bytes);
+            _currentDownloadableFileSize = 0.0;
+        }
+        LoadCurrentGame();
+    };
+    if (_s.probeFileSize) {
+        _sizeProbe = _s.probeFileSize(code, std::move(answered));
+    } else {
+        answered(0);
+    }
+}
+
+std::unique_ptr<Engine::AssetBundle> GamesManager::OpenCurrentBundle()
+{
     const std::string id = _currentGame->id;
     auto bundle = Engine::AssetBundle::LoadFromFile(_currentGame->gameInfo.assetBundleFileName, _s.engine->Templates());
-    if (bundle) {
-        std::weak_ptr<bool> alive = _alive;
-        bundle.Value()->SetDamageHandler([this, alive, id](const std::string& error) {
-            if (alive.lock()) DropGameOnDevice(id, error);
-        });
-        if (_s.host->LoadGameFromBundle(std::move(bundle.Value()))) return true;
-    } else {
+    if (!bundle) {
         Engine::Log::Error("Main bundle {} cannot be loaded: {}", _currentGame->gameInfo.assetBundleFileName,
                            bundle.ErrorMessage());
         DropGameOnDevice(id, bundle.ErrorMessage());
+        _s.host->AbortGameLoad();
+        _s.host->TellGameNotStarted(Common::GameLoadFailure::GameData);
+        return nullptr;
     }
-    _s.host->AbortGameLoad();
-    _s.host->TellGameNotStarted(Common::GameLoadFailure::GameData);
-    return false;
+    std::weak_ptr<bool> alive = _alive;
+    bundle.Value()->SetDamageHandler([this, alive, id](const std::string& error) {
+        if (alive.lock()) DropGameOnDevice(id, error);
+    });
+    return std::move(bundle.Value());
+}
+
+void GamesManager::LoadCurrentGame()
+{
+    std::unique_ptr<Engine::AssetBundle> bundle = std::move(_pendingBundle);
+    if (!bundle || !_s.host) return;
+    if (!_s.host->LoadGameFromBundle(std::move(bundle))) {
+        _s.host->AbortGameLoad();
+        _s.host->TellGameNotStarted(Common::GameLoadFailure::GameData);
+        return;
+    }
+    if (_current && _current->miniGameInfo.category == GameCategory::FISH) _s.appState->ChangeAppState(AppState::GAME);
 }
 
 void GamesManager::TellGameNotStarted()
@@ -282,6 +314,12 @@ void GamesManager::DropGameOnDevice(const std::string& id, const std::string& wh
 void GamesManager::EndOfGame()
 {
     ++_launch;
+    // A start still waiting for its size probe loads nothing.
+    _sizeProbe.reset();
+    if (_pendingBundle) {
+        _pendingBundle->Unload(true);
+        _pendingBundle.reset();
+    }
     _isPlayingGame = false;
     _isGameStarted = false;
     _current.reset();

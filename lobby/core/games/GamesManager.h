@@ -6,6 +6,7 @@
 #include "lobby/core/services/IService.h"
 
 #include "engine/app/Fwd.h"
+#include "engine/assets/Fwd.h"
 #include "engine/render/Fwd.h"
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 namespace Tarvolim::Ondrith {
 
 class BundleDownloader;
+class DataBundleSizeProbe;
 class IAppStateManager;
 class IExternalResourcesManager;
 class IPlayerManager;
@@ -33,8 +35,10 @@ struct GamesManagerServices {
     BundleDownloader* downloader = nullptr;
     // The games-list request; answers once.
     std::function<void(std::function<void(RequestResult, const std::vector<DBMiniGame>&)>)> downloadGamesList;
-    // The data-bundle size probe of a unique code, in bytes (0 when unknown).
-    std::function<std::int64_t(const std::string&)> getFileSize;
+    // Starts the data-bundle size probe of a unique code: it answers the size in bytes (0 when
+    // unknown) once, unless the probe it gives is destroyed first (see DataBundleSizeProbe).
+    std::function<std::unique_ptr<DataBundleSizeProbe>(const std::string&, std::function<void(std::int64_t)>)>
+        probeFileSize;
     // The "supportedGames" text and whether the domain is the second cashier host.
     std::string supportedGamesText;
     std::function<bool()> serverRoute22;
@@ -105,9 +109,11 @@ private:
     // Empties the list and asks the server for it.
     void RequestGamesList();
     void LoadIcon(MiniGameInfo& info) const;
-    // Loads the bundle file and hands it to the bridge; false (the start is aborted) when
-    // the file cannot be loaded.
-    bool StartCurrentGame();
+    // Loads the current game's bundle file; nullptr (the start is aborted and the game dropped
+    // from the device) when it cannot be loaded.
+    std::unique_ptr<Engine::AssetBundle> OpenCurrentBundle();
+    // Hands the bundle opened for the current game to the bridge, once its size probe ended.
+    void LoadCurrentGame();
     // A main bundle that cannot be opened or read: its folder and record go, so that the
     // game's next opening downloads it again.
     void DropGameOnDevice(const std::string& id, const std::string& why);
@@ -126,6 +132,9 @@ private:
     std::optional<MiniGameData> _current;
     std::optional<Game> _currentGame;
     double _currentDownloadableFileSize = 0.0;
+    // A start waiting for its size probe: the probe and the bundle it loads then.
+    std::unique_ptr<DataBundleSizeProbe> _sizeProbe;
+    std::unique_ptr<Engine::AssetBundle> _pendingBundle;
     bool _gamesListFailed = false;
     int _gamesListAsksAgain = 0;
     bool _isGameStarted = false;

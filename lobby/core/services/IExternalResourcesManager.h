@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace Tarvolim::Ondrith {
 
 class BundleDownloader;
+class DataBundleSizeProbe;
 
 // The games list from the cashier server, the games' main bundles and the size of a game's
 // data bundle.
@@ -33,8 +35,11 @@ public:
                               std::function<void(float)> progress, DownloadResult result) = 0;
     // Answers inside the call.
     virtual void CheckUpdateForGame(const MiniGameInfo& gameInfo, UpdateCheckResult result) = 0;
-    // The size in bytes of the game's data bundle from a bounded blocking probe; 0 on any failure.
-    virtual std::int64_t GetFileSize(const std::string& uniqueCode) = 0;
+    // Starts the size probe of the game's data bundle (see DataBundleSizeProbe): `answered` gets
+    // the size in bytes, 0 on any failure, once; not at all once the probe is destroyed. Without
+    // a transport or server it answers 0 inside the call and gives no probe.
+    virtual std::unique_ptr<DataBundleSizeProbe> ProbeFileSize(const std::string& uniqueCode,
+                                                               std::function<void(std::int64_t)> answered) = 0;
     // The downloader behind DownloadGame; nullptr when there is no games directory.
     virtual BundleDownloader* Downloader() = 0;
 };

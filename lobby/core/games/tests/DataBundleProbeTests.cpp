@@ -19,6 +19,20 @@ protected:
         net.SetCaFile(certs + "/ca.pem");
         root = "https://127.0.0.1:" + std::to_string(standin->TlsPort());
     }
+    // The size a probe answers, frames pumped until it does.
+    std::int64_t Probe(const std::string& serverRoot, std::string_view code, float limit)
+    {
+        std::optional<std::int64_t> size;
+        DataBundleSizeProbe probe(
+            net, serverRoot, code, [&](std::int64_t bytes) { size = bytes; }, limit);
+        for (int i = 0; i < 1000 && !size; ++i) {
+            net.Pump();
+            net.WaitForActivity(10);
+        }
+        EXPECT_TRUE(size) << "the probe did not answer";
+        return size.value_or(-1);
+    }
+
     Engine::NetManager net;
     std::string root;
 };
@@ -35,22 +49,59 @@ TEST(DataBundleUrl, UsesTheMappedFolder)
 TEST_F(DataBundleProbe, AnswersTheSizeOrZero)
 {
     standin->PutBundleFile("irrikozor", "databundle", std::string(123456, 'd'));
-    EXPECT_EQ(GetFileSize(net, root, "irrik-ozor", 5.0f), 123456);
+    EXPECT_EQ(Probe(root, "irrik-ozor", 5.0f), 123456);
 
     Engine::LogCapture capture;
-    EXPECT_EQ(GetFileSize(net, root, "", 5.0f), 0);
-    EXPECT_EQ(GetFileSize(net, root, "essrask-tiovel", 5.0f), 0);  // no such file
+    EXPECT_EQ(Probe(root, "", 5.0f), 0);
+    EXPECT_EQ(Probe(root, "essrask-tiovel", 5.0f), 0); // no such file
     standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/krelvanti/bundles", 500));
-    EXPECT_EQ(GetFileSize(net, root, "irrik-ozor", 5.0f), 0);
-    EXPECT_EQ(GetFileSize(net, "https://127.0.0.1:1", "irrik-ozor", 5.0f), 0);
+    EXPECT_EQ(Probe(root, "irrik-ozor", 5.0f), 0);
+    EXPECT_EQ(Probe("https://127.0.0.1:1", "irrik-ozor", 5.0f), 0);
 }
 
-TEST_F(DataBundleProbe, AHeldAnswerEndsAtTheTimeLimit)
+// The probe never holds its caller: a held answer leaves it pending, frame after frame, until the
+// answer comes or its time limit ends it (0, logged).
+TEST_F(DataBundleProbe, AHeldAnswerLeavesItPendingUntilItComesOrItsTimeLimitEndsIt)
 {
     standin->PutBundleFile("irrikozor", "databundle", std::string(10, 'd'));
-    standin->Faults().Add(MakeFault(Standin::FaultKind::Delay, "/krelvanti/bundles"));
-    Engine::LogCapture capture;
-    EXPECT_EQ(GetFileSize(net, root, "irrik-ozor", 0.3f), 0);
-    EXPECT_TRUE(capture.Contains("databundle"));
-    standin->Faults().ReleaseDelays();
+    for (const bool released : {true, false}) {
+        SCOPED_TRACE(released ? "the answer comes" : "no answer in time");
+        standin->Faults().Add(MakeFault(Standin::FaultKind::Delay, "/krelvanti/bundles"));
+        Engine::LogCapture capture;
+        std::optional<std::int64_t> size;
+        DataBundleSizeProbe probe(
+            net, root, "irrik-ozor", [&](std::int64_t bytes) { size = bytes; }, released ? 20.0f : 0.3f);
+        EXPECT_TRUE(probe.Pending());
+        for (int i = 0; i < 400 && standin->Faults().Held() < 1; ++i) {
+            net.Pump();
+            net.WaitForActivity(10);
+        }
+        ASSERT_EQ(standin->Faults().Held(), 1u);
+        net.Pump();
+        EXPECT_FALSE(size) << "nothing waited for it";
+        if (released) standin->Faults().ReleaseDelays();
+        for (int i = 0; i < 1000 && !size; ++i) {
+            net.Pump();
+            net.WaitForActivity(10);
+        }
+        ASSERT_TRUE(size);
+        EXPECT_FALSE(probe.Pending());
+        EXPECT_EQ(*size, released ? 10 : 0);
+        if (!released) {
+            EXPECT_TRUE(capture.Contains("databundle"));
+        }
+        standin->Faults().ReleaseDelays();
+    }
+}
+
+TEST_F(DataBundleProbe, AProbeDestroyedBeforeItsAnswerAnswersNothing)
+{
+    standin->PutBundleFile("irrikozor", "databundle", std::string(10, 'd'));
+    bool answered = false;
+    {
+        DataBundleSizeProbe probe(net, root, "irrik-ozor", [&](std::int64_t) { answered = true; });
+    }
+    ASSERT_TRUE(net.WaitUntilUnfinishedAtMost(0, 10000));
+    net.Pump();
+    EXPECT_FALSE(answered);
 }

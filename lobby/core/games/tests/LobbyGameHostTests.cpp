@@ -1,6 +1,7 @@
 #include "lobby/core/games/LobbyGameHost.h"
 
 #include "lobby/core/games/BundleDownloader.h"
+#include "lobby/core/games/DataBundleProbe.h"
 #include "lobby/core/games/GamesManager.h"
 
 #include "lobby/core/models/PopupData.h"
@@ -322,9 +323,15 @@ protected:
                                                                            ListEntry("6", "vastrel-urbazz", "fish"),
                                                                            ListEntry("100", "wheel", "slots")});
                                        },
-                                       [this](const std::string& code) {
+                                       [this](const std::string& code, std::function<void(std::int64_t)> answered)
+                                           -> std::unique_ptr<DataBundleSizeProbe> {
                                            probed.push_back(code);
-                                           return probedBytes;
+                                           if (holdProbe) {
+                                               heldProbe = std::move(answered);
+                                           } else {
+                                               answered(probedBytes);
+                                           }
+                                           return nullptr;
                                        },
                                        "[[1,6,100]]", [] { return false; }, nullptr,
                                        [this](const std::string& path) -> std::shared_ptr<const Engine::Sprite> {
@@ -361,6 +368,9 @@ protected:
     LobbyGameHost gameHost;
     std::vector<std::string> probed;
     std::int64_t probedBytes = 3 * 1024 * 1024 + 5243;
+    // With holdProbe, the size probe answers only when the test calls heldProbe.
+    bool holdProbe = false;
+    std::function<void(std::int64_t)> heldProbe;
     int forceDisposes = 0;
     Engine::EventHandle forceDispose{};
 };
@@ -761,6 +771,38 @@ TEST_F(GamesManagerTest, ABundleSizePastWhatThePopupHoldsShowsNoSize)
         EXPECT_DOUBLE_EQ(manager.CurrentDownloadableFileSize(), row.megabytes);
         manager.EndOfGame();
     }
+}
+
+// The size probe answers later, frames going on meanwhile: the game's scene loads only once it has
+// answered, with the size it gave; a launch ended meanwhile loads nothing when it answers.
+TEST_F(GamesManagerTest, AGameStartWaitsForItsSizeProbeWithoutHoldingTheFrames)
+{
+    network.download = BundleBytes();
+    holdProbe = true;
+    manager.PlayGame(Listed("1"));
+    ASSERT_TRUE(heldProbe);
+    engine.StepFrames(5);
+    EXPECT_FALSE(gameHost.HasLoadedBundle()) << "nothing loads before the probe answered";
+    EXPECT_TRUE(manager.IsPlayingGame());
+    heldProbe(std::int64_t{2 * 1024 * 1024});
+    EXPECT_TRUE(gameHost.HasLoadedBundle());
+    EXPECT_DOUBLE_EQ(manager.CurrentDownloadableFileSize(), 2.0);
+    GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded);
+    EXPECT_EQ(appState.state, AppState::GAME);
+}
+
+TEST_F(GamesManagerTest, ALaunchEndedWhileItsSizeProbeRunsLoadsNothing)
+{
+    network.download = BundleBytes();
+    holdProbe = true;
+    manager.PlayGame(Listed("1"));
+    ASSERT_TRUE(heldProbe);
+    manager.EndOfGame();
+    heldProbe(std::int64_t{1024});
+    engine.StepFrames(3);
+    EXPECT_FALSE(gameHost.HasLoadedBundle());
+    EXPECT_FALSE(manager.IsGameStarted());
+    EXPECT_EQ(appState.state, AppState::MAIN_MENU);
 }
 
 TEST_F(GamesManagerTest, DownloadsStartsAndReturns)
