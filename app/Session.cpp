@@ -24,9 +24,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -82,8 +84,11 @@ public:
 
 // What a session cannot run without, checked before anything runs: the CA file the settings
 // name (without it no TLS connection opens, and the lobby would only count down), and a data
-// directory to write in (without it nothing stored would outlast the run).
-Engine::Result<void> CheckStartConditions(const SessionOptions& options, const std::filesystem::path& dataDirectory)
+// directory to write in (without it nothing stored would outlast the run). A data directory
+// that is ours but full (the disk, or the user's quota) is no reason to end: `full` is set, and
+// the session runs on with what it can store.
+Engine::Result<void> CheckStartConditions(const SessionOptions& options, const std::filesystem::path& dataDirectory,
+                                          bool& full)
 {
     if (!options.settings.caFile.empty()) {
         if (auto ca = Engine::Files::ReadAllText(options.settings.caFile); !ca) {
@@ -96,9 +101,21 @@ Engine::Result<void> CheckStartConditions(const SessionOptions& options, const s
     if (auto created = Engine::Files::CreateDirectories(dataDirectory); !created) {
         return Engine::MakeError("the data directory cannot be made: " + created.ErrorMessage());
     }
-    if (auto written = Engine::Files::CheckWritable(dataDirectory, ".write-check"); !written) {
+    int error = 0;
+    Engine::Result<void> written = Engine::Result<void>{};
+    if (options.dataWriteCheck) {
+        error = options.dataWriteCheck(dataDirectory.string());
+        if (error != 0) written = Engine::MakeError(dataDirectory.string() + ": " + std::strerror(error));
+    } else {
+        written = Engine::Files::CheckWritable(dataDirectory, ".write-check", &error);
+    }
+    if (written) return {};
+    if (error != ENOSPC && error != EDQUOT) {
         return Engine::MakeError("the data directory cannot be written: " + written.ErrorMessage());
     }
+    Engine::Log::Error("The data directory is full, what is stored now may not outlast the run: {}",
+                       written.ErrorMessage());
+    full = true;
     return {};
 }
 
@@ -219,9 +236,11 @@ Session::~Session()
 
 Engine::Result<void> Session::Start()
 {
-    if (auto ready = CheckStartConditions(_options, _engine->GetStorage().DataDirectory()); !ready) {
+    bool full = false;
+    if (auto ready = CheckStartConditions(_options, _engine->GetStorage().DataDirectory(), full); !ready) {
         return ready.GetError();
     }
+    if (full) _trace->Write(std::string(DISK_FULL_NOTICE));
     auto load = _engine->Scenes().LoadSceneAsync(_options.scene, Engine::LoadSceneMode::Single);
     // A scene completes on a later frame; a few frames are plenty.
     for (int frame = 0; frame < 10 && !load->IsDone(); ++frame) {

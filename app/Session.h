@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace Engine {
 class Runtime;
@@ -53,6 +54,9 @@ struct SessionOptions {
     // When set, a screenshot goes into this folder at every page or popup change, once the
     // change has held for SCREENSHOT_DELAY_FRAMES (or at once when the next one comes).
     std::string screenshotDirectory;
+    // The data directory's write check; empty: a file made, written and deleted there. It
+    // answers 0, or the system's error number of the failure (ENOSPC for a full disk).
+    std::function<int(const std::string& dataDirectory)> dataWriteCheck;
 };
 
 // The program's session: the engine with the lobby's scene, the lobby's environment made
@@ -62,6 +66,9 @@ public:
     static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
     // Frames a page or popup change waits for its opening animation before its screenshot.
     static constexpr int SCREENSHOT_DELAY_FRAMES = 30;
+    // The trace's word to the player when the data directory is full at the start.
+    static constexpr std::string_view DISK_FULL_NOTICE =
+        "notice: the disk is full; the game goes on, but what changes now may not be kept";
 
     Session(SessionOptions options, std::ostream& traceOut);
     ~Session();
@@ -69,7 +76,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Checks that the CA file the settings name can be read and that the data directory can be
-    // written, then loads the first scene and runs frames until it is there.
+    // written (a full one is logged and said in the trace, and the session runs on), then loads the first scene and runs frames until it is there.
     Engine::Result<void> Start();
     // One frame (headless sessions): FRAME_SECONDS, or in real time what the clock says.
     void Frame();

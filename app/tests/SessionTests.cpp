@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -31,7 +35,8 @@ private:
 
 // A headless session of the bare boot scene, with its frames counted.
 struct BootSession {
-    BootSession(bool realTime, std::shared_ptr<SteppedClock> clock)
+    BootSession(bool realTime, std::shared_ptr<SteppedClock> clock,
+                std::function<int(const std::string&)> dataWriteCheck = {})
     {
         const char* source = std::getenv("CASINO_SOURCE_DIR");
         dataDirectory = std::filesystem::temp_directory_path() /
@@ -43,6 +48,7 @@ struct BootSession {
         options.headless = true;
         options.realTime = realTime;
         options.frameClock = std::move(clock);
+        options.dataWriteCheck = std::move(dataWriteCheck);
         session = std::make_unique<Session>(std::move(options), trace);
         session->GetEngine().AddHook(Engine::FrameStage::Update, [this] { ++frames; });
     }
@@ -122,4 +128,43 @@ TEST(RealTimeSession, AWaitsLimitIsWallClockTime)
     ASSERT_FALSE(ran.Ok());
     EXPECT_NE(ran.ErrorMessage().find("the text did not appear"), std::string::npos) << ran.ErrorMessage();
     EXPECT_NEAR(clock->now - clockBefore, 2.0, 1e-6);
+}
+
+TEST(SessionStart, AFullDataDirectoryIsSaidAndTheSessionRunsOnWhileOneClosedToWritingEndsTheStart)
+{
+    struct Case {
+        const char* name;
+        int error;   // the write check's answer
+        bool runsOn; // the session starts and its frames go on
+    };
+    const Case cases[] = {
+        {"a full disk", ENOSPC, true},
+        {"a full quota", EDQUOT, true},
+        {"no right to write", EACCES, false},
+        {"a read-only file system", EROFS, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BootSession boot(false, nullptr, [&c](const std::string&) { return c.error; });
+        // What the directory already holds stays.
+        std::filesystem::create_directories(boot.dataDirectory);
+        std::ofstream(boot.dataDirectory / "kept") << "kept";
+        auto started = boot.session->Start();
+        const std::string trace = boot.trace.str();
+        EXPECT_TRUE(std::filesystem::exists(boot.dataDirectory / "kept"));
+        if (!c.runsOn) {
+            ASSERT_FALSE(started.Ok()) << trace;
+            EXPECT_NE(started.ErrorMessage().find("the data directory cannot be written"), std::string::npos)
+                << started.ErrorMessage();
+            EXPECT_EQ(trace.find(Session::DISK_FULL_NOTICE), std::string::npos) << trace;
+            continue;
+        }
+        ASSERT_TRUE(started.Ok()) << started.ErrorMessage();
+        EXPECT_NE(trace.find(Session::DISK_FULL_NOTICE), std::string::npos) << trace;
+        EXPECT_NE(trace.find("error: The data directory is full"), std::string::npos) << trace;
+        EXPECT_NE(trace.find(std::strerror(c.error)), std::string::npos) << trace;
+        const int framesBefore = boot.frames;
+        ASSERT_TRUE(boot.Run("wait 1\n").Ok());
+        EXPECT_EQ(boot.frames - framesBefore, 60);
+    }
 }

@@ -209,11 +209,15 @@ Result<void> MoveIntoPlace(const fs::path& written, const fs::path& path)
     return RenameOver(written, path);
 }
 
-Result<void> CheckWritable(const fs::path& directory, std::string_view probe)
+Result<void> CheckWritable(const fs::path& directory, std::string_view probe, int* errorNumber)
 {
     const fs::path path = directory / probe;
+    const auto failed = [&](std::string_view what, int error) {
+        if (errorNumber) *errorNumber = error;
+        return SystemError(what, path, error);
+    };
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return SystemError("cannot create", path, errno);
+    if (fd < 0) return failed("cannot create", errno);
     static constexpr std::uint8_t OK[] = {'o', 'k'};
     const bool written = WriteFully(fd, OK, sizeof OK);
     const int error = errno;
@@ -221,7 +225,7 @@ Result<void> CheckWritable(const fs::path& directory, std::string_view probe)
     const int closeError = errno;
     if (!written || !closed) {
         ::unlink(path.c_str());
-        return SystemError("cannot write", path, written ? closeError : error);
+        return failed("cannot write", written ? closeError : error);
     }
     return DeleteFile(path);
 }

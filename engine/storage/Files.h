@@ -32,8 +32,9 @@ Result<void> WriteAllBytes(const std::filesystem::path& path, std::span<const st
 Result<void> MoveIntoPlace(const std::filesystem::path& written, const std::filesystem::path& path);
 
 // Whether files can be made and written in `directory`: a file `probe` there is made, written
-// and deleted again. Nothing of it is kept, so nothing is flushed to disk.
-Result<void> CheckWritable(const std::filesystem::path& directory, std::string_view probe);
+// and deleted again. Nothing of it is kept, so nothing is flushed to disk. On failure
+// `errorNumber`, when given, holds the system's error number (ENOSPC for a full disk).
+Result<void> CheckWritable(const std::filesystem::path& directory, std::string_view probe, int* errorNumber = nullptr);
 
 bool Exists(const std::filesystem::path& path);
 bool IsDirectory(const std::filesystem::path& path);

@@ -335,33 +335,36 @@ void GamesManager::ThrowGameLoadingProgressEvent(int progress)
 void GamesManager::UpdateJackpot(const Common::OptionalPayload& payload)
 {
     if (!_current || _current->miniGameInfo.category != GameCategory::SLOTS) return;
+    const JackpotCountdown countdown = ReadJackpotCountdown(payload);
+    if (countdown.timesRead && _s.player) _s.player->UpdateWalletData();
+    if (countdown.popup) _s.ui->DrawPopup<JackpotPopup>(*countdown.popup, false);
+}
+
+JackpotCountdown ReadJackpotCountdown(const Common::OptionalPayload& payload)
+{
     if (!payload || payload->empty()) {
         Engine::Log::Warning("UpdateJackpot: empty payload ignored");
-        return;
+        return {};
     }
-    if ((*payload)[0].As<bool>()) {
-        _s.ui->DrawPopup<JackpotPopup>(Common::Payload{0.0, 0}, false);
-        return;
-    }
+    if ((*payload)[0].As<bool>()) return {false, Common::Payload{0.0, 0}};
     const auto activation = Common::ReadElement<std::int64_t>(payload, 0, "UpdateJackpot");
     const auto now = Common::ReadElement<std::int64_t>(payload, 1, "UpdateJackpot");
     const auto totalBet = Common::ReadElement<std::int32_t>(payload, 2, "UpdateJackpot");
-    if (!activation || !now || !totalBet) return;
-    if (_s.player) _s.player->UpdateWalletData();
+    if (!activation || !now || !totalBet) return {};
     // The times come from the game's backend: a countdown out of range is not shown.
     const auto times =
         Common::ValueChecks().Instant("the activation time", *activation).Instant("the current time", *now).Outcome();
     if (!times) {
         Engine::Log::Error("UpdateJackpot: {}; no countdown shown", times.ErrorMessage());
-        return;
+        return {true, std::nullopt};
     }
     const double seconds = static_cast<double>(*activation) - static_cast<double>(*now);
-    if (seconds <= 0) return;
+    if (seconds <= 0) return {true, std::nullopt};
     if (const auto checked = Common::ValueChecks().Countdown("the countdown", seconds).Outcome(); !checked) {
         Engine::Log::Error("UpdateJackpot: {}; no countdown shown", checked.ErrorMessage());
-        return;
+        return {true, std::nullopt};
     }
-    _s.ui->DrawPopup<JackpotPopup>(Common::Payload{seconds, *totalBet}, false);
+    return {true, Common::Payload{seconds, *totalBet}};
 }
 
 } // namespace Tarvolim::Ondrith

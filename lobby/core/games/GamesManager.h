@@ -48,6 +48,16 @@ struct GamesManagerServices {
     std::function<std::shared_ptr<const Engine::Sprite>(const std::string&)> loadIcon;
 };
 
+// What a slot game's UpdateJackpot report shows. [bool] resets the jackpot popup
+// ([0.0, 0]); [long activation, long now, int total bet] counts down to the activation: the
+// popup gets [double seconds, int total bet] when both times are instants and the countdown
+// is above 0 and at most MAX_COUNTDOWN_SECONDS, and nothing otherwise (logged).
+struct JackpotCountdown {
+    bool timesRead = false; // the report held its three values, whatever they are
+    std::optional<Common::Payload> popup;
+};
+JackpotCountdown ReadJackpotCountdown(const Common::OptionalPayload& payload);
+
 // The icon resource of a listed game and the one shown when a game has none of its own.
 inline constexpr const char* GAME_ICONS_PATH = "Images/GamesIcons/";
 inline constexpr const char* UNKNOWN_GAME_ICON = "Images/GamesIcons/unknown";
