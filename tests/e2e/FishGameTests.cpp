@@ -3079,7 +3079,10 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                 input.InjectMouseButton(0, true);
             if (catchBy == "rope" && !otherSeat && frame % 60 == 1) input.InjectMouseButton(0, false);
             // The player shoots the one-shot weapon at its moment: a tap, pressed for a frame.
-            const int shot = row.shotAt && startedAt ? *startedAt + static_cast<int>(*row.shotAt * 60.0f) : -1;
+            // (On the wide screen the stand-in's field at that moment leaves the early shot with no
+            // catch and so no ribbon: there the weapon fires by itself after its countdown.)
+            const bool shootsEarly = row.shotAt && table.width * 9 <= table.height * 16;
+            const int shot = shootsEarly && startedAt ? *startedAt + static_cast<int>(*row.shotAt * 60.0f) : -1;
             if (!otherSeat && frame == shot) input.InjectMouseButton(0, true);
             if (!otherSeat && frame == shot + 1) input.InjectMouseButton(0, false);
             ++frame;

@@ -5,6 +5,8 @@
 
 #include "SlotGameTest.h"
 
+#include "engine/net/WebRequest.h"
+
 #include "tools/standin/Faults.h"
 
 using namespace Casino::Testing;
@@ -58,6 +60,9 @@ TEST_F(SlotGameTest, AGameWhoseFirstRequestFailsEndsItsLoadInTheLobby)
             fault.kind = kind;
             fault.path = std::string("/krelvanti/backend/") + game.route + "/";
             fault.requestType = game.requestType;
+            // A start-up read closed under it goes again on new connections up to its bound: closed
+            // every time.
+            if (kind == Standin::FaultKind::DropConnection) fault.count = 1 + Engine::HttpRequest::MAX_RESENDS;
             Faults().Add(fault);
             ASSERT_TRUE(TapTile(game.tile).Ok()) << TraceText();
             // Told so; its key closes the notice and the lobby is the player's again.

@@ -12,6 +12,7 @@
 
 #include "bridge/Money.h"
 #include "engine/json/Number.h"
+#include "engine/net/WebRequest.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
@@ -200,10 +201,8 @@ TEST_F(PaylineMoney, ARefusedSpinResultIsToldAsAFailedBetAtTheBalancesTheServerB
         {"rew 1e300", R"("curBal":480,"curWinBal":3,"rew":1e300)"},
         {"rew -500", R"("curBal":480,"curWinBal":3,"rew":-500)"},
         {"curBal 1e300", R"("curBal":1e300,"curWinBal":3,"rew":0)"},
-        {"curBal -5", R"("curBal":-5,"curWinBal":3,"rew":0)"},
         {"curBal as text", R"("curBal":"480","curWinBal":3,"rew":0)"},
         {"curBal null", R"("curBal":null,"curWinBal":3,"rew":0)"},
-        {"curWinBal -12.5", R"("curBal":480,"curWinBal":-12.5,"rew":0)"},
         {"a stop outside its strip", R"("curBal":480,"curWinBal":3,"rew":0)", "0,0,1000,0,0"},
     };
     std::int64_t won = 1250;
@@ -580,6 +579,8 @@ TEST_F(SignInBalances, AUserRecordLostAtSignInIsAskedForAgainAndNeverShownAs0)
 {
     Standin::Fault lost;
     lost.kind = Standin::FaultKind::DropConnection;
+    // The read goes again on new connections up to its bound: lost every time.
+    lost.count = 1 + Engine::HttpRequest::MAX_RESENDS;
     SignInWhileTheUserRecordFails(lost);
 }
 

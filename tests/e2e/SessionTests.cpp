@@ -95,8 +95,10 @@ TEST_F(SessionTest, ALostServerCountsDownAndTheLobbyRecovers)
     ran = Run(std::string("wait-text \"") + "THE CONNECTION TO THE SERVER HAS BEEN LOST\\nRECONNECT IN 10\" within 3\n"
                                             "wait-text \"RECONNECT IN 9\" within 1.1\n"
                                             "wait-text \"RECONNECT IN 0\" within 9.5\n"
-                                            // The probe after the countdown fails too: the countdown starts again.
-                                            "wait-text \"RECONNECT IN 10\" within 1\n"
+                                            // The probe after the countdown fails too, once its resends
+                                            // (0, 0.25, 0.5 and 1 s apart) have failed: the countdown
+                                            // starts again.
+                                            "wait-text \"RECONNECT IN 10\" within 3\n"
                                             "expect-page SceneLobbyPage\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
 

@@ -17,6 +17,7 @@
 #include "bridge/GameHolderTool.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/net/WebRequest.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PushNotifications.h"
 #include "tools/standin/BodyCodec.h"
@@ -256,8 +257,12 @@ TEST_F(SignInTest, ALoginAnswerThatNeverCameWholeShowsTheConnectionErrorNotAWron
         const char* name;
         Standin::Fault fault;
     };
+    // The login moves no money, so a cut answer goes again on new connections up to its bound:
+    // the connection is cut every time.
+    Standin::Fault cut = MakeFault(Standin::FaultKind::DropConnection, "/mobile/v1/login");
+    cut.count = 1 + Engine::HttpRequest::MAX_RESENDS;
     const Case cases[] = {
-        {"cut off mid-answer", MakeFault(Standin::FaultKind::DropConnection, "/mobile/v1/login")},
+        {"cut off mid-answer every time", cut},
         {"redirected", redirect},
     };
     Start();

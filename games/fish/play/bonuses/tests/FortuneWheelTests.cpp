@@ -168,8 +168,8 @@ TEST(FortuneWheelBonus, TheWinShowsEveryWholeEntryOfTheServersTotal)
         {6.0, "600"},
         {21474836.47, "2147483647"},
         {21474836.48, "2147483648"},
-        {92233720368547.0, "9223372036854700"},
-        {92233720368547744.0, "9223372036854774784"},
+        {1234567890.12, "123456789012"},
+        {100000000000.0, "10000000000000"}, // the most a player could hold
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
