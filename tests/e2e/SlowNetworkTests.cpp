@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -94,6 +95,8 @@ struct FrontCase {
     int handshakes; // new connections reset in their handshake after each loss
 };
 
+void PrintTo(const FrontCase& c, std::ostream* out) { *out << c.name; }
+
 class LobbyReadsThroughALosingFront : public SlotGameTest, public ::testing::WithParamInterface<FrontCase> {};
 
 // The reads made once at the sign-in.
@@ -111,13 +114,18 @@ bool MadeAtTheSignIn(std::string_view read)
 // player, and the online status reaches the server. With handshake resets the reads meet the front
 // one at a time (the route lookup at the sign-in, then each read of the lobby in turn), so that
 // none meets another's resets beside its own.
-TEST_P(LobbyReadsThroughALosingFront, DISABLED_EachIsAnsweredWithoutAWord)
+TEST_P(LobbyReadsThroughALosingFront, EachIsAnsweredWithoutAWord)
 {
     const FrontCase& c = GetParam();
     const std::string certs = SourceCertificates();
     ResettingProxy front(certs + "/server.pem", certs + "/server.key", standin.server->TlsPort(),
                          std::chrono::milliseconds(300));
     SendThroughFront(standin.clientSettings, front.Port());
+    // The route lookup names the cashier host as the player reaches it: through the front.
+    standin.server->State().With([&](Standin::StateData& d) {
+        d.backendRoutes["11"] = standin.clientSettings.server11Domain;
+        d.backendRoutes["22"] = standin.clientSettings.server22Domain;
+    });
     const bool oneAtATime = c.handshakes > 0;
     std::vector<std::string> armed;
     for (const char* read : LOBBY_READS) {
