@@ -39,11 +39,14 @@ constexpr const char* BUY_START = "Container/Panel_Main/Panel_Price/Button_Start
 constexpr float GLOW_PULSE = 1.4f;
 constexpr float BANNER_SCALE = 0.5f;
 
-// The bonus price in plain digits: the float's own shortest digits, never with an exponent.
+} // namespace
+
 std::string BonusPriceText(float price)
 {
     return Ondrith::Common::PlainMoneyText(std::strtod(fmt::format("{}", price).c_str(), nullptr));
 }
+
+namespace {
 
 template <class T>
 Engine::Ref<T> At(Engine::Transform& root, const char* path)
