@@ -782,6 +782,39 @@ TEST_P(LargestAmountTest, EveryPaylineHudAmountShowsOnOneLineInItsBox)
     });
 }
 
+TEST_P(LargestAmountTest, EveryCascadeHudAmountShowsOnOneLineInItsBox)
+{
+    ASSERT_TRUE(OpenLobby());
+    ASSERT_TRUE(TapTile("Wumbri Hastel").Ok());
+    ASSERT_TRUE(FramesUntilItComes([&] {
+        Shell::MainApp* app = Game("Tarvolim.WumbriHastel.MainApp");
+        auto* game = app ? app->GetGameControllerAs<Tarvolim::Cascade::GameController>() : nullptr;
+        return game && game->IsStarted() && game->GetSlotsMachineController() &&
+               game->GetSlotsMachineController()->IsBoardBuilt();
+    }));
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    const double most = HeldMoney::MAX_HELD_ENTRIES;
+    ExpectOnOneLineInTheirBoxes({
+        {"Label_Entries/Text_EntriesValue", HeldMoney::PlainMoneyText(most)},
+        {"Label_Win/Text_WinValue", fmt::format("{}", Tarvolim::Slots::WholeForDisplay(most, true))},
+        {"Label_TotalWin/Text_TotalWinValue", HeldMoney::TwoDecimalMoneyText(most)},
+    });
+}
+
+TEST_P(LargestAmountTest, EveryKenoAmountShowsOnOneLineInItsBox)
+{
+    ASSERT_TRUE(OpenLobby());
+    Tarvolim::Keno::KenoGame* game = TapKenoTile("Keno", "Tarvolim.Keno.MainApp");
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(
+        Run("tap " + game->UI().GetPage<Tarvolim::Keno::MainPage>()->Self()->Path() + "/Button_Girl\nwait 1\n").Ok());
+    const double most = HeldMoney::MAX_HELD_ENTRIES;
+    ExpectOnOneLineInTheirBoxes({
+        {"Panel_Down/Image_Balance/Text_Value", HeldMoney::PlainMoneyText(most)},
+        {"Panel_Down/Image_Win/Text_Value", HeldMoney::TwoDecimalMoneyText(most)},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LargestAmountTest,
                          ::testing::Values(LargestAmountCase{1024, 768}, LargestAmountCase{1920, 1080},
                                            LargestAmountCase{2340, 1080}),
