@@ -19,6 +19,9 @@
 #include "lobby/core/models/PopupData.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IUIManager.h"
+#include "lobby/ui/pages/SceneLobbyPage.h"
+#include "bridge/Money.h"
+#include "games/slots/common/MoneyDisplay.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoDef.h"
 #include "games/keno/framework/KenoFortuneWheel.h"
@@ -34,6 +37,7 @@
 #include "tools/standin/Faults.h"
 #include "tools/standin/State.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -694,6 +698,127 @@ std::vector<LostConnectionCase> LostConnectionCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LostConnectionTest, ::testing::ValuesIn(LostConnectionCases()), LostConnectionName);
+
+// The largest amount each money label may show, on each screen the lobby allows: drawn on one
+// line inside its box. The readers refuse an amount past MAX_HELD_ENTRIES (an answer with
+// 2^53 + 1 entries leaves the last read amount shown), so the largest shown is that bound.
+struct LargestAmountCase {
+    int width;
+    int height;
+};
+
+std::string LargestAmountName(const ::testing::TestParamInfo<LargestAmountCase>& info)
+{
+    return "At" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+class LargestAmountTest : public LayoutProbe, public ::testing::WithParamInterface<LargestAmountCase> {
+protected:
+    struct Row {
+        const char* label; // the end of the label's path
+        std::string text;  // its largest amount as its page writes it
+    };
+
+    // The lobby at the case's size, its offer closed.
+    bool OpenLobby()
+    {
+        screenWidth = GetParam().width;
+        screenHeight = GetParam().height;
+        StartSession();
+        auto ran = Run(EnterLobbySteps(ADA) + "wait 1\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        return ran.Ok() && ClosePhoneBonusOffer().Ok();
+    }
+
+    // Each row's label, showing its text, drawn on one line inside its box.
+    void ExpectOnOneLineInTheirBoxes(const std::vector<Row>& rows)
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.label);
+            std::vector<Engine::Text*> labels;
+            for (Engine::Text* text : engine.Scenes().FindObjectsOfType<Engine::Text>()) {
+                if (text->GetSceneObject().Path().ends_with(row.label)) labels.push_back(text);
+            }
+            ASSERT_FALSE(labels.empty());
+            for (Engine::Text* label : labels) {
+                label->text = row.text;
+                engine.Ui().UpdateCanvases();
+                EXPECT_EQ(label->DrawnLines().lines, 1u);
+                ExpectTextsInsideTheirBoxes(&label->GetSceneObject());
+            }
+        }
+    }
+};
+
+namespace HeldMoney = Tarvolim::Ondrith::Common;
+
+TEST_P(LargestAmountTest, EveryLobbyAmountShowsOnOneLineInItsBox)
+{
+    ASSERT_TRUE(OpenLobby());
+    // The most money a player may hold, in the lobby's units (entries are a hundredth of it).
+    const double most = HeldMoney::MAX_HELD_ENTRIES / HeldMoney::IN_SERVER_MONEY;
+    const std::vector<Row> rows{
+        {"Panel_Bottom/Text_EntriesValue", Tarvolim::Ondrith::LobbyTexts::Entries(most)},
+        {"Panel_Bottom/Text_TotalWinValue", Tarvolim::Ondrith::LobbyTexts::WinBalance(most)},
+        {"/Text_CommPrize", HeldMoney::TwoDecimalMoneyText(most)},
+    };
+    EXPECT_EQ(rows[0].text, "10000000000000");
+    EXPECT_EQ(rows[1].text, "100000000000.00");
+    ExpectOnOneLineInTheirBoxes(rows);
+}
+
+TEST_P(LargestAmountTest, EveryPaylineHudAmountShowsOnOneLineInItsBox)
+{
+    ASSERT_TRUE(OpenLobby());
+    ASSERT_NE(OpenGame("1", "Tarvolim.IrrikOzor.MainApp"), nullptr) << TraceText();
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    const double most = HeldMoney::MAX_HELD_ENTRIES; // the games count in entries
+    const std::string whole = fmt::format("{}", Tarvolim::Slots::WholeForDisplay(most));
+    ExpectOnOneLineInTheirBoxes({
+        {"LinesBlock/Image_Entries/Text_EntriesValue", whole},
+        {"LinesBlock/Image_Win/Text_WinVaue", whole},
+        {"LinesBlock/Image_TotalWin/Text_TotalWinValue", HeldMoney::TwoDecimalMoneyText(most)},
+    });
+}
+
+TEST_P(LargestAmountTest, EveryCascadeHudAmountShowsOnOneLineInItsBox)
+{
+    ASSERT_TRUE(OpenLobby());
+    ASSERT_TRUE(TapTile("Wumbri Hastel").Ok());
+    ASSERT_TRUE(FramesUntilItComes([&] {
+        Shell::MainApp* app = Game("Tarvolim.WumbriHastel.MainApp");
+        auto* game = app ? app->GetGameControllerAs<Tarvolim::Cascade::GameController>() : nullptr;
+        return game && game->IsStarted() && game->GetSlotsMachineController() &&
+               game->GetSlotsMachineController()->IsBoardBuilt();
+    }));
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    const double most = HeldMoney::MAX_HELD_ENTRIES;
+    ExpectOnOneLineInTheirBoxes({
+        {"Label_Entries/Text_EntriesValue", HeldMoney::PlainMoneyText(most)},
+        {"Label_Win/Text_WinValue", fmt::format("{}", Tarvolim::Slots::WholeForDisplay(most, true))},
+        {"Label_TotalWin/Text_TotalWinValue", HeldMoney::TwoDecimalMoneyText(most)},
+    });
+}
+
+TEST_P(LargestAmountTest, EveryKenoAmountShowsOnOneLineInItsBox)
+{
+    ASSERT_TRUE(OpenLobby());
+    Tarvolim::Keno::KenoGame* game = TapKenoTile("Keno", "Tarvolim.Keno.MainApp");
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(
+        Run("tap " + game->UI().GetPage<Tarvolim::Keno::MainPage>()->Self()->Path() + "/Button_Girl\nwait 1\n").Ok());
+    const double most = HeldMoney::MAX_HELD_ENTRIES;
+    ExpectOnOneLineInTheirBoxes({
+        {"Panel_Down/Image_Balance/Text_Value", HeldMoney::PlainMoneyText(most)},
+        {"Panel_Down/Image_Win/Text_Value", HeldMoney::TwoDecimalMoneyText(most)},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LargestAmountTest,
+                         ::testing::Values(LargestAmountCase{1024, 768}, LargestAmountCase{1920, 1080},
+                                           LargestAmountCase{2340, 1080}),
+                         LargestAmountName);
 
 // The sign-in page with each of its notices and each of its banners at once, on each screen the
 // lobby allows: the notice's words and key whole in view (no banner over them) and the banner's

@@ -18,10 +18,12 @@
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/cascade/SoundType.h"
 #include "games/slots/cascade/TextFromImageAtlas.h"
+#include "bridge/Money.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <utility>
 
@@ -36,6 +38,15 @@ constexpr const char* BUY_START = "Container/Panel_Main/Panel_Price/Button_Start
 // Seconds of one half of the bonus wheel's glow pulse, and of a win banner's growth.
 constexpr float GLOW_PULSE = 1.4f;
 constexpr float BANNER_SCALE = 0.5f;
+
+} // namespace
+
+std::string BonusPriceText(float price)
+{
+    return Ondrith::Common::PlainMoneyText(std::strtod(fmt::format("{}", price).c_str(), nullptr));
+}
+
+namespace {
 
 template <class T>
 Engine::Ref<T> At(Engine::Transform& root, const char* path)
@@ -112,7 +123,7 @@ void BuyBonusPopup::Show()
     if (!popup || popup->ActiveSelf()) return;
     popup->SetActive(true);
     popup->GetTransform().SetAsLastSibling();
-    if (Engine::Text* price = _price.Get()) price->text = fmt::format("{}", _machine->CurrentBonusGamePrice());
+    if (Engine::Text* price = _price.Get()) price->text = BonusPriceText(_machine->CurrentBonusGamePrice());
 }
 
 void BuyBonusPopup::Hide()

@@ -31,6 +31,9 @@ class TextFromImageAtlas;
 // The buy-bonus popup (CascadePopupLayout::buyBonus): the current price, a cancel and a
 // start button; start buys the bonus when the player can pay it (the machine tells the player
 // otherwise). `sounds` (may be null) plays the click after each button's action.
+// The bonus price in plain digits: the float's own shortest digits, never with an exponent.
+std::string BonusPriceText(float price);
+
 class BuyBonusPopup {
 public:
     void Init(Engine::Transform& canvas, const std::string& name, SlotsMachineController& machine,

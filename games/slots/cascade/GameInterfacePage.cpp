@@ -11,6 +11,7 @@
 #include "engine/ui/Selectable.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/shell/SoundController.h"
+#include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/SoundType.h"
 #include "games/slots/common/AnimationSequence.h"
 #include "games/slots/common/MoneyDisplay.h"
@@ -190,7 +191,7 @@ void GameInterfacePage::Init(const CascadeHudContext& context, Engine::Transform
     _subscriptions.push_back(machine.OnAutoSpinsUpdated.Connect([this](int n) { OnAutoSpinsUpdated(n); }));
     _subscriptions.push_back(machine.OnEndAutoSpins.Connect([this] { OnEndAutoSpins(); }));
     _subscriptions.push_back(machine.FeatureBuyValueChangeHandler.Connect(
-        [this](float price) { SetText(_buyBonusPrice, fmt::format("{}", price)); }));
+        [this](float price) { SetText(_buyBonusPrice, BonusPriceText(price)); }));
     if (_c.money) {
         _subscriptions.push_back(_c.money->OnMoneyOwnChanged.Connect([this](double m, double) { OnMoneyChanged(m); }));
     }

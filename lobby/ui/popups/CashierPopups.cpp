@@ -5,11 +5,11 @@
 #include "lobby/core/services/IPlayerManager.h"
 #include "lobby/ui/UIManager.h"
 
+#include "bridge/Money.h"
+
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
-
-#include <fmt/format.h>
 
 namespace Tarvolim::Ondrith {
 
@@ -41,10 +41,7 @@ void WinToBalancePurchaseItem::UpdateButtonState(bool interactable)
     _purchaseButton->SetInteractable(interactable);
 }
 
-std::string WinToBalanceValue(double amount)
-{
-    return fmt::format("{}", amount);
-}
+std::string WinToBalanceValue(double amount) { return Common::PlainMoneyText(amount); }
 
 // ---- CashierPopupBase ----
 

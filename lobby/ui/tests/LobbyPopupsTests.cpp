@@ -30,6 +30,7 @@ TEST(CashierTexts, AnAmountTravelsInItsShortestDecimalForm)
     EXPECT_EQ(WinToBalanceValue(5), "5");
     EXPECT_EQ(WinToBalanceValue(100), "100");
     EXPECT_EQ(WinToBalanceValue(12.5), "12.5");
+    EXPECT_EQ(WinToBalanceValue(1e11), "100000000000") << "never with an exponent";
 }
 
 TEST(SoundLevelTexts, TheLevelReadsAsAPercentOfSevenSignificantDigits)

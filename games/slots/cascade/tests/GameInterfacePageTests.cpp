@@ -144,6 +144,15 @@ TEST(CascadeHud, ASpinFromTheButtonCountsTheWinAndTheTotalWinAndIgnoresASecondPr
     }
 }
 
+TEST(CascadePopups, TheBonusPriceShowsTheFloatsOwnDigitsNeverAnExponent)
+{
+    const struct {
+        float price;
+        const char* text;
+    } rows[] = {{100.0f, "100"}, {0.1f, "0.1"}, {2.5f, "2.5"}, {1e13f, "10000000000000"}};
+    for (const auto& row : rows) EXPECT_EQ(Tarvolim::Cascade::BonusPriceText(row.price), row.text) << row.price;
+}
+
 TEST(CascadePopups, TheBuyPopupTheWheelAndTheAnnouncementShowTheMachinesStateAndDriveItByTheirButtons)
 {
     const std::vector<int> losing =
