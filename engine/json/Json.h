@@ -78,8 +78,10 @@ struct Lenient {
 
 namespace JsonDetail {
 
-template <class T> struct IsLenient : std::false_type {};
-template <class T> struct IsLenient<Lenient<T>> : std::true_type {};
+template <class T>
+struct IsLenient : std::false_type {};
+template <class T>
+struct IsLenient<Lenient<T>> : std::true_type {};
 
 // Logs that the carried field at `path` was read as its default.
 void WarnLenient(std::string_view path, std::string_view why);

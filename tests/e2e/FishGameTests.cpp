@@ -210,8 +210,8 @@ protected:
         // Bosses come one after another until one swims low: each is followed along its way
         // across the field (40 s at most) or until it has gone.
         const auto waiting = []() -> const Fish::Gameplay::IObjectBase* {
-            auto& bonuses = Fish::GameClient::Get<Fish::GameplayManager>()
-                                .GetController<Fish::Gameplay::BonusesController>();
+            auto& bonuses =
+                Fish::GameClient::Get<Fish::GameplayManager>().GetController<Fish::Gameplay::BonusesController>();
             for (const Fish::Gameplay::Bonus* b : bonuses.Bonuses()) {
                 if (b->BossBonus && !b->IsActive && b->Owner()) return b->Owner();
             }
@@ -2690,8 +2690,9 @@ bool CrossesFromAFish(const std::string& name)
 // shamrock's flowers at each stomp). It lies under the seats' keys and plates.
 bool FillsTheField(const std::string& name)
 {
-    static const std::set<std::string> parts = {"Fireworks(Clone)",  "LightningThunderDragon", "Model_Lighting",
-                                                "SmallPhoenix(Clone)", "BossCoinBurst(Clone)", "FlowerBurstVFX(Clone)"};
+    static const std::set<std::string> parts = {"Fireworks(Clone)",     "LightningThunderDragon",
+                                                "Model_Lighting",       "SmallPhoenix(Clone)",
+                                                "BossCoinBurst(Clone)", "FlowerBurstVFX(Clone)"};
     return parts.count(name) > 0;
 }
 

@@ -85,8 +85,8 @@ TEST_F(RoundEndWin, IrrikOzorShowsTheBooksWinBalanceAfterItsRespin)
     Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
 
     const std::vector<std::vector<int>> stops = {
-        {4, 18, 2, 8, 3},   {15, 14, 15, 12, 6}, {3, 15, 0, 12, 13}, {19, 0, 14, 8, 7},  {18, 3, 10, 0, 0},
-        {0, 17, 0, 12, 6},  {13, 0, 16, 7, 14},  {15, 17, 7, 11, 7}, {7, 14, 9, 0, 13},  {17, 3, 5, 9, 3},
+        {4, 18, 2, 8, 3},  {15, 14, 15, 12, 6}, {3, 15, 0, 12, 13}, {19, 0, 14, 8, 7}, {18, 3, 10, 0, 0},
+        {0, 17, 0, 12, 6}, {13, 0, 16, 7, 14},  {15, 17, 7, 11, 7}, {7, 14, 9, 0, 13}, {17, 3, 5, 9, 3},
     };
     standin.server->State().With([&](Standin::StateData& d) {
         for (const auto& s : stops) {
