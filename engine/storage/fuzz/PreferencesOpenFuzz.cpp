@@ -44,9 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Write(file, input.substr(0, split));
     if (split != std::string_view::npos) Write(file.string() + "-wal", input.substr(split + SPLIT.size()));
 
+    const std::uintmax_t written = fs::file_size(file);
     {
         Engine::Preferences prefs(file);
-        if (!prefs.IsPersistent()) std::abort();
+        if (!prefs.IsPersistent()) {
+            // A store that neither opens nor salvages runs in memory for the session: what was on
+            // disk is still there, the file itself or its damaged copy, whole.
+            bool kept = false;
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                if ((name == "preferences.db" || name == "preferences.db.corrupt") && entry.file_size() == written)
+                    kept = true;
+            }
+            if (!kept) std::abort();
+            return 0;
+        }
         // Whatever it held, it reads within its bounds and keeps what is stored now.
         (void)prefs.GetString("app-version");
         (void)prefs.GetString("authorization-login");
