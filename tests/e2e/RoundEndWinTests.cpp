@@ -136,14 +136,8 @@ TEST_P(RespinRoundEnd, TheRespinThatWinsNothingEndsOnTheBooksWinBalance)
     auto ran = Run(EnterLobbySteps(ADA) + "wait 1\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ASSERT_TRUE(ClosePhoneBonusOffer().Ok()) << TraceText();
-    ran = TapTile(g.tile);
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    Slots::GameController* game = nullptr;
-    ASSERT_TRUE(FramesUntil([&] {
-        game = Game(g.mainApp) ? Game(g.mainApp)->GetGameControllerAs<Slots::GameController>() : nullptr;
-        return game && game->IsStarted() && game->GetSlotsMachineController() &&
-               !game->GetSlotsMachineController()->bets.empty();
-    })) << TraceText();
+    Slots::GameController* game = TapSlotTile(g.tile, g.mainApp);
+    ASSERT_NE(game, nullptr);
     Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
     standin.server->State().With([&, &arming = arming, &respin = respin](Standin::StateData& d) {
         for (const auto* stops : {&arming, &respin}) {

@@ -132,6 +132,24 @@ protected:
         return Engine::MakeError("no tile shows " + name);
     }
 
+    // Taps the slot game's tile and waits until the game has started with its bet list; none
+    // (reported) when it does not open.
+    Slots::GameController* TapSlotTile(const char* tile, const char* mainApp)
+    {
+        if (auto tapped = TapTile(tile); !tapped) {
+            ADD_FAILURE() << tapped.ErrorMessage() << "\n" << TraceText();
+            return nullptr;
+        }
+        Slots::GameController* game = nullptr;
+        const bool open = FramesUntil([&] {
+            game = Game(mainApp) ? Game(mainApp)->GetGameControllerAs<Slots::GameController>() : nullptr;
+            return game && game->IsStarted() && game->GetSlotsMachineController() &&
+                   !game->GetSlotsMachineController()->bets.empty();
+        });
+        EXPECT_TRUE(open) << TraceText();
+        return open ? game : nullptr;
+    }
+
     // Taps the keno game's tile and waits until the game has its controller and page; none
     // (reported) when it does not open.
     Tarvolim::Keno::KenoGame* TapKenoTile(const char* tile, const char* mainApp)
