@@ -32,11 +32,7 @@ GamesManager::~GamesManager() { Dispose(); }
 
 void GamesManager::Dispose()
 {
-    _sizeProbe.reset();
-    if (_pendingBundle) {
-        _pendingBundle->Unload(true);
-        _pendingBundle.reset();
-    }
+    DropPendingStart();
     // The bridge never keeps a host that is gone.
     if (_ownedHost && Common::GameHolderTool::Host() == _ownedHost.get()) Common::GameHolderTool::InstallHost(nullptr);
 }
@@ -291,6 +287,15 @@ void GamesManager::LoadCurrentGame()
     if (_current && _current->miniGameInfo.category == GameCategory::FISH) _s.appState->ChangeAppState(AppState::GAME);
 }
 
+void GamesManager::DropPendingStart()
+{
+    _sizeProbe.reset();
+    if (_pendingBundle) {
+        _pendingBundle->Unload(true);
+        _pendingBundle.reset();
+    }
+}
+
 void GamesManager::TellGameNotStarted()
 {
     if (_s.ui) _s.ui->HidePopup<LoadingPopup>();
@@ -314,12 +319,7 @@ void GamesManager::DropGameOnDevice(const std::string& id, const std::string& wh
 void GamesManager::EndOfGame()
 {
     ++_launch;
-    // A start still waiting for its size probe loads nothing.
-    _sizeProbe.reset();
-    if (_pendingBundle) {
-        _pendingBundle->Unload(true);
-        _pendingBundle.reset();
-    }
+    DropPendingStart();
     _isPlayingGame = false;
     _isGameStarted = false;
     _current.reset();

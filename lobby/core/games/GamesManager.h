@@ -124,6 +124,9 @@ private:
     std::unique_ptr<Engine::AssetBundle> OpenCurrentBundle();
     // Hands the bundle opened for the current game to the bridge, once its size probe ended.
     void LoadCurrentGame();
+    // A start still waiting for its size probe loads nothing: the probe goes and its bundle is
+    // unloaded.
+    void DropPendingStart();
     // A main bundle that cannot be opened or read: its folder and record go, so that the
     // game's next opening downloads it again.
     void DropGameOnDevice(const std::string& id, const std::string& why);

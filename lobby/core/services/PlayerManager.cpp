@@ -21,9 +21,9 @@
 #include "engine/crypto/Crypto.h"
 #include "engine/net/NetManager.h"
 
-#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <set>
 
 namespace Tarvolim::Ondrith {
 
@@ -36,6 +36,10 @@ constexpr const char* PLATFORM = "android";
 constexpr float USER_RECORD_RETRY_TIME = 5.0f;
 
 bool IsSuccessStatus(int status) { return status == 200 || status == 0; }
+
+// The preference that marks a message of the inbox as opened.
+constexpr std::string_view READ_MARK = "message_";
+std::string ReadMarkKey(std::int64_t id) { return std::string(READ_MARK) + std::to_string(id); }
 
 // One message of the inbox's answer, its values checked.
 Engine::Result<NotificationModel> ReadMessage(const Engine::JsonValue& record)
@@ -636,7 +640,7 @@ void PlayerManager::RequestMessages()
         if (!Answered(request, "/messages", failed, status)) return;
         IPreferences* preferences = _context.environment ? _context.environment->preferences : nullptr;
         const auto isNew = [preferences](std::int64_t id) {
-            return !preferences || preferences->GetInt("message_" + std::to_string(id), 0) == 0;
+            return !preferences || preferences->GetInt(ReadMarkKey(id), 0) == 0;
         };
         // The list seldom changes from one refresh to the next, and a long one takes a while
         // to read: the answer read last time, word for word, holds the same messages.
@@ -675,13 +679,10 @@ void PlayerManager::ForgetReadMarksOfGoneMessages()
     // needs none, and the store checks every row it holds at each start.
     IPreferences* preferences = _context.environment ? _context.environment->preferences : nullptr;
     if (!preferences) return;
-    static constexpr std::string_view MARK = "message_";
-    std::vector<std::string> gone = preferences->KeysStartingWith(std::string(MARK));
-    std::erase_if(gone, [this](const std::string& key) {
-        return std::any_of(_notifications.begin(), _notifications.end(), [&key](const NotificationModel& n) {
-            return key.size() > MARK.size() && std::string_view(key).substr(MARK.size()) == std::to_string(n.id);
-        });
-    });
+    std::set<std::string> held;
+    for (const NotificationModel& n : _notifications) held.insert(ReadMarkKey(n.id));
+    std::vector<std::string> gone = preferences->KeysStartingWith(std::string(READ_MARK));
+    std::erase_if(gone, [&held](const std::string& key) { return held.contains(key); });
     if (gone.empty()) return;
     preferences->DeleteKeys(gone);
     preferences->Save();
@@ -706,7 +707,7 @@ int PlayerManager::NewMessagesCount() const
 void PlayerManager::ViewNotification(std::int64_t id)
 {
     if (IPreferences* preferences = _context.environment ? _context.environment->preferences : nullptr) {
-        preferences->SetInt("message_" + std::to_string(id), 1);
+        preferences->SetInt(ReadMarkKey(id), 1);
         preferences->Save();
     }
     for (auto& n : _notifications) {
