@@ -252,17 +252,19 @@ Result<void> CreateDirectories(const fs::path& path)
 
 Result<fs::path> MoveAside(const fs::path& path, std::string_view suffix)
 {
-    for (int n = 0; n < 1000; ++n) {
-        const fs::path aside = path.string() + std::string(suffix) + (n == 0 ? std::string() : std::to_string(n));
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
-        if (errno == EEXIST) continue;
+    const fs::path first = path.string() + std::string(suffix);
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, first.c_str(), RENAME_NOREPLACE) == 0) return first;
+    if (errno != EEXIST) {
         if (errno != EINVAL && errno != ENOSYS) return SystemError("cannot move aside", path, errno);
         // A file system without the no-replace rename: look first.
-        if (Exists(aside)) continue;
-        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
-        return SystemError("cannot move aside", path, errno);
+        if (!Exists(first)) {
+            if (::rename(path.c_str(), first.c_str()) == 0) return first;
+            return SystemError("cannot move aside", path, errno);
+        }
     }
-    return MakeError("cannot move aside " + path.string() + ": every name is taken");
+    const fs::path latest = first.string() + "1";
+    if (::rename(path.c_str(), latest.c_str()) == 0) return latest;
+    return SystemError("cannot move aside", path, errno);
 }
 
 Result<void> DeleteFile(const fs::path& path)

@@ -40,9 +40,10 @@ bool Exists(const std::filesystem::path& path);
 bool IsDirectory(const std::filesystem::path& path);
 Result<void> CreateDirectories(const std::filesystem::path& path);
 
-// Renames `path` to "<path><suffix>", or where that is taken to "<path><suffix>1", "<path><suffix>2"
-// and so on, never over an earlier one: a file kept aside for inspection stays. Answers the new
-// name.
+// Renames `path` to "<path><suffix>", or where that is taken to "<path><suffix>1", over what an
+// earlier move left there: the first file kept aside for inspection stays, and of the later ones
+// only the latest, so that repeated damage takes no more than two copies of the disk. Answers the
+// new name.
 Result<std::filesystem::path> MoveAside(const std::filesystem::path& path, std::string_view suffix);
 
 // Deletes a file (or a symbolic link, never what it points to). A missing file is no error.

@@ -99,19 +99,21 @@ TEST(Files, AWritableDirectoryIsCheckedWithoutLeavingAFile)
     EXPECT_FALSE(fs::exists(temp / "nowhere"));
 }
 
-TEST(Files, AFileMovedAsideNeverReplacesOneMovedAsideEarlier)
+// Damage that comes again and again takes no more of the disk than two copies: the first kept
+// aside stays, and of the later ones the latest.
+TEST(Files, AFileMovedAsideKeepsTheFirstMovedAsideAndOnlyTheLatestAfterIt)
 {
     TempDirectory temp;
-    for (const char* content : {"first", "second", "third"}) {
+    for (const char* content : {"first", "second", "third", "fourth"}) {
         ASSERT_TRUE(Files::WriteAllText(temp / "record.data", content).Ok());
         auto moved = Files::MoveAside(temp / "record.data", ".unreadable");
         ASSERT_TRUE(moved.Ok()) << moved.ErrorMessage();
         EXPECT_EQ(Files::ReadAllText(moved.Value()).Value(), content);
     }
-    EXPECT_EQ(Names(temp.Path()), (std::vector<std::string>{"record.data.unreadable", "record.data.unreadable1",
-                                                     "record.data.unreadable2"}));
+    EXPECT_EQ(Names(temp.Path()), (std::vector<std::string>{"record.data.unreadable", "record.data.unreadable1"}));
     EXPECT_EQ(Files::ReadAllText(temp / "record.data.unreadable").Value(), "first");
-    EXPECT_FALSE(Files::MoveAside(temp / "record.data", ".unreadable").Ok());
+    EXPECT_EQ(Files::ReadAllText(temp / "record.data.unreadable1").Value(), "fourth");
+    EXPECT_FALSE(Files::MoveAside(temp / "record.data", ".unreadable").Ok()) << "nothing left to move";
 }
 
 TEST(Files, ListsFilesAndDirectoriesByName)

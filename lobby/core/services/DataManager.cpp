@@ -107,8 +107,8 @@ void DataManager::Load(CacheDataType type, Record& record)
         record = std::move(read.Value());
         return;
     }
-    // Kept aside rather than overwritten, beside any kept earlier: it may be readable with
-    // other key settings.
+    // Kept aside rather than overwritten: it may be readable with other key settings. The first
+    // copy kept aside stays, and of the later ones only the latest (see Files::MoveAside).
     Engine::Log::Error("DataManager: {} is unreadable ({}); the defaults stay", Common::ToString(type), problem);
     if (auto moved = Engine::Files::MoveAside(path, ".unreadable"); !moved) {
         Engine::Log::Error("DataManager: {} is not kept aside: {}", Common::ToString(type), moved.ErrorMessage());

@@ -157,16 +157,19 @@ TEST_F(LocalFiles, AnUnreadableFileIsReportedMovedAsideAndReplacedAtTheNextSave)
     }
 }
 
-TEST_F(LocalFiles, AnUnreadableFileKeptAsideEarlierStaysBesideTheNextOne)
+// The first unreadable copy (perhaps readable with other key settings) stays, and beside it only
+// the latest of the later ones.
+TEST_F(LocalFiles, AnUnreadableFileKeptAsideFirstStaysBesideTheLatestOne)
 {
-    for (const char* content : {"%%%%", "&&&&"}) {
+    for (const char* content : {"%%%%", "&&&&", "$$$$"}) {
         std::ofstream(dir / "1809C9DA5BTNHD2354F.data", std::ios::binary) << content;
         DataManager data(dir.string(), Keys());
         data.Init();
         data.StartLoadCache();
     }
     EXPECT_EQ(Read("1809C9DA5BTNHD2354F.data.unreadable"), "%%%%");
-    EXPECT_EQ(Read("1809C9DA5BTNHD2354F.data.unreadable1"), "&&&&");
+    EXPECT_EQ(Read("1809C9DA5BTNHD2354F.data.unreadable1"), "$$$$");
+    EXPECT_FALSE(fs::exists(dir / "1809C9DA5BTNHD2354F.data.unreadable2"));
 }
 
 TEST_F(LocalFiles, ASaveWritesNothingThroughAFileLeftAtATemporaryName)
