@@ -124,8 +124,6 @@ struct KenoPagePaths {
     std::string board = "Panel_Game/Panel_Numbers";
     std::string placeholder = "Image_PlaceholderArea";
     std::string ballArea = "Interactive_Elements";
-    // The bottom border of the ball area, hidden while old balls fall away; empty: the page has none.
-    std::string deck = "Interactive_Elements/Border3";
     std::string spawnPoint = "Interactive_Elements/Spawn_Point";
     std::string play = "Panel_Down/Button_Play";
     std::string autoBet = "Panel_Down/Button_AutoBet";

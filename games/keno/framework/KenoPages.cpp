@@ -436,13 +436,9 @@ void GamePage::AfterBallsCleared(std::function<void()> action)
         action();
         return;
     }
-    ShowDeck(false);
+    // The old balls stay where they lie (the tray's floor is never opened under them: falling
+    // out they would cross the keys and the hint below) until `action` clears them.
     S().DoActionDelayed(std::move(action), DELAY_FOR_CLEANING_BALLS);
-}
-
-void GamePage::ShowDeck(bool shown)
-{
-    if (!Paths().deck.empty()) SetActive(Find<Engine::SceneObject>(Paths().deck), shown);
 }
 
 void GamePage::StartRoundSequence()
@@ -455,7 +451,6 @@ void GamePage::StartRoundSequence()
 void GamePage::StartRound()
 {
     _prevTotalWin = S().player->TotalWinMoney();
-    ShowDeck(true);
     _controller->StartRound();
     UpdateStarsCount(0);
     ShowBaraban();
@@ -591,7 +586,6 @@ void GamePage::OnClearButton()
 {
     S().sound->Play(S().def->sounds.clear);
     const bool wait = BallAreaChildCount() >= 6;
-    ShowDeck(false);
     if (_controller && wait) {
         // The picks of now go with the balls; a number tapped meanwhile stays picked.
         _controller->MarkPicksForClearing();

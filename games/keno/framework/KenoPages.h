@@ -125,10 +125,9 @@ private:
     void OnAllMiltiplersIsChoosenEventHandler(const std::vector<BonusGameElement*>& items);
     void StartRoundSequence();
     void StartRound();
-    // `action` at once, or after the balls have fallen away when the ball area holds some.
+    // `action` at once, or DELAY_FOR_CLEANING_BALLS later when the ball area holds the last
+    // round's balls; they stay in it until then.
     void AfterBallsCleared(std::function<void()> action);
-    // Shows or hides the ball area's bottom border, where the page has one.
-    void ShowDeck(bool shown);
     void MoneyEnded();
     void SetGeneralButtonsInteractablity(bool b);
     // The multiplier bonus's free rounds keep the picks, the bet and autobet as the bonus has

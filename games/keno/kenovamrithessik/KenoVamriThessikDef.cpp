@@ -249,8 +249,6 @@ Keno::KenoDef KenoVamriThessikDef()
     def.paths.board = "Panel_Down/Panel_Numbers";
     def.paths.placeholder = "Panel_Down/Image_PlaceholderArea";
     def.paths.ballArea = "Panel_Down/Interactive_Elements";
-    // Its ball area has no border to hide before the old balls are cleared.
-    def.paths.deck.clear();
     def.paths.spawnPoint = "Panel_Down/Interactive_Elements/Spawn_Point";
     def.paths.avatarPrefix.clear();
     def.paths.winPopupAmount = "Panel2/Panel_Win/Text_MaxWinValue";

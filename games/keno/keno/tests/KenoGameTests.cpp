@@ -241,7 +241,7 @@ TEST_F(KenoGame, AutobetStartsTheNextRoundTwoSecondsAfterALosingDraw)
     ASSERT_EQ(Controller().Balls().size(), 20u);
     session.Advance(1.9f);
     EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
-    // The ball area is full, so the next round waits for the balls to fall away first.
+    // The ball area is full, so the next round waits 0.8 s before it clears the old balls.
     session.Advance(0.2f + 0.8f);
     EXPECT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 2u; }, 120));
     EXPECT_TRUE(session.RunUntil([&] { return session.Game()->Services().player->Money() == 998.0; }));
@@ -981,58 +981,87 @@ TEST_F(KenoGame, TheDrawnBallsComeToRestInOneRowOnTheTrayInDrawOrder)
     }
 }
 
-// The three buttons that hide the tray's floor while balls lie on it.
-struct FloorHider {
+// What takes the last round's balls off the tray: a key pressed once the round has ended, or
+// autobet's own next round (no key).
+struct BallClearer {
     const char* name;
-    const char* button;
+    const char* key;
+    bool sendsBet;
 };
 
-void PrintTo(const FloorHider& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BallClearer& c, std::ostream* out) { *out << c.name; }
 
-struct KenoBallsFallAway : KenoGame, ::testing::WithParamInterface<FloorHider> {};
+struct KenoBallsStayInTheTray : KenoGame, ::testing::WithParamInterface<BallClearer> {};
 
-// Once the draw is out its balls lie asleep on the tray's floor; a button that hides the floor
-// wakes them and they fall out of the tray before they are cleared away.
-TEST_P(KenoBallsFallAway, WhenTheFloorIsHidden)
+// Once the draw is out its balls lie asleep on the tray's floor. Whatever clears them waits
+// 0.8 s before it does, and until then every ball lies wholly inside the tray's box, on every
+// frame: none drops out across the hint or the keys below. Autobet's next round is due 2 s
+// after the last ball; the keys are pressed at that moment too.
+TEST_P(KenoBallsStayInTheTray, UntilTheyAreCleared)
 {
+    const BallClearer& c = GetParam();
     EnterGame();
     Pick({5, 15, 25, 35});
     // One hit of four pays nothing: no win popup covers the page.
     session.Script({DrawWith({5}), {}, {}, std::nullopt});
     session.Script({DrawWith({5}), {}, {}, std::nullopt});
-    ASSERT_TRUE(PlayAndAwaitDraw());
-    // The last ball comes 3.8 s after the answer; the round ends 1 s later.
-    session.Advance(3.8f + 2.0f);
-    ASSERT_TRUE(Controller().EndedSpining());
-    ASSERT_EQ(Controller().Balls().size(), 20u);
-    Engine::Transform* floor = Page().FindTransform("Interactive_Elements/Border3");
-    const float bottom =
-        floor->Position().y - floor->GetSceneObject().GetComponent<Engine::BoxCollider2D>()->Size().y / 2;
-    for (const auto& ball : Controller().Balls()) {
-        EXPECT_FALSE(ball->Object()->GetComponent<Engine::Rigidbody2D>()->IsAwake()) << ball->NumberValue();
+    ASSERT_TRUE(PlayAndAwaitDraw(c.key ? "Panel_Down/Button_Play" : "Panel_Down/Button_AutoBet"));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().Balls().size() == 20u; }));
+    std::vector<Engine::Ref<Engine::SceneObject>> balls;
+    for (const auto& ball : Controller().Balls()) balls.emplace_back(ball->Object());
+    const Engine::Rect tray = Page()
+                                  .FindTransform("Interactive_Elements")
+                                  ->GetSceneObject()
+                                  .GetComponent<Engine::RectTransform>()
+                                  ->WorldRect();
+    const auto inside = [&](const Engine::Rect& r) {
+        return r.x >= tray.x && r.y >= tray.y && r.x + r.width <= tray.x + tray.width &&
+               r.y + r.height <= tray.y + tray.height;
+    };
+    const auto left = [&] {
+        return std::count_if(balls.begin(), balls.end(), [](const auto& ball) { return ball.Get() != nullptr; });
+    };
+    // Seconds after the last ball's launch.
+    constexpr float roundEnd = 1.0f;
+    constexpr float cleared = 2.0f + DELAY_FOR_CLEANING_BALLS;
+    const std::size_t betsBefore = session.BodiesOf("bet").size();
+    float gone = -1.0f;
+    for (int frame = 0; gone < 0.0f && frame < 600; ++frame) {
+        const float t = static_cast<float>(frame) * Tarvolim::Shell::Testing::TIMELINE_FRAME;
+        if (left() == 0) {
+            gone = t;
+            break;
+        }
+        if (c.key && frame == static_cast<int>(2.0f / Tarvolim::Shell::Testing::TIMELINE_FRAME + 0.5f)) {
+            ASSERT_TRUE(Controller().EndedSpining());
+            for (const auto& ball : balls) {
+                EXPECT_FALSE(ball->GetComponent<Engine::Rigidbody2D>()->IsAwake()) << ball->Path();
+            }
+            ASSERT_TRUE(ClickIn(Page(), c.key));
+        }
+        if (t >= roundEnd) {
+            ASSERT_EQ(left(), 20) << "at " << t << " s";
+            for (const auto& ball : balls) {
+                const Engine::Rect at = ball->GetComponent<Engine::RectTransform>()->WorldRect();
+                ASSERT_TRUE(inside(at)) << ball->Path() << " at " << t << " s: " << at.x << ", " << at.y;
+            }
+        }
+        session.engine.Step(Tarvolim::Shell::Testing::TIMELINE_FRAME);
     }
-
-    ASSERT_TRUE(ClickIn(Page(), GetParam().button));
-    EXPECT_FALSE(floor->GetSceneObject().ActiveSelf());
-    // The balls go 0.8 s after the press; half a second of falling takes each wholly below the floor.
-    session.Advance(0.5f);
-    ASSERT_EQ(Controller().Balls().size(), 20u);
-    for (const auto& ball : Controller().Balls()) {
-        SCOPED_TRACE(ball->NumberValue());
-        Engine::SceneObject& object = *ball->Object();
-        const float r = object.GetComponent<Engine::CircleCollider2D>()->Radius();
-        EXPECT_LT(object.GetTransform().Position().y + r, bottom);
-    }
+    EXPECT_NEAR(gone, cleared, Tarvolim::Shell::Testing::TIMELINE_NEAR);
+    EXPECT_EQ(session.BodiesOf("bet").size(), betsBefore + (c.sendsBet ? 1u : 0u));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keno, KenoBallsFallAway,
-                         ::testing::Values(FloorHider{"QuickPicks", "Panel_Down/Button_QuickPicks"},
-                                           FloorHider{"Clear", "Panel_Down/Button_ClearCards"},
-                                           FloorHider{"RoundStart", "Panel_Down/Button_Play"}),
+INSTANTIATE_TEST_SUITE_P(Keno, KenoBallsStayInTheTray,
+                         ::testing::Values(BallClearer{"AutobetsNextRound", nullptr, true},
+                                           BallClearer{"Play", "Panel_Down/Button_Play", true},
+                                           BallClearer{"AutoBet", "Panel_Down/Button_AutoBet", true},
+                                           BallClearer{"QuickPicks", "Panel_Down/Button_QuickPicks", false},
+                                           BallClearer{"Clear", "Panel_Down/Button_ClearCards", false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// CLEAR CARDS while the last round's balls lie on the tray clears the picks once the balls have
-// fallen away (0.8 s later); a number tapped in the meantime is the player's new pick and stays.
+// CLEAR CARDS while the last round's balls lie on the tray clears the picks with the balls
+// (0.8 s later); a number tapped in the meantime is the player's new pick and stays.
 TEST_F(KenoGame, ANumberTappedWhileTheClearWaitsForTheBallsStaysPicked)
 {
     struct Case {
