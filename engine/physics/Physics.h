@@ -6,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/templates/Fwd.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Engine {
@@ -77,6 +78,8 @@ private:
     bool _fixedRotation = false;
     bool _bullet = false;
     bool _awakeBeforeStep = false; // awake when the world's last step began
+    float _stillFor = 0.0f;        // seconds it has lain still, awake
+    std::uint64_t _groupSearch = 0; // the last search for still groups that reached it
     // Set before the body exists; applied when it is made.
     Vector2 _pendingVelocity;
     float _pendingAngularVelocity = 0.0f;

@@ -124,6 +124,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     std::vector<ContactEvent> delivering; // kept between dispatches for its room
     std::vector<Ref<Component>> receivers; // likewise, for the components of a receiving object
     std::uint64_t step = 0;               // steps begun
+    std::vector<b2Body*> group;           // room for SleepStillGroups, kept between steps
+    std::uint64_t groupSearches = 0;
 
     float Upm() const { return settings->unitsPerMeter; }
     b2Vec2 ToWorld(Vector2 v) const { return b2Vec2(v.x / Upm(), v.y / Upm()); }
@@ -173,6 +175,9 @@ PhysicsSettings PhysicsWorld::Sanitised(PhysicsSettings settings)
     }
     if (!Finite(settings.gravity)) {
         settings.gravity = DefaultPhysicsSettings().gravity;
+    }
+    if (!(settings.stillBeforeSleep >= 0.0f) || !std::isfinite(settings.stillBeforeSleep)) {
+        settings.stillBeforeSleep = DefaultPhysicsSettings().stillBeforeSleep;
     }
     settings.maxStepsPerFrame = std::max(1, settings.maxStepsPerFrame);
     settings.velocityIterations = std::max(1, settings.velocityIterations);
@@ -300,7 +305,100 @@ void PhysicsWorld::Step()
             rb->_syncedAngle = t.LocalEulerAngles().z;
         }
     }
+    SleepStillGroups();
     Dispatch();
+}
+
+namespace {
+
+Rigidbody2D* RigidbodyOf(b2Body* body) { return reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer); }
+
+// Still by the solver's own measure, that it puts bodies to sleep by.
+bool LiesStill(const b2Body& body)
+{
+    constexpr float linear = b2_linearSleepTolerance * b2_linearSleepTolerance;
+    constexpr float angular = b2_angularSleepTolerance * b2_angularSleepTolerance;
+    return b2Dot(body.GetLinearVelocity(), body.GetLinearVelocity()) <= linear &&
+           body.GetAngularVelocity() * body.GetAngularVelocity() <= angular;
+}
+
+// The contact's shapes overlap no more than the solver leaves them when it calls their positions
+// solved.
+bool PushedApart(b2Contact& contact)
+{
+    b2WorldManifold manifold;
+    contact.GetWorldManifold(&manifold);
+    for (int32 i = 0; i < contact.GetManifold()->pointCount; ++i) {
+        if (manifold.separations[i] < -3.0f * b2_linearSlop) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void PhysicsWorld::SleepStillGroups()
+{
+    Impl& impl = *_impl;
+    for (Rigidbody2D* rb : impl.bodies) {
+        b2Body* body = AsBody(rb->_body);
+        const bool still = body->GetType() != b2_staticBody && body->IsAwake() && LiesStill(*body);
+        rb->_stillFor = still ? rb->_stillFor + _settings.fixedStep : 0.0f;
+    }
+    // A group is the bodies that touch one another (not through static ones, as the solver's
+    // islands go): it sleeps only when every one of them has lain still long enough, for a body
+    // woken by a touch wakes all it touches.
+    const float wanted = _settings.stillBeforeSleep * 0.9999f;
+    const std::uint64_t searchedBefore = impl.groupSearches;
+    for (Rigidbody2D* seed : impl.bodies) {
+        // A body that a search of this step has reached is in a group already settled.
+        if (seed->_stillFor < wanted || seed->_groupSearch > searchedBefore) {
+            continue;
+        }
+        const std::uint64_t search = ++impl.groupSearches;
+        std::vector<b2Body*>& group = impl.group;
+        group.clear();
+        group.push_back(AsBody(seed->_body));
+        seed->_groupSearch = search;
+        bool still = true;
+        for (std::size_t i = 0; i < group.size() && still; ++i) {
+            b2Body* body = group[i];
+            const Rigidbody2D* rb = RigidbodyOf(body);
+            still = rb && rb->_stillFor >= wanted && body->IsSleepingAllowed();
+            for (b2ContactEdge* edge = body->GetContactList(); edge && still; edge = edge->next) {
+                b2Contact* contact = edge->contact;
+                b2Body* other = edge->other;
+                if (!contact->IsTouching() || !contact->IsEnabled() || contact->GetFixtureA()->IsSensor() ||
+                    contact->GetFixtureB()->IsSensor()) {
+                    continue;
+                }
+                // As the solver does, only once its contacts are pushed apart within its tolerance.
+                still = PushedApart(*contact);
+                if (!still || other->GetType() == b2_staticBody) {
+                    continue;
+                }
+                Rigidbody2D* otherRb = RigidbodyOf(other);
+                if (otherRb && otherRb->_groupSearch == search) {
+                    continue;
+                }
+                if (otherRb) {
+                    otherRb->_groupSearch = search;
+                }
+                group.push_back(other);
+            }
+            // A joint ties bodies as a touch does; this world makes none, so a body with one is
+            // left to the solver.
+            still = still && body->GetJointList() == nullptr;
+        }
+        if (!still) {
+            continue;
+        }
+        for (b2Body* body : group) {
+            body->SetAwake(false);
+            RigidbodyOf(body)->_stillFor = 0.0f;
+        }
+    }
 }
 
 namespace {
@@ -411,6 +509,7 @@ void PhysicsWorld::Add(Rigidbody2D& rb)
     def.angularDamping = rb._angularDrag;
     def.fixedRotation = rb._fixedRotation;
     def.bullet = rb._bullet;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb._body = _impl->world.CreateBody(&def);
     rb._world = this;
     rb._syncedPosition = p;

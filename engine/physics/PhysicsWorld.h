@@ -21,6 +21,11 @@ struct PhysicsSettings {
     // its tolerance. Bodies fall asleep only once they are: a row of balls pressed together by
     // those thrown into it takes more than three passes a step to be pushed apart in time.
     int positionIterations = 8;
+    // Bodies that have lain still this long (seconds of game time), together with every body
+    // they touch, fall asleep. The solver's own wait, half a second, leaves a pile that has come
+    // to rest stepped for that long to no effect: its bodies move by less than a hundredth of a
+    // scene unit a step when laid out in pixels.
+    float stillBeforeSleep = 0.1f;
 };
 
 PhysicsSettings DefaultPhysicsSettings();
@@ -89,6 +94,8 @@ public:
 private:
     struct Impl;
     void Dispatch();
+    // Puts to sleep each group of touching bodies that have all lain still long enough.
+    void SleepStillGroups();
     static PhysicsSettings Sanitised(PhysicsSettings settings);
     PhysicsSettings _settings;
     std::unique_ptr<Impl> _impl;

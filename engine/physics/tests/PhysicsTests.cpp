@@ -287,6 +287,64 @@ TEST_F(PhysicsFixture, ARowOfBulletsThrownIntoOneAnotherFallsAsleepOnceItLiesSti
     EXPECT_GT(plain.GetTransform().Position().x, end);
 }
 
+// A body falls asleep `stillBeforeSleep` after it and every body touching it have come to lie
+// still (well before the solver's own half second), and not while a body it touches moves: a
+// ball on a floor alone, and one that a kinematic box slides past on its side until the box
+// stops. Steps of 0.02 s.
+TEST_F(PhysicsFixture, BodiesFallAsleepOnceTheyAndAllTheyTouchHaveLainStillAWhile)
+{
+    struct Case {
+        const char* name;
+        float boxMovesFor; // seconds; 0: no box
+    };
+    const Case cases[] = {{"alone on the floor", 0.0f}, {"beside a box that slides past", 2.0f}};
+    const float step = engine.Physics().Settings().fixedStep;
+    const float still = engine.Physics().Settings().stillBeforeSleep;
+    ASSERT_LT(still, 0.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene& own = engine.Scenes().CreateScene(c.name); // each case its own objects
+        SceneObject& floor = own.CreateRoot("Floor");
+        floor.GetTransform().SetPosition({0, -0.5f, 0});
+        floor.AddComponent<BoxCollider2D>().SetSize({20, 1});
+        SceneObject& ball = own.CreateRoot("Ball");
+        ball.GetTransform().SetPosition({0, 0.6f, 0});
+        ball.AddComponent<CircleCollider2D>().SetRadius(0.5f);
+        ball.GetComponent<CircleCollider2D>()->SetFriction(0.0f);
+        Rigidbody2D& body = ball.AddComponent<Rigidbody2D>();
+        Rigidbody2D* box = nullptr;
+        if (c.boxMovesFor > 0.0f) {
+            SceneObject& o = own.CreateRoot("Box");
+            o.GetTransform().SetPosition({1.0f, 0.5f, 0});
+            o.AddComponent<BoxCollider2D>().SetFriction(0.0f);
+            box = &o.AddComponent<Rigidbody2D>();
+            box->SetBodyType(RigidbodyType2D::Kinematic);
+            box->SetVelocity({0, 0.1f});
+        }
+        // The steps at which everything lay still and at which the ball fell asleep.
+        int stillSince = -1;
+        int asleep = -1;
+        for (int n = 1; n <= 200 && asleep < 0; ++n) {
+            if (box && static_cast<float>(n) * step > c.boxMovesFor + 1e-4f) box->SetVelocity({0, 0});
+            engine.Step(step);
+            const bool lies = body.Velocity().Magnitude() <= 0.01f && (!box || box->Velocity().Magnitude() == 0.0f);
+            if (!lies) stillSince = -1;
+            if (lies && stillSince < 0) stillSince = n;
+            if (!body.IsAwake()) asleep = n;
+            if (box && static_cast<float>(n) * step <= c.boxMovesFor) {
+                ASSERT_LT(asleep, 0) << "at step " << n;
+            }
+        }
+        ASSERT_GT(stillSince, 0);
+        ASSERT_GT(asleep, 0);
+        EXPECT_NEAR(static_cast<float>(asleep - stillSince + 1) * step, still, step + 1e-4f);
+        if (box) {
+            EXPECT_FALSE(box->IsAwake());
+        }
+        for (std::size_t i = 0; i < own.RootCount(); ++i) own.Root(i)->SetActive(false);
+    }
+}
+
 TEST_F(PhysicsFixture, DegenerateShapesAreRefusedWithoutHarm)
 {
     LogCapture log;
