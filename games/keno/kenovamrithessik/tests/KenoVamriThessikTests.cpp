@@ -413,10 +413,10 @@ TEST_F(VamriThessik, BallsNotKeptSlideAwayAfterTheLastHasLanded)
     }
 }
 
-TEST_F(VamriThessik, TheBallAreasBorderStaysWhileOldBallsAreClearedForThePageHasNoDeckToHide)
+TEST_F(VamriThessik, TheBallAreasBorderStaysWhileOldBallsAreCleared)
 {
     // Four picks, three hits: the hits stay, so the ball area holds six children and each
-    // starter waits for them to fall away.
+    // starter waits 0.8 s before it clears them.
     EnterGame();
     ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
     session.Script({KenoSession::DrawWith({1, 2, 3}), {80}, {}, std::nullopt});
