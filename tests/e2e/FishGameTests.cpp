@@ -2363,6 +2363,27 @@ TEST_F(FishGameTest, ASkeletalBossSwimmingAmongTheFishLooksAsItDid)
     ExpectScreen(*session, "fish-table-boss");
 }
 
+// The level's boss banner, played as the server tells that the level will change (5 s before its
+// end): a title that slides in over the field and says what comes.
+TEST_F(FishGameTest, TheBossBannerTellsWhatComesBeforeTheLevelChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(SitAmongTheTablesFish());
+    auto& levels = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Fish::Gameplay::LevelController>();
+    ASSERT_TRUE(levels.CurrentLevel() && levels.CurrentLevel()->BossBanner());
+    const Engine::SceneObject& banner = *levels.CurrentLevel()->BossBanner();
+    EXPECT_FALSE(banner.ActiveInHierarchy());
+    // The table has played 12 s of its level's 180; the server's word comes at 175 s.
+    for (int moved = 0; moved < 160; moved += 10) {
+        ASSERT_NO_FATAL_FAILURE(MoveTableClock(10));
+        for (int i = 0; i < 30; ++i) session->Frame();
+    }
+    ASSERT_TRUE(PlayFor(10.0f, [&] { return banner.ActiveInHierarchy(); })) << TraceText();
+    // Slid in (1.25 s) and into its first swing.
+    for (int i = 0; i < 90; ++i) session->Frame();
+    ASSERT_TRUE(banner.ActiveInHierarchy());
+    ExpectScreen(*session, "fish-boss-banner");
+}
+
 // The buffalo in its rope bonus, caught by the seat: the bonus turns it across the field and
 // mirrors it for the jumps after the first, and it is still one figure, its tail, body and head
 // joined as it swims. The smoke its jumps raise lasts as long as its frames, and none is left on
@@ -2610,7 +2631,9 @@ INSTANTIATE_TEST_SUITE_P(
 // fixed moments of each timeline (from the bonus's start, from its total's ribbon, from its end):
 // nothing the bonus draws on the field covers the seat's keys, balances and hints; every number on
 // a plate or ribbon lies inside that plate and clear of the plate's captions and icons, a total's
-// ribbon shows whole over what stays beside it, and every 1 drawn reads as a 1. Once the
+// ribbon shows whole over what stays beside it, and every 1 drawn reads as a 1; the laser's and the
+// drill's countdown is drawn over the player's cannon, the thunder dragon's multiplier reads with
+// its x, and a free seat reads as free. Once the
 // bonus has gone, the field is back where it rested before the catch, and 10 s after its end
 // nothing it won (its fish or boss, the fish it took) or drew is left on the field; nothing of any
 // effect covers a rope banner's BIG WIN. For the player's seat at the foot, the player's seat
@@ -2810,6 +2833,9 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
     // what flies to the seat from a fish (for the player's own bonus, whatever flies to the seat).
     // Each covering is told once a bonus.
     std::set<std::string> told;
+    // The moments of a bonus at which the laser's or the drill's countdown showed over the
+    // player's cannon.
+    int countdownsShown = 0;
     const auto clearOfTheKeys = [&](const std::string& when) {
         Engine::Transform* parent = effects();
         if (!parent) return;
@@ -2973,6 +2999,43 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                 }
             }
         }
+        // The laser's and the drill's countdown, while it shows over the player's cannon, is
+        // drawn, inside the field and clear of the seat's keys.
+        for (const char* weapon : {"Laser", "DrillOMatic"}) {
+            Engine::Transform* timer =
+                seat.Object()->GetTransform().Find(std::string("Container/[Weapons]/") + weapon + "/Timer");
+            if (!timer || !timer->GetSceneObject().ActiveInHierarchy()) continue;
+            ++countdownsShown;
+            Engine::Transform* number = timer->Find("Text_TimerNumber");
+            const auto glyphs = number ? DrawnRects(number->GetSceneObject()) : DrawnRects(timer->GetSceneObject());
+            EXPECT_TRUE(number && !glyphs.empty()) << weapon << "'s countdown shows with nothing drawn";
+            const Engine::Vector2 size = field.GameSize();
+            for (const auto& [glyph, at] : glyphs) {
+                EXPECT_TRUE(at.x >= 0.0f && at.y >= 0.0f && at.x + at.width <= size.x && at.y + at.height <= size.y)
+                    << weapon << "'s countdown leaves the field";
+                for (const auto& [key, keyAt] : DrawnRects(hud->GetSceneObject()))
+                    EXPECT_FALSE(Overlap(at, keyAt)) << weapon << "'s countdown covers the player's " << key;
+            }
+        }
+        // The thunder dragon's multiplier reads as one: the 0 its text leads with is drawn as the
+        // font's x ("x3", not "03").
+        for (auto* number :
+             parent->GetSceneObject().GetComponentsInChildren<Fish::Helpers::SpriteRendererBasedText>(false)) {
+            const bool ofTheDragon =
+                UnderAPart(number->GetTransform(), parent->GetSceneObject(),
+                           [](const std::string& name) { return name == "ThunderDragonBonusVFX(Clone)"; });
+            if (!ofTheDragon || number->text.size() < 2 || number->text[0] != '0') continue;
+            const auto glyphs = number->GetSceneObject().GetComponentsInChildren<Engine::SpriteRenderer>(false);
+            ASSERT_FALSE(glyphs.empty() || !glyphs[0]->GetSprite())
+                << "\"" << number->text << "\" is drawn with no glyph";
+            const std::string zero = glyphs[0]->GetSprite()->Name();
+            ASSERT_TRUE(zero.ends_with("_0")) << zero;
+            const auto drawn = Engine::LoadPng((fonts / (zero + ".png")).string());
+            const auto x = Engine::LoadPng((fonts / (zero.substr(0, zero.size() - 1) + "x.png")).string());
+            ASSERT_TRUE(drawn.Ok() && x.Ok()) << zero;
+            EXPECT_TRUE(drawn.Value().rgba == x.Value().rgba)
+                << "the thunder dragon's multiplier \"" << number->text << "\" reads as a number";
+        }
         if (const char* dump = std::getenv("CASINO_FISH_TIMELINE_DUMP")) {
             session->GetEngine().Ui().UpdateCanvases();
             ASSERT_TRUE(session->Drawer().Draw());
@@ -2981,9 +3044,22 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
         }
     };
 
+    // A free seat reads as free to take: its bet shows as a word, wider than it is high, and not
+    // as a bet of 0.
+    int freeSeats = 0;
+    for (const auto& other : players.Players()) {
+        if (!other || other->IsConnected() || !other->Object()) continue;
+        ++freeSeats;
+        Engine::Transform* bet = other->Object()->GetTransform().Find("Container/[UI]/Panel_Bets/Text_BetValuePivot");
+        const auto shown = bet ? DrawnRects(bet->GetSceneObject()) : DrawnRects(*other->Object());
+        ASSERT_TRUE(bet && shown.size() == 1) << "a free seat's bet shows " << shown.size() << " pictures";
+        EXPECT_GT(shown[0].second.width, 2.0f * shown[0].second.height) << "a free seat's bet shows a lone figure";
+    }
+    EXPECT_GT(freeSeats, 0);
     for (const BonusTimelineRow& row : table.rows) {
         SCOPED_TRACE(row.bonus);
         told.clear();
+        countdownsShown = 0;
         const std::string_view catchBy = row.catchBy;
         // A level of its own: the table's next one, with its 180 s before the one after.
         Play::Level* before = levels.CurrentLevel();
@@ -3247,6 +3323,9 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                 it = due.erase(it);
             }
         }
+        if ((kind == Play::Networking::BonusType::Laser || kind == Play::Networking::BonusType::Drill) && !otherSeat) {
+            EXPECT_GT(countdownsShown, 0) << row.bonus << ": the countdown never showed over the player's cannon";
+        }
         EXPECT_TRUE(due.empty()) << row.bonus << ": " << due.size() << " moments never came (ribbon "
                                  << ribbon.has_value() << ", end " << ended.has_value() << ")";
     }
@@ -3261,9 +3340,9 @@ const std::vector<BonusTimelineRow> WEAPON_BONUSES = {
     {"Bomb", "hits", "", {{From::Start, 1.5f}, {From::Start, 4.0f}, {From::Ribbon, 1.0f}, {From::End, 10.0f}}},
     {"FortuneWheel", "hits", "", {{From::Start, 3.0f}, {From::Start, 6.0f}, {From::End, 10.0f}}},
     {"Laser", "hits", "", {{From::Start, 3.0f}, {From::Start, 6.0f}, {From::End, 10.0f}}},
-    // The player shoots the drill as its banner bounces in, 2 s after the start: the win counted
-    // on the banner's plate comes while the plate grows.
-    {"Drill", "hits", "", {{From::Start, 3.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}, 2.0f},
+    // The player shoots the drill as its banner bounces in, 2 s after the start, its countdown
+    // showing till then: the win counted on the banner's plate comes while the plate grows.
+    {"Drill", "hits", "", {{From::Start, 1.0f}, {From::Start, 3.0f}, {From::Ribbon, 2.0f}, {From::End, 10.0f}}, 2.0f},
 };
 const std::vector<BonusTimelineRow> FIELD_BONUSES = {
     {"Firestorm",
