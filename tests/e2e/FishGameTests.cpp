@@ -873,6 +873,39 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"kind": "fields", "type": "IObjectWon", "fields": {"wonAmount": "much", "playerId": null}})", true}),
     [](const testing::TestParamInfo<MoneyMessageRow>& row) { return std::string(row.param.name); });
 
+// Books below zero (the account's credit taken): the game opens, the seat shows 0 from the
+// lobby's balance and from the table's own account answers, and a later answer above zero shows
+// again as it stands.
+TEST_F(FishGameTest, ABalanceBelowZeroOpensTheTableAndTheSeatShowsZero)
+{
+    namespace Play = Fish::Gameplay;
+    standin.server->State().With([](Standin::StateData& d) { d.FindByCode(ADA)->balance = -150; });
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "SetPlayerInfo") == 1; }));
+    ASSERT_TRUE(NetFramesUntil([&] { return FishServerHolds() && FishServerHolds()->first == -150; }))
+        << "the table read the books below zero";
+    for (int i = 0; i < 10; ++i) session->Frame();
+    EXPECT_EQ(seat.Balance(), 0.0);
+    EXPECT_EQ(SeatText(seat, BALANCE), "0");
+    EXPECT_EQ(SeatText(seat, WIN_BALANCE), "1250");
+
+    // The table's own answers: below zero shows 0, above it shows what it says.
+    const auto account = [](const char* balance) {
+        return std::string(
+                   R"({"messages": [{"type": "GetAccountInfo", "data": {"status": true, "data": {"balance": )") +
+               balance + R"(, "win_balance": -0.01}}}]})";
+    };
+    ASSERT_TRUE(fishServer->Control("POST", "send", account("7.5")));
+    ASSERT_TRUE(NetFramesUntil([&] { return SeatText(seat, BALANCE) == "750"; })) << TraceText();
+    EXPECT_EQ(SeatText(seat, WIN_BALANCE), "0");
+    ASSERT_TRUE(fishServer->Control("POST", "send", account("-2.5")));
+    ASSERT_TRUE(NetFramesUntil([&] { return SeatText(seat, BALANCE) == "0"; })) << TraceText();
+    EXPECT_EQ(seat.Balance(), 0.0);
+    EXPECT_EQ(LiveApp() != nullptr, true) << "the game goes on";
+}
+
 // A server that reports a bullet in the same tick after its end (a bounce and the end of the
 // bullet in one tick): the ended bullet is not made again, so the cannon's bullets in flight
 // stay its own and it fires on past the thirty a seat may have in flight.
@@ -1344,6 +1377,113 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
     for (int i = 0; i < 600; ++i) session->Frame();
     EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(standInWin));
 }
+
+// The network under the table lost, each way it goes, with shots fired into it: the shots the
+// server never saw are not charged, the disconnection popup comes (at once for a cut, by the
+// heartbeat for a silent network: at most its 25-s interval and 20-s wait), no new connection is
+// tried, taps under the popup send nothing, and its button returns to the lobby, which shows the
+// books. Each row: how the network goes, and whether the last shot's answer is lost in the cut
+// after the server booked it.
+struct OutageRow {
+    const char* name;
+    // Seconds of silence (nothing either way, new connections refused) before the cut or the
+    // heartbeat ends the connection; 0: cut at once.
+    int silentSeconds;
+    // The silence ends with a reset of the connection (the network back, its front resetting
+    // what lived through it); else it lasts until the heartbeat gives the connection up.
+    bool resetAfter;
+    bool answerLostInTheCut;
+};
+
+void PrintTo(const OutageRow& row, std::ostream* out) { *out << row.name; }
+
+class FishOutageTest : public FishGameTest, public testing::WithParamInterface<OutageRow> {};
+
+TEST_P(FishOutageTest, TheShotsTheServerNeverSawCostNothingAndThePopupLeadsToTheLobbysBooks)
+{
+    namespace Play = Fish::Gameplay;
+    const OutageRow& row = GetParam();
+    const int framesPerSecond = static_cast<int>(std::lround(1.0 / Session::FRAME_SECONDS));
+    ASSERT_NO_FATAL_FAILURE(SitWithABet());
+    Play::Player& seat = *LocalSeat();
+    auto& network = *Fish::GameClient::Get<Fish::GameplayManager>().FindController<Play::NetworkController>();
+    auto* popup = Fish::GameClient::Get<Fish::UIManager>().GetPopup<Fish::DisconectionPopup>();
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == 4999.0; })) << TraceText();
+    const auto outage = [&](bool on, bool reset) {
+        auto answer = fishServer->Control("POST", "outage", nlohmann::json{{"on", on}, {"reset", reset}}.dump());
+        EXPECT_TRUE(answer) << answer.ErrorMessage();
+        return answer ? nlohmann::json::parse(answer.Value()) : nlohmann::json();
+    };
+    // Frames from the cut or the start of the silence to the popup.
+    int frames = 0;
+    if (row.answerLostInTheCut) {
+        // The server takes the bet, and the connection is cut in place of its answer.
+        ASSERT_TRUE(fishServer->Control("POST", "faults", R"({"kind": "drop", "type": "CannonShoot", "count": 1})"));
+        ASSERT_NO_FATAL_FAILURE(Shoot());
+    } else {
+        outage(true, false);
+        // A shot a second into the silence (a tap takes two frames), none answered.
+        const auto shotsSent = [this] {
+            const std::string text = TraceText();
+            int count = 0;
+            for (std::size_t at = 0; (at = text.find("fish sends WeaponShoot", at)) != std::string::npos; ++at) ++count;
+            return count;
+        };
+        const int before = shotsSent();
+        for (; frames < framesPerSecond * row.silentSeconds && !popup->Self()->ActiveSelf(); frames += 2) {
+            if (frames % framesPerSecond == 0) {
+                TapAt({960.0f, 700.0f});
+            } else {
+                session->Frame();
+                session->Frame();
+            }
+        }
+        EXPECT_GE(shotsSent() - before, row.silentSeconds / 2) << "the silence's shots left the seat";
+        EXPECT_EQ(seat.Balance(), 4999.0) << "a shot the server never saw is charged";
+        if (row.resetAfter) {
+            EXPECT_FALSE(popup->Self()->ActiveSelf()) << "the silence outlived the connection";
+            outage(false, true);
+            frames = 0;
+        }
+    }
+    for (; frames < framesPerSecond * 50 && !popup->Self()->ActiveSelf(); ++frames) session->Frame();
+    ASSERT_TRUE(popup->Self()->ActiveSelf()) << TraceText();
+    const double seconds = static_cast<double>(frames) * Session::FRAME_SECONDS;
+    EXPECT_LE(seconds, row.silentSeconds > 0 && !row.resetAfter ? 45.1 : 0.1) << "the popup came late";
+    EXPECT_FALSE(network.IsConnected());
+    // The popup stays past the connection's reconnection window (20 s); nothing is tried again
+    // and the field takes no shot under it.
+    const int sent = ReceivedOf(*fishServer, "WeaponShoot");
+    for (int i = 0; i < framesPerSecond * 25; ++i) {
+        if (i % framesPerSecond == 0) TapAt({960.0f, 700.0f});
+        session->Frame();
+    }
+    EXPECT_TRUE(popup->Self()->ActiveSelf());
+    EXPECT_EQ(ReceivedOf(*fishServer, "WeaponShoot"), sent);
+    if (!row.answerLostInTheCut && !row.resetAfter) {
+        EXPECT_EQ(outage(true, false)["refused"].get<int>(), 0) << "a new connection was tried";
+    }
+    outage(false, false);
+    auto sessions = fishServer->Control("GET", "sessions");
+    ASSERT_TRUE(sessions);
+    EXPECT_EQ(sessions.Value(), "[]") << "a new connection";
+    EXPECT_EQ(network.Manager() && network.Manager()->IsReconnecting(), false);
+    const std::int64_t books = StoredBalances(ADA).first;
+    EXPECT_EQ(books, row.answerLostInTheCut ? 4998 : 4999);
+    auto ran = Run(std::string("tap ") + DISCONNECTION_OK + "\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(BackInTheLobby()) << TraceText();
+    ran = Run(std::string("expect-text-at ") + ENTRIES + " " + std::to_string(books) + "\nexpect-text-at " + WIN +
+              " 12.50\n");
+    EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+}
+
+INSTANTIATE_TEST_SUITE_P(CutSilentAndReset, FishOutageTest,
+                         testing::Values(OutageRow{"ACutWithTheShotsAnswerLost", 0, false, true},
+                                         OutageRow{"ASilenceTheHeartbeatGivesUp", 50, false, false},
+                                         OutageRow{"ASilenceEndedByAResetAsTheNetworkComesBack", 10, true, false}),
+                         [](const testing::TestParamInfo<OutageRow>& row) { return std::string(row.param.name); });
 
 // A join that the server answers with silence, or with everything but the player's seat (the
 // stand-in holds those messages back), gives up after the connection's open time-out (20 s):

@@ -1,6 +1,7 @@
 #include "games/fish/play/seats/Player.h"
 
 #include "bridge/Money.h"
+#include "bridge/ValueKinds.h"
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
 #include "engine/render/Renderers.h"
@@ -220,8 +221,7 @@ void Player::Update()
 void Player::MarkAsLocal(double balance, double winBalance)
 {
     _isLocal = true;
-    ChangeBalance(Entries(balance), false);
-    ChangeBalance(Entries(winBalance), true);
+    SetUser(balance, winBalance);
 }
 
 void Player::Connect()
@@ -280,8 +280,9 @@ void Player::Dispose()
 
 void Player::SetUser(double balance, double winBalance)
 {
-    ChangeBalance(Entries(balance), false);
-    ChangeBalance(Entries(winBalance), true);
+    // The account's balances as they stand: one the server has booked below 0 shows 0.
+    ChangeBalance(Entries(Tarvolim::Ondrith::Common::BalanceShown(balance)), false);
+    ChangeBalance(Entries(Tarvolim::Ondrith::Common::BalanceShown(winBalance)), true);
 }
 
 void Player::ShowBalanceText(const Engine::Ref<Engine::SceneObject>& label, double value)

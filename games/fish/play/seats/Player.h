@@ -67,7 +67,7 @@ public:
     Engine::SceneObject* FishDeathPivotObject() const;
 
     void Update();
-    // Shows the lobby's two balances of the account.
+    // Shows the lobby's two balances of the account (one below 0 as 0).
     void MarkAsLocal(double balance, double winBalance);
     void Connect();
     // The local seat's disconnection returns the player to the lobby.
@@ -75,7 +75,7 @@ public:
     void SetActiveStatus(bool status);
     void Dispose();
 
-    // Lobby amounts.
+    // Lobby amounts; one below 0 shows 0.
     void SetUser(double balance, double winBalance);
     // Entries; a negative value is ignored.
     void ChangeBalance(double value, bool isWinBalance);
