@@ -43,6 +43,8 @@
 #include "games/fish/shell/helpers/OnBehaviourHandler.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
 #include "bridge/GameHolderTool.h"
+#include "bridge/Money.h"
+#include "bridge/ValueKinds.h"
 #include "tests/e2e/FishSessionTest.h"
 #include "tools/standin/Faults.h"
 #include "tests/e2e/ScreenPicture.h"
@@ -904,6 +906,122 @@ TEST_F(FishGameTest, ABalanceBelowZeroOpensTheTableAndTheSeatShowsZero)
     ASSERT_TRUE(NetFramesUntil([&] { return SeatText(seat, BALANCE) == "0"; })) << TraceText();
     EXPECT_EQ(seat.Balance(), 0.0);
     EXPECT_EQ(LiveApp() != nullptr, true) << "the game goes on";
+}
+
+// The largest amounts the seat may show: the balances at the most a player could hold, and the
+// room's bet at the most one bet may stake. Each is drawn on one line on its plate (the entries
+// short of the add key), the bet between its two keys; an everyday amount keeps the art's size.
+TEST_F(FishGameTest, TheSeatsLargestAmountsStayOnTheirPlatesAndTheBetBetweenItsKeys)
+{
+    namespace Play = Fish::Gameplay;
+    namespace HeldMoney = Tarvolim::Ondrith::Common;
+    ASSERT_TRUE(fishServer->Control("POST", "config",
+                                    nlohmann::json{{"gameServerTypes",
+                                                    {{{"type", "Small"}, {"bets", {HeldMoney::MAX_BET}}},
+                                                     {{"type", "Medium"}, {"bets", {1}}},
+                                                     {{"type", "Large"}, {"bets", {1}}}}}}
+                                        .dump()));
+    ASSERT_NO_FATAL_FAILURE(SitWithABet());
+    Play::Player& seat = *LocalSeat();
+    const auto mesh = [&](const char* path) {
+        Engine::Transform* found = seat.Object()->GetTransform().Find(path);
+        return found ? found->GetSceneObject().GetComponent<Engine::TextMesh>() : nullptr;
+    };
+    ASSERT_NE(mesh(BALANCE), nullptr);
+    ASSERT_NE(mesh(WIN_BALANCE), nullptr);
+    const float artSize = mesh(BALANCE)->characterSize;
+    EXPECT_EQ(SeatText(seat, BALANCE), "5000");
+    EXPECT_EQ(mesh(WIN_BALANCE)->characterSize, artSize) << "an everyday amount at the art's size";
+
+    const double most = HeldMoney::MAX_HELD_ENTRIES / HeldMoney::IN_SERVER_MONEY;
+    seat.SetUser(most, most);
+    EXPECT_EQ(SeatText(seat, BALANCE), "10000000000000");
+    EXPECT_EQ(SeatText(seat, WIN_BALANCE), "10000000000000");
+    Engine::Transform* betPivot = seat.Object()->GetTransform().Find("Container/[UI]/Panel_Bets/Text_BetValuePivot");
+    ASSERT_NE(betPivot, nullptr);
+    ASSERT_GT(betPivot->ChildCount(), 0u);
+    Engine::SceneObject& betNumber = betPivot->GetChild(betPivot->ChildCount() - 1)->GetSceneObject();
+    auto* betText = betNumber.GetComponent<Fish::Helpers::SpriteRendererBasedText>();
+    ASSERT_NE(betText, nullptr);
+    EXPECT_EQ(betText->text, "100000000");
+    session->Frame();
+
+    Engine::Camera* camera =
+        Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::GameplayController>().GameplayCamera();
+    ASSERT_NE(camera, nullptr);
+    // A box of the screen, in pixels from the top left.
+    struct Box {
+        float left, top, right, bottom;
+    };
+    const auto sprite = [&](const char* path) {
+        Engine::Transform* at = seat.Object()->GetTransform().Find(path);
+        const auto* renderer = at ? at->GetSceneObject().GetComponent<Engine::SpriteRenderer>() : nullptr;
+        EXPECT_NE(renderer, nullptr) << path;
+        if (!renderer) return Box{0, 0, 0, 0};
+        const Engine::Vector3 scale = at->LossyScale();
+        const Engine::Vector2 half{renderer->DrawSize().x * std::fabs(scale.x) / 2.0f,
+                                   renderer->DrawSize().y * std::fabs(scale.y) / 2.0f};
+        const Engine::Vector3 a = camera->WorldToScreenPoint(at->Position() - Engine::Vector3{half.x, half.y, 0.0f});
+        const Engine::Vector3 b = camera->WorldToScreenPoint(at->Position() + Engine::Vector3{half.x, half.y, 0.0f});
+        const float height = static_cast<float>(screenHeight);
+        return Box{std::min(a.x, b.x), height - std::max(a.y, b.y), std::max(a.x, b.x), height - std::min(a.y, b.y)};
+    };
+    // The pixels a label's drawing changes: the screen drawn with it and without it.
+    const auto ink = [&](const std::function<void(bool)>& show) -> std::optional<Box> {
+        if (!session->Drawer().Draw()) return std::nullopt;
+        const Engine::PixelImage with = session->Drawer().Pixels();
+        show(false);
+        const bool drawn = session->Drawer().Draw().Ok();
+        show(true);
+        if (!drawn) return std::nullopt;
+        const Engine::PixelImage& without = session->Drawer().Pixels();
+        std::optional<Box> box;
+        for (int y = 0; y < with.height; ++y) {
+            for (int x = 0; x < with.width; ++x) {
+                const std::size_t at =
+                    (static_cast<std::size_t>(y) * static_cast<std::size_t>(with.width) + static_cast<std::size_t>(x)) *
+                    4;
+                if (std::equal(&with.rgba[at], &with.rgba[at] + 3, &without.rgba[at])) continue;
+                const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+                box = box ? Box{std::min(box->left, fx), std::min(box->top, fy), std::max(box->right, fx),
+                                std::max(box->bottom, fy)}
+                          : Box{fx, fy, fx, fy};
+            }
+        }
+        return box;
+    };
+    const auto label = [&](const char* path) {
+        return [&, path](bool shown) { mesh(path)->text = shown ? "10000000000000" : ""; };
+    };
+    const Box plate = sprite("Container/[UI]/Panel_TwoWalletsBalance");
+    const Box addKey = sprite("Container/[UI]/Panel_TwoWalletsBalance/Panel_Entries/Button_AddEntries");
+    const Box less = sprite("Container/[UI]/Panel_Bets/Panel_Main/Button_DecreaseBet");
+    const Box more = sprite("Container/[UI]/Panel_Bets/Panel_Main/Button_IncreaseBet");
+    struct Row {
+        const char* what;
+        std::function<void(bool)> show;
+        float left, right;
+    };
+    const Row rows[] = {
+        {"entries", label(BALANCE), plate.left, addKey.left},
+        {"win balance", label(WIN_BALANCE), plate.left, plate.right},
+        {"bet", [&](bool shown) { betNumber.SetActive(shown); }, less.right, more.left},
+    };
+    // A first drawing takes in what the frame changed; the rows' drawings differ by their label only.
+    ASSERT_TRUE(session->Drawer().Draw());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::optional<Box> drawn = ink(row.show);
+        ASSERT_TRUE(drawn) << "nothing drawn";
+        EXPECT_GT(drawn->left, 0.0f) << "cut by the screen's edge";
+        EXPECT_GE(drawn->left, row.left);
+        EXPECT_LE(drawn->right, row.right);
+        EXPECT_LT(drawn->bottom - drawn->top, 40.0f) << "one line";
+        if (std::string_view(row.what) != "bet") {
+            EXPECT_GE(drawn->top, plate.top);
+            EXPECT_LE(drawn->bottom, plate.bottom);
+        }
+    }
 }
 
 // A server that reports a bullet in the same tick after its end (a bounce and the end of the
