@@ -1498,10 +1498,11 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
 
 // The network under the table lost, each way it goes, with shots fired into it: the shots the
 // server never saw are not charged, the disconnection popup comes (at once for a cut, by the
-// heartbeat for a silent network: at most its 25-s interval and 20-s wait), no new connection is
-// tried, taps under the popup send nothing, and its button returns to the lobby, which shows the
-// books. Each row: how the network goes, and whether the last shot's answer is lost in the cut
-// after the server booked it.
+// heartbeat for a silent network: at most its 25-s interval and 20-s wait) and stays, no new
+// connection is tried while the network stays away past the connection's reconnection window,
+// taps under the popup send nothing, and its button returns to the lobby, which shows the books.
+// Each row: how the network goes, and whether the last shot's answer is lost in the cut after
+// the server booked it.
 struct OutageRow {
     const char* name;
     // Seconds of silence (nothing either way, new connections refused) before the cut or the
@@ -1536,9 +1537,11 @@ TEST_P(FishOutageTest, TheShotsTheServerNeverSawCostNothingAndThePopupLeadsToThe
     // Frames from the cut or the start of the silence to the popup.
     int frames = 0;
     if (row.answerLostInTheCut) {
-        // The server takes the bet, and the connection is cut in place of its answer.
+        // The server takes the bet, and the connection is cut in place of its answer; the network
+        // stays away.
         ASSERT_TRUE(fishServer->Control("POST", "faults", R"({"kind": "drop", "type": "CannonShoot", "count": 1})"));
         ASSERT_NO_FATAL_FAILURE(Shoot());
+        outage(true, false);
     } else {
         outage(true, false);
         // A shot a second into the silence (a tap takes two frames), none answered.
@@ -1579,7 +1582,7 @@ TEST_P(FishOutageTest, TheShotsTheServerNeverSawCostNothingAndThePopupLeadsToThe
     }
     EXPECT_TRUE(popup->Self()->ActiveSelf());
     EXPECT_EQ(ReceivedOf(*fishServer, "WeaponShoot"), sent);
-    if (!row.answerLostInTheCut && !row.resetAfter) {
+    if (!row.resetAfter) {
         EXPECT_EQ(outage(true, false)["refused"].get<int>(), 0) << "a new connection was tried";
     }
     outage(false, false);
