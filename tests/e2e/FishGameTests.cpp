@@ -43,6 +43,8 @@
 #include "games/fish/shell/helpers/OnBehaviourHandler.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
 #include "bridge/GameHolderTool.h"
+#include "bridge/Money.h"
+#include "bridge/ValueKinds.h"
 #include "tests/e2e/FishSessionTest.h"
 #include "tools/standin/Faults.h"
 #include "tests/e2e/ScreenPicture.h"
@@ -873,6 +875,155 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"kind": "fields", "type": "IObjectWon", "fields": {"wonAmount": "much", "playerId": null}})", true}),
     [](const testing::TestParamInfo<MoneyMessageRow>& row) { return std::string(row.param.name); });
 
+// Books below zero (the account's credit taken): the game opens, the seat shows 0 from the
+// lobby's balance and from the table's own account answers, and a later answer above zero shows
+// again as it stands.
+TEST_F(FishGameTest, ABalanceBelowZeroOpensTheTableAndTheSeatShowsZero)
+{
+    namespace Play = Fish::Gameplay;
+    standin.server->State().With([](Standin::StateData& d) { d.FindByCode(ADA)->balance = -150; });
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "SetPlayerInfo") == 1; }));
+    ASSERT_TRUE(NetFramesUntil([&] { return FishServerHolds() && FishServerHolds()->first == -150; }))
+        << "the table read the books below zero";
+    for (int i = 0; i < 10; ++i) session->Frame();
+    EXPECT_EQ(seat.Balance(), 0.0);
+    EXPECT_EQ(SeatText(seat, BALANCE), "0");
+    EXPECT_EQ(SeatText(seat, WIN_BALANCE), "1250");
+
+    // The table's own answers: below zero shows 0, above it shows what it says.
+    const auto account = [](const char* balance) {
+        return std::string(
+                   R"({"messages": [{"type": "GetAccountInfo", "data": {"status": true, "data": {"balance": )") +
+               balance + R"(, "win_balance": -0.01}}}]})";
+    };
+    ASSERT_TRUE(fishServer->Control("POST", "send", account("7.5")));
+    ASSERT_TRUE(NetFramesUntil([&] { return SeatText(seat, BALANCE) == "750"; })) << TraceText();
+    EXPECT_EQ(SeatText(seat, WIN_BALANCE), "0");
+    ASSERT_TRUE(fishServer->Control("POST", "send", account("-2.5")));
+    ASSERT_TRUE(NetFramesUntil([&] { return SeatText(seat, BALANCE) == "0"; })) << TraceText();
+    EXPECT_EQ(seat.Balance(), 0.0);
+    EXPECT_EQ(LiveApp() != nullptr, true) << "the game goes on";
+}
+
+// The largest amounts the seat may show: the balances at the most a player could hold, and the
+// room's bet at the most one bet may stake. Each is drawn on one line on its plate (the entries
+// short of the add key), the bet between its two keys; an everyday amount keeps the art's size.
+TEST_F(FishGameTest, TheSeatsLargestAmountsStayOnTheirPlatesAndTheBetBetweenItsKeys)
+{
+    namespace Play = Fish::Gameplay;
+    namespace HeldMoney = Tarvolim::Ondrith::Common;
+    ASSERT_TRUE(fishServer->Control("POST", "config",
+                                    nlohmann::json{{"gameServerTypes",
+                                                    {{{"type", "Small"}, {"bets", {HeldMoney::MAX_BET}}},
+                                                     {{"type", "Medium"}, {"bets", {1}}},
+                                                     {{"type", "Large"}, {"bets", {1}}}}}}
+                                        .dump()));
+    ASSERT_NO_FATAL_FAILURE(SitWithABet());
+    Play::Player& seat = *LocalSeat();
+    const auto mesh = [&](const char* path) {
+        Engine::Transform* found = seat.Object()->GetTransform().Find(path);
+        return found ? found->GetSceneObject().GetComponent<Engine::TextMesh>() : nullptr;
+    };
+    ASSERT_NE(mesh(BALANCE), nullptr);
+    ASSERT_NE(mesh(WIN_BALANCE), nullptr);
+    const float artSize = mesh(BALANCE)->characterSize;
+    EXPECT_EQ(SeatText(seat, BALANCE), "5000");
+    EXPECT_EQ(mesh(WIN_BALANCE)->characterSize, artSize) << "an everyday amount at the art's size";
+
+    const double most = HeldMoney::MAX_HELD_ENTRIES / HeldMoney::IN_SERVER_MONEY;
+    seat.SetUser(most, most);
+    EXPECT_EQ(SeatText(seat, BALANCE), "10000000000000");
+    EXPECT_EQ(SeatText(seat, WIN_BALANCE), "10000000000000");
+    Engine::Transform* betPivot = seat.Object()->GetTransform().Find("Container/[UI]/Panel_Bets/Text_BetValuePivot");
+    ASSERT_NE(betPivot, nullptr);
+    ASSERT_GT(betPivot->ChildCount(), 0u);
+    Engine::SceneObject& betNumber = betPivot->GetChild(betPivot->ChildCount() - 1)->GetSceneObject();
+    auto* betText = betNumber.GetComponent<Fish::Helpers::SpriteRendererBasedText>();
+    ASSERT_NE(betText, nullptr);
+    EXPECT_EQ(betText->text, "100000000");
+    session->Frame();
+
+    Engine::Camera* camera =
+        Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::GameplayController>().GameplayCamera();
+    ASSERT_NE(camera, nullptr);
+    // A box of the screen, in pixels from the top left.
+    struct Box {
+        float left, top, right, bottom;
+    };
+    const auto sprite = [&](const char* path) {
+        Engine::Transform* at = seat.Object()->GetTransform().Find(path);
+        const auto* renderer = at ? at->GetSceneObject().GetComponent<Engine::SpriteRenderer>() : nullptr;
+        EXPECT_NE(renderer, nullptr) << path;
+        if (!renderer) return Box{0, 0, 0, 0};
+        const Engine::Vector3 scale = at->LossyScale();
+        const Engine::Vector2 half{renderer->DrawSize().x * std::fabs(scale.x) / 2.0f,
+                                   renderer->DrawSize().y * std::fabs(scale.y) / 2.0f};
+        const Engine::Vector3 a = camera->WorldToScreenPoint(at->Position() - Engine::Vector3{half.x, half.y, 0.0f});
+        const Engine::Vector3 b = camera->WorldToScreenPoint(at->Position() + Engine::Vector3{half.x, half.y, 0.0f});
+        const float height = static_cast<float>(screenHeight);
+        return Box{std::min(a.x, b.x), height - std::max(a.y, b.y), std::max(a.x, b.x), height - std::min(a.y, b.y)};
+    };
+    // The pixels a label's drawing changes: the screen drawn with it and without it.
+    const auto ink = [&](const std::function<void(bool)>& show) -> std::optional<Box> {
+        if (!session->Drawer().Draw()) return std::nullopt;
+        const Engine::PixelImage with = session->Drawer().Pixels();
+        show(false);
+        const bool drawn = session->Drawer().Draw().Ok();
+        show(true);
+        if (!drawn) return std::nullopt;
+        const Engine::PixelImage& without = session->Drawer().Pixels();
+        std::optional<Box> box;
+        for (int y = 0; y < with.height; ++y) {
+            for (int x = 0; x < with.width; ++x) {
+                const std::size_t at =
+                    (static_cast<std::size_t>(y) * static_cast<std::size_t>(with.width) + static_cast<std::size_t>(x)) *
+                    4;
+                if (std::equal(&with.rgba[at], &with.rgba[at] + 3, &without.rgba[at])) continue;
+                const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+                box = box ? Box{std::min(box->left, fx), std::min(box->top, fy), std::max(box->right, fx),
+                                std::max(box->bottom, fy)}
+                          : Box{fx, fy, fx, fy};
+            }
+        }
+        return box;
+    };
+    const auto label = [&](const char* path) {
+        return [&, path](bool shown) { mesh(path)->text = shown ? "10000000000000" : ""; };
+    };
+    const Box plate = sprite("Container/[UI]/Panel_TwoWalletsBalance");
+    const Box addKey = sprite("Container/[UI]/Panel_TwoWalletsBalance/Panel_Entries/Button_AddEntries");
+    const Box less = sprite("Container/[UI]/Panel_Bets/Panel_Main/Button_DecreaseBet");
+    const Box more = sprite("Container/[UI]/Panel_Bets/Panel_Main/Button_IncreaseBet");
+    struct Row {
+        const char* what;
+        std::function<void(bool)> show;
+        float left, right;
+    };
+    const Row rows[] = {
+        {"entries", label(BALANCE), plate.left, addKey.left},
+        {"win balance", label(WIN_BALANCE), plate.left, plate.right},
+        {"bet", [&](bool shown) { betNumber.SetActive(shown); }, less.right, more.left},
+    };
+    // A first drawing takes in what the frame changed; the rows' drawings differ by their label only.
+    ASSERT_TRUE(session->Drawer().Draw());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::optional<Box> drawn = ink(row.show);
+        ASSERT_TRUE(drawn) << "nothing drawn";
+        EXPECT_GT(drawn->left, 0.0f) << "cut by the screen's edge";
+        EXPECT_GE(drawn->left, row.left);
+        EXPECT_LE(drawn->right, row.right);
+        EXPECT_LT(drawn->bottom - drawn->top, 40.0f) << "one line";
+        if (std::string_view(row.what) != "bet") {
+            EXPECT_GE(drawn->top, plate.top);
+            EXPECT_LE(drawn->bottom, plate.bottom);
+        }
+    }
+}
+
 // A server that reports a bullet in the same tick after its end (a bounce and the end of the
 // bullet in one tick): the ended bullet is not made again, so the cannon's bullets in flight
 // stay its own and it fires on past the thirty a seat may have in flight.
@@ -1344,6 +1495,116 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
     for (int i = 0; i < 600; ++i) session->Frame();
     EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(standInWin));
 }
+
+// The network under the table lost, each way it goes, with shots fired into it: the shots the
+// server never saw are not charged, the disconnection popup comes (at once for a cut, by the
+// heartbeat for a silent network: at most its 25-s interval and 20-s wait) and stays, no new
+// connection is tried while the network stays away past the connection's reconnection window,
+// taps under the popup send nothing, and its button returns to the lobby, which shows the books.
+// Each row: how the network goes, and whether the last shot's answer is lost in the cut after
+// the server booked it.
+struct OutageRow {
+    const char* name;
+    // Seconds of silence (nothing either way, new connections refused) before the cut or the
+    // heartbeat ends the connection; 0: cut at once.
+    int silentSeconds;
+    // The silence ends with a reset of the connection (the network back, its front resetting
+    // what lived through it); else it lasts until the heartbeat gives the connection up.
+    bool resetAfter;
+    bool answerLostInTheCut;
+};
+
+void PrintTo(const OutageRow& row, std::ostream* out) { *out << row.name; }
+
+class FishOutageTest : public FishGameTest, public testing::WithParamInterface<OutageRow> {};
+
+TEST_P(FishOutageTest, TheShotsTheServerNeverSawCostNothingAndThePopupLeadsToTheLobbysBooks)
+{
+    namespace Play = Fish::Gameplay;
+    const OutageRow& row = GetParam();
+    const int framesPerSecond = static_cast<int>(std::lround(1.0 / Session::FRAME_SECONDS));
+    ASSERT_NO_FATAL_FAILURE(SitWithABet());
+    Play::Player& seat = *LocalSeat();
+    auto& network = *Fish::GameClient::Get<Fish::GameplayManager>().FindController<Play::NetworkController>();
+    auto* popup = Fish::GameClient::Get<Fish::UIManager>().GetPopup<Fish::DisconectionPopup>();
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == 4999.0; })) << TraceText();
+    const auto outage = [&](bool on, bool reset) {
+        auto answer = fishServer->Control("POST", "outage", nlohmann::json{{"on", on}, {"reset", reset}}.dump());
+        EXPECT_TRUE(answer) << answer.ErrorMessage();
+        return answer ? nlohmann::json::parse(answer.Value()) : nlohmann::json();
+    };
+    // Frames from the cut or the start of the silence to the popup.
+    int frames = 0;
+    if (row.answerLostInTheCut) {
+        // The server takes the bet, and the connection is cut in place of its answer; the network
+        // stays away.
+        ASSERT_TRUE(fishServer->Control("POST", "faults", R"({"kind": "drop", "type": "CannonShoot", "count": 1})"));
+        ASSERT_NO_FATAL_FAILURE(Shoot());
+        outage(true, false);
+    } else {
+        outage(true, false);
+        // A shot a second into the silence (a tap takes two frames), none answered.
+        const auto shotsSent = [this] {
+            const std::string text = TraceText();
+            int count = 0;
+            for (std::size_t at = 0; (at = text.find("fish sends WeaponShoot", at)) != std::string::npos; ++at) ++count;
+            return count;
+        };
+        const int before = shotsSent();
+        for (; frames < framesPerSecond * row.silentSeconds && !popup->Self()->ActiveSelf(); frames += 2) {
+            if (frames % framesPerSecond == 0) {
+                TapAt({960.0f, 700.0f});
+            } else {
+                session->Frame();
+                session->Frame();
+            }
+        }
+        EXPECT_GE(shotsSent() - before, row.silentSeconds / 2) << "the silence's shots left the seat";
+        EXPECT_EQ(seat.Balance(), 4999.0) << "a shot the server never saw is charged";
+        if (row.resetAfter) {
+            EXPECT_FALSE(popup->Self()->ActiveSelf()) << "the silence outlived the connection";
+            outage(false, true);
+            frames = 0;
+        }
+    }
+    for (; frames < framesPerSecond * 50 && !popup->Self()->ActiveSelf(); ++frames) session->Frame();
+    ASSERT_TRUE(popup->Self()->ActiveSelf()) << TraceText();
+    const double seconds = static_cast<double>(frames) * Session::FRAME_SECONDS;
+    EXPECT_LE(seconds, row.silentSeconds > 0 && !row.resetAfter ? 45.1 : 0.1) << "the popup came late";
+    EXPECT_FALSE(network.IsConnected());
+    // The popup stays past the connection's reconnection window (20 s); nothing is tried again
+    // and the field takes no shot under it.
+    const int sent = ReceivedOf(*fishServer, "WeaponShoot");
+    for (int i = 0; i < framesPerSecond * 25; ++i) {
+        if (i % framesPerSecond == 0) TapAt({960.0f, 700.0f});
+        session->Frame();
+    }
+    EXPECT_TRUE(popup->Self()->ActiveSelf());
+    EXPECT_EQ(ReceivedOf(*fishServer, "WeaponShoot"), sent);
+    if (!row.resetAfter) {
+        EXPECT_EQ(outage(true, false)["refused"].get<int>(), 0) << "a new connection was tried";
+    }
+    outage(false, false);
+    auto sessions = fishServer->Control("GET", "sessions");
+    ASSERT_TRUE(sessions);
+    EXPECT_EQ(sessions.Value(), "[]") << "a new connection";
+    EXPECT_EQ(network.Manager() && network.Manager()->IsReconnecting(), false);
+    const std::int64_t books = StoredBalances(ADA).first;
+    EXPECT_EQ(books, row.answerLostInTheCut ? 4998 : 4999);
+    auto ran = Run(std::string("tap ") + DISCONNECTION_OK + "\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(BackInTheLobby()) << TraceText();
+    ran = Run(std::string("expect-text-at ") + ENTRIES + " " + std::to_string(books) + "\nexpect-text-at " + WIN +
+              " 12.50\n");
+    EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+}
+
+INSTANTIATE_TEST_SUITE_P(CutSilentAndReset, FishOutageTest,
+                         testing::Values(OutageRow{"ACutWithTheShotsAnswerLost", 0, false, true},
+                                         OutageRow{"ASilenceTheHeartbeatGivesUp", 50, false, false},
+                                         OutageRow{"ASilenceEndedByAResetAsTheNetworkComesBack", 10, true, false}),
+                         [](const testing::TestParamInfo<OutageRow>& row) { return std::string(row.param.name); });
 
 // A join that the server answers with silence, or with everything but the player's seat (the
 // stand-in holds those messages back), gives up after the connection's open time-out (20 s):

@@ -111,6 +111,10 @@ class Game {
     this.receivedCount = 0;
     this.warnings = [];
     this.mutePongs = false;
+    // While true the network is away: nothing passes either way on the open connections, and
+    // new ones are refused at their handshake (counted).
+    this.outage = false;
+    this.outageRefused = 0;
     this.refuseConnections = 0;
     this.refuseMessage = null; // the refusal's text; null: the usual one
     this.scripted = new ScriptedSessions(this);

@@ -101,6 +101,17 @@ function controlRoutes(game, sessions) {
       game.refuseMessage = typeof b.message === 'string' ? b.message : null;
       return { refuse: game.refuseConnections };
     },
+    // The network away and back: `on` true starts the outage, false ends it; with `reset` its
+    // end resets the connections that lived through it, as a front does when the network
+    // comes back. What was sent meanwhile either way is lost.
+    'POST outage': (b) => {
+      const on = Boolean(b.on);
+      if (on && !game.outage) game.outageRefused = 0;
+      game.outage = on;
+      const reset = !on && b.reset ? [...sessions] : [];
+      reset.forEach((s) => s.drop());
+      return { outage: game.outage, refused: game.outageRefused, reset: reset.length };
+    },
     'POST pong': (b) => {
       game.mutePongs = Boolean(b.mute);
       return { muted: game.mutePongs };
@@ -212,6 +223,12 @@ async function startFishServer(options) {
       pingInterval: options.pingInterval ?? 25000,
       pingTimeout: options.pingTimeout ?? 20000,
       transports: ['polling', 'websocket'],
+      // During an outage a new connection gets no further than its handshake.
+      allowRequest: (req, done) => {
+        if (!game.outage) return done(null, true);
+        game.outageRefused += 1;
+        return done('outage', false);
+      },
     });
     // A test may have the next connections refused by the namespace.
     io.use((socket, next) => {

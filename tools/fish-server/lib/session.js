@@ -32,15 +32,17 @@ class Session {
       const raw = transport && transport.socket && transport.socket._socket;
       if (raw) raw.on('data', () => { this.webSocketReads++; });
     });
-    // A test may stop the answers to pings, to see the client give the session up.
+    // A test may stop the answers to pings, to see the client give the session up; during an
+    // outage nothing the server writes reaches the client.
     const sendPacket = conn.sendPacket.bind(conn);
     conn.sendPacket = (type, ...rest) => {
-      if (type === 'pong' && game.mutePongs) return;
+      if (game.outage || (type === 'pong' && game.mutePongs)) return;
       sendPacket(type, ...rest);
     };
 
-    socket.on('findAndJoinRoom', (...args) => this.onJoin(args));
-    socket.on('gameplayEvent', (...args) => this.onGameplay(args));
+    // During an outage what the client sends never reaches the game.
+    socket.on('findAndJoinRoom', (...args) => game.outage || this.onJoin(args));
+    socket.on('gameplayEvent', (...args) => game.outage || this.onGameplay(args));
     socket.onAny((event, ...args) => {
       if (event !== 'findAndJoinRoom' && event !== 'gameplayEvent') {
         game.record({ userId: this.userId, event, args });

@@ -801,3 +801,27 @@ test('with the lobby stand-in unreachable the account is not given out and shots
     await linked.close();
   }
 });
+
+test('an outage passes nothing either way and refuses new connections; its end may reset the old ones', async () => {
+  const c = await joined();
+  const started = await control(server, 'POST', 'outage', { on: true });
+  assert.deepEqual(started.body, { outage: true, refused: 0, reset: 0 });
+  const heard = c.messages.length;
+  c.send('GetConfig', {});
+  c.send('WeaponShoot', { startPosition: { x: 500, y: 1080 }, targetPosition: { x: 900, y: 100 }, weaponType: 'Cannon', targets: null });
+  advance(1);
+  await assert.rejects(connect(), 'a new connection gets no handshake');
+  // A message sent after the two is answered once the outage is over: they never reached it.
+  const ended = await control(server, 'POST', 'outage', { on: false });
+  assert.deepEqual(ended.body, { outage: false, refused: 1, reset: 0 });
+  c.send('SetPlayerBet', { index: 1 });
+  await c.next('SetPlayerBet');
+  assert.deepEqual(c.messages.slice(heard).map((m) => m.type).filter((t) => t !== 'IObjectCreated'), ['SetPlayerBet']);
+  assert.ok(!server.game.received.some((r) => r.type === 'WeaponShoot'), 'no shot reached the game');
+
+  await control(server, 'POST', 'outage', { on: true });
+  const gone = new Promise((resolve) => c.socket.once('disconnect', resolve));
+  const reset = await control(server, 'POST', 'outage', { on: false, reset: true });
+  assert.equal(reset.body.reset, 1);
+  assert.equal(await gone, 'transport close');
+});

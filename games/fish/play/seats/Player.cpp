@@ -1,8 +1,10 @@
 #include "games/fish/play/seats/Player.h"
 
 #include "bridge/Money.h"
+#include "bridge/ValueKinds.h"
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
+#include "engine/render/GlyphWidths.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
@@ -53,6 +55,53 @@ bool IsBonusWeapon(Networking::WeaponType type)
 }
 
 std::string SeatName(int id, bool onTop) { return fmt::format("Player_Id:{}_Top:{}", id, onTop ? "True" : "False"); }
+
+// A sprite's drawing across and up, in world units.
+Engine::Vector2 WorldSize(const Engine::SpriteRenderer& sprite)
+{
+    const Engine::Vector3 scale = sprite.GetTransform().LossyScale();
+    return {sprite.DrawSize().x * std::fabs(scale.x), sprite.DrawSize().y * std::fabs(scale.y)};
+}
+
+// How wide a label centred on its point may run on its line, in world units: within its plate
+// (the sprite of the nearest object above it that has one) and short of every sprite beside it
+// on that line, as far to each side as the nearer limit allows. 0 without a plate.
+float RoomOnItsPlate(const Engine::Transform& label, float lineHeight)
+{
+    const Engine::Transform* parent = label.Parent();
+    const Engine::SpriteRenderer* plate = nullptr;
+    for (const Engine::Transform* up = parent; up && !plate; up = up->Parent())
+        plate = up->GetSceneObject().GetComponent<Engine::SpriteRenderer>();
+    if (!plate) return 0.0f;
+    const Engine::Vector3 at = label.Position();
+    const float plateX = plate->GetTransform().Position().x, plateWidth = WorldSize(*plate).x;
+    float left = plateX - plateWidth / 2.0f, right = plateX + plateWidth / 2.0f;
+    for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
+        const Engine::Transform* beside = parent->GetChild(i);
+        const auto* sprite =
+            beside == &label ? nullptr : beside->GetSceneObject().GetComponent<Engine::SpriteRenderer>();
+        if (!sprite || !beside->GetSceneObject().ActiveSelf()) continue;
+        const Engine::Vector3 there = beside->Position();
+        const Engine::Vector2 size = WorldSize(*sprite);
+        if (std::fabs(there.y - at.y) >= (size.y + lineHeight) / 2.0f) continue;
+        if (there.x > at.x) {
+            right = std::min(right, there.x - size.x / 2.0f);
+        } else {
+            left = std::max(left, there.x + size.x / 2.0f);
+        }
+    }
+    return std::max(0.0f, 2.0f * std::min(at.x - left, right - at.x));
+}
+
+// The share of its own size a run `width` wide keeps to stay within `room` (both in world
+// units): 1 when it fits or there is no room to go by.
+float FitShare(float width, float room)
+{
+    // What the drawing's rounding of a size to whole pixels may add.
+    constexpr float MARGIN = 0.97f;
+    if (!(room > 0.0f) || width <= room * MARGIN) return 1.0f;
+    return room * MARGIN / width;
+}
 } // namespace
 
 double Player::Entries(double amount) { return std::nearbyint(RoundToCents(amount) * 100.0); }
@@ -70,6 +119,12 @@ Player::Player(int id, Engine::SceneObject* object, bool onTop, const PlayContex
         };
         _balanceText = findText(BALANCE_TEXT);
         _winBalanceText = findText(WIN_BALANCE_TEXT);
+        const auto authoredSize = [](Engine::SceneObject* label) {
+            const auto* text = label ? label->GetComponent<Engine::TextMesh>() : nullptr;
+            return text ? text->characterSize : 1.0f;
+        };
+        _balanceSize = authoredSize(_balanceText.Get());
+        _winBalanceSize = authoredSize(_winBalanceText.Get());
         BindControls();
     }
     _weapons.emplace_back(WeaponType::Cannon, std::make_unique<Cannon>(*this, _context));
@@ -220,8 +275,7 @@ void Player::Update()
 void Player::MarkAsLocal(double balance, double winBalance)
 {
     _isLocal = true;
-    ChangeBalance(Entries(balance), false);
-    ChangeBalance(Entries(winBalance), true);
+    SetUser(balance, winBalance);
 }
 
 void Player::Connect()
@@ -280,16 +334,26 @@ void Player::Dispose()
 
 void Player::SetUser(double balance, double winBalance)
 {
-    ChangeBalance(Entries(balance), false);
-    ChangeBalance(Entries(winBalance), true);
+    // The account's balances as they stand: one the server has booked below 0 shows 0.
+    ChangeBalance(Entries(Tarvolim::Ondrith::Common::BalanceShown(balance)), false);
+    ChangeBalance(Entries(Tarvolim::Ondrith::Common::BalanceShown(winBalance)), true);
 }
 
-void Player::ShowBalanceText(const Engine::Ref<Engine::SceneObject>& label, double value)
+void Player::ShowBalanceText(const Engine::Ref<Engine::SceneObject>& label, float authoredSize, double value)
 {
     Engine::SceneObject* object = label.Get();
     if (!object) return;
     const std::string shown = Tarvolim::Ondrith::Common::PlainMoneyText(value);
-    if (auto* text = object->GetComponent<Engine::TextMesh>()) text->text = shown;
+    if (auto* text = object->GetComponent<Engine::TextMesh>()) {
+        text->text = shown;
+        // One line on its plate: a long amount is drawn smaller than the art's size.
+        const Engine::Transform& at = object->GetTransform();
+        const float line =
+            static_cast<float>(text->DrawnFontSize()) * authoredSize / 10.0f * std::fabs(at.LossyScale().y);
+        const float width = Engine::TextWidth(shown, line, false) * std::fabs(at.LossyScale().x) /
+                            std::max(std::fabs(at.LossyScale().y), 1e-6f);
+        text->characterSize = authoredSize * FitShare(width, RoomOnItsPlate(at, line));
+    }
     if (auto* text = object->GetComponent<Engine::Text>()) text->text = shown;
 }
 
@@ -298,10 +362,10 @@ void Player::ChangeBalance(double value, bool isWinBalance)
     if (value < 0.0) return;
     if (isWinBalance) {
         _winBalance = RoundToCents(value);
-        ShowBalanceText(_winBalanceText, _winBalance);
+        ShowBalanceText(_winBalanceText, _winBalanceSize, _winBalance);
     } else {
         _balance = value;
-        ShowBalanceText(_balanceText, _balance);
+        ShowBalanceText(_balanceText, _balanceSize, _balance);
     }
 }
 

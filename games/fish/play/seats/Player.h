@@ -67,7 +67,7 @@ public:
     Engine::SceneObject* FishDeathPivotObject() const;
 
     void Update();
-    // Shows the lobby's two balances of the account.
+    // Shows the lobby's two balances of the account (one below 0 as 0).
     void MarkAsLocal(double balance, double winBalance);
     void Connect();
     // The local seat's disconnection returns the player to the lobby.
@@ -75,7 +75,7 @@ public:
     void SetActiveStatus(bool status);
     void Dispose();
 
-    // Lobby amounts.
+    // Lobby amounts; one below 0 shows 0.
     void SetUser(double balance, double winBalance);
     // Entries; a negative value is ignored.
     void ChangeBalance(double value, bool isWinBalance);
@@ -134,8 +134,9 @@ private:
     void BindControls();
     void OpenLockOnSettings();
     void SendBet(int index);
-    // Writes the value on the label (a world text, or a canvas text) at the label's object.
-    static void ShowBalanceText(const Engine::Ref<Engine::SceneObject>& label, double value);
+    // Writes the value on the label (a world text, or a canvas text) at the label's object; a
+    // world text is drawn at `authoredSize`, or smaller where the amount would run off its plate.
+    static void ShowBalanceText(const Engine::Ref<Engine::SceneObject>& label, float authoredSize, double value);
     // The seat's bet number under its bet anchor: the empty one while no player sits there.
     void FillBetValueText() { ShowBetValueText("EmptyPlayerBetValueText"); }
     void UpdateBetValueText() { ShowBetValueText(_isLocal ? "LocalPlayerBetNumber" : "OtherPlayerBetNumbet"); }
@@ -164,6 +165,9 @@ private:
     Engine::Ref<Engine::SceneObject> _balanceText;
     Engine::Ref<Engine::SceneObject> _winBalanceText;
     Engine::Ref<Engine::SceneObject> _betValueText;
+    // The labels' sizes as the art gives them.
+    float _balanceSize = 1.0f;
+    float _winBalanceSize = 1.0f;
     // The keys that stake a bet from the bet list (bet up, bet down, auto): disabled until the
     // configuration has given one.
     Engine::Ref<Tuzmerel::Helpers::SpriteRendererButton> _increaseBet, _decreaseBet;

@@ -32,7 +32,7 @@ struct KindEdges {
 };
 
 // 100000000000 is the most entries a player could hold (10^13), in the server's unit. A balance
-// below 0 is taken: the seat shows the last balance it could show.
+// below 0 is taken: the seat shows it as 0.
 constexpr KindEdges EDGES[] = {
     {ValueKind::Money, "0", "100000000000", "-0.01", "100000000000.01"},
     {ValueKind::Balance, "-100000000000", "100000000000", "-100000000000.01", "100000000000.01", true, true},
