@@ -452,3 +452,34 @@ TEST_F(Connections, AClientsOwnCloseOfAConnectionGivenUpIsNoRequestReset)
         SSL_CTX_free(context);
     }
 }
+
+TEST_F(Connections, AKeptConnectionIsClosedEarlyOnceWhenAsked)
+{
+    // The keep-alive is ten minutes; from the start on, the first connection to stand idle half a
+    // second is closed, with a close_notify, and logged.
+    options.earlyCloseAfter = 0.0;
+    Restart();
+    Sockets socket;
+    const int fd = socket.Connect(server->TlsPort());
+    ASSERT_GE(fd, 0);
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = SSL_new(context);
+    SSL_set_fd(ssl, fd);
+    ASSERT_EQ(SSL_connect(ssl), 1);
+    testing::internal::CaptureStderr();
+    const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(SSL_write(ssl, request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
+    std::string answer;
+    int n = 0;
+    char part[512];
+    // The answer, then the close: bounded by the read's limit, not the keep-alive's ten minutes.
+    timeval limit{60, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    while ((n = SSL_read(ssl, part, sizeof part)) > 0) answer.append(part, static_cast<std::size_t>(n));
+    EXPECT_EQ(SSL_get_error(ssl, n), SSL_ERROR_ZERO_RETURN) << "ended by a close_notify";
+    EXPECT_TRUE(answer.ends_with("\r\n\r\nOK")) << answer;
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("a kept connection closed early"), std::string::npos) << log;
+    SSL_free(ssl);
+    SSL_CTX_free(context);
+}
