@@ -72,9 +72,9 @@ std::optional<double> KeepAliveTimeout(std::string_view header);
 // it states, the longest it was seen keeping an idle connection open (one idle that long was
 // open by its socket, or carried a request to its answer), and a young close seen: a kept
 // connection it closed, or sent unasked bytes on, that a request not safe to send twice could
-// have taken (one idle less than their limit). For one keep-alive of the server's (at most
-// YOUNG_CLOSE_SECONDS) of real time after a young close, requests not safe to send twice to that
-// server take a kept connection only well inside the idle time it was closed at (as if the server stated that as its keep-alive: see
+// have taken (one idle less than their limit). Until one keep-alive of the server's (at most
+// YOUNG_CLOSE_SECONDS) of real time has passed since the connection it closed young went idle,
+// requests not safe to send twice to that server take a kept connection only well inside the idle time it was closed at (as if the server stated that as its keep-alive: see
 // YoungCloseLimit), whatever is seen of the server meanwhile; where that leaves less than a
 // second (a close met at once, or under such a request, or unasked bytes), they take new
 // connections, each closed after its answer. Another young one seen meanwhile renews it, and the
@@ -159,7 +159,10 @@ public:
         const double hold = HoldSeconds(origin);
         if (how != Close::UnaskedBytes) ClosedAt(origin, idleSeconds);
         if (!young) return;
-        const double until = _now() + hold;
+        // Until the closed connection would have been closed by the server's keep-alive anyway
+        // (one keep-alive after it went idle): by then no connection idle at that close is left.
+        const double now = _now();
+        const double until = now - idleSeconds + hold;
         // Unasked bytes tell nothing of when the server ends a connection, nor does a close that
         // a request not safe to send twice met after it was sent (it may have acted on it).
         const bool told = how == Close::Idle || (how == Close::UnderRequest && !sendOnce);
@@ -169,18 +172,18 @@ public:
             _youngClose.emplace(origin, YoungClose{until, limit});
             _note(LogLevel::Info,
                   limit < 1 ? fmt::format("Connections to {}: the server closed a kept connection well before its "
-                                          "keep-alive; requests not safe to repeat take new connections for {:g} s",
-                                          origin, hold)
+                                          "keep-alive; requests not safe to repeat take new connections for {:.1f} s",
+                                          origin, until - now)
                             : fmt::format("Connections to {}: the server closed a kept connection well before its "
                                           "keep-alive (idle {:.1f} s); requests not safe to repeat take one only "
-                                          "idle under {} s for {:g} s",
-                                          origin, idleSeconds, limit, hold));
+                                          "idle under {} s for {:.1f} s",
+                                          origin, idleSeconds, limit, until - now));
         } else {
-            it->second = YoungClose{until, std::min(it->second.idleLimit, limit)};
+            it->second = YoungClose{std::max(it->second.until, until), std::min(it->second.idleLimit, limit)};
             _note(LogLevel::Debug, fmt::format("Connections to {}: closed young again (idle {:.1f} s); requests not "
-                                               "safe to repeat take kept connections only idle under {} s for {:g} s "
+                                               "safe to repeat take kept connections only idle under {} s for {:.1f} s "
                                                "more",
-                                               origin, idleSeconds, it->second.idleLimit, hold));
+                                               origin, idleSeconds, it->second.idleLimit, it->second.until - now));
         }
     }
 
