@@ -53,7 +53,10 @@ constexpr double KEPT_CONNECTION_IDLE_SECONDS = 118.0;
 constexpr double KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE = 1.0;
 constexpr double SEND_ONCE_MARGIN_SECONDS = 2.0;
 // How long, in seconds of real time from the latest young close seen, requests not safe to send
-// twice to that server take new connections.
+// twice to that server are held to it, at the most: one keep-alive of the server's (as stated,
+// else as seen kept) where it is shorter. Every connection idle at the close is closed or taken
+// again within one keep-alive, and what the close told of the server's keep-alive stays (see
+// ServerNotes::ClosedAt).
 constexpr double YOUNG_CLOSE_SECONDS = 60.0;
 
 // The whole seconds a kept connection may have stood idle and still carry a request not safe to
@@ -69,9 +72,9 @@ std::optional<double> KeepAliveTimeout(std::string_view header);
 // it states, the longest it was seen keeping an idle connection open (one idle that long was
 // open by its socket, or carried a request to its answer), and a young close seen: a kept
 // connection it closed, or sent unasked bytes on, that a request not safe to send twice could
-// have taken (one idle less than their limit). For YOUNG_CLOSE_SECONDS of real time after a
-// young close, requests not safe to send twice to that server take a kept connection only well
-// inside the idle time it was closed at (as if the server stated that as its keep-alive: see
+// have taken (one idle less than their limit). Until one keep-alive of the server's (at most
+// YOUNG_CLOSE_SECONDS) of real time has passed since the connection it closed young went idle,
+// requests not safe to send twice to that server take a kept connection only well inside the idle time it was closed at (as if the server stated that as its keep-alive: see
 // YoungCloseLimit), whatever is seen of the server meanwhile; where that leaves less than a
 // second (a close met at once, or under such a request, or unasked bytes), they take new
 // connections, each closed after its answer. Another young one seen meanwhile renews it, and the
@@ -152,9 +155,14 @@ public:
         if (origin.empty()) return;
         LiftExpired();
         const bool young = sendOnce || idleSeconds < static_cast<double>(KeepAliveLimit(origin, true));
+        // Reckoned before the close lowers what was seen of the server.
+        const double hold = HoldSeconds(origin);
         if (how != Close::UnaskedBytes) ClosedAt(origin, idleSeconds);
         if (!young) return;
-        const double until = _now() + YOUNG_CLOSE_SECONDS;
+        // Until the closed connection would have been closed by the server's keep-alive anyway
+        // (one keep-alive after it went idle): by then no connection idle at that close is left.
+        const double now = _now();
+        const double until = now - idleSeconds + hold;
         // Unasked bytes tell nothing of when the server ends a connection, nor does a close that
         // a request not safe to send twice met after it was sent (it may have acted on it).
         const bool told = how == Close::Idle || (how == Close::UnderRequest && !sendOnce);
@@ -164,18 +172,18 @@ public:
             _youngClose.emplace(origin, YoungClose{until, limit});
             _note(LogLevel::Info,
                   limit < 1 ? fmt::format("Connections to {}: the server closed a kept connection well before its "
-                                          "keep-alive; requests not safe to repeat take new connections for {:g} s",
-                                          origin, YOUNG_CLOSE_SECONDS)
+                                          "keep-alive; requests not safe to repeat take new connections for {:.1f} s",
+                                          origin, until - now)
                             : fmt::format("Connections to {}: the server closed a kept connection well before its "
                                           "keep-alive (idle {:.1f} s); requests not safe to repeat take one only "
-                                          "idle under {} s for {:g} s",
-                                          origin, idleSeconds, limit, YOUNG_CLOSE_SECONDS));
+                                          "idle under {} s for {:.1f} s",
+                                          origin, idleSeconds, limit, until - now));
         } else {
-            it->second = YoungClose{until, std::min(it->second.idleLimit, limit)};
+            it->second = YoungClose{std::max(it->second.until, until), std::min(it->second.idleLimit, limit)};
             _note(LogLevel::Debug, fmt::format("Connections to {}: closed young again (idle {:.1f} s); requests not "
-                                               "safe to repeat take kept connections only idle under {} s for {:g} s "
+                                               "safe to repeat take kept connections only idle under {} s for {:.1f} s "
                                                "more",
-                                               origin, idleSeconds, it->second.idleLimit, YOUNG_CLOSE_SECONDS));
+                                               origin, idleSeconds, it->second.idleLimit, it->second.until - now));
         }
     }
 
@@ -196,6 +204,20 @@ public:
     }
 
 private:
+    // How long a young close of `origin` holds: one keep-alive of the server's, as it states it,
+    // else as long as one of its connections was seen kept idle, and YOUNG_CLOSE_SECONDS at the
+    // most (and where nothing is known); a second at the least.
+    double HoldSeconds(const std::string& origin) const
+    {
+        double keepAlive = YOUNG_CLOSE_SECONDS;
+        if (const auto stated = _keepAlive.find(origin); stated != _keepAlive.end()) {
+            keepAlive = stated->second;
+        } else if (const auto seen = _keptFor.find(origin); seen != _keptFor.end() && seen->second > 0.0) {
+            keepAlive = seen->second;
+        }
+        return std::clamp(keepAlive, 1.0, YOUNG_CLOSE_SECONDS);
+    }
+
     // IdleLimit by what is known of the server's keep-alive alone, whatever young close holds.
     long KeepAliveLimit(const std::string& origin, bool sendOnce) const
     {

@@ -57,7 +57,8 @@ struct NetSettings {
 // asked: one the server has closed or sent bytes on that no request asked for carries nothing
 // (libcurl closes it and the request, unsent, goes over another). A server seen closing a kept
 // connection young (one a request not safe to repeat could have taken), by a FIN or a
-// close_notify, holds those requests for a minute of real time (SetSteadyClock), renewed when it
+// close_notify, holds those requests for one keep-alive of the server's (as it states it, else as
+// long as one was seen kept; a minute at the most) of real time (SetSteadyClock), renewed when it
 // does so again, to kept connections well inside the idle time it closed one at, whatever is seen
 // of the server meanwhile; where that is under a second (a close at once, one such a request met
 // after it was sent, or unasked bytes), to new ones; its start and end are logged at info level,

@@ -209,6 +209,32 @@ bool RequestComes(int fd, SSL* ssl, Clock::time_point deadline)
     return false;
 }
 
+// Waits for the next request on a connection (its first by `firstRequestBy`, a later one within
+// the keep-alive); false when none comes, or when this is the connection the one early close
+// takes: the first to stand idle EARLY_CLOSE_IDLE_SECONDS from ConnectionRules::earlyCloseAfter.
+bool WaitForNextRequest(const ConnectionStream& stream, const ServeSettings& settings, bool first,
+                        Clock::time_point firstRequestBy)
+{
+    if (first) return stream.WaitForRequest(firstRequestBy);
+    const ConnectionRules& rules = settings.rules;
+    const auto keptUntil = After(KeepAliveNow(settings));
+    if (rules.earlyCloseAfter >= 0.0 && !rules.earlyClosed->load()) {
+        const auto from = rules.started + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(rules.earlyCloseAfter));
+        const auto closeAt = After(ConnectionRules::EARLY_CLOSE_IDLE_SECONDS);
+        if (closeAt >= from && closeAt < keptUntil) {
+            if (stream.WaitForRequest(closeAt)) return true;
+            if (!rules.earlyClosed->exchange(true)) {
+                StandinLog("a kept connection closed early, idle " +
+                           std::to_string(ConnectionRules::EARLY_CLOSE_IDLE_SECONDS) + " s [at " +
+                           std::to_string(StandinSeconds()) + " s]");
+                return false;
+            }
+        }
+    }
+    return stream.WaitForRequest(keptUntil);
+}
+
 } // namespace
 
 bool ServeConnection(int fd, SSL_CTX* tls, const ServeSettings& settings, const ProcessRequest& process)
@@ -226,7 +252,7 @@ bool ServeConnection(int fd, SSL_CTX* tls, const ServeSettings& settings, const 
             bool first = true;
             for (std::size_t left = std::max<std::size_t>(settings.requestsPerConnection, 1); left > 0; --left) {
                 if (pool && !pool->Wait(first)) break;
-                if (!stream.WaitForRequest(first ? firstRequestBy : After(KeepAliveNow(settings)))) {
+                if (!WaitForNextRequest(stream, settings, first, firstRequestBy)) {
                     idleClosed = !first;
                     break;
                 }

@@ -9,7 +9,9 @@
 
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -32,6 +34,12 @@ struct ConnectionRules {
     double lateCloseSeconds = 0.0;
     // Idle connections end by the end of the stream alone, without a TLS close_notify.
     bool bareFin = false;
+    // One early close, as a front that drops a connection long before its keep-alive: from
+    // `earlyCloseAfter` seconds since `started` (never when negative) the first kept connection to
+    // stand idle `EARLY_CLOSE_IDLE_SECONDS` is closed then (with a close_notify), once in the run.
+    double earlyCloseAfter = -1.0;
+    std::shared_ptr<std::atomic<bool>> earlyClosed = std::make_shared<std::atomic<bool>>(false);
+    static constexpr double EARLY_CLOSE_IDLE_SECONDS = 0.5;
 };
 
 struct ServeSettings {

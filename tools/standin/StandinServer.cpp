@@ -149,6 +149,7 @@ Engine::Result<void> StandinServer::Start()
     rules.shorterKeepAliveSeconds = impl.options.shorterKeepAliveSeconds;
     rules.lateCloseSeconds = impl.options.lateCloseSeconds;
     rules.bareFin = impl.options.bareFin;
+    rules.earlyCloseAfter = impl.options.earlyCloseAfter;
     impl.tls = std::make_unique<TlsListener>(rules, impl.options.certFile.c_str(), impl.options.keyFile.c_str());
     if (!impl.tls->is_valid()) {
         impl.tls.reset();

@@ -43,6 +43,9 @@ struct ServerOptions {
     double shorterKeepAliveSeconds = 0.0;
     double lateCloseSeconds = 0.0;
     bool bareFin = false;
+    // From this many seconds after the start (never when negative), the first kept connection to
+    // stand idle half a second is closed, once (see ConnectionRules::earlyCloseAfter).
+    double earlyCloseAfter = -1.0;
 };
 
 // A request to a per-game backend script, its body already unscrambled.

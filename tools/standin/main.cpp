@@ -25,6 +25,7 @@ struct Options {
     int shorterKeepAlive = 0;
     int lateCloseMilliseconds = 0;
     bool bareFin = false;
+    int earlyCloseAfter = -1;
 };
 
 void PrintHelp()
@@ -32,7 +33,7 @@ void PrintHelp()
     std::cout << "usage: standin [--port N] [--http-port N] [--settings FILE] [--fixture FILE]\n"
                  "               [--certs DIR] [--bundles DIR] [--seed N] [--keep-alive S]\n"
                  "               [--no-keep-alive-header] [--keep-alive-after T:S] [--late-close MS]\n"
-                 "               [--bare-fin]\n"
+                 "               [--bare-fin] [--close-early-after T]\n"
                  "  --port N       TLS port on 127.0.0.1 (default 0: a free port)\n"
                  "  --http-port N  also serve plain HTTP on this port (0: a free port; default: none)\n"
                  "  --settings F   settings file (default: $CASINO_SETTINGS, else config/settings.json)\n"
@@ -49,6 +50,8 @@ void PrintHelp()
                  "  --late-close MS an idle connection's close reaches the client MS milliseconds after\n"
                  "                 the server gave it up; a request that comes meanwhile is reset\n"
                  "  --bare-fin     end idle connections without a TLS close_notify\n"
+                 "  --close-early-after T  from T seconds after the start, close the first kept\n"
+                 "                 connection to stand idle half a second, once\n"
                  "Prints \"tls-port N\" (and \"http-port N\") once listening; stops on SIGINT or SIGTERM.\n";
 }
 
@@ -109,6 +112,8 @@ bool Parse(int argc, char** argv, Options& o)
             o.keepAlive = static_cast<int>(n);
         else if (arg == "--late-close" && ParseInt(value, 0, 60000, n))
             o.lateCloseMilliseconds = static_cast<int>(n);
+        else if (arg == "--close-early-after" && ParseInt(value, 0, 86400, n))
+            o.earlyCloseAfter = static_cast<int>(n);
         else if (arg == "--keep-alive-after" && ParseShorterKeepAlive(value, o))
             continue;
         else {
@@ -156,6 +161,7 @@ int main(int argc, char** argv)
     options.shorterKeepAliveSeconds = static_cast<double>(o.shorterKeepAlive);
     options.lateCloseSeconds = static_cast<double>(o.lateCloseMilliseconds) / 1000.0;
     options.bareFin = o.bareFin;
+    options.earlyCloseAfter = static_cast<double>(o.earlyCloseAfter);
 
     Standin::StandinServer server(options);
     auto loaded = server.State().LoadFixtureFile(o.fixture.empty() ? "tools/standin/fixtures/default.json" : o.fixture);

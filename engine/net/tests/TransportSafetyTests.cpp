@@ -1071,6 +1071,17 @@ struct HeldClocks {
     ClockedManager client;
 };
 
+// Sends a POST to `server` at `at` seconds on `clocks`; true when it went over a new connection.
+bool PostTakesANewConnection(HeldClocks& clocks, Testing::TlsTestServer& server, double at)
+{
+    clocks.At(at);
+    const int before = server.Accepted();
+    WebRequest bet = Post(clocks.client.net, server.Url("/bet"));
+    PumpUntilDone(clocks.client.net, bet);
+    EXPECT_EQ(bet.Text(), "ok") << bet.Error();
+    return server.Accepted() > before;
+}
+
 } // namespace
 
 TEST(KeptConnections, APostsShortIdleLimitClosesNoConnectionAReadWouldTake)
@@ -1189,14 +1200,7 @@ TEST(KeptConnections, AYoungCloseLiftsAMinuteAfterTheLastOneWhateverIdleClosesTh
         server.CloseIdle();
         read();
     };
-    auto postTakesANewConnection = [&](double at) {
-        clocks.At(at);
-        const int before = server.Accepted();
-        WebRequest bet = Post(net, server.Url("/bet"));
-        PumpUntilDone(net, bet);
-        EXPECT_EQ(bet.Text(), "ok") << bet.Error();
-        return server.Accepted() > before;
-    };
+    auto postTakesANewConnection = [&](double at) { return PostTakesANewConnection(clocks, server, at); };
 
     read();
     EXPECT_FALSE(postTakesANewConnection(0.0)) << "over the read's connection";
@@ -1216,6 +1220,40 @@ TEST(KeptConnections, AYoungCloseLiftsAMinuteAfterTheLastOneWhateverIdleClosesTh
     EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 1) << log.Text();
     EXPECT_EQ(CountLines(log, LogLevel::Debug, renews), 1) << "the reads' idle closes renewed nothing";
     EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1);
+    EXPECT_EQ(server.Count("POST /bet"), 5) << "none sent twice";
+}
+
+TEST(KeptConnections, AYoungCloseHoldsThePostsForOneKeepAliveOfTheServer)
+{
+    // The server says it keeps connections 5 s and closes the kept one at once, before a POST
+    // comes: the POSTs go over new connections of their own while one keep-alive passes, and
+    // over kept ones again after it.
+    const std::string certs = Testing::TestCertificates();
+    Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 5});
+    HeldClocks clocks(certs);
+    NetManager& net = clocks.client.net;
+    LogCapture log;
+    const std::string starts = "well before its keep-alive";
+    const std::string lifts = "take kept connections again";
+    auto read = [&](double at) {
+        clocks.At(at);
+        WebRequest request = net.Get(server.Url("/info"));
+        PumpUntilDone(net, request);
+        EXPECT_EQ(request.Text(), "ok") << request.Error();
+    };
+    auto postTakesANewConnection = [&](double at) { return PostTakesANewConnection(clocks, server, at); };
+
+    read(0.0);
+    EXPECT_FALSE(postTakesANewConnection(0.0)) << "over the read's connection";
+    server.CloseIdle();
+    EXPECT_TRUE(postTakesANewConnection(0.0)) << "its kept one was closed at once";
+    EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1) << log.Text();
+    EXPECT_NE(log.Text().find("for 5.0 s"), std::string::npos) << log.Text();
+    EXPECT_TRUE(postTakesANewConnection(4.0)) << "held for one keep-alive";
+    read(4.0);
+    EXPECT_FALSE(postTakesANewConnection(5.5)) << "lifted after one keep-alive: over the read's connection";
+    EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 1) << log.Text();
+    EXPECT_FALSE(postTakesANewConnection(6.0));
     EXPECT_EQ(server.Count("POST /bet"), 5) << "none sent twice";
 }
 

@@ -414,6 +414,33 @@ TEST_F(Connections, TheListenersTakeABacklogOfAServersSize)
 // As a front whose close of an idle connection reaches the client late, the stand-in resets and
 // logs a request that comes on a connection it has given up; the client's own close of one (a
 // close_notify as a TLS client sends when it quits, or the end of its stream) is no request.
+namespace {
+
+// A TLS connection to the stand-in made by hand, so that a test sees each byte and close of it.
+struct TlsByHand {
+    explicit TlsByHand(int port) : fd(socket.Connect(port))
+    {
+        if (fd < 0 || !ssl) return;
+        SSL_set_fd(ssl, fd);
+        connected = SSL_connect(ssl) == 1;
+    }
+    ~TlsByHand()
+    {
+        SSL_free(ssl);
+        SSL_CTX_free(context);
+    }
+    TlsByHand(const TlsByHand&) = delete;
+    TlsByHand& operator=(const TlsByHand&) = delete;
+
+    Sockets socket;
+    const int fd;
+    SSL_CTX* const context = SSL_CTX_new(TLS_client_method());
+    SSL* const ssl = context ? SSL_new(context) : nullptr;
+    bool connected = false;
+};
+
+} // namespace
+
 TEST_F(Connections, AClientsOwnCloseOfAConnectionGivenUpIsNoRequestReset)
 {
     options.shorterKeepAliveAfter = 0.0; // idle connections given up at once
@@ -422,13 +449,10 @@ TEST_F(Connections, AClientsOwnCloseOfAConnectionGivenUpIsNoRequestReset)
     Restart();
     for (const bool closeNotify : {true, false}) {
         SCOPED_TRACE(closeNotify ? "a close_notify" : "the end of the stream");
-        Sockets socket;
-        const int fd = socket.Connect(server->TlsPort());
-        ASSERT_GE(fd, 0);
-        SSL_CTX* context = SSL_CTX_new(TLS_client_method());
-        SSL* ssl = SSL_new(context);
-        SSL_set_fd(ssl, fd);
-        ASSERT_EQ(SSL_connect(ssl), 1);
+        TlsByHand connection(server->TlsPort());
+        ASSERT_TRUE(connection.connected);
+        SSL* const ssl = connection.ssl;
+        const int fd = connection.fd;
         const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
         ASSERT_EQ(SSL_write(ssl, request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
         std::string answer;
@@ -448,7 +472,28 @@ TEST_F(Connections, AClientsOwnCloseOfAConnectionGivenUpIsNoRequestReset)
         EXPECT_TRUE(got == 0 || errno == ECONNRESET) << "ended, not left for the read's 60 s";
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(log.find("given up"), std::string::npos) << log;
-        SSL_free(ssl);
-        SSL_CTX_free(context);
     }
+}
+
+TEST_F(Connections, AKeptConnectionIsClosedEarlyOnceWhenAsked)
+{
+    // The keep-alive is ten minutes; from the start on, the first connection to stand idle half a
+    // second is closed, with a close_notify, and logged.
+    options.earlyCloseAfter = 0.0;
+    Restart();
+    TlsByHand connection(server->TlsPort());
+    ASSERT_TRUE(connection.connected);
+    SSL* const ssl = connection.ssl;
+    testing::internal::CaptureStderr();
+    const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(SSL_write(ssl, request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
+    std::string answer;
+    int n = 0;
+    char part[512];
+    // The answer, then the close (a hang ends at the socket's read limit).
+    while ((n = SSL_read(ssl, part, sizeof part)) > 0) answer.append(part, static_cast<std::size_t>(n));
+    EXPECT_EQ(SSL_get_error(ssl, n), SSL_ERROR_ZERO_RETURN) << "ended by a close_notify";
+    EXPECT_TRUE(answer.ends_with("\r\n\r\nOK")) << answer;
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("a kept connection closed early"), std::string::npos) << log;
 }
