@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/ValueKinds.h"
 #include "engine/core/Event.h"
 
 namespace Tarvolim::Shell {
@@ -18,10 +19,10 @@ public:
     void SetUserData(const Player& player);
 
     double Money() const { return _localPlayer.balance; }
-    // A negative value is stored as 0.
-    void SetMoney(double value) { _localPlayer.balance = value < 0.0 ? 0.0 : value; }
+    // A negative value is stored as 0, the balance a player is shown.
+    void SetMoney(double value) { _localPlayer.balance = Ondrith::Common::BalanceShown(value); }
     double TotalWinMoney() const { return _localPlayer.winBalance; }
-    void SetTotalWinMoney(double value) { _localPlayer.winBalance = value < 0.0 ? 0.0 : value; }
+    void SetTotalWinMoney(double value) { _localPlayer.winBalance = Ondrith::Common::BalanceShown(value); }
 
     Engine::Event<> OnUserDataLoadedEvent;
 

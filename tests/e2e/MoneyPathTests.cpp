@@ -411,6 +411,35 @@ protected:
     Cascade::SlotsMachineController* machine = nullptr;
 };
 
+// A server that books the player below zero: the cascade game opens and shows the balance as 0
+// from its first userInfo answer, and a play answer that carries one shows 0 too.
+TEST_F(CascadeMoney, ABalanceBelowZeroOpensTheGameAndShowsZero)
+{
+    SpoilTheNextAnswer(Faults(), "backend_7", "userInfo", Standin::FaultKind::ReplaceAnswer,
+                       R"({"status":true,"data":{"user":{"balance":-1,"win_balance":-0.5}}})");
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string total = std::string(HUD_PATH) + "Panel_Bottom/Panel_Label/Label_TotalWin/Text_TotalWinValue";
+    auto ran =
+        Run("expect-text-at " + std::string(HUD_PATH) + BALANCE_LABEL + " 0\nexpect-text-at " + total + " 0.00\n");
+    EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_EQ(game->GetPlayerMoney().Money(), 0.0);
+    EXPECT_EQ(game->GetPlayerMoney().TotalWinMoney(), 0.0);
+}
+
+TEST_F(CascadeMoney, APlayAnswerWithABalanceBelowZeroShowsZero)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    SpoilTheNextAnswer(Faults(), "backend_7", "play", Standin::FaultKind::ReplaceAnswer,
+                       R"({"status":true,"data":{"status":true,"balance":-5,"win_balance":-12.5}})");
+    auto ran = Run("tap " + std::string(HUD_PATH) + "Panel_Bottom/Panel_ButtonSpin/Button_StartSpin\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    const std::string balance = std::string(HUD_PATH) + BALANCE_LABEL;
+    EXPECT_TRUE(FramesUntil([&] { return game->GetPlayerMoney().Money() == 0.0; }, 600)) << TraceText();
+    ran = Run("expect-text-at " + balance + " 0\n");
+    EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_EQ(game->GetPlayerMoney().TotalWinMoney(), 0.0);
+}
+
 TEST_F(CascadeMoney, APlayWhoseAnswerIsLostIsFollowedByTheBalancesTheServerHolds)
 {
     ASSERT_NO_FATAL_FAILURE(Open());

@@ -159,27 +159,18 @@ TEST_P(RespinFreeSpins, AFlaggedSpinPlaysTheFreeSpinRoundToItsTotal)
     ASSERT_EQ(std::count(trigger.begin(), trigger.end(), -1) + std::count(plain.begin(), plain.end(), -1), 0);
 
     WatchTheLog();
-    StartSession();
-    auto ran = Run(EnterLobbySteps(ADA) + "wait 1\n");
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    ASSERT_TRUE(ClosePhoneBonusOffer().Ok()) << TraceText();
+    ASSERT_TRUE(EnterTheLobby());
     Slots::GameController* game = TapSlotTile(g.tile, g.mainApp);
     ASSERT_NE(game, nullptr);
     Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
 
-    standin.server->State().With([&](Standin::StateData& d) {
-        auto& spins = d.scriptedSpins[backend.route];
-        Standin::ScriptedSpin spin;
-        spin.stops = trigger;
-        spins.push_back(spin);
-        spin.stops = plain;
-        for (int i = 0; i < 15; ++i) spins.push_back(spin);
-    });
+    QueueSpins(backend.route, trigger);
+    QueueSpins(backend.route, plain, 15);
     std::vector<double> earned;
     machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
     int most = -1;
     machine.OnFreeSpinsUpdated.Add([&](int left) { most = std::max(most, left); });
-    ran = Run(std::string("tap ") + HUD + "Panel_Right/Button_StartSpin\n");
+    auto ran = Run(std::string("tap ") + HUD + "Panel_Right/Button_StartSpin\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     Engine::Transform* popup = nullptr;
     ASSERT_TRUE(FramesUntil(

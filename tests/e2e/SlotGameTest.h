@@ -196,6 +196,16 @@ protected:
         return Run("tap CanvasPopupsFront/PhoneBonusPopup(Clone)/Container/Button_Close\n"
                    "wait-no-popup PhoneBonusPopup within 5\n");
     }
+    // A session started and signed in to the lobby, with the phone-bonus offer it makes closed;
+    // false (with the failure reported) when a step fails.
+    bool EnterTheLobby()
+    {
+        StartSession();
+        auto ran = Run(EnterLobbySteps(ADA) + "wait 1\n");
+        if (ran.Ok()) ran = ClosePhoneBonusOffer();
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        return ran.Ok();
+    }
 
     // The next outcomes of `route`: a paid spin with the bonus symbol on the first `bonusReels`
     // reels (stops 5, 6 and 7 of the server-trigger strips; on three the server flags its free
@@ -211,6 +221,16 @@ protected:
             Standin::ScriptedSpin plain;
             plain.stops = {0, 0, 0, 0, 0};
             for (int i = 0; i < plainSpins; ++i) spins.push_back(plain);
+        });
+    }
+
+    // Queues `count` outcomes of `route` that stop at `stops`, each with the flags of `spin`.
+    void QueueSpins(const std::string& route, const std::vector<int>& stops, int count = 1,
+                    Standin::ScriptedSpin spin = {})
+    {
+        spin.stops = stops;
+        standin.server->State().With([&](Standin::StateData& d) {
+            for (int i = 0; i < count; ++i) d.scriptedSpins[route].push_back(spin);
         });
     }
 

@@ -193,7 +193,13 @@ void GameInterfacePage::Init(const CascadeHudContext& context, Engine::Transform
     _subscriptions.push_back(machine.FeatureBuyValueChangeHandler.Connect(
         [this](float price) { SetText(_buyBonusPrice, BonusPriceText(price)); }));
     if (_c.money) {
-        _subscriptions.push_back(_c.money->OnMoneyOwnChanged.Connect([this](double m, double) { OnMoneyChanged(m); }));
+        _subscriptions.push_back(_c.money->OnMoneyOwnChanged.Connect([this](double m, double) {
+            const bool counted = NeedTotalWinUpdate;
+            OnMoneyChanged(m);
+            // Balances read outside a spin's count (asked again after a play whose answer came
+            // too late for its spin) may book a win the board never showed.
+            if (!counted) CatchUpTotalWin();
+        }));
     }
 
     SetActive(_stopAutoplayButton, false);
@@ -225,6 +231,7 @@ void GameInterfacePage::DataManagerOnDataLoadedUpdate()
     if (!_isInited) return;
     OnMoneyChanged(_c.money ? _c.money->Money() : 0.0);
     OnBetChange(_c.machine->TotalBet());
+    _totalWinCounter.Stop();
     _prevTotalWin = TotalWinMoney();
     SetText(_totalWinText, TotalWinText(_prevTotalWin));
 }
@@ -389,6 +396,8 @@ void GameInterfacePage::OnSpinDone(double earned, float duration)
     }
     ChangeSpinButtonsState(!_c.machine->StartingBonusGame());
     RefreshAutoplayButton();
+    // A spin that counts nothing into the total (the board shown won nothing) ends here.
+    CatchUpTotalWin();
 }
 
 void GameInterfacePage::OnBetChange(int totalBet)
@@ -481,6 +490,29 @@ void GameInterfacePage::SetWinText(double value)
 
 double GameInterfacePage::TotalWinMoney() const { return _c.money ? _c.money->TotalWinMoney() : 0.0; }
 
+bool GameInterfacePage::RoundOver() const
+{
+    const SlotsMachineController& machine = *_c.machine;
+    return !machine.ServerIsBonusGame() && machine.FreeSpinsLeft() < 0 && !machine.IsSpinning();
+}
+
+void GameInterfacePage::CatchUpTotalWin()
+{
+    if (!_isInited || !RoundOver() || _totalWinCounter.IsAnimating || (_winCounter.IsAnimating && _winCountAddsToTotal))
+        return;
+    const double target = TotalWinMoney();
+    double shown = _prevTotalWin;
+    if (Engine::Text* label = _totalWinText.Get()) {
+        if (auto parsed = ParseNumber(label->text)) shown = *parsed;
+    }
+    _prevTotalWin = target;
+    if (TotalWinText(shown) == TotalWinText(target)) return;
+    _totalWinCounter.Animate(
+        shown, target, TimeForWinCounter,
+        [this] { SetText(_totalWinText, TotalWinText(_totalWinCounter.CurrentValue)); },
+        [this, target] { SetText(_totalWinText, TotalWinText(target)); });
+}
+
 void GameInterfacePage::StartCounters(double from, double to, float duration)
 {
     SlotsMachineController& machine = *_c.machine;
@@ -492,12 +524,15 @@ void GameInterfacePage::StartCounters(double from, double to, float duration)
         if (auto shown = ParseNumber(label->text)) totalFrom = *shown;
     }
     ChangeSpinButtonsState(false);
+    _winCountAddsToTotal = transfer;
     _winCounter.Animate(
         from, to, duration, [this] { SetWinText(_winCounter.CurrentValue); },
         [this, to, duration, transfer, totalFrom] {
             SetWinText(to);
             if (!transfer) {
                 ChangeSpinButtonsState(!_c.machine->NeedToShowWinnerPopup());
+                // The round may have ended while this count ran.
+                CatchUpTotalWin();
                 return;
             }
             const double total = TotalWinMoney();

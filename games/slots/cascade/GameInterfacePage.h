@@ -114,6 +114,12 @@ private:
     void StartCounters(double from, double to, float duration);
     void SetWinText(double value);
     double TotalWinMoney() const;
+    // No bonus round is on and no spin runs: the total win is the books' win balance.
+    bool RoundOver() const;
+    // Once the round is over, a total win left behind the win balance (balances read after a
+    // play whose board was never shown, or a round whose count ran while it was still on)
+    // counts up to it, unless a count that ends there is under way.
+    void CatchUpTotalWin();
 
     CascadeHudContext _c;
     Engine::Ref<Engine::SceneObject> _page;
@@ -151,6 +157,8 @@ private:
     double _prevWinValue = 0.0;
     double _prevTotalWin = 0.0;
     bool _wasBonusSpin = false;
+    // The win counter's run goes on into the total win.
+    bool _winCountAddsToTotal = false;
     bool _settingActive = false;
     bool _isInited = false;
     Shell::WaitingKeys _betListKeys;
