@@ -53,6 +53,9 @@ public:
     static constexpr const char* CONNECT_MESSEAGE = "CONNECTED TO SERVER";
     static constexpr const char* LOGGING_OFF = "LOGGING OFF...";
     static constexpr const char* LOGGED_OFF = "LOGGED OFF";
+    // A logout the server did not take (or that could not be sent): the player is still signed in
+    // and may try again.
+    static constexpr const char* LOGOUT_FAILED_MESSAGE = "You could not be signed out.\nPlease try again.";
 
     // The preference that holds the build's version label.
     static constexpr const char* APP_VERSION_KEY = "app-version";

@@ -62,6 +62,8 @@ public:
     virtual void Dispose() = 0;
     // Brings the popup in front of the rest of its canvas, where the popup does that.
     virtual void SetMainPriority() = 0;
+    // A login ended: what it gave the popup to show or do is forgotten (the popup is hidden).
+    virtual void ForgetSession() {}
 };
 
 // What pages and popups share: their view object, made from a built-in template under one of

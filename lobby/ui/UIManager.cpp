@@ -301,6 +301,7 @@ void UIManager::HideSessionPopups()
         // The screen-size warning follows the screen, not the player.
         if (popup.type == ViewType::Of<ScreenResolutionPopup>() || !popup.base->IsBuilt()) continue;
         popup.view->Hide();
+        popup.view->ForgetSession();
     }
 }
 

@@ -20,6 +20,8 @@
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IUIManager.h"
 #include "lobby/ui/pages/SceneLobbyPage.h"
+#include "lobby/ui/popups/GeneralPopups.h"
+#include "lobby/ui/popups/SoundLevelPopup.h"
 #include "bridge/Money.h"
 #include "games/slots/common/MoneyDisplay.h"
 #include "games/keno/framework/GamePlayController.h"
@@ -635,28 +637,36 @@ std::string LostConnectionName(const ::testing::TestParamInfo<LostConnectionCase
            "x" + std::to_string(info.param.height);
 }
 
-class LostConnectionTest : public LayoutProbe, public ::testing::WithParamInterface<LostConnectionCase> {};
+class LostConnectionTest : public LayoutProbe, public ::testing::WithParamInterface<LostConnectionCase> {
+protected:
+    // The lobby at the case's size, its offer closed, and the case's game open over it.
+    void OpenTheScreen()
+    {
+        const LostConnectionCase& c = GetParam();
+        screenWidth = c.width;
+        screenHeight = c.height;
+        StartSession();
+        auto ran = Run(EnterLobbySteps(ADA) + "wait 1\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(ClosePhoneBonusOffer().Ok());
+        if (c.overAGame) {
+            ASSERT_NE(OpenGame("1", "Tarvolim.IrrikOzor.MainApp"), nullptr) << TraceText();
+            ASSERT_TRUE(Run("wait 1\n").Ok());
+        }
+    }
+};
 
 TEST_P(LostConnectionTest, TheBannerShowsItsCountdownWhole)
 {
     const LostConnectionCase& c = GetParam();
-    screenWidth = c.width;
-    screenHeight = c.height;
-    StartSession();
-    auto ran = Run(EnterLobbySteps(ADA) + "wait 1\n");
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    ASSERT_TRUE(ClosePhoneBonusOffer().Ok());
-    if (c.overAGame) {
-        ASSERT_NE(OpenGame("1", "Tarvolim.IrrikOzor.MainApp"), nullptr) << TraceText();
-        ASSERT_TRUE(Run("wait 1\n").Ok());
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenTheScreen());
     const std::vector<Key> gameKeys = Keys();
     LoseTheServer();
     Engine::Runtime& engine = session->GetEngine();
     const Engine::Rect screen{0, 0, static_cast<float>(c.width), static_cast<float>(c.height)};
     for (int left : {10, 9}) {
         SCOPED_TRACE("RECONNECT IN " + std::to_string(left));
-        ran = Run(std::string("wait-text \"") + "RECONNECT IN " + std::to_string(left) + "\" within 3\n");
+        auto ran = Run(std::string("wait-text \"") + "RECONNECT IN " + std::to_string(left) + "\" within 3\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         engine.Ui().UpdateCanvases();
         if (const char* folder = std::getenv("CASINO_LAYOUT_SCREENS")) {
@@ -683,6 +693,102 @@ TEST_P(LostConnectionTest, TheBannerShowsItsCountdownWhole)
         const std::vector<Key> banner{{panel, area}};
         ExpectNoneOver(banner, {{bar, bar->GetComponent<Engine::RectTransform>()->WorldRect()}}, "the jackpot bar");
         ExpectNoneOver(banner, gameKeys, "the key");
+    }
+}
+
+// The lost connection's banner with each notice of the lobby, the please-wait notice and the
+// sound level, which may be open as the connection goes (drawn before it) or come over it, over
+// the lobby and over a game, at each screen the lobby allows: of the two, the one drawn above
+// lies with no opaque picture or words over the other's words, and the texts of both, and of what
+// else stands on the popup canvases (the message line, the jackpot bar over a game), are drawn
+// inside their boxes.
+TEST_P(LostConnectionTest, NoPopupAndTheBannerLieOverEachOthersWords)
+{
+    using namespace Tarvolim::Ondrith;
+    const LostConnectionCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenTheScreen());
+    struct Drawn {
+        const char* name;
+        ViewType popup;
+        std::any data;
+        bool mainPriority = false;
+    };
+    const auto notice = [](const char* words) { return std::any(InformationPopupData{words, "OK", nullptr}); };
+    const std::vector<Drawn> popups = {
+        {"a notice of a failed start, over every popup", ViewType::Of<InfoPopup>(),
+         notice(Constants::GAME_NOT_LOADED_MESSAGE), true},
+        {"a failed wheel turn", ViewType::Of<InfoPopup>(), notice(Constants::DISCONNECTED_MESSAGE)},
+        {"a failed games list", ViewType::Of<InfoPopup>(), notice(Constants::GAMES_NOT_LOADED_MESSAGE)},
+        {"a failed transfer", ViewType::Of<InfoPopup>(), notice("Transaction failed")},
+        {"a failed logout", ViewType::Of<InfoPopup>(), notice(Constants::LOGOUT_FAILED_MESSAGE)},
+        {"an unread balance", ViewType::Of<InfoPopup>(), notice("The balance could not be read.\nTrying again...")},
+        {"the please-wait notice", ViewType::Of<LoadingPopup>(), std::any(false)},
+        {"a game's download", ViewType::Of<LoadingPopup>(), std::any(true)},
+        {"the sound level", ViewType::Of<ChangeSoundLevelPopup>(), {}},
+    };
+
+    IUIManager& ui = GameClient::Get<IUIManager>();
+    Engine::Runtime& engine = session->GetEngine();
+    const auto rootOf = [&](const char* path) { return engine.Scenes().FindObject(path); };
+    // The words a view shows, and what it draws that hides what lies under it: its words and its
+    // pictures that are all but opaque.
+    const auto words = [&](const Engine::SceneObject& view) {
+        std::vector<Key> out;
+        for (Engine::Text* text : view.GetComponentsInChildren<Engine::Text>()) {
+            if (!Shown(*text) || text->VisibleText().empty()) continue;
+            const Engine::Rect area = Unmasked(text->GetSceneObject(), DrawnRect(*text));
+            if (area.width >= 1.0f && area.height >= 1.0f) out.push_back({&text->GetSceneObject(), area});
+        }
+        return out;
+    };
+    const auto faces = [&](const Engine::SceneObject& view) {
+        std::vector<Key> out = words(view);
+        for (Engine::Image* image : view.GetComponentsInChildren<Engine::Image>()) {
+            const auto* rect = image->GetSceneObject().GetComponent<Engine::RectTransform>();
+            if (!rect || !Shown(*image) || image->DrawnColor().a < 0.9f) continue;
+            const Engine::Rect area = Unmasked(image->GetSceneObject(), rect->WorldRect());
+            if (area.width >= 1.0f && area.height >= 1.0f) out.push_back({&image->GetSceneObject(), area});
+        }
+        return out;
+    };
+    const std::string bannerPath = "CanvasPopupsFront/GameInfoPopup(Clone)";
+    for (const Drawn& drawn : popups) {
+        SCOPED_TRACE(drawn.name);
+        ui.DrawPopup(drawn.popup, drawn.data, drawn.mainPriority);
+        ui.DrawPopup<GameInfoPopup>(std::any(GameInformationPopupData{std::string(RECONNECT_TEXT) + "10", !c.overAGame,
+                                                                      false, Common::GameInfoType::Default}));
+        engine.Step(1.0f / 60.0f);
+        engine.Ui().UpdateCanvases();
+        Engine::SceneObject* banner = rootOf(bannerPath.c_str());
+        ASSERT_NE(banner, nullptr);
+        ASSERT_TRUE(banner->ActiveInHierarchy());
+        std::vector<Engine::SceneObject*> standing;
+        for (const char* canvas : {"CanvasPopupsFront", "CanvasPopupsBack"}) {
+            Engine::SceneObject* root = rootOf(canvas);
+            ASSERT_NE(root, nullptr);
+            for (std::size_t i = 0; i < root->ChildCount(); ++i) {
+                Engine::SceneObject* view = root->Child(i);
+                if (view != banner && view->ActiveInHierarchy()) standing.push_back(view);
+            }
+        }
+        ASSERT_FALSE(standing.empty());
+        ExpectTextsInsideTheirBoxes(banner);
+        for (Engine::SceneObject* view : standing) {
+            SCOPED_TRACE(view->Path());
+            ExpectTextsInsideTheirBoxes(view);
+            const bool viewAbove = DrawnAfter(*view, *banner);
+            const Engine::SceneObject& upper = viewAbove ? *view : *banner;
+            const Engine::SceneObject& lower = viewAbove ? *banner : *view;
+            ExpectNoneOver(faces(upper), words(lower), "the words");
+        }
+        if (const char* folder = std::getenv("CASINO_LAYOUT_SCREENS")) {
+            const std::string name =
+                LostConnectionName({c, 0}) + "-with-" + std::to_string(&drawn - popups.data()) + ".png";
+            EXPECT_TRUE(session->Screenshot(std::string(folder) + "/" + name).Ok());
+        }
+        ui.HidePopup(drawn.popup);
+        ui.HidePopup<GameInfoPopup>();
+        engine.Step(1.0f / 60.0f);
     }
 }
 

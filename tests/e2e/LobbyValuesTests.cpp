@@ -537,4 +537,38 @@ TEST_F(LobbySignIn, AUserRecordBelowZeroSignsInAndShowsZero)
     EXPECT_EQ(logged.find("could not be read"), std::string::npos) << logged;
 }
 
+// A transfer of the win balance that the server books and answers with a balance below zero: the
+// transfer is booked as made (no "Transaction failed"), the balance shown as 0.
+TEST_F(LobbySignIn, ATransferAnsweredWithABalanceBelowZeroIsBookedAndShownAsZero)
+{
+    StartSession();
+    WatchTheLog();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    std::vector<std::string> outcomes;
+    Engine::ScopedConnection made =
+        Balance().OnPurchaseSuccessfulEvent().Connect([&] { outcomes.push_back("booked"); });
+    Engine::ScopedConnection failed = Balance().OnPurchaseFailedEvent().Connect([&] { outcomes.push_back("failed"); });
+    Standin::Fault fault;
+    fault.kind = Standin::FaultKind::ReplaceAnswer;
+    fault.path = "/krelvanti/backend/backend_1/";
+    fault.requestType = "winToBalance";
+    fault.body = Transfer("-50", "0");
+    Faults().Add(fault);
+    ran = Run("tap " + MENU + "\nwait 1\ntap " + MENU + "/Panel_Menu/Button_BuyTime\nwait-popup BuyMoneyPopup\n" +
+              "tap " + CASHIER + "Button_BuyAll\nwait-popup PurchaseTimePopup\n" +
+              "tap CanvasPopupsFront/PurchaseTimePopup(Clone)/Button_Yes\nwait 2\n"
+              "expect-no-popup InfoPopup\nexpect-no-text \"" +
+              TRANSACTION_FAILED + "\"\nexpect-text-at " + ENTRIES + " 0\nexpect-text-at " + WIN + " 0.00\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_EQ(Faults().Pending(), 0u) << "the transfer was answered";
+    EXPECT_EQ(outcomes, std::vector<std::string>{"booked"});
+    EXPECT_EQ(Player().LocalPlayer().balance, 0.0);
+    EXPECT_EQ(Player().LocalPlayer().winBalance, 0.0);
+    // The server made it: its books hold the whole win balance moved.
+    EXPECT_EQ(StoredBalances(ADA), (std::pair<std::int64_t, std::int64_t>{6250, 0}));
+    const std::string logged = LoggedProblems();
+    EXPECT_EQ(logged.find("could not be read"), std::string::npos) << logged;
+}
+
 } // namespace

@@ -41,7 +41,15 @@ std::string LobbyShowsAda()
     return std::string("expect-text-at ") + ENTRIES + " 5000\nexpect-text-at " + WIN + " 12.50\n";
 }
 
-class SessionTest : public StandinSessionTest {};
+class SessionTest : public StandinSessionTest {
+protected:
+    void FailTheGamesListEveryTime()
+    {
+        Standin::Fault failing = MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/games", 1'000'000);
+        failing.status = 500;
+        Faults().Add(failing);
+    }
+};
 
 } // namespace
 
@@ -372,9 +380,7 @@ constexpr const char* LOGOUT_KEY = "Canvas/SceneLobbyPage(Clone)/Panel_Bottom/Bu
 TEST_F(SessionTest, AGamesListFailingEveryTimeEndsInANoticeWhoseKeySignsOut)
 {
     StartSession();
-    Standin::Fault failing = MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/games", 1'000'000);
-    failing.status = 500;
-    Faults().Add(failing);
+    FailTheGamesListEveryTime();
     const std::string info = "CanvasPopupsFront/InfoPopup(Clone)/";
     auto notices = [&info] {
         std::string steps;
@@ -483,6 +489,77 @@ TEST_F(SessionTest, ATokenCheckAcrossTheSignOutShowsNoError)
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     EXPECT_NE(TraceText().find("signed out"), std::string::npos) << TraceText();
     EXPECT_EQ(TraceText().find("refused the login token"), std::string::npos) << TraceText();
+}
+
+// A logout the server fails, from the lobby's key and from the privacy page's decline key: the
+// player, still signed in, is told and stays where he was, with no "LOGGING OFF..." and no
+// please-wait notice left standing; he tries again, as often as it fails, and once the server
+// takes it he is signed out.
+TEST_F(SessionTest, AFailedLogoutIsToldAndThePlayerSignsOutWhenHeTriesAgain)
+{
+    StartSession();
+    const std::string info = "CanvasPopupsFront/InfoPopup(Clone)/";
+    const std::string told = "wait-popup InfoPopup within 5\nexpect-text-at " + info +
+                             "Text_Info \"You could not be signed out.\\nPlease try again.\"\n"
+                             "expect-no-text \"LOGGING OFF...\"\nexpect-no-popup LoadingPopup\n";
+    const std::string closed = "tap " + info + "Button_Ok\nwait-no-popup InfoPopup within 1\n";
+    const std::string decline = "tap Canvas/PrivacyPolicyPage(Clone)/Panel_Bottom/Button_Back\n";
+    struct Refusal {
+        const char* name;
+        Standin::FaultKind kind;
+        int status;
+    };
+    for (const Refusal& refusal : {Refusal{"an error status", Standin::FaultKind::HttpStatus, 500},
+                                   Refusal{"a refusal", Standin::FaultKind::HttpStatus, 400},
+                                   Refusal{"a dropped connection", Standin::FaultKind::DropConnection, 0}}) {
+        SCOPED_TRACE(refusal.name);
+        Standin::Fault failing = MakeFault(refusal.kind, "/mobile/v1/logout", 2);
+        failing.status = refusal.status;
+        auto ran = Run(EnterLobbySteps(ADA));
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        // Twice from the lobby.
+        Faults().Add(failing);
+        ran = Run(std::string("tap ") + LOGOUT_KEY + "\n" + told + "expect-page SceneLobbyPage\n" + closed + "tap " +
+                  LOGOUT_KEY + "\n" + told + closed + LobbyShowsAda() + "tap " + LOGOUT_KEY +
+                  "\nwait-page LoginPage within 5\nwait-text \"LOGGED OFF\" within 1\n" + SignInSteps(ADA) +
+                  "wait-page PrivacyPolicyPage within 5\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        // Once from the privacy page.
+        failing.count = 1;
+        Faults().Add(failing);
+        ran = Run(decline + told + "expect-page PrivacyPolicyPage\n" + closed + decline +
+                  "wait-page LoginPage within 5\nwait-text \"LOGGED OFF\" within 1\n"
+                  "expect-no-popup InfoPopup\nexpect-no-popup LoadingPopup\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    }
+    EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+}
+
+// A notice of one login is not the next one's: a login that ends with the last games-list notice
+// open (its key signs out) and then draws the notice without words of its own (a refused token)
+// shows the notice's own words, and its key does nothing of the login that ended.
+TEST_F(SessionTest, ANoticeDrawnAfterTheLoginEndedKeepsNothingOfIt)
+{
+    StartSession();
+    FailTheGamesListEveryTime();
+    const std::string info = "CanvasPopupsFront/InfoPopup(Clone)/";
+    std::string steps = EnterLobbySteps(ADA);
+    for (int notice = 0; notice < 2; ++notice) {
+        steps += "wait-popup InfoPopup within 5\ntap " + info + "Button_Ok\nwait-no-popup InfoPopup within 1\n";
+    }
+    steps += "wait-popup InfoPopup within 5\nexpect-text-at " + info +
+             "Text_Info \"The games could not be loaded.\\nPlease sign in again.\"\n";
+    auto ran = Run(steps);
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Faults().Add(MakeFault(Standin::FaultKind::RejectToken, "/mobile/v1/access"));
+    ran = Run("wait-page LoginPage within 5\nwait-popup InfoPopup within 1\nexpect-text-at " + info +
+              "Text_Info \"Something went wrong. Please sign in again.\"\nexpect-text-at " + info +
+              "Button_Ok/Text OK\ntap " + info +
+              "Button_Ok\nwait 3\nexpect-page LoginPage\nexpect-no-text \"LOGGING OFF...\"\n"
+              "expect-no-popup LoadingPopup\nexpect-no-popup InfoPopup\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    const std::string traced = TraceText();
+    EXPECT_EQ(traced.find("signed out"), std::string::npos) << traced;
 }
 
 // Behind a front that resets every connection a request comes over: a request safe to repeat goes

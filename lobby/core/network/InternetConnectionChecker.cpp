@@ -78,16 +78,18 @@ void InternetConnectionChecker::OnInternetConnectionResult(bool connected)
 {
     const double elapsed = static_cast<double>(_clock.NowUnixMilliseconds() - _previousCheckTime) / 1000.0;
     const float delay = DELAY_BETWEEN_REQUESTS - static_cast<float>(elapsed);
-    if (delay < 0.0f || !connected) {
-        StartControlInternetConnection(OnInternetConnectionResultCallback);
-    } else {
-        _waiting = true;
-        _delayLeft = delay;
-    }
+    const bool atOnce = delay < 0.0f || !connected;
+    _waiting = true;
+    _delayLeft = atOnce ? 0.0f : delay;
     if (OnInternetConnectionResultCallback) {
         // A copy: the handler may stop the cycle or start it with another handler.
         auto callback = OnInternetConnectionResultCallback;
         callback(connected);
+    }
+    // The next probe goes at once unless the handler stopped the cycle or started it anew, so
+    // that a cycle stopped on a failure sends nothing more.
+    if (atOnce && _waiting) {
+        StartControlInternetConnection(OnInternetConnectionResultCallback);
     }
 }
 

@@ -226,6 +226,9 @@ void NetworkManager::OnControlInternetConnectionResult(bool connected)
     _isConnected = connected;
     if (connected) {
         if (_isReconnect) {
+            // The server is back, whatever the countdown stood at: it goes at once.
+            _timerManager->StopTimer(TimerHandler(this, &NetworkManager::UpdateReconnectionState));
+            _reconnectionTimer = 0;
             Common::GameHolderTool::SetGameAction(Common::EventType::Reconnected);
             _uiManager->HidePopup<GameInfoPopup>();
             _isReconnect = false;
@@ -233,6 +236,10 @@ void NetworkManager::OnControlInternetConnectionResult(bool connected)
         return;
     }
     StopControlInternetConnection();
+    if (_isReconnect && _reconnectionTimer > 0) {
+        // A probe of the countdown failed: the countdown goes on.
+        return;
+    }
     if (_gamesManager->IsGameStarted() && _appStateManager->GetAppState() == AppState::MAIN_MENU) {
         // A game is still being prepared: drop it and go back to the sign-in page.
         if (_gameLoadingFailed) {
@@ -241,7 +248,8 @@ void NetworkManager::OnControlInternetConnectionResult(bool connected)
         _playerManager->SetIsPlayerLoggined(false);
         _gamesManager->EndOfGame();
         _appStateManager->ChangeAppState(AppState::LOG_IN);
-        _uiManager->HidePopup<LoadingPopup>();
+        // The login's notices go with it, the please-wait notice among them.
+        _uiManager->HideSessionPopups();
         _uiManager->SetPage<AutorizationPage>(false);
     }
     _reconnectionTimer = Constants::RECONNECTION_TIME;
@@ -269,6 +277,11 @@ void NetworkManager::UpdateReconnectionState(const TimerParameters&)
     DrawReconnectPopup();
     if (_reconnectionTimer <= 0) {
         _timerManager->StopTimer(TimerHandler(this, &NetworkManager::UpdateReconnectionState));
+    }
+    // A probe every second of the countdown, one at a time: the banner goes as soon as the
+    // server answers again. One that fails before the count reaches 0 leaves it counting; a
+    // failure once it is at 0 starts it again from the top.
+    if (!_checker.IsProbing()) {
         StartControlInternetConnection([this](bool connected) { OnControlInternetConnectionResult(connected); });
     }
 }

@@ -47,7 +47,7 @@ public:
     virtual void DrawPopup(ViewType popup, const std::any& data, bool setMainPriority) = 0;
     virtual void HidePopup(ViewType popup) = 0;
     // Hides every popup the signed-in player may have open (all but the screen-size warning),
-    // when the login ends without a logout.
+    // when the login ends, and has them forget what it gave them to show or do.
     virtual void HideSessionPopups() = 0;
 
     template <class T>

@@ -398,9 +398,10 @@ void PlayerManager::SendLogout()
             _playerLogouted.Raise();
             return;
         }
-        // Still signed in: the login's requests go out again.
+        // Still signed in: the login's requests go out again, and the page that asked says so
+        // (whatever the server answered other than a success).
         _networkManager->OpenSession(_token);
-        if (failed || status == 400) _userLogoutFailed.Raise("");
+        _userLogoutFailed.Raise("");
     };
     Dispatch("/logout", Engine::Json::Write(form), answered, true, false, true);
 }

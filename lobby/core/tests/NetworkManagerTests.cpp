@@ -571,7 +571,7 @@ TEST_F(Network, ALostConnectionWhileAGameIsPreparedDropsItAndCountsDownOverTheSi
     EXPECT_FALSE(player->loggedIn);
     EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::LOG_IN);
     EXPECT_EQ(calls, (CallLog{"games.EndOfGame", "data.StartLoadCache", "ui.SetPage AutorizationPage",
-                              "ui.HidePopup LoadingPopup", "ui.SetPage AutorizationPage", "ui.DrawPopup GameInfoPopup"}));
+                              "ui.HideSessionPopups", "ui.SetPage AutorizationPage", "ui.DrawPopup GameInfoPopup"}));
     const auto& popup = std::any_cast<const GameInformationPopupData&>(ui->lastPopupData);
     EXPECT_EQ(popup.description, "THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN 10");
     EXPECT_TRUE(popup.raycastBlock);
@@ -579,8 +579,28 @@ TEST_F(Network, ALostConnectionWhileAGameIsPreparedDropsItAndCountsDownOverTheSi
     EXPECT_FALSE(network.Checker().IsWaiting());
 }
 
-TEST_F(Network, ALostConnectionDuringAGameCountsDownWithoutBlockingAndReconnectsTheGame)
+// The countdown over a running game, on the frame clock: 10, 9, ..., 0 a second apart, a probe
+// at each second, the banner gone as soon as one is answered and the game told `Reconnected`; a
+// probe failed at 0 starts the count again from 10. Frames of 0.25 s: the one-second timer runs
+// on the fifth frame after it was set, so its n-th second falls at 1.25 n s.
+namespace {
+
+struct CountdownCase {
+    const char* name;
+    // Seconds after the loss the server answers again (never within the run when negative).
+    double backAt;
+    std::vector<std::string> banner;
+};
+
+class CountdownTest : public Network, public testing::WithParamInterface<CountdownCase> {};
+
+} // namespace
+
+TEST_P(CountdownTest, OverAGameItCountsDownWithoutBlockingAndGoesAsSoonAsTheServerAnswers)
 {
+    const CountdownCase& c = GetParam();
+    constexpr float FRAME = 0.25f;
+    constexpr double SECOND = 5.0 * FRAME;
     std::vector<Common::EventType> gameEvents;
     Common::GameHolderTool::GameActionEvent().Add([&](Common::EventType e) { gameEvents.push_back(e); });
     probeStatus = 500;
@@ -589,34 +609,71 @@ TEST_F(Network, ALostConnectionDuringAGameCountsDownWithoutBlockingAndReconnects
     games->isGameStarted = true;
     GameClient::Get<IAppStateManager>().ChangeAppState(AppState::GAME);
     WaitForProbeAnswer(network, 1);
+    calls.clear();
     engine.Step(0.01f);
     EXPECT_TRUE(games->isGameStarted);
     EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::GAME);
+    const int probesAtLoss = probes.load();
 
-    std::vector<std::string> texts;
-    auto lastText = [&] {
-        const auto& popup = std::any_cast<const GameInformationPopupData&>(ui->lastPopupData);
-        EXPECT_FALSE(popup.raycastBlock);
-        return popup.description.substr(popup.description.rfind(' ') + 1);
+    std::vector<std::string> banner;
+    double goneAt = -1.0;
+    double drawnAt = 0.0;
+    std::size_t seen = 0;
+    auto readBanner = [&](double now) {
+        for (; seen < calls.size(); ++seen) {
+            if (calls[seen] == "ui.HidePopup GameInfoPopup") {
+                banner.push_back("gone");
+                goneAt = now;
+            } else if (calls[seen] == "ui.DrawPopup GameInfoPopup") {
+                drawnAt = now;
+                const auto& popup = std::any_cast<const GameInformationPopupData&>(ui->lastPopupData);
+                EXPECT_FALSE(popup.raycastBlock);
+                banner.push_back(popup.description.substr(popup.description.rfind(' ') + 1));
+            }
+        }
     };
-    texts.push_back(lastText());
-    probeStatus = 200;
-    // The one-second timer runs on the first frame past each full second.
-    for (int second = 0; second < 10; ++second) {
-        engine.StepFrames(5, 0.25f);
-        texts.push_back(lastText());
+    readBanner(0.0);
+    const int frames = static_cast<int>(26 * SECOND / FRAME);
+    for (int frame = 1; frame <= frames && goneAt < 0.0 && banner.size() < c.banner.size(); ++frame) {
+        const double now = static_cast<double>(frame) * FRAME;
+        if (c.backAt >= 0.0 && now > c.backAt) probeStatus = 200;
+        engine.Step(FRAME);
+        // A probe sent in this frame has its answer on the wire before the next one.
+        engine.Net().WaitUntilSettled(10000);
+        readBanner(now);
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
-    EXPECT_TRUE(network.Checker().IsProbing());
-    EXPECT_TRUE(gameEvents.empty());
-
-    WaitForProbeAnswer(network, 2);
-    calls.clear();
-    engine.Step(0.01f);
-    EXPECT_TRUE(network.IsConnected());
-    EXPECT_EQ(gameEvents, std::vector<Common::EventType>{Common::EventType::Reconnected});
-    EXPECT_EQ(calls, CallLog{"ui.HidePopup GameInfoPopup"});
+    EXPECT_EQ(banner, c.banner);
+    if (c.backAt >= 0.0) {
+        // At the first second of the count after the server came back, one probe's way later.
+        EXPECT_GT(drawnAt, c.backAt);
+        EXPECT_LE(goneAt - drawnAt, 2 * FRAME);
+        EXPECT_LE(goneAt - c.backAt, SECOND + 2 * FRAME);
+        EXPECT_TRUE(network.IsConnected());
+        EXPECT_EQ(network.ReconnectionTimer(), 0);
+        EXPECT_EQ(gameEvents, std::vector<Common::EventType>{Common::EventType::Reconnected});
+        // The probe cycle goes on as before the loss.
+        EXPECT_TRUE(network.Checker().IsWaiting() || network.Checker().IsProbing());
+    } else {
+        EXPECT_TRUE(gameEvents.empty());
+        EXPECT_FALSE(network.IsConnected());
+        // One probe a second of the count, never more, against a server that fails every time.
+        EXPECT_EQ(probes.load() - probesAtLoss, 20);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Network, CountdownTest,
+    testing::Values(CountdownCase{"BackBeforeTheFirstSecond", 0.5, {"10", "9", "gone"}},
+                    CountdownCase{"BackInTheFourthSecond", 4.5, {"10", "9", "8", "7", "6", "gone"}},
+                    CountdownCase{"BackJustBeforeTheCountEnds",
+                                  12.0,
+                                  {"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0", "gone"}},
+                    CountdownCase{"BackAfterTheCountStartedAgain",
+                                  14.0,
+                                  {"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0", "10", "9", "gone"}},
+                    CountdownCase{"NeverBack", -1.0, {"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0", "10",
+                                                      "9",  "8", "7", "6", "5", "4", "3", "2", "1", "0", "10"}}),
+    [](const testing::TestParamInfo<CountdownCase>& row) { return std::string(row.param.name); });
 
 TEST_F(Network, AProbeThatGetsNoAnswerEndsAtItsTimeLimitOnTheWallClockAsALoss)
 {

@@ -677,6 +677,52 @@ TEST_F(WheelCooldownTest, TheLastSecondOfTheCooldownAsksForTheWalletOnce)
     EXPECT_EQ(CountOf(calls, "player.UpdateWalletData"), 1);
 }
 
+// The wait for the next turn is 24 hours from the last one, as the server's times tell, and never
+// longer: a last turn the server dates after its own time counts as one made now.
+TEST_F(WheelCooldownTest, TheWaitIsTwentyFourHoursFromTheLastTurnAndNeverLonger)
+{
+    using std::chrono::hours;
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    struct Case {
+        const char* name;
+        // The last turn, in seconds after the server's time (before it when negative).
+        std::int64_t lastTurn;
+        bool available;
+        milliseconds left;
+    };
+    constexpr std::int64_t HOUR = 3600;
+    const Case cases[] = {
+        {"30 hours ago", -30 * HOUR, true, hours(-6)},
+        {"24 hours ago", -24 * HOUR, true, hours(0)},
+        {"23 hours ago", -23 * HOUR, false, hours(1)},
+        {"a second ago", -1, false, hours(24) - seconds(1)},
+        {"now", 0, false, hours(24)},
+        {"a second ahead of the server", 1, false, hours(24)},
+        {"a day ahead", 24 * HOUR, false, hours(24)},
+        {"a century ahead", 100 * 366 * 24 * HOUR, false, hours(24)},
+    };
+    AddMainApp();
+    engine.Step(0.01f);
+    player->loggedIn = true;
+    IBalanceManager& balance = GameClient::Get<IBalanceManager>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->localPlayer.timeNow = static_cast<double>(StandinTest::NOW);
+        player->localPlayer.lastWheelBet = static_cast<double>(StandinTest::NOW + c.lastTurn);
+        player->UserDataUpdated();
+        EXPECT_EQ(balance.IsWheelAvailable(), c.available);
+        EXPECT_EQ(balance.LeftTime(), c.left);
+        if (c.available) continue;
+        // The wait counts down on the wall clock from there.
+        for (int frame = 0; frame < 20; ++frame) {
+            wall->AdvanceSeconds(0.5);
+            engine.Step(0.01f);
+        }
+        EXPECT_EQ(balance.LeftTime(), c.left - seconds(10));
+    }
+}
+
 TEST_F(SignInTest, PlayTimeIsReportedEveryTenSecondsAndAFailedReportIsCarriedOver)
 {
     Start();

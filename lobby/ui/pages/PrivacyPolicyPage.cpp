@@ -1,7 +1,9 @@
 #include "lobby/ui/pages/PrivacyPolicyPage.h"
 
+#include "lobby/core/Constants.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IAppStateManager.h"
+#include "lobby/core/services/INetworkManager.h"
 #include "lobby/core/services/IPlayerManager.h"
 #include "lobby/ui/UIManager.h"
 #include "lobby/ui/pages/AutorizationPage.h"
@@ -20,11 +22,28 @@ void ReturnToSignIn(UIManager& manager)
     manager.SetPage<AutorizationPage>(false);
 }
 
+void TellSignOutFailed(UIManager& manager)
+{
+    manager.HidePopup<LoadingPopup>();
+    if (GameClient::Get<INetworkManager>().IsConnected()) manager.HidePopup<GameInfoPopup>();
+    manager.DrawPopup<InfoPopup>(std::any(InformationPopupData{Constants::LOGOUT_FAILED_MESSAGE, "OK", nullptr}));
+}
+
 void PrivacyPolicyPage::Init()
 {
     _appState = &GameClient::Get<IAppStateManager>();
     _player = &GameClient::Get<IPlayerManager>();
-    _player->PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
+    _player->PlayerLogoutedEvent().Add([this] {
+        _declining = false;
+        ReturnToSignIn(_manager);
+    });
+    // Still signed in: the page comes back, to be declined again or accepted.
+    _player->UserLogoutFailedEvent().Add([this](const std::string&) {
+        if (!_declining) return;
+        _declining = false;
+        _manager.SetPage<PrivacyPolicyPage>(false);
+        TellSignOutFailed(_manager);
+    });
 }
 
 void PrivacyPolicyPage::Build()
@@ -59,11 +78,13 @@ void PrivacyPolicyPage::OnAccept()
 void PrivacyPolicyPage::OnDecline()
 {
     PlayKeySound(SoundType::CLICK);
-    _player->Logout();
+    // The page and its notices first: a logout that fails at once (no network) finds them to undo.
+    Hide();
     _manager.DrawPopup<LoadingPopup>(std::any(false));
     _manager.DrawPopup<GameInfoPopup>(std::any(GameInformationPopupData{"LOGGING OFF...", false, false,
                                                                         Common::GameInfoType::Default}));
-    Hide();
+    _declining = true;
+    _player->Logout();
 }
 
 } // namespace Tarvolim::Ondrith

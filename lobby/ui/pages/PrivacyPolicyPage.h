@@ -25,9 +25,15 @@ private:
     // Resolved in Init; the registry outlives its pages.
     IAppStateManager* _appState = nullptr;
     IPlayerManager* _player = nullptr;
+    // The decline key's logout is on its way.
+    bool _declining = false;
 };
 
 // What every page does when a logout is answered: the banners go and the sign-in page returns.
 void ReturnToSignIn(UIManager& manager);
+// What the page that asked for a logout does when it failed: the player is still signed in, the
+// please-wait notice and the "LOGGING OFF..." banner go (not the lost connection's countdown,
+// which stands on its own), and a notice says so; the player may try again.
+void TellSignOutFailed(UIManager& manager);
 
 } // namespace Tarvolim::Ondrith

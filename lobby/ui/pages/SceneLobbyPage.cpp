@@ -295,7 +295,11 @@ void SceneLobbyPage::Init()
         _signingOut = false;
         ReturnToSignIn(_manager);
     });
-    _player->UserLogoutFailedEvent().Add([this](const std::string&) { _signingOut = false; });
+    _player->UserLogoutFailedEvent().Add([this](const std::string&) {
+        if (!_signingOut) return;
+        _signingOut = false;
+        TellSignOutFailed(_manager);
+    });
     _player->WheelDataReceivedEvent().Add(WhenBuilt([this] { ApplyWheelData(); }));
     _balance->OnWheelStateUpdatedEvent().Add(WhenBuilt([this] { ApplyWheelState(); }));
 }
@@ -605,12 +609,13 @@ void SceneLobbyPage::OnLogout()
 
 void SceneLobbyPage::SignOut()
 {
+    // The notices first: a logout that fails at once (no network) finds them to undo.
     _signingOut = true;
-    _player->Logout();
     _manager.HidePopup<MessagesLinePopup>();
     _manager.DrawPopup<LoadingPopup>(std::any(false));
     _manager.DrawPopup<GameInfoPopup>(
         std::any(GameInformationPopupData{"LOGGING OFF...", false, false, Common::GameInfoType::Default}));
+    _player->Logout();
 }
 
 } // namespace Tarvolim::Ondrith

@@ -97,8 +97,17 @@ void InfoPopup::Build()
     CreateView("Prefabs/UI/Popups/InfoPopup", _manager.CanvasPopupsFront());
     _infoText = &ChildComponent<Engine::Text>("Text_Info");
     _buttonText = &ChildComponent<Engine::Text>("Button_Ok/Text");
+    _defaultInfo = _infoText->text;
+    _defaultButton = _buttonText->text;
     ChildButton("Button_Ok").onClick.Add([this] { OnConfirm(); });
     Hide();
+}
+
+void InfoPopup::ForgetSession()
+{
+    _infoText->text = _defaultInfo;
+    _buttonText->text = _defaultButton;
+    _confirmButtonCallback = nullptr;
 }
 
 void InfoPopup::Show(const std::any& data)

@@ -56,6 +56,8 @@ public:
     void Show() override;
     void Show(const std::any& data) override;
     void SetMainPriority() override;
+    // Back to the template's texts and no action, as drawn without data before any login.
+    void ForgetSession() override;
 
 private:
     void OnConfirm();
@@ -63,6 +65,9 @@ private:
     Engine::Text* _infoText = nullptr;
     Engine::Text* _buttonText = nullptr;
     std::function<void()> _confirmButtonCallback;
+    // The template's texts.
+    std::string _defaultInfo;
+    std::string _defaultButton;
 };
 
 // A status banner without keys: the sign-in status, the logout notice, the connection-lost
