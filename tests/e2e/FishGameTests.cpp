@@ -3276,6 +3276,13 @@ const std::vector<BonusTimelineRow> FIELD_BONUSES = {
      "bonuswin",
      "Phoenix",
      {{From::Start, 3.0f}, {From::Start, 15.0f, "fish-boss-multiplier-total"}, {From::End, 10.0f}}},
+    // The bosses whose multiplier banner stands where its art puts it: the thunder dragon's own,
+    // and the boss multiplier's for a boss without a bonus type of its own.
+    {"BossFortuneWheel",
+     "bonuswin",
+     "ThunderDragon",
+     {{From::Start, 3.0f, "fish-boss-multiplier-thunder-dragon"}, {From::Start, 15.0f}, {From::End, 10.0f}}},
+    {"BossFortuneWheel", "bonuswin", "Buffalo", {{From::Start, 3.0f}, {From::Start, 15.0f}, {From::End, 10.0f}}},
     {"EmperorCrabsBonus",
      "boss",
      "EmperorCrab",
