@@ -207,19 +207,18 @@ int Text::DrawnFontSize() const
     if (!rect) {
         return resizeTextMaxSize;
     }
-    // The largest size at which the text, wrapped at the rectangle's width as it is drawn, fits.
+    // The largest size at which the text's lines, as they are drawn, fit.
     for (int size = resizeTextMaxSize; size > resizeTextMinSize; --size) {
-        const Measured wrapped = Measure(text.view(), richText, size, rect->Width());
-        if (wrapped.longest <= rect->Width() && LinesHeight(wrapped.lines, size) <= rect->Height()) {
+        const LinesRoom room = LinesAt(size);
+        if (room.width <= rect->Width() && room.height <= rect->Height()) {
             return size;
         }
     }
     return resizeTextMinSize;
 }
 
-Text::LinesRoom Text::DrawnLines() const
+Text::LinesRoom Text::LinesAt(int size) const
 {
-    const int size = DrawnFontSize();
     const RectTransform* rect = GetRectTransform();
     const float wrapAt =
         rect && horizontalOverflow == HorizontalOverflow::Wrap ? rect->Width() : std::numeric_limits<float>::infinity();

@@ -114,17 +114,17 @@ public:
     float PreferredWidth(int atFontSize = 0) const;
     float PreferredHeight(int atFontSize = 0) const;
     // The font size it is drawn at: fontSize, or with best fit the largest size from the
-    // maximum down to the minimum at which it fits.
+    // maximum down to the minimum at which its lines fit its rectangle (LinesAt).
     int DrawnFontSize() const;
-    // The room its lines take as drawn (at the drawn font size, wrapped at its rectangle's
-    // width where its words wrap), in its rectangle's units: the widest line and the lines'
-    // height; and how many lines there are.
+    // The room its lines take as drawn at a font size (wrapped at its rectangle's width where
+    // its words wrap), in its rectangle's units: the widest line and the lines' height; and how
+    // many lines there are.
     struct LinesRoom {
         float width = 0.0f;
         float height = 0.0f;
         std::size_t lines = 1;
     };
-    LinesRoom DrawnLines() const;
+    LinesRoom LinesAt(int size) const;
     // How many times the text has been measured across at one font size (its longest line and
     // its lines): once for each text, markup switch and size that is asked for in turn.
     std::uint64_t Measurements() const { return _measurements; }

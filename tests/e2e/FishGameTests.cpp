@@ -3504,7 +3504,9 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                 // Once its banners have come (the bomb's flies from its fish), what the bonus shows of
                 // its seat stands on that seat's side of the field: its banner, its rope banner and
                 // its total's ribbon, each in the seat's half across the field and within the two
-                // thirds of it nearest the seat's edge.
+                // thirds of it nearest the seat's edge. The boss multiplier's banners that stand
+                // where their art puts them (the thunder dragon's and the multiplier's own) stand in
+                // the field's middle whoever won them.
                 const Engine::Vector3 sitsAt = winner.Transform() ? winner.Transform()->Position() : Engine::Vector3{};
                 const Engine::Vector2 middle = field.GameSize() * 0.5f;
                 for (std::size_t i = 0; (it->from != TimelineFrom::Start || it->seconds >= 2.5f) && effects() &&
@@ -3528,6 +3530,15 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                         top = std::max(top, at.y + at.height);
                     }
                     const Engine::Vector2 centre{(left + right) / 2.0f, (bottom + top) / 2.0f};
+                    if (kind == Play::Networking::BonusType::BossFortuneWheel &&
+                        (name == "AtlasBasedImage_ThunderDragonBonus(Clone)" ||
+                         name == "AtlasBasedImage_BossFortuneWheelBonus(Clone)")) {
+                        EXPECT_TRUE(std::fabs(centre.x - middle.x) < middle.x / 6.0f &&
+                                    std::fabs(centre.y - middle.y) < middle.y * 2.0f / 3.0f)
+                            << when << ": " << name << " stands at (" << centre.x << ", " << centre.y
+                            << "), off the field's middle";
+                        continue;
+                    }
                     EXPECT_TRUE((centre.x < middle.x) == (sitsAt.x < middle.x) &&
                                 std::fabs(centre.y - sitsAt.y) < middle.y * 4.0f / 3.0f)
                         << when << ": " << name << (rope ? "/Banner" : "") << " stands at (" << centre.x << ", "
@@ -3616,6 +3627,14 @@ const std::vector<BonusTimelineRow> FIELD_BONUSES = {
      "bonuswin",
      "Phoenix",
      {{From::Start, 3.0f}, {From::Start, 15.0f, "fish-boss-multiplier-total"}, {From::End, 10.0f}}},
+    // The bosses whose multiplier banner stands where its art puts it: the thunder dragon's own,
+    // and the boss multiplier's for a boss without a bonus type of its own.
+    {"BossFortuneWheel",
+     "bonuswin",
+     "ThunderDragon",
+     {{From::Start, 3.0f, "fish-boss-multiplier-thunder-dragon"}, {From::Start, 15.0f}, {From::End, 10.0f}}},
+    // (The buffalo's level comes in while it plays: no moment after its end.)
+    {"BossFortuneWheel", "bonuswin", "Buffalo", {{From::Start, 3.0f}, {From::Start, 15.0f}}},
     {"EmperorCrabsBonus",
      "boss",
      "EmperorCrab",

@@ -394,7 +394,7 @@ protected:
                 const auto* box = label->GetSceneObject().GetComponent<Engine::RectTransform>();
                 const float scale = box->Width() > 0 ? box->WorldRect().width / box->Width() : 1.0f;
                 const bool room = label->PreferredWidth(label->DrawnFontSize()) * scale <= key.area.width;
-                EXPECT_TRUE(!room || label->DrawnLines().lines <= lines)
+                EXPECT_TRUE(!room || label->LinesAt(label->DrawnFontSize()).lines <= lines)
                     << "the label \"" << written << "\" of " << key.object->Path() << " wraps in its key";
             }
             if (labels.size() != 1) continue;
@@ -435,7 +435,7 @@ protected:
             if (!rect) continue;
             const Engine::Rect area = Unmasked(object, rect->WorldRect());
             if (area.width < 1.0f || area.height < 1.0f) continue; // masked away, or scaled to nothing
-            const Engine::Text::LinesRoom room = text->DrawnLines();
+            const Engine::Text::LinesRoom room = text->LinesAt(text->DrawnFontSize());
             const float size = static_cast<float>(text->DrawnFontSize());
             // The drawing gives a line half a pixel a character and a pixel more before it wraps.
             const float across = rect->Width() * (1.0f + 0.5f / size) + 1.0f;
@@ -680,7 +680,7 @@ TEST_P(LostConnectionTest, TheBannerShowsItsCountdownWhole)
         ASSERT_NE(words, nullptr);
         auto& text = *words->GetComponent<Engine::Text>();
         EXPECT_EQ(text.text.str(), std::string(RECONNECT_TEXT) + std::to_string(left));
-        EXPECT_EQ(text.DrawnLines().lines, 2u);
+        EXPECT_EQ(text.LinesAt(text.DrawnFontSize()).lines, 2u);
         ExpectTextsInsideTheirBoxes(panel);
         // Its words inside its panel, the panel whole on the screen.
         const Engine::Rect area = panel->GetComponent<Engine::RectTransform>()->WorldRect();
@@ -850,7 +850,7 @@ protected:
             for (Engine::Text* label : labels) {
                 label->text = row.text;
                 engine.Ui().UpdateCanvases();
-                EXPECT_EQ(label->DrawnLines().lines, 1u);
+                EXPECT_EQ(label->LinesAt(label->DrawnFontSize()).lines, 1u);
                 ExpectTextsInsideTheirBoxes(&label->GetSceneObject());
             }
         }

@@ -500,7 +500,7 @@ TEST(UiTemplates, WidgetsReadTheirFieldsAndCanBeClicked)
     EXPECT_EQ(clicks, 1);
 }
 
-TEST(UiText, DrawnLinesAreTheLinesAsTheyWrapInTheBox)
+TEST(UiText, TheLinesAtASizeAreTheLinesAsTheyWrapInTheBox)
 {
     const float word = TextWidth("WORDS", 20.0f, false);
     const float both = TextWidth("WORDS WORDS", 20.0f, false);
@@ -532,7 +532,7 @@ TEST(UiText, DrawnLinesAreTheLinesAsTheyWrapInTheBox)
         text.text = c.text;
         text.fontSize = 20;
         text.horizontalOverflow = c.across;
-        const Text::LinesRoom room = text.DrawnLines();
+        const Text::LinesRoom room = text.LinesAt(20);
         EXPECT_NEAR(room.width, c.drawn.width, 0.01f);
         EXPECT_NEAR(room.height, c.drawn.height, 0.01f);
         EXPECT_EQ(room.lines, c.drawn.lines);

@@ -72,12 +72,13 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
     Engine::Transform* seatPoint = _player ? _player->BonusBannerTransform() : nullptr;
     const Engine::Vector3 seat = seatPoint ? seatPoint->Position() : Engine::Vector3{};
     if (_isMultiplierBonus) {
+        // The phoenix's, mermaid's and emperor crabs' banners stand at the seat; the others
+        // where their art puts them.
         if (_bonusType == BonusType::PhoenixBonus || _bonusType == BonusType::MermaidBonus ||
-            _bonusType == BonusType::EmperorCrabsBonus)
+            _bonusType == BonusType::EmperorCrabsBonus) {
             ShowObject(banner, false);
-        // Every boss's multiplier banner stands at its seat: one left where its template puts it
-        // (the field's corner) would lie over the foot seat's balance whoever won it.
-        transform.SetPosition({seat.x, simpleY, 0.0f});
+            transform.SetPosition({seat.x, simpleY, 0.0f});
+        }
         PlayScaleBounceAnimation({});
         return;
     }

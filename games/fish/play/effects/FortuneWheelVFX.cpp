@@ -77,12 +77,6 @@ void FortuneWheelBonusVFX::Pointer::SetPointHend(bool isFire)
     ShowObject(_pointerHeadFire.Get(), isFire);
 }
 
-bool FortuneWheelBonusVFX::Pointer::IsFireHead() const
-{
-    Engine::SceneObject* fire = _pointerHeadFire.Get();
-    return fire && fire->ActiveSelf();
-}
-
 void FortuneWheelBonusVFX::Pointer::NextPoint()
 {
     if (_currentPoint >= static_cast<int>(_pointers.size()) - 1) return;

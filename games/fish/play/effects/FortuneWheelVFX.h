@@ -48,7 +48,6 @@ public:
         void InvokeCallback();
         void SetShown(bool shown, bool isFast);
         int CurrentPoint() const { return _currentPoint; }
-        bool IsFireHead() const;
 
     private:
         void ChangePointer(Engine::SceneObject* body);

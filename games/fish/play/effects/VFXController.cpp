@@ -737,12 +737,6 @@ void VFXController::UpdateBonusWinValue(int playerId, double totalWin, double, f
     banner.tempFirestormWin = banner.currentFirestormWin;
 }
 
-double VFXController::CurrentFirestormWin(int playerId) const
-{
-    auto found = _firestormBanners.find(playerId);
-    return found == _firestormBanners.end() ? 0.0 : found->second.currentFirestormWin;
-}
-
 void VFXController::UpdateFirestormMultiplierSprite(int playerId, const std::string& sprite)
 {
     auto found = _firestormBanners.find(playerId);

@@ -172,7 +172,6 @@ public:
     // Adds to the seat's running firestorm win; counts from the previous total when asked.
     virtual void UpdateBonusWinValue(int playerId, double totalWin, double startFrom, float duration,
                                      bool isCounterAnimatio);
-    double CurrentFirestormWin(int playerId) const;
     void UpdateFirestormMultiplierSprite(int playerId, const std::string& sprite);
     void PlayFirestormVisualEffects(bool isMultiplier, Engine::Transform& playerPos, bool playerIsOnTop, int amount);
 

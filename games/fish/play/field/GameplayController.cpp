@@ -158,16 +158,6 @@ Engine::Vector2 GameplayController::GameSize() const
     return {_gameConfig->gameSize.x, _gameConfig->gameSize.y};
 }
 
-Engine::Vector2 GameplayController::ToClientPosition(Networking::NetworkVector2 server) const
-{
-    return {server.x, GameSize().y - server.y};
-}
-
-Networking::NetworkVector2 GameplayController::ToServerPosition(Engine::Vector2 client) const
-{
-    return Networking::NetworkVector2(client.x, GameSize().y - client.y);
-}
-
 bool GameplayController::IsPositionIsOutSideGameplayView(Engine::Vector2 position,
                                                          bool convertToServerCoordinates) const
 {

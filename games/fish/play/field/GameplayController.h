@@ -71,9 +71,6 @@ public:
 
     // The configuration's game size; the play field's size before the first configuration.
     Engine::Vector2 GameSize() const;
-    // A server position (origin top left, y down) in play-field coordinates (y up), and back.
-    Engine::Vector2 ToClientPosition(Networking::NetworkVector2 server) const;
-    Networking::NetworkVector2 ToServerPosition(Engine::Vector2 client) const;
     // Whether a position lies outside the game size; the border is inside. With conversion,
     // y is first turned into the server's frame and clamped into the game area, so only x can
     // then report outside.

@@ -85,11 +85,9 @@ TEST(GameplayController, APendingCreditDiesWithTheGamesTweens)
     EXPECT_DOUBLE_EQ(rig.player->WinBalance(), 0.0);
 }
 
-TEST(GameplayController, PositionsAndTheOutsideTest)
+TEST(GameplayController, TheOutsideTest)
 {
     GameplayController controller;
-    EXPECT_EQ(controller.ToClientPosition(Networking::NetworkVector2(100.0, 200.0)), Engine::Vector2(100.0f, 880.0f));
-    EXPECT_FLOAT_EQ(controller.ToServerPosition({100.0f, 880.0f}).y, 200.0f);
     struct Case {
         Engine::Vector2 position;
         bool convert;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -178,18 +179,8 @@ using Outcome = std::optional<Failure>;
 
 // The path of a field ("name", "record.name", "list[2].name") put before a text that names
 // what lies within it.
-inline void PrefixName(std::string& text, std::string_view name)
-{
-    if (name.empty()) return;
-    const bool joined = !text.empty() && text.front() != '[' && text.front() != ':';
-    text.insert(0, std::string(name) + (joined ? "." : ""));
-}
-
-inline void PrefixIndex(std::string& text, std::size_t index)
-{
-    const bool joined = !text.empty() && text.front() != '[' && text.front() != ':';
-    text.insert(0, "[" + std::to_string(index) + "]" + (joined ? "." : ""));
-}
+void PrefixName(std::string& text, std::string_view name);
+void PrefixIndex(std::string& text, std::size_t index);
 
 inline Failure Fails(bool outOfRange, std::string what) { return {outOfRange, ": " + std::move(what)}; }
 
@@ -204,18 +195,42 @@ struct Walk {
     }
 };
 
-// Every field name of a model, collected once: an exact key belongs to its own field.
-template <Model T>
-const std::vector<std::string_view>& FieldNames()
-{
-    static const std::vector<std::string_view> names = [] {
-        T shape{};
-        Engine::JsonDetail::NameCollector collector;
-        shape.JsonFields(collector);
-        return std::move(collector.names);
-    }();
-    return names;
-}
+// Reads the wire value `raw` into the value at `out`, of the type the reader is for, each value
+// held to its rule as it is read. Records and lists are read by one loop each over a table of
+// their fields or items (below), so a model costs its table, not a reader of its own.
+using ReadInto = Outcome (*)(const Engine::JsonValue& raw, void* out, std::optional<ValueKind> kind,
+                             std::string_view name, const Walk& walk);
+
+// One field of a model: its key, where it lies in the model and how it is read; whether its
+// values may have a kind (a number, or an optional or a list of numbers).
+struct FieldShape {
+    std::string_view name;
+    std::size_t offset;
+    ReadInto read;
+    bool carriesNumbers;
+};
+
+// A model's fields in declaration order, and their names (an exact key belongs to its own field).
+struct RecordShape {
+    std::vector<FieldShape> fields;
+    std::vector<std::string_view> names;
+};
+
+// A list of some item type: how it is sized (its items' place returned; a list grown gets
+// default items), how big an item is and how it is read.
+struct ListShape {
+    char* (*resize)(void* list, std::size_t count);
+    std::size_t itemSize;
+    ReadInto read;
+    bool ofRecords;
+};
+
+// The reading loops and the number check, one copy for every type.
+Outcome ReadRecord(const Engine::JsonValue& raw, void* out, const RecordShape& shape, std::string_view record,
+                   const Walk& walk);
+Outcome ReadList(const Engine::JsonValue& raw, void* out, const ListShape& list, std::optional<ValueKind> kind,
+                 std::string_view name, const Walk& walk);
+Outcome CheckNumber(const Engine::JsonValue& raw, ValueKind kind);
 
 // A field whose values may have a kind: a number, or an optional or a list of numbers.
 template <class T>
@@ -226,39 +241,56 @@ constexpr bool NumberField()
     else
         return std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
 }
-template <class T>
-concept CarriesNumbers = NumberField<T>();
 
-// Reads the wire value `raw` into `out` of type T, each value held to its rule as it is read.
 template <class T>
 Outcome ReadChecked(const Engine::JsonValue& raw, T& out, std::optional<ValueKind> kind, std::string_view name,
                     const Walk& walk);
 
-// Reads and holds each field of one record.
-struct RecordReader {
-    const Engine::JsonObject& members;
-    const std::vector<std::string_view>& names;
-    std::string_view record;
-    const Walk& walk;
-    Outcome failure;
+template <class T>
+Outcome ReadAt(const Engine::JsonValue& raw, void* out, std::optional<ValueKind> kind, std::string_view name,
+               const Walk& walk)
+{
+    return ReadChecked(raw, *static_cast<T*>(out), kind, name, walk);
+}
+
+// Builds a model's table from its fields as JsonFields hands them over.
+struct ShapeCollector {
+    RecordShape& shape;
+    const char* model;
+    std::size_t size;
+
+    void Add(std::string_view name, const void* field, ReadInto read, bool carriesNumbers);
 
     template <class F>
     void operator()(std::string_view name, F& field)
     {
-        if (failure) return;
-        // A key left out keeps its field's default, as the reader has it.
-        const Engine::JsonValue* member =
-            Engine::JsonDetail::FindMember(members, name, Engine::JsonKeys::IgnoreCase, names);
-        if (!member) return;
-        std::optional<ValueKind> kind;
-        if constexpr (CarriesNumbers<F>) kind = walk.rules.Find(record, name);
-        const std::size_t skipped = walk.skipped.size();
-        if (auto failed = ReadChecked(*member, field, kind, name, walk)) {
-            PrefixName(failed->text, name);
-            failure = std::move(failed);
-        }
-        for (std::size_t i = skipped; i < walk.skipped.size(); ++i) PrefixName(walk.skipped[i], name);
+        Add(name, &field, &ReadAt<F>, NumberField<F>());
     }
+};
+
+template <Model T>
+const RecordShape& ShapeOf()
+{
+    static const RecordShape shape = [] {
+        RecordShape built;
+        T model{};
+        ShapeCollector collector{built, reinterpret_cast<const char*>(&model), sizeof(T)};
+        model.JsonFields(collector);
+        return built;
+    }();
+    return shape;
+}
+
+template <class T>
+constexpr ListShape LIST_SHAPE{
+    [](void* list, std::size_t count) {
+        auto& items = *static_cast<T*>(list);
+        items.resize(count);
+        return reinterpret_cast<char*>(items.data());
+    },
+    sizeof(typename T::value_type),
+    &ReadAt<typename T::value_type>,
+    Model<typename T::value_type>,
 };
 
 // A scalar read by the engine's reader, its failure without the reader's own place.
@@ -294,44 +326,13 @@ Outcome ReadChecked(const Engine::JsonValue& raw, T& out, std::optional<ValueKin
             out = T{};
             return std::nullopt;
         }
-        if (!raw.IsObject())
-            return Fails(false, "expected an object, got " + std::string(Engine::JsonDetail::KindName(raw)));
-        RecordReader reader{raw.AsObject(), FieldNames<T>(), name, walk, std::nullopt};
-        out.JsonFields(reader);
-        return std::move(reader.failure);
+        return ReadRecord(raw, &out, ShapeOf<T>(), name, walk);
     } else if constexpr (IsVector<T>::value) {
-        using Item = typename T::value_type;
-        if (raw.IsNull()) {
-            out.clear();
-            return std::nullopt;
-        }
-        if (!raw.IsArray())
-            return Fails(false, "expected an array, got " + std::string(Engine::JsonDetail::KindName(raw)));
-        const Engine::JsonArray& items = raw.AsArray();
-        out.clear();
-        out.reserve(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            Item item{};
-            const std::size_t skipped = walk.skipped.size();
-            auto failed = ReadChecked(items[i], item, kind, name, walk);
-            for (std::size_t k = skipped; k < walk.skipped.size(); ++k) PrefixIndex(walk.skipped[k], i);
-            if (failed) {
-                PrefixIndex(failed->text, i);
-                // A record of a list with a value out of its range is left out, unless the
-                // list makes one whole.
-                if (!Model<Item> || !failed->outOfRange || !walk.rules.skipsRecords || walk.Whole(name)) return failed;
-                walk.skipped.push_back(std::move(failed->text));
-                continue;
-            }
-            out.push_back(std::move(item));
-        }
-        return std::nullopt;
+        static_assert(!std::is_same_v<typename T::value_type, bool>, "a list's items are read in place");
+        return ReadList(raw, &out, LIST_SHAPE<T>, kind, name, walk);
     } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
         if (kind) {
-            if (raw.IsNull()) return Fails(true, "null where a number is expected");
-            if (!raw.IsNumber())
-                return Fails(true, std::string(Engine::JsonDetail::KindName(raw)) + " where a number is expected");
-            if (auto checked = CheckValue(*kind, raw.AsDouble()); !checked) return Fails(true, checked.ErrorMessage());
+            if (auto failed = CheckNumber(raw, *kind)) return failed;
         }
         return ReadScalar(raw, out);
     } else {

@@ -79,6 +79,14 @@ struct WheelRig : BonusesRig {
 
     FortuneWheelBonus& Bonus() { return *dynamic_cast<FortuneWheelBonus*>(bonuses.FindBonusById("w")); }
     FortuneWheelBonusVFX& Wheel() { return *Bonus().Wheel(); }
+    // Whether the pointer shows its fire head.
+    bool FireHeadShown()
+    {
+        Engine::SceneObject* wheel = Wheel().SelfObject();
+        const Engine::Transform* fire =
+            wheel ? wheel->GetTransform().Find("Wheelobj/Pointer/Pointer_Head/Pointer_HeadFire") : nullptr;
+        return fire && fire->GetSceneObject().ActiveInHierarchy();
+    }
     Player& Seat(int id) { return *(id == 1 ? effects.local->player : effects.other->player); }
     // The action and the result, then the intro's and the title's events: the first drum spins.
     void Open(int playerId, int value, double totalWin)
@@ -139,7 +147,7 @@ TEST(FortuneWheelBonus, TheLocalSeatStopsEachDrumWithATapAndIsCreditedOnce)
     ASSERT_NE(middle, nullptr);
     EXPECT_EQ(middle->NumberOdds(), 60);
     EXPECT_NEAR(rig.Angle(1), 90.0f, 0.01f);
-    EXPECT_FALSE(rig.Wheel().GetPointer().IsFireHead());
+    EXPECT_FALSE(rig.FireHeadShown());
     EXPECT_EQ(rig.Wheel().CurrentBrum(), 1) << "the inner drum never spins";
 
     // The drum came to rest 0.1 s ago: the win is credited 1.5 s after it shows.
@@ -214,7 +222,7 @@ TEST(FortuneWheelBonus, AnotherSeatsWheelFollowsOnlyItsOwnSeatsPressesOrStopsByI
     rig.Run(6.1f);
     // A value on no drum: the inner drum with its fire head, then the total.
     EXPECT_EQ(rig.Wheel().CurrentBrum(), 2);
-    EXPECT_TRUE(rig.Wheel().GetPointer().IsFireHead());
+    EXPECT_TRUE(rig.FireHeadShown());
     // Its own 6 s, the stop's 6 s, then 3 s and the fade.
     rig.Run(16.8f);
     EXPECT_FALSE(rig.Bonus().IsActive);

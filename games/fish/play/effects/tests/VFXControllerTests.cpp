@@ -429,8 +429,6 @@ TEST(VFXController, EachSeatsFirestormPanelKeepsItsOwnCountdownAndTotal)
     rig.vfx.UpdateBonusWinValue(3, 40.0, 0.0, 0.5f, false);
     rig.vfx.UpdateBonusWinValue(1, 100.0, 0.0, 0.5f, true);
     rig.Run(0.6f);
-    EXPECT_EQ(rig.vfx.CurrentFirestormWin(1), 350.0);
-    EXPECT_EQ(rig.vfx.CurrentFirestormWin(3), 40.0);
     EXPECT_EQ(EffectsRig::TextOf(first.GetTransform().Find("Score_Container/Text_Pivot")->GetSceneObject()), "350");
     EXPECT_EQ(EffectsRig::TextOf(second.GetTransform().Find("Score_Container/Text_Pivot")->GetSceneObject()), "40");
     // A seat without a panel changes no other seat's.
@@ -466,7 +464,6 @@ TEST(VFXController, AnotherBannerOfTheSeatLeavesItsFirestormCountdownAndTotalRun
         EXPECT_EQ(EffectsRig::TextOf(score.Find("CountDown_Text")->GetSceneObject()), "12.00")
             << static_cast<int>(other);
         EXPECT_EQ(EffectsRig::TextOf(score.Find("Text_Pivot")->GetSceneObject()), "150") << static_cast<int>(other);
-        EXPECT_EQ(rig.vfx.CurrentFirestormWin(seat->Id()), 150.0);
         Engine::Destroy(*firestorm);
         rig.Frame();
     }
@@ -495,34 +492,44 @@ TEST(VFXController, ABannerShowsTheSeatsBetOnItsTagAndAMultipliersBannerHidesThe
     }
 }
 
-// The boss multiplier's banner of every boss (the boss multiplier's own for the bosses without a
-// bonus type of their own, the thunder dragon's) stands at its seat, at its row's banner height,
-// for a seat at the foot and one on top.
-TEST(VFXController, EveryBossMultipliersBannerStandsAtItsSeat)
+// The boss multiplier's banner of every boss, for a seat at the foot and one on top: the
+// phoenix's, the mermaid's and the emperor crabs' stand at the seat, at its row's banner height;
+// the thunder dragon's and the boss multiplier's own (the bosses without a bonus type of their
+// own) where their art puts them, whoever won them.
+TEST(VFXController, ABossMultipliersBannerStandsAtTheSeatOrWhereItsArtPutsIt)
 {
     using BonusType = Networking::BonusType;
     EffectsRig rig;
     rig.Template("Prefabs/Banners/Simple", {"Container/Text_Pivot", "Container/Model"});
-    const BonusType kinds[] = {BonusType::PhoenixBonus, BonusType::MermaidBonus, BonusType::EmperorCrabsBonus,
-                               BonusType::ThunderDragonBonus, BonusType::BossFortuneWheel};
-    for (const BonusType kind : kinds) {
+    const Engine::Vector3 art{960.0f, 335.0f, 0.0f};
+    rig.templates["Prefabs/Banners/Simple"]->GetTransform().SetPosition(art);
+    const struct {
+        BonusType kind;
+        bool atTheSeat;
+    } rows[] = {{BonusType::PhoenixBonus, true},
+                {BonusType::MermaidBonus, true},
+                {BonusType::EmperorCrabsBonus, true},
+                {BonusType::ThunderDragonBonus, false},
+                {BonusType::BossFortuneWheel, false}};
+    for (const auto& row : rows) {
         Data::BonusInfo info;
-        info.bonusType = kind;
+        info.bonusType = row.kind;
         info.bannerPrefabSimple = "Prefabs/Banners/Simple";
         info.bannerPrefabPowerUp = info.bannerPrefabSimple;
-        info.bottomBannerYoffsetSimle = 335.0f;
+        info.bottomBannerYoffsetSimle = 300.0f;
         info.topBannerYoffsetSimle = 745.0f;
         rig.data.bonuses.push_back(info);
     }
-    for (const BonusType kind : kinds) {
+    for (const auto& row : rows) {
         for (Player* seat : {rig.local->player.get(), rig.other->player.get()}) {
-            SCOPED_TRACE(std::string(Networking::EnumName(kind)) + (seat->IsOnTop() ? " on top" : " at the foot"));
-            Engine::SceneObject* banner = rig.vfx.PlayBonusBannerEffectAnimation(kind, {}, seat, false, true);
+            SCOPED_TRACE(std::string(Networking::EnumName(row.kind)) + (seat->IsOnTop() ? " on top" : " at the foot"));
+            Engine::SceneObject* banner = rig.vfx.PlayBonusBannerEffectAnimation(row.kind, {}, seat, false, true);
             ASSERT_NE(banner, nullptr);
             const Engine::Vector3 at = banner->GetTransform().Position();
             const Engine::Transform* point = seat->BonusBannerTransform();
-            EXPECT_FLOAT_EQ(at.x, point ? point->Position().x : 0.0f);
-            EXPECT_FLOAT_EQ(at.y, seat->IsOnTop() ? 745.0f : 335.0f);
+            const float seatX = point ? point->Position().x : 0.0f;
+            EXPECT_FLOAT_EQ(at.x, row.atTheSeat ? seatX : art.x);
+            EXPECT_FLOAT_EQ(at.y, row.atTheSeat ? (seat->IsOnTop() ? 745.0f : 300.0f) : art.y);
             Engine::Destroy(*banner);
             rig.Frame();
         }
