@@ -65,8 +65,7 @@ Outcome ReadList(const Engine::JsonValue& raw, void* out, const ListShape& list,
         list.resize(out, 0);
         return std::nullopt;
     }
-    if (!raw.IsArray())
-        return Fails(false, "expected an array, got " + std::string(Engine::JsonDetail::KindName(raw)));
+    if (!raw.IsArray()) return Fails(false, "expected an array, got " + std::string(Engine::JsonDetail::KindName(raw)));
     const Engine::JsonArray& items = raw.AsArray();
     // Each item is read in place, into a default item; the list holds the items kept and one
     // default item for each still to read.
