@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace Tarvolim::Ondrith {
@@ -108,16 +110,35 @@ void InfoPopup::ForgetSession()
     _infoText->text = _defaultInfo;
     _buttonText->text = _defaultButton;
     _confirmButtonCallback = nullptr;
+    _waiting.clear();
 }
 
 void InfoPopup::Show(const std::any& data)
 {
     if (const auto* info = std::any_cast<InformationPopupData>(&data)) {
-        _infoText->text = info->description;
-        _buttonText->text = info->confirmButtonText;
-        _confirmButtonCallback = info->ConfirmButtonAction;
+        if (IsShown() && _infoText->text.str() != info->description) {
+            // Another notice stands: this one waits its turn (the same words twice wait once).
+            const bool waiting = std::any_of(_waiting.begin(), _waiting.end(), [&](const InformationPopupData& w) {
+                return w.description == info->description;
+            });
+            if (waiting) return;
+            if (_waiting.size() < MAX_WAITING_NOTICES) {
+                _waiting.push_back(*info);
+            } else {
+                Engine::Log::Warning("notice not shown, {} already wait: {}", _waiting.size(), info->description);
+            }
+            return;
+        }
+        Present(*info);
     }
     Show();
+}
+
+void InfoPopup::Present(const InformationPopupData& info)
+{
+    _infoText->text = info.description;
+    _buttonText->text = info.confirmButtonText;
+    _confirmButtonCallback = info.ConfirmButtonAction;
 }
 
 void InfoPopup::Show() { View().SetActive(true); }
@@ -132,6 +153,13 @@ void InfoPopup::OnConfirm()
         // A copy: the action may draw this popup again with other data.
         auto action = _confirmButtonCallback;
         action();
+    }
+    // The next notice that waited, unless the action drew one of its own.
+    if (!IsShown() && !_waiting.empty()) {
+        InformationPopupData next = std::move(_waiting.front());
+        _waiting.pop_front();
+        Present(next);
+        Show();
     }
 }
 

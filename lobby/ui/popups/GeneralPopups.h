@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/ui/Fwd.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -61,7 +62,12 @@ public:
 
 private:
     void OnConfirm();
+    void Present(const InformationPopupData& info);
 
+    // Notices drawn while another stands, each shown in turn once the one before it is confirmed,
+    // so that none takes the place (and the key's action) of one the player has not read.
+    static constexpr std::size_t MAX_WAITING_NOTICES = 4;
+    std::deque<InformationPopupData> _waiting;
     Engine::Text* _infoText = nullptr;
     Engine::Text* _buttonText = nullptr;
     std::function<void()> _confirmButtonCallback;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace Tarvolim::Ondrith;
 using namespace Tarvolim::Ondrith::Testing;
 
@@ -90,6 +93,39 @@ TEST_F(PopupTest, TheInfoPopupShownWithoutDataRepeatsItsLastMessageAndAction)
     EXPECT_EQ(TextOf(info + "/Text_Info"), "Transaction failed");
     Click(info + "/Button_Ok");
     EXPECT_EQ(ran, 2);
+}
+
+// A notice drawn while another stands waits its turn: the one the player sees keeps its words and
+// its key's action (a list asked again, a sign-out), and each comes in the order drawn; the same
+// words drawn twice come once.
+TEST_F(PopupTest, ANoticeDrawnOverAnotherWaitsItsTurnAndEachKeepsItsAction)
+{
+    std::vector<std::string> ran;
+    auto notice = [&](const char* words) {
+        uiManager->DrawPopup<InfoPopup>(
+            std::any(InformationPopupData{words, "OK", [&ran, words] { ran.emplace_back(words); }}));
+    };
+    notice("Client has disconnected from server");
+    notice("The balance could not be read.");
+    notice("The balance could not be read.");
+    notice("Transaction failed");
+    for (const char* words :
+         {"Client has disconnected from server", "The balance could not be read.", "Transaction failed"}) {
+        ASSERT_TRUE(Shown(info));
+        EXPECT_EQ(TextOf(info + "/Text_Info"), words);
+        Click(info + "/Button_Ok");
+        ASSERT_FALSE(ran.empty());
+        EXPECT_EQ(ran.back(), words);
+    }
+    EXPECT_FALSE(Shown(info));
+    EXPECT_EQ(ran.size(), 3u);
+    // A login's end forgets what waited.
+    notice("Client has disconnected from server");
+    notice("Transaction failed");
+    uiManager->HideSessionPopups();
+    notice("The balance could not be read.");
+    Click(info + "/Button_Ok");
+    EXPECT_FALSE(Shown(info));
 }
 
 TEST_F(PopupTest, TheInfoPopupStaysInItsPlaceUnlessDrawnWithTheMainPriority)
