@@ -260,14 +260,16 @@ void Session::SettleNetwork()
 {
     Engine::NetManager& net = _engine->Net();
     net.Pump();
-    std::size_t running = net.RunningCount();
+    // A read waiting for its resend's backoff waits on the frame clock: the frames go on to it,
+    // and it is neither waited for nor taken as stuck (the resend itself is waited for).
+    std::size_t running = net.OnTheWireCount();
     _stuckTransfers = std::min(_stuckTransfers, running);
     if (running <= _stuckTransfers) return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(_options.networkWaitMilliseconds);
     while (running > _stuckTransfers && std::chrono::steady_clock::now() < deadline) {
         net.WaitForActivity(10);
         net.Pump();
-        running = net.RunningCount();
+        running = net.OnTheWireCount();
         _stuckTransfers = std::min(_stuckTransfers, running);
     }
     _stuckTransfers = running;

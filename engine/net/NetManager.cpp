@@ -101,6 +101,13 @@ bool NetManager::IsDone(RequestHandle handle) const { return !_core->running.con
 
 std::size_t NetManager::RunningCount() const { return _core->running.size(); }
 
+std::size_t NetManager::OnTheWireCount() const
+{
+    const std::size_t waiting = std::count_if(_core->resending.begin(), _core->resending.end(),
+                                              [this](const auto& t) { return _core->running.contains(t->id); });
+    return _core->running.size() - std::min(waiting, _core->running.size());
+}
+
 void NetManager::Pump()
 {
     std::vector<std::shared_ptr<Detail::Transfer>> finished = std::move(_core->failedAtStart);

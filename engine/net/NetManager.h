@@ -102,6 +102,9 @@ public:
     // True unless the request is still running.
     bool IsDone(RequestHandle handle) const;
     std::size_t RunningCount() const;
+    // The running transfers the transfer thread is moving on: those not waiting on the frame
+    // clock for a resend's backoff (no wait in real time brings those on).
+    std::size_t OnTheWireCount() const;
 
     // Without waiting, takes what the transfer thread finished and completes it (the
     // Completed events are raised here), and takes the running transfers' progress
