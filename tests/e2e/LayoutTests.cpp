@@ -856,6 +856,11 @@ TEST_P(LostConnectionTest, NoPopupAndTheBannerLieOverEachOthersWords)
         ui.HidePopup<GameInfoPopup>();
         engine.Ui().UpdateCanvases();
         EXPECT_EQ(stateOf(*open), before);
+        if (const char* folder = std::getenv("CASINO_LAYOUT_SCREENS")) {
+            const std::string name =
+                LostConnectionName({c, 0}) + "-after-" + std::to_string(&drawn - popups.data()) + ".png";
+            EXPECT_TRUE(session->Screenshot(std::string(folder) + "/" + name).Ok());
+        }
         ui.HidePopup(drawn.popup);
         engine.Step(1.0f / 60.0f);
     }
