@@ -866,6 +866,45 @@ TEST_P(LostConnectionTest, NoPopupAndTheBannerLieOverEachOthersWords)
     }
 }
 
+// The connection goes while the transfer question is open: the question stays open under the
+// countdown, drawn with nothing and taking no tap, and once a probe finds the server again the
+// banner goes and the question is drawn with its words and keys as they were.
+TEST_P(LostConnectionTest, APopupUnderTheBannerComesBackAsItWasOnceTheServerIsBack)
+{
+    using namespace Tarvolim::Ondrith;
+    ASSERT_NO_FATAL_FAILURE(OpenTheScreen());
+    Engine::Runtime& engine = session->GetEngine();
+    GameClient::Get<IUIManager>().DrawPopup<PurchaseTimePopup>();
+    engine.Step(1.0f / 60.0f);
+    Engine::SceneObject* question = engine.Scenes().FindObject("CanvasPopupsFront/PurchaseTimePopup(Clone)");
+    ASSERT_NE(question, nullptr);
+    const auto seen = [&] {
+        std::vector<std::string> out;
+        for (Engine::Text* text : question->GetComponentsInChildren<Engine::Text>()) {
+            if (Shown(*text)) out.push_back(text->GetSceneObject().Path() + ": " + std::string(text->VisibleText()));
+        }
+        for (Engine::Selectable* key : question->GetComponentsInChildren<Engine::Selectable>()) {
+            if (key->IsInteractable()) out.push_back(key->GetSceneObject().Path() + " takes taps");
+        }
+        return out;
+    };
+    const std::vector<std::string> before = seen();
+    ASSERT_FALSE(before.empty());
+    LoseTheServer();
+    auto ran = Run("wait-text \"RECONNECT IN 10\" within 3\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_TRUE(question->ActiveInHierarchy()) << "the banner closed the question";
+    EXPECT_TRUE(seen().empty()) << "the question is drawn under the banner";
+    Faults().Clear();
+    Engine::SceneObject* banner = engine.Scenes().FindObject(LOST_CONNECTION_BANNER);
+    // A probe each second of the countdown: the server is found within its 10 seconds.
+    for (int second = 0; second < 12 && banner && banner->ActiveInHierarchy(); ++second) {
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+    }
+    ASSERT_FALSE(banner && banner->ActiveInHierarchy()) << "the banner stays with the server back";
+    EXPECT_EQ(seen(), before);
+}
+
 std::vector<LostConnectionCase> LostConnectionCases()
 {
     std::vector<LostConnectionCase> cases;
