@@ -109,11 +109,11 @@ void UIManager::Init()
     AddPage<PrivacyPolicyPage>(pages);
     InitViews(_uiPages);
 
-    // In the lobby's creation order.
-    // Those marked have their titles, values or keys where the lost connection's banner lies,
-    // and no place for it keeps them clear (it keeps clear of a game's keys and jackpot bar);
-    // drawn above it they would take taps through its blocker. They are veiled while it stands. The notices, the please-wait notice, the sound level, the message line and the
-    // jackpot bar stay clear of it.
+    // In the lobby's creation order. Those marked have their titles, values or keys where the
+    // lost connection's banner lies, and no place for it keeps them clear (it keeps clear of a
+    // game's keys and jackpot bar); drawn above it they would take taps through its blocker.
+    // They are veiled while it stands. The notices, the please-wait notice, the sound level,
+    // the message line and the jackpot bar stay clear of it.
     constexpr bool underTheBanner = true;
     AddPopup<LoadingPopup>(front);
     AddPopup<MessagesLinePopup>(front);
