@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/FindChild.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 
@@ -127,5 +128,15 @@ bool ViewBase::IsShown() const
 {
     return _view && _view->ActiveSelf();
 }
+
+void ViewBase::SetVeiled(bool veiled)
+{
+    if (!IsBuilt() || veiled == IsVeiled()) return;
+    if (!_veil) _veil = &_view->AddComponent<Engine::CanvasGroup>();
+    _veil->alpha = veiled ? 0.0f : 1.0f;
+    _veil->interactable = !veiled;
+}
+
+bool ViewBase::IsVeiled() const { return _veil && _veil->alpha < 1.0f; }
 
 } // namespace Tarvolim::Ondrith

@@ -95,6 +95,11 @@ public:
     // The manager is disposed: a view not built by then is never built (an event that comes
     // later finds it left out).
     void Retire();
+    // Veiled, a built view draws nothing and its keys take no tap, but it keeps its place, its
+    // state and its hold on the taps that reach it (what lies under it stays out of reach).
+    // Unveiled, it is drawn and answers as before. A view not built has nothing to veil.
+    void SetVeiled(bool veiled);
+    bool IsVeiled() const;
 
 protected:
     // Makes the view object (CreateView) and wires its widgets; runs once, from EnsureBuilt.
@@ -132,6 +137,9 @@ private:
 
     Engine::SceneObject* _view = nullptr;
     Engine::SceneObject* _slot = nullptr;
+    // Its own group on the view object, made on the first veil; the view's own groups and fades
+    // are left as they are.
+    Engine::CanvasGroup* _veil = nullptr;
     BuildState _state = BuildState::NotBuilt;
 };
 

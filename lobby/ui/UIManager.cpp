@@ -77,12 +77,12 @@ void UIManager::AddPage(Engine::SceneObject& canvas)
 }
 
 template <class T>
-void UIManager::AddPopup(Engine::SceneObject& canvas)
+void UIManager::AddPopup(Engine::SceneObject& canvas, bool underTheBanner)
 {
     auto popup = std::make_unique<T>(*this);
     ViewBase* base = popup.get();
     base->ReserveSlot(canvas);
-    _uiPopups.push_back({ViewType::Of<T>(), std::move(popup), base});
+    _uiPopups.push_back({ViewType::Of<T>(), std::move(popup), base, underTheBanner});
 }
 
 void UIManager::Init()
@@ -109,29 +109,34 @@ void UIManager::Init()
     AddPage<PrivacyPolicyPage>(pages);
     InitViews(_uiPages);
 
-    // In the lobby's creation order.
+    // In the lobby's creation order. Those marked have their titles, values or keys where the
+    // lost connection's banner lies, and no place for it keeps them clear (it keeps clear of a
+    // game's keys and jackpot bar); drawn above it they would take taps through its blocker.
+    // They are veiled while it stands. The notices, the please-wait notice, the sound level,
+    // the message line and the jackpot bar stay clear of it.
+    constexpr bool underTheBanner = true;
     AddPopup<LoadingPopup>(front);
     AddPopup<MessagesLinePopup>(front);
     AddPopup<ChangeSoundLevelPopup>(front);
-    AddPopup<BuyMoneyPopup>(front);
-    AddPopup<FortuneWhellPopup>(front);
-    AddPopup<FortunaWheelWinPopup>(front);
+    AddPopup<BuyMoneyPopup>(front, underTheBanner);
+    AddPopup<FortuneWhellPopup>(front, underTheBanner);
+    AddPopup<FortunaWheelWinPopup>(front, underTheBanner);
     AddPopup<InfoPopup>(front);
     AddPopup<GameInfoPopup>(front);
-    AddPopup<RegistrationPopup>(front);
-    AddPopup<InboxPopup>(front);
-    AddPopup<PhoneBonusPopup>(front);
-    AddPopup<JackpotResultPopup>(front);
+    AddPopup<RegistrationPopup>(front, underTheBanner);
+    AddPopup<InboxPopup>(front, underTheBanner);
+    AddPopup<PhoneBonusPopup>(front, underTheBanner);
+    AddPopup<JackpotResultPopup>(front, underTheBanner);
     AddPopup<JackpotPopup>(back);
-    AddPopup<BigWin5Popup>(back);
-    AddPopup<BigWin10Popup>(back);
-    AddPopup<SuperWin20Popup>(back);
-    AddPopup<MegaWin50Popup>(back);
-    AddPopup<UltraWin100Popup>(back);
-    AddPopup<UltraWin500Popup>(back);
-    AddPopup<KindPopup>(back);
-    AddPopup<PurchasesPopup>(front);
-    AddPopup<PurchaseTimePopup>(front);
+    AddPopup<BigWin5Popup>(back, underTheBanner);
+    AddPopup<BigWin10Popup>(back, underTheBanner);
+    AddPopup<SuperWin20Popup>(back, underTheBanner);
+    AddPopup<MegaWin50Popup>(back, underTheBanner);
+    AddPopup<UltraWin100Popup>(back, underTheBanner);
+    AddPopup<UltraWin500Popup>(back, underTheBanner);
+    AddPopup<KindPopup>(back, underTheBanner);
+    AddPopup<PurchasesPopup>(front, underTheBanner);
+    AddPopup<PurchaseTimePopup>(front, underTheBanner);
     AddPopup<BlockerPopup>(front);
     AddPopup<ScreenResolutionPopup>(front);
     InitViews(_uiPopups);
@@ -146,6 +151,8 @@ void UIManager::Update()
     for (auto& popup : _uiPopups) {
         if (popup.base->IsBuilt()) popup.view->Update();
     }
+    // A popup may show itself (or be built) outside DrawPopup.
+    VeilThePopupsUnderTheBanner();
     const Engine::Screen& screen = _context.engine->GetPlatform().GetScreen();
     const std::pair<int, int> size{screen.Width(), screen.Height()};
     if (size != _cachedScreenSize) {
@@ -280,12 +287,24 @@ void UIManager::DrawPopup(ViewType type, const std::any& data, bool setMainPrior
     } else {
         popup->Show();
     }
+    VeilThePopupsUnderTheBanner();
 }
 
 void UIManager::HidePopup(ViewType type)
 {
     if (const Slot<IUIPopup>* popup = FindPopupSlot(type); popup && popup->base->IsBuilt()) {
         popup->view->Hide();
+    }
+    VeilThePopupsUnderTheBanner();
+}
+
+void UIManager::VeilThePopupsUnderTheBanner()
+{
+    const Slot<IUIPopup>* bannerSlot = FindPopupSlot(ViewType::Of<GameInfoPopup>());
+    const bool stands = bannerSlot && bannerSlot->base->IsBuilt() &&
+                        static_cast<const GameInfoPopup*>(bannerSlot->view.get())->CountsDownALostConnection();
+    for (auto& popup : _uiPopups) {
+        if (popup.underTheBanner) popup.base->SetVeiled(stands);
     }
 }
 
@@ -303,6 +322,7 @@ void UIManager::HideSessionPopups()
         popup.view->Hide();
         popup.view->ForgetSession();
     }
+    VeilThePopupsUnderTheBanner();
 }
 
 Engine::SecureKeyStore& UIManager::SecureKeys() const

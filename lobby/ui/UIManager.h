@@ -91,11 +91,16 @@ private:
         ViewType type;
         std::unique_ptr<Interface> view;
         ViewBase* base;
+        // Drawn where the lost connection's banner lies over its words: not drawn while it stands.
+        bool underTheBanner = false;
     };
     template <class T>
     void AddPage(Engine::SceneObject& canvas);
     template <class T>
-    void AddPopup(Engine::SceneObject& canvas);
+    void AddPopup(Engine::SceneObject& canvas, bool underTheBanner = false);
+    // While the lost connection's countdown stands, the popups under it are veiled; they are
+    // drawn again, as they were, once it goes.
+    void VeilThePopupsUnderTheBanner();
     // The page or popup of that type, whether built or not (nullptr when it is not one of
     // the manager's or is left out).
     const Slot<IUIElement>* FindPageSlot(ViewType type) const;

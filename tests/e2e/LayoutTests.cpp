@@ -20,8 +20,14 @@
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IUIManager.h"
 #include "lobby/ui/pages/SceneLobbyPage.h"
+#include "lobby/ui/popups/CashierPopups.h"
+#include "lobby/ui/popups/FortuneWheelPopups.h"
 #include "lobby/ui/popups/GeneralPopups.h"
+#include "lobby/ui/popups/InboxPopups.h"
+#include "lobby/ui/popups/JackpotPopups.h"
+#include "lobby/ui/popups/PhoneBonusPopups.h"
 #include "lobby/ui/popups/SoundLevelPopup.h"
+#include "lobby/ui/popups/WinPopups.h"
 #include "bridge/Money.h"
 #include "games/slots/common/MoneyDisplay.h"
 #include "games/keno/framework/GamePlayController.h"
@@ -696,35 +702,61 @@ TEST_P(LostConnectionTest, TheBannerShowsItsCountdownWhole)
     }
 }
 
-// The lost connection's banner with each notice of the lobby, the please-wait notice and the
-// sound level, which may be open as the connection goes (drawn before it) or come over it, over
-// the lobby and over a game, at each screen the lobby allows: of the two, the one drawn above
-// lies with no opaque picture or words over the other's words, and the texts of both, and of what
-// else stands on the popup canvases (the message line, the jackpot bar over a game), are drawn
-// inside their boxes.
+// The lost connection's banner with each popup that may be open as the connection goes (drawn
+// before it) or come over it, over the lobby and over a game, at each screen the lobby allows:
+// of the two, the one drawn above lies with no opaque picture or words over the other's words,
+// and the texts of both, and of what else stands on the popup canvases (the message line, the
+// jackpot bar over a game), are drawn inside their boxes. The popups whose titles, values or
+// keys lie where the banner's strip does give way to it: they stay open but show nothing and
+// their keys take no tap while it stands, and once it goes they are drawn again as they were.
 TEST_P(LostConnectionTest, NoPopupAndTheBannerLieOverEachOthersWords)
 {
     using namespace Tarvolim::Ondrith;
     const LostConnectionCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(OpenTheScreen());
+    enum class Over { Both, Lobby, Game };
     struct Drawn {
         const char* name;
         ViewType popup;
+        const char* view; // its view's name, less "(Clone)"
         std::any data;
         bool mainPriority = false;
+        bool givesWay = false;
+        Over over = Over::Both;
     };
     const auto notice = [](const char* words) { return std::any(InformationPopupData{words, "OK", nullptr}); };
+    const std::any won = std::any(std::int32_t{125000});
     const std::vector<Drawn> popups = {
-        {"a notice of a failed start, over every popup", ViewType::Of<InfoPopup>(),
+        {"a notice of a failed start, over every popup", ViewType::Of<InfoPopup>(), "InfoPopup",
          notice(Constants::GAME_NOT_LOADED_MESSAGE), true},
-        {"a failed wheel turn", ViewType::Of<InfoPopup>(), notice(Constants::DISCONNECTED_MESSAGE)},
-        {"a failed games list", ViewType::Of<InfoPopup>(), notice(Constants::GAMES_NOT_LOADED_MESSAGE)},
-        {"a failed transfer", ViewType::Of<InfoPopup>(), notice("Transaction failed")},
-        {"a failed logout", ViewType::Of<InfoPopup>(), notice(Constants::LOGOUT_FAILED_MESSAGE)},
-        {"an unread balance", ViewType::Of<InfoPopup>(), notice("The balance could not be read.\nTrying again...")},
-        {"the please-wait notice", ViewType::Of<LoadingPopup>(), std::any(false)},
-        {"a game's download", ViewType::Of<LoadingPopup>(), std::any(true)},
-        {"the sound level", ViewType::Of<ChangeSoundLevelPopup>(), {}},
+        {"a failed wheel turn", ViewType::Of<InfoPopup>(), "InfoPopup", notice(Constants::DISCONNECTED_MESSAGE)},
+        {"a failed games list", ViewType::Of<InfoPopup>(), "InfoPopup", notice(Constants::GAMES_NOT_LOADED_MESSAGE)},
+        {"a failed transfer", ViewType::Of<InfoPopup>(), "InfoPopup", notice("Transaction failed")},
+        {"a failed logout", ViewType::Of<InfoPopup>(), "InfoPopup", notice(Constants::LOGOUT_FAILED_MESSAGE)},
+        {"an unread balance", ViewType::Of<InfoPopup>(), "InfoPopup",
+         notice("The balance could not be read.\nTrying again...")},
+        {"the please-wait notice", ViewType::Of<LoadingPopup>(), "LoadingPopup", std::any(false)},
+        {"a game's download", ViewType::Of<LoadingPopup>(), "LoadingPopup", std::any(true)},
+        {"the sound level", ViewType::Of<ChangeSoundLevelPopup>(), "ChangeSoundLevelPopup", {}},
+        {"the cashier", ViewType::Of<BuyMoneyPopup>(), "BuyMoneyPopup", {}, false, true, Over::Lobby},
+        {"the cashier of a game", ViewType::Of<PurchasesPopup>(), "PurchasesPopup", {}, false, true, Over::Game},
+        {"the transfer question", ViewType::Of<PurchaseTimePopup>(), "PurchaseTimePopup", {}, false, true},
+        {"a jackpot won", ViewType::Of<JackpotResultPopup>(), "JackpotResultPopup",
+         std::any(Common::Payload{std::int32_t{2}, 12500.5}), false, true},
+        {"the inbox", ViewType::Of<InboxPopup>(), "InboxPopup", {}, false, true, Over::Lobby},
+        {"the phone bonus", ViewType::Of<PhoneBonusPopup>(), "PhoneBonusPopup", {}, false, true, Over::Lobby},
+        {"the registration", ViewType::Of<RegistrationPopup>(), "RegistrationPopup", {}, false, true, Over::Lobby},
+        {"a big win", ViewType::Of<BigWin5Popup>(), "BigWin5Popup", won, false, true, Over::Game},
+        {"a bigger win", ViewType::Of<BigWin10Popup>(), "BigWin10Popup", won, false, true, Over::Game},
+        {"a super win", ViewType::Of<SuperWin20Popup>(), "SuperWin20Popup", won, false, true, Over::Game},
+        {"a mega win", ViewType::Of<MegaWin50Popup>(), "MegaWin50Popup", won, false, true, Over::Game},
+        {"an ultra win", ViewType::Of<UltraWin100Popup>(), "UltraWin100Popup", won, false, true, Over::Game},
+        {"the largest win", ViewType::Of<UltraWin500Popup>(), "UltraWin500Popup", won, false, true, Over::Game},
+        {"a win of a kind", ViewType::Of<KindPopup>(), "KindPopup", won, false, true, Over::Game},
+        // Last: the wheel takes the lobby page away.
+        {"the wheel's win", ViewType::Of<FortunaWheelWinPopup>(), "FortunaWheelWinPopup",
+         std::any(std::string("25,000")), false, true, Over::Lobby},
+        {"the wheel", ViewType::Of<FortuneWhellPopup>(), "FortuneWhellPopup", {}, false, true, Over::Lobby},
     };
 
     IUIManager& ui = GameClient::Get<IUIManager>();
@@ -751,27 +783,61 @@ TEST_P(LostConnectionTest, NoPopupAndTheBannerLieOverEachOthersWords)
         }
         return out;
     };
+    // What of a popup a player meets: each text's words as drawn and each key's readiness.
+    const auto stateOf = [&](const Engine::SceneObject& view) {
+        std::vector<std::string> out;
+        for (Engine::Text* text : view.GetComponentsInChildren<Engine::Text>()) {
+            out.push_back(text->GetSceneObject().Path() + (Shown(*text) ? " shows " : " hidden ") +
+                          std::string(text->VisibleText()));
+        }
+        for (Engine::Selectable* key : view.GetComponentsInChildren<Engine::Selectable>()) {
+            out.push_back(key->GetSceneObject().Path() + (key->IsInteractable() ? " takes taps" : " takes none"));
+        }
+        return out;
+    };
     const std::string bannerPath = "CanvasPopupsFront/GameInfoPopup(Clone)";
     for (const Drawn& drawn : popups) {
+        if (drawn.over == (c.overAGame ? Over::Lobby : Over::Game)) continue;
         SCOPED_TRACE(drawn.name);
         ui.DrawPopup(drawn.popup, drawn.data, drawn.mainPriority);
+        engine.Step(1.0f / 60.0f);
+        engine.Ui().UpdateCanvases();
+        Engine::SceneObject* open = nullptr;
+        for (const char* canvas : {"CanvasPopupsFront", "CanvasPopupsBack"}) {
+            Engine::SceneObject* root = rootOf(canvas);
+            ASSERT_NE(root, nullptr);
+            for (std::size_t i = 0; i < root->ChildCount() && !open; ++i) {
+                if (root->Child(i)->ActiveInHierarchy() &&
+                    root->Child(i)->Name() == std::string(drawn.view) + "(Clone)") {
+                    open = root->Child(i);
+                }
+            }
+        }
+        ASSERT_NE(open, nullptr) << "the popup is not open";
+        const std::vector<std::string> before = stateOf(*open);
         ui.DrawPopup<GameInfoPopup>(std::any(GameInformationPopupData{std::string(RECONNECT_TEXT) + "10", !c.overAGame,
                                                                       false, Common::GameInfoType::Default}));
-        engine.Step(1.0f / 60.0f);
         engine.Ui().UpdateCanvases();
         Engine::SceneObject* banner = rootOf(bannerPath.c_str());
         ASSERT_NE(banner, nullptr);
         ASSERT_TRUE(banner->ActiveInHierarchy());
+        EXPECT_TRUE(open->ActiveInHierarchy()) << "the banner closed the popup";
+        if (drawn.givesWay) {
+            EXPECT_TRUE(words(*open).empty()) << "the popup shows words under the banner";
+            for (const Engine::Selectable* key : open->GetComponentsInChildren<Engine::Selectable>()) {
+                EXPECT_FALSE(key->IsInteractable()) << key->GetSceneObject().Path() << " takes taps unseen";
+            }
+        } else {
+            EXPECT_FALSE(words(*open).empty()) << "the popup gave way to the banner";
+        }
         std::vector<Engine::SceneObject*> standing;
         for (const char* canvas : {"CanvasPopupsFront", "CanvasPopupsBack"}) {
             Engine::SceneObject* root = rootOf(canvas);
-            ASSERT_NE(root, nullptr);
             for (std::size_t i = 0; i < root->ChildCount(); ++i) {
                 Engine::SceneObject* view = root->Child(i);
                 if (view != banner && view->ActiveInHierarchy()) standing.push_back(view);
             }
         }
-        ASSERT_FALSE(standing.empty());
         ExpectTextsInsideTheirBoxes(banner);
         for (Engine::SceneObject* view : standing) {
             SCOPED_TRACE(view->Path());
@@ -786,10 +852,57 @@ TEST_P(LostConnectionTest, NoPopupAndTheBannerLieOverEachOthersWords)
                 LostConnectionName({c, 0}) + "-with-" + std::to_string(&drawn - popups.data()) + ".png";
             EXPECT_TRUE(session->Screenshot(std::string(folder) + "/" + name).Ok());
         }
-        ui.HidePopup(drawn.popup);
+        // The server is back: the banner goes and the popup is drawn again as it was.
         ui.HidePopup<GameInfoPopup>();
+        engine.Ui().UpdateCanvases();
+        EXPECT_EQ(stateOf(*open), before);
+        if (const char* folder = std::getenv("CASINO_LAYOUT_SCREENS")) {
+            const std::string name =
+                LostConnectionName({c, 0}) + "-after-" + std::to_string(&drawn - popups.data()) + ".png";
+            EXPECT_TRUE(session->Screenshot(std::string(folder) + "/" + name).Ok());
+        }
+        ui.HidePopup(drawn.popup);
         engine.Step(1.0f / 60.0f);
     }
+}
+
+// The connection goes while the transfer question is open: the question stays open under the
+// countdown, drawn with nothing and taking no tap, and once a probe finds the server again the
+// banner goes and the question is drawn with its words and keys as they were.
+TEST_P(LostConnectionTest, APopupUnderTheBannerComesBackAsItWasOnceTheServerIsBack)
+{
+    using namespace Tarvolim::Ondrith;
+    ASSERT_NO_FATAL_FAILURE(OpenTheScreen());
+    Engine::Runtime& engine = session->GetEngine();
+    GameClient::Get<IUIManager>().DrawPopup<PurchaseTimePopup>();
+    engine.Step(1.0f / 60.0f);
+    Engine::SceneObject* question = engine.Scenes().FindObject("CanvasPopupsFront/PurchaseTimePopup(Clone)");
+    ASSERT_NE(question, nullptr);
+    const auto seen = [&] {
+        std::vector<std::string> out;
+        for (Engine::Text* text : question->GetComponentsInChildren<Engine::Text>()) {
+            if (Shown(*text)) out.push_back(text->GetSceneObject().Path() + ": " + std::string(text->VisibleText()));
+        }
+        for (Engine::Selectable* key : question->GetComponentsInChildren<Engine::Selectable>()) {
+            if (key->IsInteractable()) out.push_back(key->GetSceneObject().Path() + " takes taps");
+        }
+        return out;
+    };
+    const std::vector<std::string> before = seen();
+    ASSERT_FALSE(before.empty());
+    LoseTheServer();
+    auto ran = Run("wait-text \"RECONNECT IN 10\" within 3\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_TRUE(question->ActiveInHierarchy()) << "the banner closed the question";
+    EXPECT_TRUE(seen().empty()) << "the question is drawn under the banner";
+    Faults().Clear();
+    Engine::SceneObject* banner = engine.Scenes().FindObject(LOST_CONNECTION_BANNER);
+    // A probe each second of the countdown: the server is found within its 10 seconds.
+    for (int second = 0; second < 12 && banner && banner->ActiveInHierarchy(); ++second) {
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+    }
+    ASSERT_FALSE(banner && banner->ActiveInHierarchy()) << "the banner stays with the server back";
+    EXPECT_EQ(seen(), before);
 }
 
 std::vector<LostConnectionCase> LostConnectionCases()

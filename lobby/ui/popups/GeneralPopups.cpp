@@ -1,5 +1,6 @@
 #include "lobby/ui/popups/GeneralPopups.h"
 
+#include "lobby/core/Constants.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/models/PopupData.h"
 #include "lobby/core/services/IGamesManager.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <string_view>
 
 namespace Tarvolim::Ondrith {
 
@@ -208,6 +210,11 @@ void GameInfoPopup::Show(const std::any& data)
             ChildComponent<Engine::Text>("Panel_GameInfo/Text_CurrentAction").text = info->description;
             ChildComponent<Engine::Text>("Panel_GameInfo/Panel_LoginFailed/Text_InvalidCode").text = info->description;
         }
+        // The network service's countdown is told by its words: they lead with those of
+        // RECONNECT_MESSEAGE up to its number.
+        const std::string_view countdown = Constants::RECONNECT_MESSEAGE;
+        _countsDown = _gameInfoType == Common::GameInfoType::Default && !info->isLoginFailed &&
+                      info->description.starts_with(countdown.substr(0, countdown.find("{0}")));
     }
     Show();
 }
@@ -221,6 +228,11 @@ void GameInfoPopup::Show()
 }
 
 void GameInfoPopup::SetMainPriority() { View().GetTransform().SetAsLastSibling(); }
+
+bool GameInfoPopup::CountsDownALostConnection() const
+{
+    return IsShown() && _countsDown && Child("Panel_GameInfo").ActiveSelf();
+}
 
 // ---- BlockerPopup ----
 

@@ -87,8 +87,13 @@ public:
     void Show(const std::any& data) override;
     void SetMainPriority() override;
 
+    // Shown as the lost connection's countdown, which the popups drawn where its strip lies give
+    // way to (the sign-in and sign-out lines stand where no such popup is open).
+    bool CountsDownALostConnection() const;
+
 private:
     Common::GameInfoType _gameInfoType = Common::GameInfoType::Default;
+    bool _countsDown = false;
 };
 
 // An empty full-screen layer that takes all input.

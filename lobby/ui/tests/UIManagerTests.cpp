@@ -4,13 +4,18 @@
 #include "lobby/ui/pages/AutorizationPage.h"
 #include "lobby/ui/pages/PrivacyPolicyPage.h"
 #include "lobby/ui/pages/SceneLobbyPage.h"
+#include "lobby/ui/popups/CashierPopups.h"
 #include "lobby/ui/popups/GeneralPopups.h"
 #include "lobby/ui/popups/InboxPopups.h"
 
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace Tarvolim::Ondrith;
 using namespace Tarvolim::Ondrith::Testing;
@@ -98,6 +103,62 @@ TEST_F(UIManagerTest, PagesAreFoundByTypeAndTheCurrentOneIsReplaced)
     uiManager->SetPage<AutorizationPage>();
     EXPECT_TRUE(Shown(LOGIN));
     EXPECT_EQ(TextOf(std::string(FRONT) + "GameInfoPopup(Clone)/Panel_GameInfo/Text_CurrentAction"), "LOGGED OFF");
+}
+
+// The lost connection's countdown lies where the transfer question has its words and keys: while
+// it stands the question stays open but draws nothing and takes no tap, drawn before the banner
+// or after it; however the banner goes, the question is drawn again with its keys as they were.
+// The banner's other lines (a game's free games, the sign-in page's) veil nothing.
+TEST_F(UIManagerTest, APopupUnderTheLostConnectionsBannerGivesWayWhileItStandsAndComesBackAsItWas)
+{
+    const std::string question = std::string(FRONT) + "PurchaseTimePopup(Clone)";
+    const auto drawn = [&] { return Engine::GroupAlpha(Find(question + "/Button_Yes")) > 0.99f; };
+    const auto takesTaps = [&] {
+        return Find(question + "/Button_Yes").GetComponent<Engine::Button>()->IsInteractable();
+    };
+    const auto banner = [&](Common::GameInfoType kind) {
+        uiManager->DrawPopup<GameInfoPopup>(std::any(GameInformationPopupData{
+            "THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN 10", true, false, kind}));
+    };
+    struct Case {
+        const char* name;
+        bool questionFirst;
+        std::function<void()> bannerGoes;
+    };
+    const std::vector<Case> cases = {
+        {"drawn before, the banner hidden", true, [&] { uiManager->HidePopup<GameInfoPopup>(); }},
+        {"drawn after, the banner hidden", false, [&] { uiManager->HidePopup<GameInfoPopup>(); }},
+        {"the banner turned to the free games", true, [&] { banner(Common::GameInfoType::FreeSpin); }},
+        {"the banner turned to the sign-in line", true,
+         [&] { uiManager->DrawPopup<GameInfoPopup>(std::any(GameInformationPopupData{"CONNECTED TO SERVER"})); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.questionFirst) uiManager->DrawPopup<PurchaseTimePopup>();
+        banner(Common::GameInfoType::Default);
+        if (!c.questionFirst) uiManager->DrawPopup<PurchaseTimePopup>();
+        engine.Step(1.0f / 60.0f);
+        EXPECT_TRUE(Shown(question)) << "the banner closed the question";
+        EXPECT_FALSE(drawn());
+        EXPECT_FALSE(takesTaps());
+        c.bannerGoes();
+        engine.Step(1.0f / 60.0f);
+        EXPECT_TRUE(Shown(question));
+        EXPECT_TRUE(drawn());
+        EXPECT_TRUE(takesTaps());
+        uiManager->HidePopup<PurchaseTimePopup>();
+        uiManager->HidePopup<GameInfoPopup>();
+    }
+    // A free-games banner veils nothing; a sign-out takes the banner and the veil with it.
+    banner(Common::GameInfoType::FreeSpin);
+    uiManager->DrawPopup<PurchaseTimePopup>();
+    EXPECT_TRUE(drawn());
+    banner(Common::GameInfoType::Default);
+    EXPECT_FALSE(drawn());
+    uiManager->HideSessionPopups();
+    uiManager->DrawPopup<PurchaseTimePopup>();
+    EXPECT_TRUE(drawn());
+    EXPECT_TRUE(takesTaps());
 }
 
 TEST_F(UIManagerTest, AViewIsBuiltWhenFirstNeededAndStacksWhereItWasRegistered)
