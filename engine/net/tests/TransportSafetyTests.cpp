@@ -843,14 +843,19 @@ TEST(KeptConnections, AReadOverAKeptConnectionResetUnderItGoesAgainOnNewConnecti
 namespace {
 
 // A frame loop on a frame clock of 0.05 s a frame, until the request ends.
-void PumpFramesUntilDone(NetManager& net, Time& clock, const WebRequest& request)
+// Frames of 50 ms until `request` ends; answers how many of them it spent waiting on the frame
+// clock for a resend's backoff (running, but not on the wire).
+int PumpFramesUntilDone(NetManager& net, Time& clock, const WebRequest& request)
 {
+    int waitingForBackoff = 0;
     for (int i = 0; i < 2000 && !request.IsDone(); ++i) {
         clock.Advance(0.05f);
         net.Pump();
+        if (!request.IsDone() && net.OnTheWireCount() == 0 && net.RunningCount() == 1) ++waitingForBackoff;
         net.WaitForActivity(10);
     }
-    ASSERT_TRUE(request.IsDone()) << "request did not end";
+    EXPECT_TRUE(request.IsDone()) << "request did not end";
+    return waitingForBackoff;
 }
 
 } // namespace
@@ -921,7 +926,7 @@ TEST(KeptConnections, AReadSafeToRepeatGoesAgainOnNewConnectionsUpToItsBound)
             if (kind.method == HttpMethod::Post) r.body = "{}";
             const bool once = kind.method == HttpMethod::Post && !kind.safeToRepeat;
             WebRequest request = client.net.Send(r);
-            PumpFramesUntilDone(client.net, clock, request);
+            const int waitingForBackoff = PumpFramesUntilDone(client.net, clock, request);
             const std::string name = std::string(kind.method == HttpMethod::Get    ? "GET "
                                                  : kind.method == HttpMethod::Head ? "HEAD "
                                                                                    : "POST ") +
@@ -933,6 +938,11 @@ TEST(KeptConnections, AReadSafeToRepeatGoesAgainOnNewConnectionsUpToItsBound)
                 continue;
             }
             const std::string line = name.substr(0, name.find(' ')) + " /info?session=secret";
+            // The second resend waits 0.25 s on the frame clock, off the wire: a headless frame
+            // does not wait for it in real time.
+            if (c.times >= 2) {
+                EXPECT_GE(waitingForBackoff, 4);
+            }
             if (c.times <= 2) {
                 EXPECT_EQ(request.ResponseCode(), 200) << request.Error();
                 EXPECT_FALSE(request.IsNetworkError()) << request.Error();
