@@ -816,7 +816,7 @@ TEST_P(LostConnectionTest, NoPopupAndTheBannerLieOverEachOthersWords)
         ASSERT_NE(open, nullptr) << "the popup is not open";
         const std::vector<std::string> before = stateOf(*open);
         ui.DrawPopup<GameInfoPopup>(std::any(GameInformationPopupData{std::string(RECONNECT_TEXT) + "10", !c.overAGame,
-                                                                      false, Common::GameInfoType::Default}));
+                                                                      false, Common::GameInfoType::Default, true}));
         engine.Ui().UpdateCanvases();
         Engine::SceneObject* banner = rootOf(bannerPath.c_str());
         ASSERT_NE(banner, nullptr);

@@ -23,6 +23,8 @@ struct GameInformationPopupData {
     // Shown in the login-failed panel instead of the plain text line.
     bool isLoginFailed = false;
     Common::GameInfoType gameInfoType = Common::GameInfoType::Default;
+    // The network service's countdown of a lost connection (what a game passes never is).
+    bool lostConnectionCountdown = false;
 };
 
 } // namespace Tarvolim::Ondrith

@@ -268,6 +268,7 @@ void NetworkManager::DrawReconnectPopup()
     data.raycastBlock = _appStateManager->GetAppState() != AppState::GAME;
     data.isLoginFailed = false;
     data.gameInfoType = Common::GameInfoType::Default;
+    data.lostConnectionCountdown = true;
     _uiManager->DrawPopup<GameInfoPopup>(std::any(data), false);
 }
 

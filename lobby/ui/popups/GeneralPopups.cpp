@@ -1,6 +1,5 @@
 #include "lobby/ui/popups/GeneralPopups.h"
 
-#include "lobby/core/Constants.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/models/PopupData.h"
 #include "lobby/core/services/IGamesManager.h"
@@ -14,9 +13,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-
 #include <cmath>
-#include <string_view>
 
 namespace Tarvolim::Ondrith {
 
@@ -210,11 +207,8 @@ void GameInfoPopup::Show(const std::any& data)
             ChildComponent<Engine::Text>("Panel_GameInfo/Text_CurrentAction").text = info->description;
             ChildComponent<Engine::Text>("Panel_GameInfo/Panel_LoginFailed/Text_InvalidCode").text = info->description;
         }
-        // The network service's countdown is told by its words: they lead with those of
-        // RECONNECT_MESSEAGE up to its number.
-        const std::string_view countdown = Constants::RECONNECT_MESSEAGE;
-        _countsDown = _gameInfoType == Common::GameInfoType::Default && !info->isLoginFailed &&
-                      info->description.starts_with(countdown.substr(0, countdown.find("{0}")));
+        _countsDown =
+            info->lostConnectionCountdown && _gameInfoType == Common::GameInfoType::Default && !info->isLoginFailed;
     }
     Show();
 }

@@ -118,7 +118,7 @@ TEST_F(UIManagerTest, APopupUnderTheLostConnectionsBannerGivesWayWhileItStandsAn
     };
     const auto banner = [&](Common::GameInfoType kind) {
         uiManager->DrawPopup<GameInfoPopup>(std::any(GameInformationPopupData{
-            "THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN 10", true, false, kind}));
+            "THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN 10", true, false, kind, true}));
     };
     struct Case {
         const char* name;
