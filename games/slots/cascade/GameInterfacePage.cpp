@@ -2,6 +2,7 @@
 
 #include "bridge/GameHolderTool.h"
 #include "bridge/Money.h"
+#include "engine/json/Number.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/FindChild.h"
@@ -18,9 +19,7 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cmath>
-#include <optional>
 #include <type_traits>
 
 namespace Tarvolim::Cascade {
@@ -38,15 +37,6 @@ constexpr const char* BONUS_GAME_NO_INTERRUPT = "It is bonus game, cannot interr
 constexpr float BADGE_FRAME_RATE = 13.0f;
 
 std::string TotalWinText(double value) { return Ondrith::Common::TwoDecimalMoneyText(value); }
-
-std::optional<double> ParseNumber(std::string_view text)
-{
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc{} || ptr != end) return std::nullopt;
-    return value;
-}
 
 void SetText(const Engine::Ref<Engine::Text>& text, const std::string& value)
 {
@@ -500,17 +490,8 @@ void GameInterfacePage::CatchUpTotalWin()
 {
     if (!_isInited || !RoundOver() || _totalWinCounter.IsAnimating || (_winCounter.IsAnimating && _winCountAddsToTotal))
         return;
-    const double target = TotalWinMoney();
-    double shown = _prevTotalWin;
-    if (Engine::Text* label = _totalWinText.Get()) {
-        if (auto parsed = ParseNumber(label->text)) shown = *parsed;
-    }
-    _prevTotalWin = target;
-    if (TotalWinText(shown) == TotalWinText(target)) return;
-    _totalWinCounter.Animate(
-        shown, target, TimeForWinCounter,
-        [this] { SetText(_totalWinText, TotalWinText(_totalWinCounter.CurrentValue)); },
-        [this, target] { SetText(_totalWinText, TotalWinText(target)); });
+    Slots::CountTotalWinTo(_totalWinCounter, _totalWinText, _prevTotalWin, TotalWinMoney(), TimeForWinCounter,
+                           TotalWinText);
 }
 
 void GameInterfacePage::StartCounters(double from, double to, float duration)
@@ -521,7 +502,7 @@ void GameInterfacePage::StartCounters(double from, double to, float duration)
     if (noBonus && machine.FreeSpinsLeft() < 1 && !_wasBonusSpin) from = 0.0;
     double totalFrom = _prevTotalWin;
     if (Engine::Text* label = _totalWinText.Get()) {
-        if (auto shown = ParseNumber(label->text)) totalFrom = *shown;
+        if (auto shown = Engine::ParseInvariantDouble(label->text.str())) totalFrom = *shown;
     }
     ChangeSpinButtonsState(false);
     _winCountAddsToTotal = transfer;

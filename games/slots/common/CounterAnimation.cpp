@@ -1,5 +1,8 @@
 #include "games/slots/common/CounterAnimation.h"
 
+#include "engine/json/Number.h"
+#include "engine/ui/Graphics.h"
+
 #include <algorithm>
 
 namespace Tarvolim::Slots {
@@ -46,6 +49,25 @@ void CounterAnimation::Stop()
     auto finish = std::move(_finishCallback);
     _finishCallback = nullptr;
     if (finish) finish();
+}
+
+void CountTotalWinTo(CounterAnimation& counter, const Engine::Ref<Engine::Text>& label, double& shownTotal,
+                     double target, float seconds, std::string (*format)(double))
+{
+    double shown = shownTotal;
+    if (Engine::Text* text = label.Get()) {
+        if (auto parsed = Engine::ParseInvariantDouble(text->text.str())) shown = *parsed;
+    }
+    shownTotal = target;
+    if (format(shown) == format(target)) return;
+    counter.Animate(
+        shown, target, seconds,
+        [&counter, label, format] {
+            if (Engine::Text* text = label.Get()) text->text = format(counter.CurrentValue);
+        },
+        [label, format, target] {
+            if (Engine::Text* text = label.Get()) text->text = format(target);
+        });
 }
 
 } // namespace Tarvolim::Slots

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/scene/Ref.h"
+#include "engine/ui/Fwd.h"
+
 #include <functional>
+#include <string>
 
 namespace Tarvolim::Slots {
 
@@ -26,5 +30,11 @@ private:
     std::function<void()> _callback;
     std::function<void()> _finishCallback;
 };
+
+// Counts the total win `label` from the amount it shows (`shownTotal` when it shows no number)
+// to `target` over `seconds`, each step written by `format`; nothing runs when the two read the
+// same. `shownTotal` becomes the target. A HUD's catch-up of its total with the books.
+void CountTotalWinTo(CounterAnimation& counter, const Engine::Ref<Engine::Text>& label, double& shownTotal,
+                     double target, float seconds, std::string (*format)(double));
 
 } // namespace Tarvolim::Slots

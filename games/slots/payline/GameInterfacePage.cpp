@@ -2,6 +2,7 @@
 
 #include "bridge/GameHolderTool.h"
 #include "bridge/Money.h"
+#include "engine/json/Number.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -21,7 +22,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace Tarvolim::Slots {
@@ -42,15 +42,6 @@ std::string WholeEntries(double value) { return fmt::format("{}", WholeForDispla
 std::string WinText(double value) { return value < 0.0 ? "0" : fmt::format("{}", WholeForDisplay(value, true)); }
 
 std::string TotalWinText(double value) { return Ondrith::Common::TwoDecimalMoneyText(value); }
-
-std::optional<double> ParseNumber(std::string_view text)
-{
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
-    return value;
-}
 
 } // namespace
 
@@ -492,17 +483,8 @@ bool GameInterfacePage::RoundOver() const
 void GameInterfacePage::CatchUpTotalWin()
 {
     if (!RoundOver() || _totalWinCounter.IsAnimating || (_winCounter.IsAnimating && _winCountAddsToTotal)) return;
-    const double target = TotalWinMoney();
-    double shown = _prevTotalWin;
-    if (Engine::Text* total = _totalWinText.Get()) {
-        if (auto parsed = ParseNumber(total->text)) shown = *parsed;
-    }
-    _prevTotalWin = target;
-    if (TotalWinText(shown) == TotalWinText(target)) return;
-    _totalWinCounter.Animate(
-        shown, target, _c.machine->Def().hud.winCounterSeconds,
-        [this] { SetText(_totalWinText, TotalWinText(_totalWinCounter.CurrentValue)); },
-        [this, target] { SetText(_totalWinText, TotalWinText(target)); });
+    CountTotalWinTo(_totalWinCounter, _totalWinText, _prevTotalWin, TotalWinMoney(),
+                    _c.machine->Def().hud.winCounterSeconds, TotalWinText);
 }
 
 void GameInterfacePage::StartCountersAnimation(double from, double to)
@@ -515,7 +497,7 @@ void GameInterfacePage::StartCountersAnimation(double from, double to)
     }
     double startTotal = _prevTotalWin;
     if (Engine::Text* total = _totalWinText.Get()) {
-        if (auto parsed = ParseNumber(total->text)) startTotal = *parsed;
+        if (auto parsed = Engine::ParseInvariantDouble(total->text.str())) startTotal = *parsed;
     }
     ChangeSpinButtonsState(false);
     CountingSound(true);
