@@ -60,9 +60,6 @@ public:
     void OnGameDataLoadedEventHandler();
 
     PlayerMoney& GetPlayerMoney() const { return *_playerMoney; }
-    // The instantiated playing field, or nullptr.
-    Engine::SceneObject* ViewRoot() const { return _viewRoot.Get(); }
-    bool IsInited() const { return isInited; }
     bool IsStarted() const { return _started; }
 
     // Raised when the game becomes visible.

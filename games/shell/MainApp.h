@@ -60,9 +60,7 @@ public:
         return dynamic_cast<T*>(_gameController.get());
     }
     PlayerController* GetPlayerController() const { return _playerController.get(); }
-    NetworkController* GetNetworkController() const { return _networkController.get(); }
     DataController* GetDataController() const { return _dataController.get(); }
-    LoadObjectsController* GetLoadObjectsController() const { return _loadObjectsController.get(); }
 
     void Awake() override;
     void Start() override;

@@ -62,12 +62,6 @@ SoundController::SoundController(Engine::Runtime& engine, ClipSource clips, std:
 
 SoundController::~SoundController() = default;
 
-Engine::Transform* SoundController::SoundContainer() const
-{
-    Engine::SceneObject* container = _soundContainer.Get();
-    return container ? &container->GetTransform() : nullptr;
-}
-
 bool SoundController::Knows(std::string_view sound) const
 {
     return std::find(_roster.begin(), _roster.end(), sound) != _roster.end();

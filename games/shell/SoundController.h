@@ -86,9 +86,8 @@ public:
     // before any pause). So the loop also starts at the first update.
     void SetBackgroundRule(std::string background, std::vector<std::string> winSounds);
 
-    float SoundVolume() const { return _soundVolume; }
-    Engine::Transform* SoundContainer() const;
-    // The sounds playing, in start order (a replaced sound that still fades out is not here).
+    // One listed sound: its object, clip, source, kind and parameters (a replaced sound that
+    // still fades out is no longer listed).
     struct SoundSource {
         Engine::Ref<Engine::SceneObject> SoundSourceObject;
         Engine::AudioClipPtr Sound;
@@ -96,7 +95,6 @@ public:
         std::string SoundType;
         SoundParameters Parameters;
     };
-    const std::vector<SoundSource>& Sources() const { return _soundSources; }
     // The listed source of that kind, or nullptr.
     const SoundSource* Find(std::string_view sound) const;
 

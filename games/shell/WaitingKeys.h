@@ -34,7 +34,6 @@ public:
     void AddText(const Engine::Ref<Engine::Text>& text);
     // Asks for `text` to read `value`; shown at once unless the text waits.
     void SetText(const Engine::Ref<Engine::Text>& text, std::string value);
-    bool IsReady() const { return _ready; }
 
 protected:
     // Forgets the waiting texts and waits again.

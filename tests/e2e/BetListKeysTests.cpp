@@ -88,8 +88,10 @@ std::vector<KeysCase> Cases()
          "Tarvolim.WumbriHastel.MainApp",
          "backend_7",
          [](Shell::MainApp& app) {
-             auto* game = GameOf<CascadeGame>(app);
-             return game && game->GetGameInterfacePage() ? game->GetGameInterfacePage()->Page() : nullptr;
+             Engine::SceneManager* scenes = app.GetSceneManager();
+             Engine::SceneObject* front = scenes ? scenes->FindObjectIncludingInactive("Canvas_Front") : nullptr;
+             Engine::Transform* page = front ? front->GetTransform().Find("Panel_GameInterface") : nullptr;
+             return page ? &page->GetSceneObject() : nullptr;
          },
          [](Shell::MainApp&) {
              return std::vector<std::string>{"Panel_Bottom/Panel_ButtonSpin/Button_StartSpin",

@@ -6,11 +6,14 @@
 #include "CascadeStops.h"
 #include "SlotGameTest.h"
 
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "games/shell/PlayerMoney.h"
-#include "games/slots/cascade/AutoplayPanel.h"
 #include "games/slots/cascade/CascadeGame.h"
-#include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/SlotsMachineController.h"
+#include "games/slots/cascade/testing/ShownCells.h"
+#include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
+#include "games/slots/wumbrihastel/WumbriHastelDef.h"
 #include "tools/standin/CascadeBackend.h"
 
 using namespace Casino::Testing;
@@ -35,6 +38,8 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         // The buy-bonus popup's start, the wheel's OK and spin buttons and the announcement's
         // start, below the front canvas.
         std::string buyStart, wheelOk, wheelSpin, bonusWinStart;
+        // The game's own description: its board's geometry and art, and its HUD.
+        Cascade::CascadeDef def;
     };
     const Listed games[] = {
         {"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp", Standin::WumbriHastelBackendData(),
@@ -46,14 +51,15 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
          // Spelled with a Cyrillic capital Es as the reference's templates have it.
          "Panel_\u0421ustomization", "Popup_BuyBonus/Container/Panel_Main/Panel_Price/Button_Start",
          "Popup_BonusGame/Panel_StartBonus/Button_Ok", "Popup_BonusGame/Panel_BonusGame/Panel_Title/Button_StartWheel",
-         "Popup_BonusWin/Container/Button_StartSpin"},
+         "Popup_BonusWin/Container/Button_StartSpin", Tarvolim::WumbriHastel::WumbriHastelDef()},
         {"Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp", Standin::IsmorelVantuQuobelBackendData(),
          "Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/", "Panel_Right/Button_StartSpin",
          "Panel_Right/Button_AutoSpin", "Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame",
          "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue", "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue",
          "InfoPopup", "GameInfoPopup", "Image_Background",
          "BuyBonusPopup/Container/Panel_Main/Panel_Price/Button_Start", "BonusGamePopup/StartBonusPanel/Button_Ok",
-         "BonusGamePopup/Panel_BonusGame/Background/Button_StartWheelSpin", "BonusWinPopup/Container/Button_StartSpin"},
+         "BonusGamePopup/Panel_BonusGame/Background/Button_StartWheelSpin", "BonusWinPopup/Container/Button_StartSpin",
+         Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef()},
     };
     const std::string front = "Slots(Clone)/UIContainer/Canvas_Front/";
     WatchTheLog();
@@ -92,13 +98,24 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_7"].push_back(spin); });
         std::vector<double> earned;
         auto done = machine.OnSpinDone.Connect([&](double e, float) { earned.push_back(e); });
+        std::size_t slides = 0;
+        auto slid = machine.OnStepSlide.Connect([&] { ++slides; });
         ran = Run("tap " + g.hud + g.spin + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(machine.IsSpinning());
         ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); }, 3600)) << TraceText();
         EXPECT_EQ(earned, std::vector<double>{static_cast<double>(expected.reward)});
-        EXPECT_EQ(machine.PlayedWinSteps(), expected.boards.size() - 1);
-        EXPECT_EQ(machine.VisibleColumns(), expected.boards.back().reels);
+        EXPECT_EQ(slides, expected.boards.size() - 1);
+        // The board shows the server's last board.
+        Engine::SceneObject* board = session->GetEngine().Scenes().FindObject("SlotMachine_Screen_NEW");
+        ASSERT_NE(board, nullptr);
+        for (std::size_t k = 0; k < 6; ++k) {
+            const Engine::Transform* slots = board->GetTransform().Find("SlotsColumn_" + std::to_string(k) + "/Slots");
+            ASSERT_NE(slots, nullptr);
+            EXPECT_EQ(CascadeTesting::Shown(g.def, *slots, CASCADE_SIZES[k], false).icons,
+                      CascadeTesting::Icons(g.def, expected.boards.back().reels[k]))
+                << "column " << k;
+        }
         balance -= machine.TotalBet();
         win += expected.reward;
         EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win));
@@ -117,7 +134,6 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         standin.server->State().With([&](Standin::StateData& d) {
             for (int i = 0; i < 5; ++i) d.scriptedSpins["backend_7"].push_back(spin);
         });
-        Cascade::AutoplayPanel& panel = *game->GetAutoplayPanel();
         const std::string autoPanel = front + g.gameInfo + "/Panel_Auto/";
         ran = Run("tap " + g.hud + g.autoplay + "\ntap " + autoPanel + "Panel_NumberSpins/" + g.autoplayRow +
                   "/Button_Increase\ntap " + autoPanel + "Panel_LossLimit/" + g.autoplayRow + "/Button_Increase\n" +
@@ -125,7 +141,9 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
                   "tap " + autoPanel + "Button_Start\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(machine.AutoSpin());
-        EXPECT_EQ(machine.CountOfAutoSpins(), panel.SpinsNumber() - 1);
+        // The run's first spin is under way: the stop key counts the four left.
+        ran = Run("expect-text-at " + g.hud + g.def.hud.stopAutoplay + "/" + g.def.hud.autoplayCount + " 4\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage();
         ASSERT_TRUE(FramesUntil([&] { return !machine.AutoSpin() && machine.EndedSpinning(); }, 3600)) << TraceText();
         // The message popup tells why; its OK closes it.
         const std::string info = front + g.info + "/";
@@ -134,7 +152,10 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ran = Run("tap " + info + "Button_Ok\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        EXPECT_FALSE(game->GetInfoPopup()->IsShown());
+        const Engine::SceneObject* infoPopup =
+            session->GetEngine().Scenes().FindObjectIncludingInactive(front + g.info);
+        ASSERT_NE(infoPopup, nullptr);
+        EXPECT_FALSE(infoPopup->ActiveSelf());
         balance -= machine.TotalBet();
         EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win));
         standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_7"].clear(); });

@@ -7,7 +7,6 @@
 #include "SlotGameTest.h"
 
 #include "games/slots/cascade/CascadeGame.h"
-#include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -69,7 +68,9 @@ protected:
         ran = Run("tap " + front + g.popup + "/" + g.tabs + "/Button_Help\nwait 2 frames\ntap " + front + g.popup +
                   "/" + g.tabs + "/Button_Close\nwait 2 frames\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        EXPECT_FALSE(game->GetGameInfoPopup()->IsShown());
+        const Engine::SceneObject* popup = session->GetEngine().Scenes().FindObjectIncludingInactive(front + g.popup);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_FALSE(popup->ActiveSelf());
     }
     struct BonusWheel {
         const char* tile;
@@ -122,15 +123,18 @@ protected:
         Casino::Testing::ExpectScreen(*session, name + "-bonus-win");
     }
 
-    // Opens the buy-bonus popup from the HUD's key `buyBonus` (below the front canvas) and
-    // compares the screen with `picture`.
-    void ExpectBuyBonus(const char* tile, const char* mainApp, const char* buyBonus, const char* picture)
+    // Opens the buy-bonus popup `popup` from the HUD's key `buyBonus` (both below the front
+    // canvas) and compares the screen with `picture`.
+    void ExpectBuyBonus(const char* tile, const char* mainApp, const char* buyBonus, const char* popup,
+                        const char* picture)
     {
         Cascade::GameController* game = OpenCascade(tile, mainApp);
         ASSERT_NE(game, nullptr);
         auto ran = Run(std::string("tap Slots(Clone)/UIContainer/Canvas_Front/") + buyBonus + "\nwait 1\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        ASSERT_TRUE(game->GetBuyBonusPopup()->IsShown());
+        const Engine::SceneObject* shown = session->GetEngine().Scenes().FindObjectIncludingInactive(
+            std::string("Slots(Clone)/UIContainer/Canvas_Front/") + popup);
+        ASSERT_TRUE(shown && shown->ActiveSelf());
         Casino::Testing::ExpectScreen(*session, picture);
     }
 
@@ -225,13 +229,13 @@ TEST_F(CascadeScreenTest, WumbriHastelsBuyBonusPopupLooksAsItDid)
 {
     ExpectBuyBonus("Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp",
                    "Panel_GameInterface/Panel_Bottom/Panel_Setting/Panel_BuyBonusGame/Button_BuyBonusGame",
-                   "wumbrihastel-buy-bonus");
+                   "Popup_BuyBonus", "wumbrihastel-buy-bonus");
 }
 
 TEST_F(CascadeScreenTest, IsmorelVantuQuobelsBuyBonusPopupLooksAsItDid)
 {
     ExpectBuyBonus("Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp",
-                   "GameInterfacePage/Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame",
+                   "GameInterfacePage/Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame", "BuyBonusPopup",
                    "ismorelvantuquobel-buy-bonus");
 }
 

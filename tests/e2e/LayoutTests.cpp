@@ -1969,7 +1969,7 @@ protected:
         const std::string wheel = reference ? "Popup_BonusGame" : "BonusGamePopup";
         ASSERT_TRUE(Press(page + (reference ? "Panel_Bottom/Panel_Setting/Panel_BuyBonusGame/Button_BuyBonusGame"
                                             : "Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame")));
-        ASSERT_TRUE(cascade->GetBuyBonusPopup()->IsShown());
+        ASSERT_NE(ShownObject(buy), nullptr);
         Engine::SceneObject* price = CheckThePopup(game, buy, "buy-bonus");
         ASSERT_NE(price, nullptr);
         ASSERT_TRUE(Press(price->Path() + "/Container/Panel_Main/Panel_Price/Button_Start"));

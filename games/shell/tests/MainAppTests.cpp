@@ -142,7 +142,9 @@ struct Fixture {
             return std::make_unique<TestGameController>(registeredIdentity, player, journal, field, buildable);
         };
         game.makeApiController = [this](const BackendSetup& setup) {
-            return std::make_unique<TestClient>(registeredIdentity, setup, journal);
+            auto made = std::make_unique<TestClient>(registeredIdentity, setup, journal);
+            client = made.get();
+            return made;
         };
         registeredIdentity = game.identity;
         RegisterGame(engine.Components(), std::move(game));
@@ -161,7 +163,11 @@ struct Fixture {
 
     MainApp* App() const { return MainApp::Instance(engine.Scenes(), MAIN_APP); }
     TestGameController& Game() const { return *App()->GetGameControllerAs<TestGameController>(); }
-    TestClient& Client() const { return *App()->GetNetworkController()->CurrentApiControllerAs<TestClient>(); }
+    TestClient& Client() const { return *client; }
+    // The playing field as the scene has it (shown or hidden), or nullptr.
+    Engine::SceneObject* Field() const { return engine.Scenes().FindObjectIncludingInactive("Field(Clone)"); }
+    // The data bundle has come and the game has built its field from it.
+    bool BundleLoaded() const { return Count("build") > 0; }
     template <class F>
     bool RunUntil(F done, int frames = 600)
     {
@@ -180,6 +186,7 @@ struct Fixture {
     // What the game's parts point at outlives the engine that destroys them.
     Journal journal;
     GameIdentity registeredIdentity;
+    TestClient* client = nullptr;
     Engine::SceneObject field;
     Engine::Runtime engine;
     // Every frame waits for the server's answers, but for those held at a gate.
@@ -202,23 +209,23 @@ TEST(ShellMainApp, TheGateShowsTheFieldOnceWhicheverHalfComesLast)
         f.Game().OnGameStartedEvent.Add([&] { ++shown; });
         if (startDataFirst) {
             f.Client().StartDataIn();
-            EXPECT_EQ(f.Game().ViewRoot(), nullptr);
+            EXPECT_EQ(f.Field(), nullptr);
         }
         f.manifestGate.Open();
         f.bundleGate.Open();
-        ASSERT_TRUE(f.RunUntil([&] { return f.App()->GetLoadObjectsController()->IsLoaded(); }));
+        ASSERT_TRUE(f.RunUntil([&] { return f.Count("client saw the bundle") > 0; }));
         // The field is built before the client hears of the bundle, so it exists when it reacts.
         ASSERT_FALSE(f.journal.empty());
         EXPECT_EQ(f.journal[0], "build");
         EXPECT_EQ(f.Count("client saw the bundle"), 1);
-        ASSERT_NE(f.Game().ViewRoot(), nullptr);
+        ASSERT_NE(f.Field(), nullptr);
         if (!startDataFirst) {
-            EXPECT_FALSE(f.Game().ViewRoot()->ActiveSelf()); // built, hidden until the start data
+            EXPECT_FALSE(f.Field()->ActiveSelf()); // built, hidden until the start data
             EXPECT_EQ(shown, 0);
             f.Client().StartDataIn();
         }
         EXPECT_EQ(shown, 1);
-        EXPECT_TRUE(f.Game().ViewRoot()->ActiveSelf());
+        EXPECT_TRUE(f.Field()->ActiveSelf());
         f.Client().StartDataIn();
         f.engine.StepFrames(3);
         EXPECT_EQ(shown, 1);
@@ -230,22 +237,23 @@ TEST(ShellMainApp, TheGateShowsTheFieldOnceWhicheverHalfComesLast)
 TEST(ShellMainApp, ADataBundleThatStallsEndsItsDownloadAndIsToldToTheLobbyOnce)
 {
     Fixture f;
-    int failed = 0;
-    f.App()->GetLoadObjectsController()->BundlesDataLoadedFailedEvent.Add([&] { ++failed; });
+    const auto failed = [&] { return f.host.ReportsOf(EventType::GameLoadingFailed).size(); };
     f.manifestGate.Open();
     // The bundle is asked for: its download reports progress each frame.
     ASSERT_TRUE(f.RunUntil([&] { return f.host.ReportsOf(EventType::GameLoadingProgress).size() >= 3; }));
     for (int second = 0; second < 29; ++second) f.engine.Step(1.0f);
-    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(failed(), 0u);
     f.engine.StepFrames(120);
-    EXPECT_EQ(failed, 1) << "no byte for 30 s ends the download";
+    EXPECT_EQ(failed(), 1u) << "no byte for 30 s ends the download";
     f.engine.StepFrames(30);
-    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(failed(), 1u);
     // The lobby drops the game and tells the player: the data did not come.
     const auto reports = f.host.ReportsOf(EventType::GameLoadingFailed);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].payload, OptionalPayload(Payload{GameLoadFailure::Connection}));
-    EXPECT_FALSE(f.App()->GetLoadObjectsController()->IsLoaded());
+    EXPECT_FALSE(f.BundleLoaded());
+    EXPECT_EQ(f.Count("client saw the bundle"), 0);
+    EXPECT_EQ(f.engine.Render().FindSprite("seal"), nullptr);
 }
 
 TEST(ShellMainApp, AFieldThatCannotBeBuiltStaysHiddenIsNeverSteppedAndIsToldToTheLobbyOnce)
@@ -253,13 +261,12 @@ TEST(ShellMainApp, AFieldThatCannotBeBuiltStaysHiddenIsNeverSteppedAndIsToldToTh
     Fixture f(false);
     f.manifestGate.Open();
     f.bundleGate.Open();
-    ASSERT_TRUE(f.RunUntil([&] { return f.App()->GetLoadObjectsController()->IsLoaded(); }));
+    ASSERT_TRUE(f.RunUntil([&] { return f.BundleLoaded(); }));
     f.Client().StartDataIn();
     f.engine.StepFrames(3);
     EXPECT_FALSE(f.Game().IsStarted());
-    EXPECT_FALSE(f.Game().IsInited());
-    ASSERT_NE(f.Game().ViewRoot(), nullptr);
-    EXPECT_FALSE(f.Game().ViewRoot()->ActiveSelf());
+    ASSERT_NE(f.Field(), nullptr);
+    EXPECT_FALSE(f.Field()->ActiveSelf());
     EXPECT_EQ(f.Game().frames, 0);
     const auto reports = f.host.ReportsOf(EventType::GameLoadingFailed);
     ASSERT_EQ(reports.size(), 1u);
@@ -290,7 +297,7 @@ TEST(ShellMainApp, TheDataBundlesSpritesAreFoundByNameWhileTheGameIsLoaded)
     f.manifestGate.Open();
     f.bundleGate.Open();
     EXPECT_EQ(f.engine.Render().FindSprite("seal"), nullptr);
-    ASSERT_TRUE(f.RunUntil([&] { return f.App()->GetLoadObjectsController()->IsLoaded(); }));
+    ASSERT_TRUE(f.RunUntil([&] { return f.BundleLoaded(); }));
     const Engine::SpritePtr seal = f.engine.Render().FindSprite("seal");
     ASSERT_NE(seal, nullptr);
     EXPECT_NE(seal->Picture(), nullptr);
@@ -317,14 +324,14 @@ TEST(ShellMainApp, ForceDisposeBeforeTheBundleStopsItAllAndTheUnloadFindsNothing
     GameHolderTool::SetGameAction(EventType::ForceDispose);
     EXPECT_EQ(f.journal, (Journal{"field disposed", "client disposed"}));
     EXPECT_TRUE(GameHolderTool::GameActionEvent().Empty());
-    EXPECT_FALSE(f.Game().IsInited());
     const auto reports = f.host.reports.size();
     f.manifestGate.Open();
     f.bundleGate.Open();
     f.engine.StepFrames(30);
-    EXPECT_FALSE(f.App()->GetLoadObjectsController()->IsLoaded());
+    EXPECT_EQ(f.engine.Render().FindSprite("seal"), nullptr) << "no bundle was loaded";
     EXPECT_EQ(f.host.reports.size(), reports); // no progress after it
     EXPECT_EQ(f.Count("build"), 0);
+    EXPECT_EQ(f.Game().frames, 0);
 
     auto unload = f.engine.Scenes().UnloadSceneAsync("TestGame");
     f.engine.StepFrames(3);
@@ -342,7 +349,7 @@ TEST(ShellMainApp, TheTweensAGameBeginsOnItsWayOutEndWithIt)
     f.Game().stepsOnTheWayOut = true;
     f.manifestGate.Open();
     f.bundleGate.Open();
-    ASSERT_TRUE(f.RunUntil([&] { return f.App()->GetLoadObjectsController()->IsLoaded(); }));
+    ASSERT_TRUE(f.RunUntil([&] { return f.BundleLoaded(); }));
     f.Client().StartDataIn();
     ASSERT_TRUE(f.Game().IsStarted());
     GameTweenGroup* owner = GameTweenGroup::Running(f.engine);

@@ -1,7 +1,10 @@
 #include "bridge/testing/FakeGameHost.h"
 #include "engine/app/Engine.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "games/shell/SoundController.h"
 
@@ -66,10 +69,40 @@ struct SoundFixture {
             sounds->Update();
         }
     }
+    // The sound container at the root of the game's scene.
+    Engine::SceneObject* Container() const { return engine.Scenes().FindObjectIncludingInactive("[Sound Container]"); }
+    // A sound as the scene has it: its object under the container, its kind (from its name)
+    // and its audio source.
+    struct Playing {
+        std::string kind;
+        Engine::SceneObject* object = nullptr;
+        Engine::AudioSource* audio = nullptr;
+    };
+    // The listed sounds under the container, in start order (a replaced sound that still fades
+    // out is there too, but no longer the one of its kind).
+    std::vector<Playing> Listed() const
+    {
+        std::vector<Playing> out;
+        Engine::SceneObject* container = Container();
+        if (!container) return out;
+        const std::string prefix = "[Sound] - ";
+        const Engine::Transform& t = container->GetTransform();
+        for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+            Engine::SceneObject& object = t.GetChild(i)->GetSceneObject();
+            const std::string& name = object.Name();
+            const auto end = name.find(" - ", prefix.size());
+            if (object.IsDestroyed() || name.rfind(prefix, 0) != 0 || end == std::string::npos) continue;
+            std::string kind = name.substr(prefix.size(), end - prefix.size());
+            const SoundController::SoundSource* listed = sounds->Find(kind);
+            if (!listed || listed->SoundSourceObject.Get() != &object) continue;
+            out.push_back({std::move(kind), &object, object.GetComponent<Engine::AudioSource>()});
+        }
+        return out;
+    }
     std::vector<std::string> Kinds() const
     {
         std::vector<std::string> out;
-        for (const auto& s : sounds->Sources()) out.push_back(s.SoundType);
+        for (const Playing& s : Listed()) out.push_back(s.kind);
         return out;
     }
 
@@ -100,9 +133,7 @@ TEST(SoundController, ClipPathIsSoundsAndTheLowerCaseNameWithItsSubName)
         SoundFixture f(1.0f, c.roster);
         f.sounds->PlaySound(c.sound, c.subName);
         ASSERT_EQ(f.asked, std::vector<std::string>{c.path});
-        ASSERT_EQ(f.sounds->Sources().size(), 1u);
-        EXPECT_EQ(f.sounds->Sources()[0].SoundType, c.sound);
-        EXPECT_EQ(f.sounds->Sources()[0].SoundSourceObject->GetTransform().Parent(), f.sounds->SoundContainer());
+        EXPECT_EQ(f.Kinds(), std::vector<std::string>{c.sound});
     }
 }
 
@@ -127,7 +158,9 @@ TEST(SoundController, ANameOutsideTheRosterIsRefusedByExactSpelling)
     f.sounds->PlaySound("click");
     f.sounds->PlaySound("WinFrame", "/SlotItem_Layer3");
     EXPECT_TRUE(f.asked.empty());
-    EXPECT_TRUE(f.sounds->Sources().empty());
+    EXPECT_TRUE(f.Listed().empty());
+    ASSERT_NE(f.Container(), nullptr);
+    EXPECT_EQ(f.Container()->GetTransform().ChildCount(), 0u);
     EXPECT_TRUE(log.Contains("'click' is not a sound of this game", Engine::LogLevel::Error));
 }
 
@@ -136,16 +169,18 @@ TEST(SoundController, ContainerAtTheSceneRootAndSourceNamedByKindAndTime)
     SoundFixture f;
     f.Run(0.5f);
     f.sounds->PlaySound("Win");
-    Engine::Transform* container = f.sounds->SoundContainer();
+    Engine::SceneObject* container = f.Container();
     ASSERT_NE(container, nullptr);
-    EXPECT_EQ(container->GetSceneObject().Name(), "[Sound Container]");
-    EXPECT_EQ(container->Parent(), nullptr);
-    const auto& source = f.sounds->Sources().at(0);
-    const std::string& name = source.SoundSourceObject->Name();
+    EXPECT_EQ(container->GetTransform().Parent(), nullptr);
+    EXPECT_EQ(container->GetScene(), f.engine.Scenes().GetActiveScene());
+    ASSERT_EQ(container->GetTransform().ChildCount(), 1u);
+    const Engine::SceneObject& sound = container->GetTransform().GetChild(0)->GetSceneObject();
+    const std::string& name = sound.Name();
     const std::string prefix = "[Sound] - Win - ";
     ASSERT_EQ(name.rfind(prefix, 0), 0u) << name;
     EXPECT_NEAR(std::stof(name.substr(prefix.size())), 0.5f, 1e-4f) << name;
-    EXPECT_TRUE(source.AudioSource->IsPlaying());
+    ASSERT_NE(sound.GetComponent<Engine::AudioSource>(), nullptr);
+    EXPECT_TRUE(sound.GetComponent<Engine::AudioSource>()->IsPlaying());
 }
 
 TEST(SoundController, ParametersSetTheSourceAndTheLobbyVolumeScalesThem)
@@ -156,23 +191,25 @@ TEST(SoundController, ParametersSetTheSourceAndTheLobbyVolumeScalesThem)
     spin.Time = 0.3f;
     spin.Volume = 0.8f;
     f.sounds->PlaySound("Spin", "", spin);
-    const auto& source = f.sounds->Sources().at(0);
-    EXPECT_FLOAT_EQ(source.Parameters.AffectedVolume, 0.4f);
-    EXPECT_FLOAT_EQ(source.AudioSource->Volume(), 0.4f);
-    EXPECT_TRUE(source.AudioSource->Loop());
-    EXPECT_FLOAT_EQ(source.AudioSource->Time(), 0.3f);
-    EXPECT_FALSE(source.AudioSource->Mute());
+    ASSERT_EQ(f.Listed().size(), 1u);
+    const Engine::AudioSource& source = *f.Listed().at(0).audio;
+    EXPECT_FLOAT_EQ(source.Volume(), 0.4f);
+    EXPECT_TRUE(source.Loop());
+    EXPECT_FLOAT_EQ(source.Time(), 0.3f);
+    EXPECT_FALSE(source.Mute());
 }
 
 TEST(SoundController, SameKindTwiceFadesTheFirstOutOverAFifthOfASecondAtFullVolume)
 {
     SoundFixture f;
     f.sounds->PlaySound("Win");
-    Engine::Ref<Engine::SceneObject> first = f.sounds->Sources().at(0).SoundSourceObject;
-    Engine::Ref<Engine::AudioSource> firstAudio = f.sounds->Sources().at(0).AudioSource;
+    ASSERT_EQ(f.Listed().size(), 1u);
+    Engine::Ref<Engine::SceneObject> first(f.Listed().at(0).object);
+    Engine::Ref<Engine::AudioSource> firstAudio(f.Listed().at(0).audio);
     f.sounds->PlaySound("Win");
-    ASSERT_EQ(f.sounds->Sources().size(), 1u);
-    EXPECT_NE(f.sounds->Sources()[0].SoundSourceObject, first.Get());
+    ASSERT_EQ(f.Listed().size(), 1u);
+    EXPECT_NE(f.Listed()[0].object, first.Get());
+    EXPECT_EQ(f.Container()->GetTransform().ChildCount(), 2u) << "the first still fades out";
 
     f.Run(0.1f);
     ASSERT_TRUE(firstAudio);
@@ -180,7 +217,7 @@ TEST(SoundController, SameKindTwiceFadesTheFirstOutOverAFifthOfASecondAtFullVolu
     EXPECT_LT(firstAudio->Volume(), 1.0f);
     // A stop of the kind only finds the new sound; the fading one goes on.
     f.sounds->StopSound("Win");
-    EXPECT_TRUE(f.sounds->Sources().empty());
+    EXPECT_TRUE(f.Listed().empty());
     EXPECT_TRUE(firstAudio);
     f.Run(0.14f);
     EXPECT_FALSE(first);
@@ -191,22 +228,26 @@ TEST(SoundController, LobbyVolumeZeroMutesEverySoundAndCutsReplacedOnesAtOnce)
     SoundFixture f(0.0f);
     EXPECT_TRUE(f.sounds->IsMute());
     f.sounds->PlaySound("Win");
-    Engine::Ref<Engine::SceneObject> first = f.sounds->Sources().at(0).SoundSourceObject;
-    EXPECT_TRUE(f.sounds->Sources()[0].AudioSource->Mute());
+    ASSERT_EQ(f.Listed().size(), 1u);
+    Engine::Ref<Engine::SceneObject> first(f.Listed().at(0).object);
+    EXPECT_TRUE(f.Listed()[0].audio->Mute());
     f.sounds->PlaySound("Win");
     f.Run(FRAME);
     EXPECT_FALSE(first);
-    EXPECT_TRUE(f.sounds->Sources().at(0).AudioSource->Mute());
+    ASSERT_EQ(f.Listed().size(), 1u);
+    EXPECT_TRUE(f.Listed().at(0).audio->Mute());
 }
 
 TEST(SoundController, WithoutRemoveSameSoundTheNewOneIsDropped)
 {
     SoundFixture f;
     f.sounds->PlaySound("Click");
-    const Engine::SceneObject* first = f.sounds->Sources().at(0).SoundSourceObject.Get();
+    ASSERT_EQ(f.Listed().size(), 1u);
+    const Engine::SceneObject* first = f.Listed().at(0).object;
     f.sounds->PlaySound("Click", "", std::nullopt, false, true);
-    ASSERT_EQ(f.sounds->Sources().size(), 1u);
-    EXPECT_EQ(f.sounds->Sources()[0].SoundSourceObject.Get(), first);
+    ASSERT_EQ(f.Listed().size(), 1u);
+    EXPECT_EQ(f.Listed()[0].object, first);
+    EXPECT_EQ(f.Container()->GetTransform().ChildCount(), 1u);
 }
 
 TEST(SoundController, AMissingClipChangesNothing)
@@ -219,7 +260,7 @@ TEST(SoundController, AMissingClipChangesNothing)
     f.clips.erase("sounds/spin");
     f.sounds->PlaySound("Spin");
     EXPECT_EQ(f.Kinds(), std::vector<std::string>{"Spin"});
-    EXPECT_TRUE(f.sounds->Sources()[0].AudioSource->IsPlaying());
+    EXPECT_TRUE(f.Listed()[0].audio->IsPlaying());
 }
 
 TEST(SoundController, FinishedSoundsLeaveAtTheNextStepAndLoopsStay)
@@ -229,7 +270,8 @@ TEST(SoundController, FinishedSoundsLeaveAtTheNextStepAndLoopsStay)
     loop.Loop = true;
     f.sounds->PlaySound("Spin", "", loop);
     f.sounds->PlaySound("Win");
-    Engine::Ref<Engine::SceneObject> win = f.sounds->Sources().at(1).SoundSourceObject;
+    ASSERT_EQ(f.Listed().size(), 2u);
+    Engine::Ref<Engine::SceneObject> win(f.Listed().at(1).object);
     f.Run(0.9f);
     EXPECT_EQ(f.Kinds(), (std::vector<std::string>{"Spin", "Win"}));
     f.Run(0.2f);
@@ -245,7 +287,8 @@ TEST(SoundController, StopSoundEndsThatKindOnly)
     SoundFixture f;
     f.sounds->PlaySound("Spin");
     f.sounds->PlaySound("FreeGameBackground");
-    Engine::Ref<Engine::SceneObject> spin = f.sounds->Sources().at(0).SoundSourceObject;
+    ASSERT_EQ(f.Listed().size(), 2u);
+    Engine::Ref<Engine::SceneObject> spin(f.Listed().at(0).object);
     f.sounds->StopSound("Spin");
     EXPECT_EQ(f.Kinds(), std::vector<std::string>{"FreeGameBackground"});
     f.Run(FRAME);
@@ -258,9 +301,10 @@ TEST(SoundController, MuteAppliesToEverySourceAndToNewOnes)
     f.sounds->PlaySound("Spin");
     f.sounds->SetIsMute(true);
     f.sounds->PlaySound("Win");
-    for (const auto& s : f.sounds->Sources()) EXPECT_TRUE(s.AudioSource->Mute()) << s.SoundType;
+    ASSERT_EQ(f.Listed().size(), 2u);
+    for (const auto& s : f.Listed()) EXPECT_TRUE(s.audio->Mute()) << s.kind;
     f.sounds->SetIsMute(false);
-    for (const auto& s : f.sounds->Sources()) EXPECT_FALSE(s.AudioSource->Mute()) << s.SoundType;
+    for (const auto& s : f.Listed()) EXPECT_FALSE(s.audio->Mute()) << s.kind;
 }
 
 TEST(SoundController, UpdateSoundStatusRereadsTheLobbyVolume)
@@ -287,10 +331,10 @@ TEST(SoundController, UpdateSoundStatusRereadsTheLobbyVolume)
         f.host.answers[DataType::Sound] = Payload{c.volume};
         f.sounds->UpdateSoundStatus();
         EXPECT_EQ(f.sounds->IsMute(), c.muted);
-        const auto& s = f.sounds->Sources().at(0);
-        EXPECT_FLOAT_EQ(s.Parameters.AffectedVolume, c.applied);
-        EXPECT_FLOAT_EQ(s.AudioSource->Volume(), c.applied);
-        EXPECT_EQ(s.AudioSource->Mute(), c.muted);
+        ASSERT_EQ(f.Listed().size(), 1u);
+        const Engine::AudioSource& s = *f.Listed().at(0).audio;
+        EXPECT_FLOAT_EQ(s.Volume(), c.applied);
+        EXPECT_EQ(s.Mute(), c.muted);
     }
 }
 
@@ -298,13 +342,21 @@ TEST(SoundController, AnUnreadableLobbyVolumeKeepsTheLastOne)
 {
     SoundFixture f(0.6f);
     Engine::LogCapture log;
+    // A sound at its full volume plays at the lobby volume.
+    SoundController::SoundParameters loop;
+    loop.Loop = true;
+    f.sounds->PlaySound("Spin", "", loop);
+    ASSERT_EQ(f.Listed().size(), 1u);
+    const Engine::AudioSource& spin = *f.Listed().at(0).audio;
+    EXPECT_FLOAT_EQ(spin.Volume(), 0.6f);
     f.host.answers[DataType::Sound] = Payload{"loud"};
     f.sounds->UpdateSoundStatus();
-    EXPECT_FLOAT_EQ(f.sounds->SoundVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(spin.Volume(), 0.6f);
     EXPECT_FALSE(f.sounds->IsMute());
+    EXPECT_FALSE(spin.Mute());
     f.host.answers[DataType::Sound] = Payload{2.5f};
     f.sounds->UpdateSoundStatus();
-    EXPECT_FLOAT_EQ(f.sounds->SoundVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(spin.Volume(), 1.0f);
 }
 
 } // namespace
@@ -317,21 +369,22 @@ TEST(SoundController, AWinSoundPausesTheBackgroundWhichResumesWhereItStopped)
     // The first update starts the loop from its beginning.
     f.Run(FRAME);
     ASSERT_EQ(f.Kinds(), std::vector<std::string>{"Background"});
-    EXPECT_TRUE(f.sounds->Sources().front().Parameters.Loop);
+    EXPECT_TRUE(f.Listed().front().audio->Loop());
     f.Run(2.0f);
     f.sounds->PlaySound("Win");
     f.Run(FRAME);
     EXPECT_EQ(f.Kinds(), std::vector<std::string>{"Win"});
-    // Other sounds do not hold it off: stopped under them, it is back at the next update.
-    f.Run(1.2f);
+    // Other sounds do not hold it off: stopped under them, it is back at the next update once the
+    // win has ended, from where it stopped (read in the update that starts it again).
+    for (float t = 0.0f; t < 1.2f && f.Kinds() != std::vector<std::string>{"Background"}; t += FRAME) f.Run(FRAME);
     ASSERT_EQ(f.Kinds(), std::vector<std::string>{"Background"});
-    const float resumedAt = f.sounds->Sources().front().Parameters.Time;
+    const float resumedAt = f.Listed().front().audio->Time();
     EXPECT_NEAR(resumedAt, 2.0f, 2 * FRAME);
     f.sounds->PlaySound("Spin");
     f.sounds->StopSound("Background");
     f.Run(FRAME);
     EXPECT_EQ(f.Kinds(), (std::vector<std::string>{"Spin", "Background"}));
-    EXPECT_FLOAT_EQ(f.sounds->Sources().back().Parameters.Time, resumedAt);
+    EXPECT_FLOAT_EQ(f.Listed().back().audio->Time(), resumedAt);
 }
 
 TEST(SoundController, WithoutTheRuleNothingStartsTheBackground)
@@ -358,16 +411,15 @@ TEST(SoundController, AFadeInRisesFromSilenceToTheSoundsVolumeOnlyWhenAskedFor)
         parameters.Volume = 0.8f;
         parameters.FadeIn = c.parametersAskFadeIn;
         f.sounds->PlaySound("Spin", "", parameters, true, true, c.fadeIn);
-        ASSERT_EQ(f.sounds->Sources().size(), 1u);
-        const auto& source = f.sounds->Sources()[0];
-        EXPECT_EQ(source.Parameters.FadeIn, c.fadeIn);
-        EXPECT_FLOAT_EQ(source.AudioSource->Volume(), c.atStart);
+        ASSERT_EQ(f.Listed().size(), 1u);
+        const Engine::AudioSource& source = *f.Listed()[0].audio;
+        EXPECT_FLOAT_EQ(source.Volume(), c.atStart);
         f.Run(0.1f);
         if (c.fadeIn) {
-            EXPECT_GT(source.AudioSource->Volume(), 0.0f);
-            EXPECT_LT(source.AudioSource->Volume(), 0.4f);
+            EXPECT_GT(source.Volume(), 0.0f);
+            EXPECT_LT(source.Volume(), 0.4f);
         }
         f.Run(0.12f);
-        EXPECT_FLOAT_EQ(source.AudioSource->Volume(), 0.4f);
+        EXPECT_FLOAT_EQ(source.Volume(), 0.4f);
     }
 }

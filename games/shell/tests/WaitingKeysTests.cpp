@@ -53,7 +53,6 @@ TEST(WaitingKeys, AWaitingKeyShowsDisabledAndTakesTheLastStateAskedOnceReady)
         keys.Set(Engine::Ref<Engine::Button>(&k.lobby), false);
         EXPECT_FALSE(k.lobby.Interactable()) << "a key that does not wait follows at once";
         keys.Ready();
-        EXPECT_TRUE(keys.IsReady());
         EXPECT_EQ(k.spin.Interactable(), c.shownOnceReady);
         // From now on every key follows at once, and a late Add waits for nothing.
         keys.Set(Engine::Ref<Engine::Button>(&k.spin), !c.shownOnceReady);
@@ -115,5 +114,8 @@ TEST(WaitingKeys, AKeyDestroyedWhileWaitingIsPassedOver)
     keys.Add(Engine::Ref<Engine::Button>(&k.spin));
     k.engine.Scenes().DestroyImmediate(k.spin.GetSceneObject());
     keys.Ready();
-    EXPECT_TRUE(keys.IsReady());
+    // Ready all the same: a key added now waits for nothing.
+    k.lobby.SetInteractable(true);
+    keys.Add(Engine::Ref<Engine::Button>(&k.lobby));
+    EXPECT_TRUE(k.lobby.Interactable());
 }

@@ -39,7 +39,6 @@ public:
     const std::string& SingleWinText() const { return _singleWinText; }
     float LossLimit() const { return _loseLimit; }
     float SingleWinLimit() const { return _singelWinLimit; }
-    int SpinsNumber() const { return _spinsNumber; }
 
 private:
     void SetSpins(int index);

@@ -173,12 +173,6 @@ CascadeBoardView::~CascadeBoardView()
     _tweens->Kill();
 }
 
-float CascadeBoardView::BottomRow(const CascadeDef& def, int size)
-{
-    const float h = CellHeight(def, size);
-    return size == 4 ? -3.0f * h : -h;
-}
-
 Engine::SpritePtr CascadeBoardView::SymbolSprite(int symbol) const
 {
     if (!_assets.atlasSprite) return nullptr;
@@ -402,12 +396,6 @@ void CascadeBoardView::ResetBlocks()
         lower.size = lower.defaultSize;
         other.object->GetTransform().SetLocalPosition({});
     }
-}
-
-float CascadeBoardView::BlockSize(int column, int block) const
-{
-    if (column < 0 || static_cast<std::size_t>(column) >= _columns.size() || block < 0 || block > 1) return 0.0f;
-    return _columns[static_cast<std::size_t>(column)].blocks[static_cast<std::size_t>(block)].size;
 }
 
 // Every block of every column back to its start size (the top reel keeps its own).

@@ -62,13 +62,6 @@ public:
     void Update();
 
     bool IsBuilt() const { return _built; }
-    // The height of a column's strip block ("Block_<block>"): its start cells and any result
-    // cells it holds; 0 for a column or block that does not exist.
-    float BlockSize(int column, int block) const;
-
-    // The y of a cell's centre in the bottom row of a column of `size` cells (x of the top
-    // reel's first cell for size 0 and `horizontal`), and the cell pitch.
-    static float BottomRow(const CascadeDef& def, int size);
 
 private:
     struct Block {

@@ -39,22 +39,6 @@ public:
 
     // Built with the playing field; nullptr before and after.
     SlotsMachineController* GetSlotsMachineController() const { return _machine.get(); }
-    Shell::SoundController* GetSoundController() const { return _soundController.get(); }
-    // The game information popup's autoplay settings; built with the playing field.
-    AutoplayPanel* GetAutoplayPanel() const { return _autoplayPanel.get(); }
-    // The game information popup's pay table; built with the playing field.
-    GameInfoStats* GetGameInfoStats() const { return _gameInfoStats.get(); }
-    // The HUD and the buy-bonus popup; built with the playing field.
-    GameInterfacePage* GetGameInterfacePage() const { return _hud.get(); }
-    BuyBonusPopup* GetBuyBonusPopup() const { return _buyBonusPopup.get(); }
-    GameInfoPopupView* GetGameInfoPopup() const { return _gameInfoPopup.get(); }
-    // Made with the playing field and never initialised or opened.
-    DisconnectionPopup* GetDisconnectionPopup() const { return _disconnectionPopup.get(); }
-    // The message popup (autoplay stops, a bonus the player cannot pay) and the intro.
-    InfoPopup* GetInfoPopup() const { return _infoPopup.get(); }
-    IntroPopup* GetIntroPopup() const { return _introPopup.get(); }
-    // The board's scene objects; built with the playing field when it has the slot machine.
-    CascadeBoardView* GetBoardView() const { return _board.get(); }
 
 private:
     bool InitGame() override;

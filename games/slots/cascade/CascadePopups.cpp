@@ -111,12 +111,6 @@ void BuyBonusPopup::Init(Engine::Transform& canvas, const std::string& name, Slo
     Hide();
 }
 
-bool BuyBonusPopup::IsShown() const
-{
-    const Engine::SceneObject* popup = _popup.Get();
-    return popup && popup->ActiveSelf();
-}
-
 void BuyBonusPopup::Show()
 {
     Engine::SceneObject* popup = _popup.Get();
@@ -160,12 +154,6 @@ void InfoPopup::Show(const std::string& title, const std::string& description)
 
 void InfoPopup::Hide() { ShowObject(_popup, false); }
 
-bool InfoPopup::IsShown() const
-{
-    const Engine::SceneObject* popup = _popup.Get();
-    return popup && popup->ActiveSelf();
-}
-
 // ---- IntroPopup ----
 
 void IntroPopup::Init(Engine::Transform& canvas, Shell::SoundController* sounds)
@@ -186,12 +174,6 @@ void IntroPopup::Init(Engine::Transform& canvas, Shell::SoundController* sounds)
 
 void IntroPopup::Hide() { ShowObject(_popup, false); }
 
-bool IntroPopup::IsShown() const
-{
-    const Engine::SceneObject* popup = _popup.Get();
-    return popup && popup->ActiveSelf();
-}
-
 // ---- DisconnectionPopup ----
 
 void DisconnectionPopup::Init(Engine::Transform& canvas)
@@ -211,12 +193,6 @@ void DisconnectionPopup::Init(Engine::Transform& canvas)
 void DisconnectionPopup::Show() { ShowObject(_popup, true); }
 
 void DisconnectionPopup::Hide() { ShowObject(_popup, false); }
-
-bool DisconnectionPopup::IsShown() const
-{
-    const Engine::SceneObject* popup = _popup.Get();
-    return popup && popup->ActiveSelf();
-}
 
 // ---- MachinePopups ----
 
@@ -525,12 +501,6 @@ void GameInfoPopupView::Init(Engine::Transform& canvas, const CascadePopupLayout
         if (result == Result::Started || result == Result::Refused || result == Result::NoBalance) Hide();
     });
     Hide();
-}
-
-bool GameInfoPopupView::IsShown() const
-{
-    const Engine::SceneObject* popup = _popup.Get();
-    return popup && popup->ActiveSelf();
 }
 
 void GameInfoPopupView::ShowPanel(const Engine::Ref<Engine::SceneObject>& panel, Engine::Button* tab)

@@ -41,7 +41,6 @@ public:
     // Shown last among its siblings with the current price; nothing when already shown.
     void Show();
     void Hide();
-    bool IsShown() const;
 
 private:
     Engine::Ref<Engine::SceneObject> _popup;
@@ -60,7 +59,6 @@ public:
     // its place and only takes the new texts.
     void Show(const std::string& title, const std::string& description);
     void Hide();
-    bool IsShown() const;
 
 private:
     Engine::Ref<Engine::SceneObject> _popup;
@@ -76,7 +74,6 @@ class IntroPopup {
 public:
     void Init(Engine::Transform& canvas, Shell::SoundController* sounds);
     void Hide();
-    bool IsShown() const;
 
 private:
     Engine::Ref<Engine::SceneObject> _popup;
@@ -92,7 +89,6 @@ public:
     // Shown last among its siblings; nothing when already shown.
     void Show();
     void Hide();
-    bool IsShown() const;
 
 private:
     Engine::Ref<Engine::SceneObject> _popup;
@@ -174,7 +170,6 @@ public:
     // On the autoplay panel with its settings reset.
     void ShowAutoPanel();
     void Hide();
-    bool IsShown() const;
 
 private:
     struct Pages {

@@ -83,8 +83,6 @@ public:
     // Raised with the total bet on every bet change.
     Engine::Event<float> ChangeBetEvent;
 
-    Engine::SceneObject* Page() const { return _page.Get(); }
-
 private:
     template <class T>
     Engine::Ref<T> Find(Engine::Transform& root, std::string_view path);

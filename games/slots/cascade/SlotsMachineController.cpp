@@ -222,31 +222,6 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
     GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded, Payload{});
 }
 
-std::vector<std::vector<int>> SlotsMachineController::VisibleColumns() const
-{
-    std::vector<std::vector<int>> out(COLUMNS);
-    for (std::size_t c = 0; c < COLUMNS; ++c) {
-        const std::size_t size = c < _currentSizeMatrix.size() ? static_cast<std::size_t>(_currentSizeMatrix[c]) : 0;
-        if (c < _columns.size() && !_columns[c].empty()) {
-            for (std::size_t i = 0; i < size && i < _columns[c].size(); ++i) out[c].push_back(_columns[c][i].number);
-        } else if (c < _slotMachineMatrix.size()) {
-            const auto& base = _slotMachineMatrix[c];
-            for (std::size_t i = 0; i < size && i < base.size(); ++i) out[c].push_back(base[i]);
-        }
-        std::reverse(out[c].begin(), out[c].end());
-    }
-    return out;
-}
-
-std::vector<int> SlotsMachineController::VisibleTopReel() const
-{
-    if (_horizontalColumn.empty()) return _startTop;
-    std::vector<int> out;
-    for (std::size_t i = 0; i < TOP_CELLS && i < _horizontalColumn.size(); ++i)
-        out.push_back(_horizontalColumn[i].number);
-    return out;
-}
-
 // The spin.
 
 bool SlotsMachineController::Run(bool)
@@ -297,7 +272,6 @@ void SlotsMachineController::StartSpinImmediately()
     _startSpin = true;
     _endedSpining = false;
     _isSpawnEnd = false;
-    _playedSteps = 0;
     Stop(SoundType::Win);
     OnShellsReset.Raise();
     OnSpinRunEvent.Raise();
@@ -645,7 +619,6 @@ void SlotsMachineController::SlideAfterStep()
     // step follows when the slide has run.
     OnStepSlide.Raise();
     Delayed(STEP_GAP, [this] {
-        ++_playedSteps;
         ++_currentLineIndex;
         if (_currentLineIndex < _lines.size()) {
             StartDestroySequene();

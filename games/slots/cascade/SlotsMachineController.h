@@ -125,7 +125,6 @@ public:
     void OnDecreaseBetButtonOnClickHandler();
     bool HasPlayerEnoughMoneyToBet() const;
     bool SetLowerBet();
-    int CurrentBetIndex() const { return _currentBetIndex; }
     const std::vector<int>& Bets() const { return _bets; }
 
     // Starts a spin; false when none was started.
@@ -138,7 +137,6 @@ public:
     bool StartAutoSpins(int spins, float lossLimit, float singleWinLimit);
     void StopAutoSpins();
     bool AutoSpin() const { return _autoSpin; }
-    int CountOfAutoSpins() const { return _countOfAutoSpins; }
     float LossLimit() const { return _lossLimit; }
 
     // The bought bonus.
@@ -184,7 +182,6 @@ public:
     bool FreeGameMaskShown() const { return _freeGameMaskShown; }
     bool LinesMaskShown() const { return _linesMaskShown; }
     bool FreeSpin() const { return _freeSpin; }
-    bool IsBonusGameActive() const { return _isBonusGameActive; }
     double AccumulatedMoney() const { return _accumulatedMoney; }
     void ResetAccumulatedMoney() { _accumulatedMoney = 0.0; }
     // The server has a bonus round under way (bought or won), from its trigger to its end.
@@ -194,18 +191,13 @@ public:
     // Autoplay off without ending the run's events (the HUD's shop and stop buttons).
     void SetAutoSpinOff() { _autoSpin = false; }
 
-    // The board as the player sees it: per column its visible symbols from the top down, and
-    // the top reel from the left.
-    std::vector<std::vector<int>> VisibleColumns() const;
-    std::vector<int> VisibleTopReel() const;
     const std::vector<int>& CurrentSizes() const { return _currentSizeMatrix; }
     ColumnState StateOf(int column) const { return _columnStates[static_cast<std::size_t>(column)]; }
     // How far a stopping column's container stands off its rest place while its stop punch
     // runs; none once the punch has ended.
     std::optional<Engine::Vector3> ColumnBounce(int column) const;
-    // The win steps of the current result and how many have been played.
+    // The win steps of the current result.
     std::size_t WinStepCount() const { return _lines.size(); }
-    std::size_t PlayedWinSteps() const { return _playedSteps; }
     bool IsBoardBuilt() const { return _boardBuilt; }
     // The start screen's columns as the board was built from them (bottom row first) and its
     // top reel.
@@ -334,7 +326,6 @@ private:
     // Result presentation.
     std::vector<std::vector<Lines>> _lines;
     std::size_t _currentLineIndex = 0;
-    std::size_t _playedSteps = 0;
     std::size_t _framesOfStep = 0;
     std::size_t _counterAnimationWinnerFrames = 0;
     std::uint64_t _stepSerial = 0;

@@ -5,6 +5,7 @@
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleLoader.h"
+#include "engine/audio/Audio.h"
 #include "engine/json/JsonValue.h"
 #include "engine/net/NetManager.h"
 #include "engine/scene/SceneManager.h"
@@ -18,6 +19,7 @@
 #include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/cascade/TarvolimApiController.h"
+#include "games/slots/cascade/testing/ShownCells.h"
 #include "tools/standin/CascadeBackend.h"
 #include "tools/standin/TestHarness.h"
 #include "tools/standin/bundler/BundleBuilder.h"
@@ -28,6 +30,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace CascadeTesting {
@@ -119,18 +122,59 @@ struct CascadeSession : Tarvolim::Shell::Testing::SessionRig {
     {
         return App() && App()->GetGameController() ? Game().GetSlotsMachineController() : nullptr;
     }
-    Tarvolim::Cascade::TarvolimApiController& Api() const
-    {
-        return *App()->GetNetworkController()->CurrentApiControllerAs<Tarvolim::Cascade::TarvolimApiController>();
-    }
     Tarvolim::Shell::PlayerMoney& Money() const { return Game().GetPlayerMoney(); }
 
+    // The playing field: the object holding the two canvases, shown or hidden; null before it
+    // is built.
+    Engine::SceneObject* Field() const
+    {
+        Engine::SceneObject* front = engine.Scenes().FindObjectIncludingInactive("Canvas_Front");
+        Engine::Transform* root = front ? front->GetTransform().Parent() : nullptr;
+        return root ? &root->GetSceneObject() : nullptr;
+    }
     // The object at `path` under the playing field's front canvas; null when missing.
     Engine::SceneObject* FrontObject(const std::string& path) const
     {
-        Engine::SceneObject* root = App() && App()->GetGameController() ? Game().ViewRoot() : nullptr;
+        Engine::SceneObject* root = Field();
         Engine::Transform* found = root ? root->GetTransform().Find("Canvas_Front/" + path) : nullptr;
         return found ? &found->GetSceneObject() : nullptr;
+    }
+    // The object at `path` under the slot machine's field ("SlotMachine_Screen_NEW"); null when
+    // missing.
+    Engine::SceneObject* BoardObject(const std::string& path = {}) const
+    {
+        Engine::SceneObject* root = Field();
+        Engine::Transform* found =
+            root ? root->GetTransform().Find(path.empty() ? "SlotMachine_Screen_NEW" : "SlotMachine_Screen_NEW/" + path)
+                 : nullptr;
+        return found ? &found->GetSceneObject() : nullptr;
+    }
+    // What the board shows of column `k` at the machine's current sizes (6: the top reel).
+    ShownCells ShownColumn(int k) const
+    {
+        const Engine::SceneObject* slots = BoardObject("SlotsColumn_" + std::to_string(k) + "/Slots");
+        if (!slots || !Machine()) return {{}, false};
+        const bool top = k == 6;
+        const auto& sizes = Machine()->CurrentSizes();
+        const int size =
+            top ? 4 : (static_cast<std::size_t>(k) < sizes.size() ? sizes[static_cast<std::size_t>(k)] : 0);
+        return Shown(def, slots->GetTransform(), size, top);
+    }
+    // The audio source of the game's newest sound of `kind` under its sound container, as it
+    // plays; null when none has started.
+    const Engine::AudioSource* Sound(std::string_view kind) const
+    {
+        Engine::SceneObject* container = engine.Scenes().FindObjectIncludingInactive("[Sound Container]");
+        if (!container) return nullptr;
+        const std::string prefix = "[Sound] - " + std::string(kind) + " - ";
+        const Engine::Transform& t = container->GetTransform();
+        for (std::size_t i = t.ChildCount(); i-- > 0;) {
+            const Engine::SceneObject& sound = t.GetChild(i)->GetSceneObject();
+            if (!sound.IsDestroyed() && sound.Name().rfind(prefix, 0) == 0) {
+                return sound.GetComponent<Engine::AudioSource>();
+            }
+        }
+        return nullptr;
     }
     // The message popup's title and text while it is shown.
     struct Message {

@@ -12,7 +12,7 @@
 namespace CascadeTesting {
 
 // A cascade machine on the start board with a fake lobby, no backend: the plays it sends are
-// counted and never answered.
+// counted with their total bets and never answered.
 struct MachineRig {
     explicit MachineRig(const Tarvolim::Cascade::CascadeDef& gameDef, double balance = 10000.0,
                         std::vector<int> bets = {100, 200})
@@ -25,7 +25,10 @@ struct MachineRig {
         c.engine = &engine;
         c.def = &def;
         c.money = &money;
-        c.play = [this](int, std::function<void(bool)>) { ++plays; };
+        c.play = [this](int totalBet, std::function<void(bool)>) {
+            ++plays;
+            playBets.push_back(totalBet);
+        };
         machine = std::make_unique<Cascade::SlotsMachineController>(std::move(c));
         machine->SetBets(bets);
         const auto& screen = Cascade::CascadeStartScreen();
@@ -37,6 +40,7 @@ struct MachineRig {
     Tarvolim::Shell::PlayerController player;
     Tarvolim::Shell::PlayerMoney money{player};
     int plays = 0;
+    std::vector<int> playBets;
     std::unique_ptr<Tarvolim::Cascade::SlotsMachineController> machine;
 };
 

@@ -34,7 +34,7 @@ TEST(AutoplayPanel, TheSettingsStepByIndexAndANewNumberOfSpinsAsksForTheLossLimi
     panel.DecreaseSpins(); // never back to "not set"
     EXPECT_EQ(panel.SpinsText(), "5");
     panel.IncreaseSpins();
-    EXPECT_EQ(panel.SpinsNumber(), 10);
+    EXPECT_EQ(panel.SpinsText(), "10");
     EXPECT_EQ(panel.StartAutoSpinHandler(), AutoplayPanel::StartResult::FlashLossLimit);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(panel.IncreaseLossLimit());
     EXPECT_EQ(panel.LossLimitText(), "600"); // 100 x 3 x 2
@@ -47,9 +47,13 @@ TEST(AutoplayPanel, TheSettingsStepByIndexAndANewNumberOfSpinsAsksForTheLossLimi
     EXPECT_EQ(panel.LossLimitText(), "No Limit");
     for (int i = 0; i < 10; ++i) panel.DecreaseSingleWin();
     EXPECT_EQ(panel.SingleWinText(), "1500");
+    std::vector<int> left;
+    auto counted = p.machine->OnAutoSpinsUpdated.Connect([&](int count) { left.push_back(count); });
     EXPECT_EQ(panel.StartAutoSpinHandler(), AutoplayPanel::StartResult::Started);
     EXPECT_TRUE(p.machine->AutoSpin());
-    EXPECT_EQ(p.machine->CountOfAutoSpins(), 24); // the spin that starts the run is its first
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(left.back(), 24); // the spin that starts the run is its first
+    EXPECT_EQ(p.plays, 1);
 }
 
 TEST(AutoplayPanel, TheVariantHasNoNoLimitAndAPlayerWhoCannotPayGetsNoRun)

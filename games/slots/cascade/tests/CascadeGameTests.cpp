@@ -7,7 +7,6 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/FindChild.h"
 #include "engine/ui/Canvas.h"
-#include "games/slots/cascade/CascadeBoardView.h"
 #include "games/slots/cascade/GameInterfacePage.h"
 #include "games/slots/common/AnimationSequence.h"
 #include "games/slots/cascade/testing/CascadeSession.h"
@@ -18,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -59,12 +59,17 @@ TEST(CascadeGame, ASpinPlaysEveryCascadeStepAndEndsOnTheServersLastBoardAndBalan
     const Standin::CascadeSpin expected =
         Standin::ComputeCascadeSpin(Standin::WumbriHastelBackendData(), stops, SIZES, session.Machine()->Bets()[0], 1);
     session.Script(Scripted(stops));
+    auto& machine = *session.Machine();
+    std::size_t slides = 0;
+    auto slid = machine.OnStepSlide.Connect([&] { ++slides; });
 
     ASSERT_TRUE(session.SpinToEnd());
-    auto& machine = *session.Machine();
-    EXPECT_EQ(machine.PlayedWinSteps(), expected.boards.size() - 1);
-    EXPECT_EQ(machine.VisibleColumns(), expected.boards.back().reels);
-    EXPECT_EQ(machine.VisibleTopReel(), expected.boards.back().top);
+    EXPECT_EQ(slides, expected.boards.size() - 1);
+    for (std::size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(session.ShownColumn(static_cast<int>(k)).icons, Icons(session.def, expected.boards.back().reels[k]))
+            << "column " << k;
+    }
+    EXPECT_EQ(session.ShownColumn(6).icons, Icons(session.def, expected.boards.back().top));
     const Standin::Player player = session.StandinPlayer();
     EXPECT_EQ(session.Money().Money(), static_cast<double>(player.balance));
     EXPECT_EQ(session.Money().TotalWinMoney(), static_cast<double>(player.winBalance));
@@ -134,7 +139,7 @@ TEST(CascadeGame, WithoutAConnectionTheSpinSendsOnePlayAsTheGameSaysAndAlwaysHas
         ASSERT_TRUE(session.RunUntil([&] { return machine.EndedSpinning(); }));
         EXPECT_EQ(session.BodiesOf("play").size(), c.playsAtOnce ? 2u : 1u);
         EXPECT_EQ(session.Money().Money(), balance);
-        EXPECT_EQ(machine.VisibleColumns()[0], (std::vector<int>{3, 8, 7, 5}));
+        EXPECT_EQ(session.ShownColumn(0).icons, Icons(c.def, {3, 8, 7, 5}));
         session.standin.server->Faults().ReleaseDelays();
     }
 }
@@ -235,18 +240,18 @@ TEST(CascadeGame, ARefusedPlayShowsTheLosingBoardAndOnlyTheReferenceEndsAutoplay
         for (int i = 0; i < 4; ++i) session.Script(Scripted(FindStops(Losing)));
         auto& machine = *session.Machine();
         const double balance = session.Money().Money();
-        std::vector<int> shown;
+        std::vector<std::string> shown;
         double balanceShown = -1.0;
         bool autoplayAfter = false;
         auto done = machine.OnSpinDone.Connect([&](double, float) {
             if (!shown.empty()) return;
-            shown = machine.VisibleColumns()[0];
+            shown = session.ShownColumn(0).icons;
             balanceShown = session.Money().Money();
             autoplayAfter = machine.AutoSpin();
         });
         ASSERT_TRUE(machine.StartAutoSpins(5, Tarvolim::Cascade::NO_LOSS_LIMIT, 100000.0f));
         ASSERT_TRUE(session.RunUntil([&] { return !shown.empty(); }));
-        EXPECT_EQ(shown, (std::vector<int>{3, 8, 7, 5}));
+        EXPECT_EQ(shown, Icons(c.def, {3, 8, 7, 5}));
         EXPECT_EQ(balanceShown, balance);
         EXPECT_EQ(autoplayAfter, c.autoplayAfter);
     }
@@ -278,7 +283,7 @@ TEST(CascadeGame, ABoughtBonusTurnsTheWheelAndPlaysItsFreeSpinsAtItsMultiplier)
     EXPECT_EQ(spins, machine.Wheel().Prize().freeSpins);
     EXPECT_GE(spins, 8);
     // The field's free-game line mask stands in for the ordinary one while the round plays.
-    Engine::Transform& field = *session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW");
+    Engine::Transform& field = *session.Field()->GetTransform().Find("SlotMachine_Screen_NEW");
     const auto masks = [&] {
         return std::pair{field.Find("LinesMask")->GetSceneObject().ActiveSelf(),
                          field.Find("LinesMaskFreeGame")->GetSceneObject().ActiveSelf()};
@@ -327,8 +332,10 @@ TEST(CascadeGame, AWinStepWithoutBlowUpPicturesStillEndsTheSpin)
     ASSERT_TRUE(session.StartGame()) << session.error;
     session.Script(
         Scripted(FindStops([](const Standin::CascadeSpin& s) { return s.boards.size() >= 2 && !s.scatterBonus; })));
+    std::size_t slides = 0;
+    auto slid = session.Machine()->OnStepSlide.Connect([&] { ++slides; });
     ASSERT_TRUE(session.SpinToEnd());
-    EXPECT_GE(session.Machine()->PlayedWinSteps(), 1u);
+    EXPECT_GE(slides, 1u);
 }
 
 // Both members with their stand-in backends.
@@ -359,7 +366,7 @@ TEST(CascadeGame, TheCanvasesFitTheScreenAsTheMemberSays)
         CascadeSession session("canvases" + c.def.identity.gameName, c.def, HalfwayCanvases);
         ASSERT_TRUE(session.StartGame()) << session.error;
         const auto match = [&](const char* canvas) {
-            Engine::Transform* t = session.Game().ViewRoot()->GetTransform().Find(canvas);
+            Engine::Transform* t = session.Field()->GetTransform().Find(canvas);
             return t->GetSceneObject().GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight;
         };
         EXPECT_EQ(match("Canvas_Back"), c.def.backCanvasMatch);
@@ -379,7 +386,7 @@ TEST(CascadeGame, TheStartScreenPutsTheFieldsCanvasContainerBackToItsOwnSize)
     });
     ASSERT_TRUE(session.StartGame()) << session.error;
     session.engine.Step(FRAME);
-    Engine::Transform* container = session.Game().ViewRoot()->GetTransform().Find("UIContainer");
+    Engine::Transform* container = session.Field()->GetTransform().Find("UIContainer");
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(container->LocalScale(), Engine::Vector3::One());
 }
@@ -461,8 +468,7 @@ TEST(CascadeGame, ABlownSymbolPlaysItsFramesInTheOrderOfTheirNumbers)
         FindStops([](const Standin::CascadeSpin& s) { return s.boards.size() >= 2 && !s.scatterBonus; });
     ASSERT_FALSE(stops.empty());
     session.Script(Scripted(stops));
-    Engine::Transform& frames =
-        *session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW/[WinnerFrames]");
+    Engine::Transform& frames = *session.Field()->GetTransform().Find("SlotMachine_Screen_NEW/[WinnerFrames]");
     Engine::Ref<Engine::SceneObject> followed;
     std::vector<std::string> shown;
     ASSERT_TRUE(session.Machine()->Run(true));
@@ -502,7 +508,7 @@ TEST(CascadeGame, BlowUpsShakeTheFieldForAWildDropTheirEffectAndLaunchASpinningC
         const Standin::CascadeSpin expected = Standin::ComputeCascadeSpin(c.data, stops, SIZES, bet, 1);
         session.Script(Scripted(stops));
 
-        Engine::SceneObject& root = *session.Game().ViewRoot();
+        Engine::SceneObject& root = *session.Field();
         Engine::Transform& frames = *root.GetTransform().Find("SlotMachine_Screen_NEW/[WinnerFrames]");
         Engine::Transform& coins = *root.GetTransform().Find("SlotMachine_Screen_NEW/[Coins]");
         const auto* field = root.GetComponent<Engine::Animator>();
@@ -602,58 +608,12 @@ TEST(CascadeGame, ACoinWithoutAPriceForItsCellSizeStaysWhereItLandedAndLowersNot
     const float price = session.Machine()->CurrentBonusGamePrice();
     ASSERT_TRUE(session.SpinToEnd());
     session.engine.StepFrames(180);
-    Engine::Transform& coins = *session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW/[Coins]");
+    Engine::Transform& coins = *session.Field()->GetTransform().Find("SlotMachine_Screen_NEW/[Coins]");
     ASSERT_GE(coins.ChildCount(), 1u);
     const Engine::Vector3 at = coins.GetChild(0)->Position();
     EXPECT_NEAR(at.x, -4.537556f, 0.001f);
     EXPECT_NEAR(at.y, -2.478f, 0.001f);
     EXPECT_FLOAT_EQ(session.Machine()->CurrentBonusGamePrice(), price);
-}
-
-// What the board's scene objects show of one column (or the top reel): the icons of the result's
-// cells inside the window, from the top down (from the left), and whether each sits on its row.
-struct ShownCells {
-    std::vector<std::string> icons;
-    bool onRows = true;
-};
-
-ShownCells Shown(const CascadeDef& def, const Engine::Transform& slots, int size, bool topReel)
-{
-    const float pitch = topReel ? 2.0f * def.topCellWidth : Tarvolim::Cascade::RowPitch(def, size);
-    const float first = topReel ? -3.0f * def.topCellWidth : Tarvolim::Cascade::CascadeBoardView::BottomRow(def, size);
-    const float half = pitch * static_cast<float>(size) * 0.5f;
-    std::vector<std::pair<float, std::string>> cells;
-    for (std::size_t b = 0; b < slots.ChildCount(); ++b) {
-        const Engine::Transform& block = *slots.GetChild(b);
-        for (std::size_t i = 0; i < block.ChildCount(); ++i) {
-            const Engine::SceneObject& cell = block.GetChild(i)->GetSceneObject();
-            const auto* back = cell.GetComponent<Engine::SpriteRenderer>();
-            const Engine::Transform* icon = cell.GetTransform().Find("Icon");
-            if (!back || back->sortingOrder < 10 || !icon || !cell.ActiveSelf() || cell.IsDestroyed()) continue;
-            const Engine::Vector3 at = block.LocalPosition() + cell.GetTransform().LocalPosition();
-            const float along = topReel ? at.x : at.y;
-            if (std::abs(along) >= half) continue;
-            const auto sprite = icon->GetSceneObject().GetComponent<Engine::SpriteRenderer>()->GetSprite();
-            cells.emplace_back(along, sprite ? sprite->Name() : "");
-        }
-    }
-    std::sort(cells.begin(), cells.end(),
-              [topReel](const auto& a, const auto& b) { return topReel ? a.first < b.first : a.first > b.first; });
-    ShownCells shown;
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-        shown.icons.push_back(cells[k].second);
-        const float row =
-            topReel ? first + pitch * static_cast<float>(k) : first + pitch * static_cast<float>(cells.size() - 1 - k);
-        if (std::abs(cells[k].first - row) > 0.01f) shown.onRows = false;
-    }
-    return shown;
-}
-
-std::vector<std::string> Icons(const CascadeDef& def, const std::vector<int>& symbols)
-{
-    std::vector<std::string> out;
-    for (int id : symbols) out.push_back(def.symbolSpritePrefix + std::to_string(id + 1));
-    return out;
 }
 
 TEST(CascadeGame, TheBoardsCellsShowTheServersBoardsOnTheirRowsThroughoutACascade)
@@ -668,7 +628,7 @@ TEST(CascadeGame, TheBoardsCellsShowTheServersBoardsOnTheirRowsThroughoutACascad
         ASSERT_FALSE(stops.empty());
         const Standin::CascadeSpin expected = Standin::ComputeCascadeSpin(c.data, stops, SIZES, machine.Bets()[0], 1);
         session.Script(Scripted(stops));
-        Engine::Transform* field = session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW");
+        Engine::Transform* field = session.Field()->GetTransform().Find("SlotMachine_Screen_NEW");
         ASSERT_NE(field, nullptr);
         const auto slots = [&](int k) { return field->Find("SlotsColumn_" + std::to_string(k) + "/Slots"); };
         // The line games' number dots are numbered and dark; every line object hides with the spin.
@@ -715,7 +675,7 @@ TEST(CascadeGame, TheFreeSpinBadgesAnimateThroughABoughtRoundWhereTheArtHasThem)
     auto& machine = *session.Machine();
     const std::vector<int> losing = FindStops(Losing, SIZES, Standin::IsmorelVantuQuobelBackendData());
     for (int i = 0; i < 60; ++i) session.Script(Scripted(losing));
-    Engine::SceneObject* hud = session.Game().GetGameInterfacePage()->Page();
+    Engine::SceneObject* hud = session.FrontObject(session.def.hud.page);
     ASSERT_NE(hud, nullptr);
     const auto badge = [&](const char* path) {
         return Engine::FindChild<Tarvolim::Slots::AnimationSequence>(*hud, path);
@@ -748,43 +708,112 @@ float StartBlockSize(const CascadeDef& def, int column)
     return 30.0f * Tarvolim::Cascade::RowPitch(def, SIZES[static_cast<std::size_t>(column)]);
 }
 
-void ExpectStartBlockSizes(const CascadeDef& def, const Tarvolim::Cascade::CascadeBoardView& view)
+// Starts the game and plays one losing result whose columns have `sizes` cells; per column, the
+// most cells one of its strip blocks holds when the result shows.
+std::vector<std::size_t> PlayLosingResultWithSizes(CascadeSession& session, const MemberData& c,
+                                                   const std::vector<int>& sizes)
 {
-    for (int k = 0; k < 6; ++k) {
-        for (int b = 0; b < 2; ++b) EXPECT_NEAR(view.BlockSize(k, b), StartBlockSize(def, k), 0.01f) << k << " " << b;
-    }
-}
-
-// Starts the game and plays one losing result whose columns have `sizes` cells.
-void PlayLosingResultWithSizes(CascadeSession& session, const MemberData& c, const std::vector<int>& sizes)
-{
-    ASSERT_TRUE(session.StartGame()) << session.error;
+    std::vector<std::size_t> held;
+    EXPECT_TRUE(session.StartGame()) << session.error;
+    if (!session.Machine()) return held;
     Standin::ScriptedSpin spin = Scripted(FindStops(Losing, sizes, c.data));
-    ASSERT_FALSE(spin.stops.empty());
+    EXPECT_FALSE(spin.stops.empty());
     spin.sizes = sizes;
     session.Script(spin);
-    ASSERT_TRUE(session.SpinToEnd());
-    ASSERT_EQ(session.Machine()->CurrentSizes(), sizes);
+    Engine::ScopedConnection shown = session.Machine()->OnResultShown.Connect([&] {
+        for (int k = 0; k < 6; ++k) {
+            std::size_t most = 0;
+            for (int b = 0; b < 2; ++b) {
+                const Engine::SceneObject* block =
+                    session.BoardObject("SlotsColumn_" + std::to_string(k) + "/Slots/Block_" + std::to_string(b));
+                if (!block) continue;
+                std::size_t cells = 0;
+                const Engine::Transform& t = block->GetTransform();
+                for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+                    const Engine::SceneObject& cell = t.GetChild(i)->GetSceneObject();
+                    if (cell.ActiveSelf() && !cell.IsDestroyed()) ++cells;
+                }
+                most = std::max(most, cells);
+            }
+            held.push_back(most);
+        }
+    });
+    EXPECT_TRUE(session.SpinToEnd());
+    EXPECT_EQ(session.Machine()->CurrentSizes(), sizes);
+    return held;
 }
 
-// The bonus wheel opens on a board whose blocks are back at their start sizes.
-TEST(CascadeGame, OpeningTheBonusWheelPutsEveryStripBlockBackToItsStartSize)
+// Runs a spin whose play gets no answer (the variant sends its play without a connection too,
+// and it is held): the columns keep falling, and every strip block wraps a few times, each at its
+// own start height and jumping up by both start heights.
+void ExpectBlocksFallAtTheirStartSizes(CascadeSession& session, const CascadeDef& def, const std::function<bool()>& run)
+{
+    auto& machine = *session.Machine();
+    session.host.answers[DataType::ConnectStatus] = Payload{false};
+    Standin::Fault held;
+    held.kind = Standin::FaultKind::Delay;
+    held.requestType = "play";
+    session.standin.server->Faults().Add(held);
+    std::vector<Engine::Transform*> blocks;
+    for (int k = 0; k < 6; ++k) {
+        for (int b = 0; b < 2; ++b) {
+            Engine::SceneObject* block =
+                session.BoardObject("SlotsColumn_" + std::to_string(k) + "/Slots/Block_" + std::to_string(b));
+            ASSERT_NE(block, nullptr) << k << " " << b;
+            blocks.push_back(&block->GetTransform());
+        }
+    }
+    ASSERT_TRUE(run());
+    std::vector<float> before(blocks.size());
+    // How far each block fell in its last frame without a wrap: it falls at a steady speed.
+    std::vector<float> fell(blocks.size(), 0.0f);
+    std::vector<int> wraps(blocks.size(), 0);
+    for (std::size_t i = 0; i < blocks.size(); ++i) before[i] = blocks[i]->LocalPosition().y;
+    for (int frame = 0; frame < 20 * 60; ++frame) {
+        session.engine.Step(FRAME);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const float y = blocks[i]->LocalPosition().y;
+            const int column = static_cast<int>(i / 2);
+            const float start = StartBlockSize(def, column);
+            if (y > before[i] + start) {
+                ++wraps[i];
+                // It passed its own start height's threshold this frame, not earlier or later,
+                // and jumped up by exactly both blocks' start heights.
+                EXPECT_GT(before[i], -(start + 4.96f)) << "block " << i;
+                EXPECT_LE(y - 2.0f * start, -(start + 4.96f) + 0.001f) << "block " << i;
+                EXPECT_NEAR(y - before[i] + fell[i], 2.0f * start, 0.01f) << "block " << i;
+            } else {
+                fell[i] = before[i] - y;
+            }
+            before[i] = y;
+        }
+    }
+    EXPECT_EQ(machine.StateOf(0), Tarvolim::Cascade::ColumnState::EndMove);
+    for (std::size_t i = 0; i < blocks.size(); ++i) EXPECT_GE(wraps[i], 1) << "block " << i;
+    session.standin.server->Faults().ReleaseDelays();
+}
+
+// The result's cells sit on one of a column's strip blocks, over its start cells; the bonus wheel's
+// round falls on blocks back at their start sizes.
+TEST(CascadeGame, TheBonusWheelsRoundFallsOnStripBlocksBackAtTheirStartSizes)
 {
     for (const MemberData& c : MembersWithBackends()) {
         SCOPED_TRACE(c.def.identity.gameName);
         CascadeSession session("wheelshells" + c.def.identity.gameName, c.def);
-        ASSERT_NO_FATAL_FAILURE(PlayLosingResultWithSizes(session, c, {3, 2, 4, 3, 4, 2}));
+        const std::vector<std::size_t> held = PlayLosingResultWithSizes(session, c, {3, 2, 4, 3, 4, 2});
+        ASSERT_EQ(held.size(), 6u);
+        EXPECT_EQ(held[0], 30u + 3u);
         auto& machine = *session.Machine();
-        const std::vector<int> losing = FindStops(Losing, SIZES, c.data);
-        for (int i = 0; i < 60; ++i) session.Script(Scripted(losing));
-        const Tarvolim::Cascade::CascadeBoardView& view = *session.Game().GetBoardView();
-        float held = 0.0f;
-        for (int b = 0; b < 2; ++b) held = std::max(held, view.BlockSize(0, b));
-        EXPECT_NEAR(held, StartBlockSize(c.def, 0) + 3.0f * Tarvolim::Cascade::RowPitch(c.def, 3), 0.01f);
 
         ASSERT_TRUE(machine.BuyBonusGame());
         ASSERT_TRUE(session.RunUntil([&] { return machine.IsBonusWheelOpen(); }));
-        ExpectStartBlockSizes(c.def, view);
+        machine.BonusWheelOk();
+        ASSERT_TRUE(machine.BonusWheelSpin());
+        ASSERT_TRUE(session.RunUntil([&] { return machine.IsBonusWinPopupShown(); }));
+        ExpectBlocksFallAtTheirStartSizes(session, c.def, [&] {
+            machine.RunBonusGame();
+            return session.RunUntil([&] { return machine.IsSpinning(); }, 600);
+        });
     }
 }
 
@@ -795,60 +824,14 @@ TEST(CascadeGame, EveryStripBlockFallsAtItsStartSizeOnTheSpinAfterAResult)
     for (const MemberData& c : MembersWithBackends()) {
         SCOPED_TRACE(c.def.identity.gameName);
         CascadeSession session("shells" + c.def.identity.gameName, c.def);
-        ASSERT_NO_FATAL_FAILURE(PlayLosingResultWithSizes(session, c, {2, 4, 3, 4, 2, 3}));
+        const std::vector<int> sizes{2, 4, 3, 4, 2, 3};
+        const std::vector<std::size_t> held = PlayLosingResultWithSizes(session, c, sizes);
+        ASSERT_EQ(held.size(), 6u);
+        for (std::size_t k = 0; k < 6; ++k) {
+            EXPECT_EQ(held[k], 30u + static_cast<std::size_t>(sizes[k])) << "the result's cells sit on a block " << k;
+        }
         auto& machine = *session.Machine();
-
-        // No answer comes (the variant sends its play without a connection too, and it is held):
-        // the columns keep falling, so every block wraps a few times.
-        session.host.answers[DataType::ConnectStatus] = Payload{false};
-        Standin::Fault held;
-        held.kind = Standin::FaultKind::Delay;
-        held.requestType = "play";
-        session.standin.server->Faults().Add(held);
-        Engine::Transform* field = session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW");
-        ASSERT_NE(field, nullptr);
-        std::vector<Engine::Transform*> blocks;
-        for (int k = 0; k < 6; ++k) {
-            for (int b = 0; b < 2; ++b) {
-                blocks.push_back(field->Find("SlotsColumn_" + std::to_string(k) + "/Slots/Block_" + std::to_string(b)));
-                ASSERT_NE(blocks.back(), nullptr) << k << " " << b;
-            }
-        }
-        const Tarvolim::Cascade::CascadeBoardView& view = *session.Game().GetBoardView();
-        bool enlarged = false;
-        for (int k = 0; k < 6; ++k) {
-            for (int b = 0; b < 2; ++b) enlarged = enlarged || view.BlockSize(k, b) > StartBlockSize(c.def, k) + 0.01f;
-        }
-        EXPECT_TRUE(enlarged) << "the result's cells sit on a block";
-        bool checked = false;
-        Engine::ScopedConnection run = machine.OnSpinRunEvent.Connect([&] {
-            checked = true;
-            ExpectStartBlockSizes(c.def, view);
-        });
-        ASSERT_TRUE(machine.Run(true));
-        EXPECT_TRUE(checked);
-        std::vector<float> before(blocks.size());
-        std::vector<int> wraps(blocks.size(), 0);
-        for (std::size_t i = 0; i < blocks.size(); ++i) before[i] = blocks[i]->LocalPosition().y;
-        for (int frame = 0; frame < 20 * 60; ++frame) {
-            session.engine.Step(FRAME);
-            for (std::size_t i = 0; i < blocks.size(); ++i) {
-                const float y = blocks[i]->LocalPosition().y;
-                const int column = static_cast<int>(i / 2);
-                const float start = StartBlockSize(c.def, column);
-                if (y > before[i] + start) {
-                    ++wraps[i];
-                    // It passed its own start height's threshold this frame, not earlier or later.
-                    EXPECT_GT(before[i], -(start + 4.96f)) << "block " << i;
-                    EXPECT_LE(y - 2.0f * start, -(start + 4.96f) + 0.001f) << "block " << i;
-                    EXPECT_NEAR(y - before[i], 2.0f * start, start * 0.05f) << "block " << i;
-                }
-                before[i] = y;
-            }
-        }
-        EXPECT_EQ(machine.StateOf(0), Tarvolim::Cascade::ColumnState::EndMove);
-        for (std::size_t i = 0; i < blocks.size(); ++i) EXPECT_GE(wraps[i], 1) << "block " << i;
-        session.standin.server->Faults().ReleaseDelays();
+        ExpectBlocksFallAtTheirStartSizes(session, c.def, [&] { return machine.Run(true); });
     }
 }
 

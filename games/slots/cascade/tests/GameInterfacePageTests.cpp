@@ -72,7 +72,7 @@ struct Hud {
 
 Hud HudOf(CascadeSession& session)
 {
-    Engine::SceneObject* page = session.Game().GetGameInterfacePage()->Page();
+    Engine::SceneObject* page = session.FrontObject(session.def.hud.page);
     return Hud{page ? &page->GetTransform() : nullptr, session.def.hud};
 }
 
@@ -103,11 +103,11 @@ TEST(CascadeHud, TheBetButtonsChangeTheBetLabelAndOnlyTheReferenceMemberClicks)
         EXPECT_EQ(hud.Text(hud.layout.totalWin), fmt::format("{:.2f}", session.Money().TotalWinMoney()));
 
         ASSERT_TRUE(hud.Press(hud.layout.betPlus));
-        EXPECT_EQ(machine.CurrentBetIndex(), 1);
+        EXPECT_EQ(hud.Text(hud.layout.bet), std::to_string(machine.Bets()[1]));
         EXPECT_EQ(hud.Text(hud.layout.bet), std::to_string(machine.TotalBet()));
-        EXPECT_EQ(session.Game().GetSoundController()->Find("Click") != nullptr, m.clicks);
+        EXPECT_EQ(session.Sound("Click") != nullptr, m.clicks);
         ASSERT_TRUE(hud.Press(hud.layout.betMinus));
-        EXPECT_EQ(machine.CurrentBetIndex(), 0);
+        EXPECT_EQ(hud.Text(hud.layout.bet), std::to_string(machine.Bets()[0]));
     }
 }
 
@@ -408,14 +408,17 @@ TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
 
         // The options' toggles mute and unmute the game.
         ASSERT_TRUE(popup.Press(tab + "Button_Options"));
-        auto& sounds = *session.Game().GetSoundController();
+        // The background loop plays from the start: it shows the game's mute.
+        const Engine::AudioSource* background = session.Sound("Background");
+        ASSERT_NE(background, nullptr);
         const auto toggle = [&](const char* name) {
             return popup.Object(std::string("Panel_Options/Panel_Sounds/") + name)->GetComponent<Engine::Toggle>();
         };
+        EXPECT_FALSE(background->Mute());
         toggle("Toggle_SoundOff")->SetIsOn(true);
-        EXPECT_TRUE(sounds.IsMute());
+        EXPECT_TRUE(background->Mute());
         toggle("Toggle_SoundOn")->SetIsOn(true);
-        EXPECT_FALSE(sounds.IsMute());
+        EXPECT_FALSE(background->Mute());
 
         // Starting autoplay without a number of spins flashes the spins text red and back.
         ASSERT_TRUE(popup.Press(tab + "Button_Auto"));
@@ -465,15 +468,31 @@ TEST(CascadeHud, CountersHeldForTheLobbysFiveOfAKindPopupLogAndCountWhenStartedB
     ASSERT_GT(won, 0);
     EXPECT_EQ(hud.Text(hud.layout.win), std::to_string(won));
 
+    // Nothing in the game starts them by hand (the lobby's popup is never asked for): a HUD of
+    // the test's own over the game's page does, stepped as the game steps its own.
+    Tarvolim::Cascade::CascadeHudContext context;
+    context.engine = &session.engine;
+    context.layout = &session.def.hud;
+    context.machine = &machine;
+    context.money = &session.Money();
+    Tarvolim::Cascade::GameInterfacePage page;
+    page.Init(context, *hud.page->Parent());
+    page.Show();
+    const auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            session.engine.Step(FRAME);
+            page.Update();
+        }
+    };
     Engine::LogCapture log;
-    session.Game().GetGameInterfacePage()->StartCountersManually();
+    page.StartCountersManually();
     const std::string accumulated = fmt::format("{}", machine.AccumulatedMoney());
     EXPECT_TRUE(log.Contains("AccumulatedMoney: " + accumulated)) << log.Text();
     EXPECT_TRUE(log.Contains("_prevTotalWin: ")) << log.Text();
-    session.engine.StepFrames(3, FRAME);
+    step(3);
     EXPECT_LT(std::stoll(hud.Text(hud.layout.win)), won);
     // Up over 1.5 s, then (this member) back to 0 into the total win, then the win again.
-    session.engine.StepFrames(static_cast<int>(3.2f / FRAME), FRAME);
+    step(static_cast<int>(3.2f / FRAME));
     EXPECT_EQ(hud.Text(hud.layout.win), std::to_string(won));
 }
 
@@ -490,8 +509,8 @@ TEST(CascadePopups, TheDisconnectionPopupIsMadeButNeverOpensAndItsOkOnlyLogs)
     const Hud front{hud.page->Parent(), hud.layout};
     Engine::SceneObject* view = front.Object("DisconnectionPopup");
     ASSERT_NE(view, nullptr);
-    Tarvolim::Cascade::DisconnectionPopup* popup = session.Game().GetDisconnectionPopup();
-    ASSERT_NE(popup, nullptr);
+    Engine::Button* ok = front.Object("DisconnectionPopup/Button_Ok")->GetComponent<Engine::Button>();
+    ASSERT_NE(ok, nullptr);
 
     // A spin while the lobby has no connection waits for it; the popup stays closed.
     session.host.answers[DataType::ConnectStatus] = Payload{false};
@@ -499,18 +518,24 @@ TEST(CascadePopups, TheDisconnectionPopupIsMadeButNeverOpensAndItsOkOnlyLogs)
     session.engine.StepFrames(static_cast<int>(3.0f / FRAME), FRAME);
     EXPECT_TRUE(session.Machine()->IsSpinning());
     EXPECT_FALSE(view->ActiveSelf());
-    EXPECT_FALSE(popup->IsShown());
+    {
+        // The game's popup was never set up: its OK button does nothing of the popup's.
+        Engine::LogCapture log;
+        ok->onClick.Raise();
+        EXPECT_FALSE(log.Contains("Button1 click"));
+    }
 
     // Set up by hand it opens on top, and its OK button only logs.
-    popup->Init(*hud.page->Parent());
-    popup->Show();
+    Tarvolim::Cascade::DisconnectionPopup popup;
+    popup.Init(*hud.page->Parent());
+    popup.Show();
     EXPECT_TRUE(view->ActiveSelf());
     EXPECT_EQ(view->GetTransform().GetSiblingIndex() + 1, hud.page->Parent()->ChildCount());
     Engine::LogCapture log;
     ASSERT_TRUE(front.Press("DisconnectionPopup/Button_Ok"));
     EXPECT_TRUE(log.Contains("Button1 click"));
-    EXPECT_TRUE(popup->IsShown());
-    popup->Hide();
+    EXPECT_TRUE(view->ActiveSelf());
+    popup.Hide();
     EXPECT_FALSE(view->ActiveSelf());
 }
 
@@ -537,7 +562,8 @@ TEST(CascadePopups, ASecondMessageReplacesTheOpenOnesTextsAndOneOkClosesIt)
         // The buy-bonus popup's start with a balance below the price.
         session.Money().SetMoney(machine.CurrentBonusGamePrice() - 1.0, 0.0);
         const std::string buy = m.def.popups.buyBonus + "/Container/Panel_Main/Panel_Price/";
-        session.Game().GetBuyBonusPopup()->Show();
+        const std::string buyKey = m.def.hud.page + "/" + m.def.hud.buyBonus;
+        ASSERT_TRUE(Press(session, buyKey));
         ASSERT_TRUE(Press(session, buy + "Button_Start"));
         EXPECT_EQ(session.ShownMessage(), (CascadeSession::Message{"Buy Bonus", "Insufficient funds"}));
         EXPECT_TRUE(session.BodiesOf("bet").empty());
@@ -545,22 +571,30 @@ TEST(CascadePopups, ASecondMessageReplacesTheOpenOnesTextsAndOneOkClosesIt)
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->GetTransform().GetSiblingIndex(), popup->GetTransform().Parent()->ChildCount() - 1);
 
-        // Something drawn over it afterwards stays over it when the next message comes.
-        session.Game().GetBuyBonusPopup()->Show();
+        // Something drawn over it afterwards stays over it when the next message comes: autoplay
+        // stopping on its loss limit after one losing spin.
+        ASSERT_TRUE(Press(session, buyKey));
         const std::size_t place = popup->GetTransform().GetSiblingIndex();
         Engine::SceneObject* buyPopup = session.FrontObject(m.def.popups.buyBonus);
-        session.Game().GetGameInterfacePage()->ShowInfo("Auto play information",
-                                                        "Auto play has stopped due to:\n- loss limit reached");
+        ASSERT_TRUE(buyPopup->ActiveSelf());
+        Standin::ScriptedSpin losing;
+        losing.stops = FindStops([](const Standin::CascadeSpin& s) { return s.reward == 0 && !s.scatterBonus; });
+        losing.sizes = SIZES;
+        for (int i = 0; i < 3; ++i) session.Script(losing);
+        ASSERT_TRUE(machine.StartAutoSpins(3, static_cast<float>(machine.TotalBet()), 1e9f));
+        ASSERT_TRUE(session.RunUntil([&] { return !machine.AutoSpin() && machine.EndedSpinning(); }));
+        EXPECT_EQ(session.BodiesOf("play").size(), 1u);
         EXPECT_EQ(
             session.ShownMessage(),
             (CascadeSession::Message{"Auto play information", "Auto play has stopped due to:\n- loss limit reached"}));
         EXPECT_EQ(popup->GetTransform().GetSiblingIndex(), place);
         EXPECT_GT(buyPopup->GetTransform().GetSiblingIndex(), place);
-        session.Game().GetBuyBonusPopup()->Hide();
+        ASSERT_TRUE(Press(session, buy + "Button_Cancel"));
+        EXPECT_FALSE(buyPopup->ActiveSelf());
 
         ASSERT_TRUE(Press(session, m.def.popups.info + "/Button_Ok"));
         EXPECT_FALSE(session.ShownMessage().has_value());
-        EXPECT_EQ(session.Game().GetSoundController()->Find("Click") != nullptr, m.clicks);
+        EXPECT_EQ(session.Sound("Click") != nullptr, m.clicks);
     }
 }
 

@@ -35,23 +35,24 @@ TEST(CascadeBets, TheBetButtonsWrapAndAnUnaffordableBetIsLoweredBeforeTheSpin)
     MachineRig rig(Tarvolim::WumbriHastel::WumbriHastelDef(), 250.0, {100, 200, 300, 400});
     auto& machine = *rig.machine;
     machine.OnDecreaseBetButtonOnClickHandler();
-    EXPECT_EQ(machine.CurrentBetIndex(), 3);
+    EXPECT_EQ(machine.TotalBet(), 400);
     machine.OnAddBetButtonOnClickHandler();
-    EXPECT_EQ(machine.CurrentBetIndex(), 0);
+    EXPECT_EQ(machine.TotalBet(), 100);
     for (int i = 0; i < 3; ++i) machine.OnAddBetButtonOnClickHandler();
     std::vector<int> changes;
     auto seen = machine.OnBetChange.Connect([&](int total) { changes.push_back(total); });
     ASSERT_TRUE(machine.Run(true));
-    EXPECT_EQ(machine.CurrentBetIndex(), 1);
+    EXPECT_EQ(machine.TotalBet(), 200);
     EXPECT_EQ(changes, (std::vector<int>{300, 200}));
-    EXPECT_EQ(rig.plays, 1);
+    EXPECT_EQ(rig.playBets, std::vector<int>{200});
 
     MachineRig poor(Tarvolim::WumbriHastel::WumbriHastelDef(), 50.0);
     poor.machine->OnAddBetButtonOnClickHandler();
+    ASSERT_EQ(poor.machine->TotalBet(), 200);
     int ended = 0;
     auto end = poor.machine->OnEndAutoSpins.Connect([&] { ++ended; });
     EXPECT_FALSE(poor.machine->Run(true));
-    EXPECT_EQ(poor.machine->CurrentBetIndex(), 0);
+    EXPECT_EQ(poor.machine->TotalBet(), 100);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(poor.plays, 0);
 }

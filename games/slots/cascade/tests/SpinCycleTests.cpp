@@ -54,7 +54,11 @@ TEST(CascadeSpinCycle, ASpinThatRunsRefusesTheNextBeforeTouchingAnything)
     EXPECT_FALSE(machine.Run(true));
     ASSERT_TRUE(session.RunUntil([&] { return machine.EndedSpinning(); }));
     EXPECT_EQ(session.BodiesOf("play").size(), 1u);
-    EXPECT_EQ(machine.VisibleColumns().size(), 6u);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(static_cast<int>(session.ShownColumn(k).icons.size()),
+                  machine.CurrentSizes()[static_cast<std::size_t>(k)])
+            << "column " << k;
+    }
 }
 
 TEST(CascadeSpinCycle, AnUnreadableOrRefusedPlayAnswerShowsTheLosingBoardWithoutTouchingTheBalances)
@@ -79,7 +83,7 @@ TEST(CascadeSpinCycle, AnUnreadableOrRefusedPlayAnswerShowsTheLosingBoardWithout
         ASSERT_TRUE(machine.Run(true));
         // A refused answer ends at once; a lost one by the watchdog.
         ASSERT_TRUE(session.RunUntil([&] { return machine.EndedSpinning(); }, 60 * 40));
-        EXPECT_EQ(machine.VisibleColumns()[0], (std::vector<int>{3, 8, 7, 5}));
+        EXPECT_EQ(session.ShownColumn(0).icons, Icons(session.def, {3, 8, 7, 5}));
         EXPECT_EQ(session.Money().Money(), balance);
     }
 }
@@ -107,15 +111,16 @@ TEST(CascadeSpinCycle, ServerBonusSymbolsOpenTheWheelWithTheServersFreeSpins)
     auto& machine = *session.Machine();
     ASSERT_TRUE(machine.StartAutoSpins(10, Tarvolim::Cascade::NO_LOSS_LIMIT, 1.0e9f));
     ASSERT_TRUE(session.RunUntil([&] { return machine.EndedSpinning(); }));
-    EXPECT_TRUE(machine.IsBonusGameActive());
     EXPECT_FALSE(machine.IsBonusWheelOpen()); // two seconds after the spin
     // The board's bonus symbols are highlighted for two seconds.
-    const Engine::Transform* frames =
-        session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW/[WinnerFrames]");
+    const Engine::Transform* frames = session.Field()->GetTransform().Find("SlotMachine_Screen_NEW/[WinnerFrames]");
     ASSERT_NE(frames, nullptr);
     std::size_t bonusCells = 0;
-    for (const auto& column : machine.VisibleColumns()) bonusCells += std::count(column.begin(), column.end(), 11);
-    for (int id : machine.VisibleTopReel()) bonusCells += id == 11 ? 1u : 0u;
+    const std::string bonusIcon = Icons(session.def, {11}).front();
+    for (int k = 0; k <= 6; ++k) {
+        const std::vector<std::string> icons = session.ShownColumn(k).icons;
+        bonusCells += static_cast<std::size_t>(std::count(icons.begin(), icons.end(), bonusIcon));
+    }
     EXPECT_GT(bonusCells, 0u);
     EXPECT_EQ(frames->ChildCount(), bonusCells);
     session.engine.StepFrames(static_cast<int>(2.1f / FRAME));

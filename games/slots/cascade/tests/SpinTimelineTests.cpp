@@ -179,7 +179,7 @@ void PlaysItsTimeline(CascadeDef def, const Standin::CascadeGameData& game, cons
         current().earn = earn;
         current().counter = counter;
     });
-    Engine::SceneObject* page = session.Game().GetGameInterfacePage()->Page();
+    Engine::SceneObject* page = session.FrontObject(def.hud.page);
     Engine::Transform* winLabel = page ? page->GetTransform().Find(def.hud.win) : nullptr;
     ASSERT_NE(winLabel, nullptr);
     Engine::Text* winText = winLabel->GetSceneObject().GetComponent<Engine::Text>();

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
-#include "games/shell/LoadObjectsController.h"
+#include "engine/assets/AssetBundle.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
@@ -137,7 +137,13 @@ TEST(IrrikOzorSpin, AWinningSpinsSoundWithTheGamesLoudestClipsAtOnceNeverReaches
         }
         return peak;
     };
-    for (const auto* asset : s.App()->GetLoadObjectsController()->GetObjectsByPath<Engine::AudioClipAsset>("sounds/")) {
+    // The game's data bundle as the stand-in serves it.
+    auto bundle =
+        Engine::AssetBundle::LoadFromFile(s.work / "bundles" / s.Folder() / "databundle", s.engine.Templates());
+    ASSERT_TRUE(bundle) << bundle.ErrorMessage();
+    for (const std::string& name : bundle.Value()->GetAllAssetNames()) {
+        if (name.find("sounds/") == std::string::npos) continue;
+        const auto* asset = bundle.Value()->LoadAsset<Engine::AudioClipAsset>(name);
         if (!asset) continue;
         clips.push_back(asset->Clip());
         loudestClip = std::max(loudestClip, peakOf(*asset->Clip()));

@@ -122,10 +122,8 @@ struct GameSession : Tarvolim::Shell::Testing::SessionRig {
     {
         return *App()->GetGameControllerAs<Tarvolim::Slots::GameController>();
     }
-    Tarvolim::Slots::TarvolimApiController& Api() const
-    {
-        return *App()->GetNetworkController()->CurrentApiControllerAs<Tarvolim::Slots::TarvolimApiController>();
-    }
+    // The playing field as the scene has it (shown or hidden), or nullptr.
+    Engine::SceneObject* Field() const { return engine.Scenes().FindObjectIncludingInactive("Slots(Clone)"); }
     // The stand-in's next outcome on the game's route.
     void Script(Standin::ScriptedSpin spin)
     {

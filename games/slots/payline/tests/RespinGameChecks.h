@@ -196,7 +196,6 @@ inline std::ptrdiff_t UserInfosAfterNoticesBeforeTheField(GameSession& s)
     const std::ptrdiff_t userInfos = std::count(s.timeline.begin(), s.timeline.end(), "sent userInfo");
     GameHolderTool::SetGameAction(EventType::ForceDispose);
     EXPECT_TRUE(GameHolderTool::GameActionEvent().Empty()) << "ForceDispose still reaches the game";
-    EXPECT_FALSE(s.Game().IsInited());
     return userInfos;
 }
 

@@ -73,12 +73,12 @@ TEST(PaylineStartUp, TheGameShowsOnceUserInfoStripsAndTheBundleAreIn)
 
         ASSERT_TRUE(s.RunUntil([&] { return s.standin.server->Faults().Held() == 1; }));
         if (c.bundleFirst) {
-            ASSERT_TRUE(s.RunUntil([&] { return s.App()->GetLoadObjectsController()->IsLoaded(); }));
-            ASSERT_NE(game.ViewRoot(), nullptr);
-            EXPECT_FALSE(game.ViewRoot()->ActiveSelf());  // built, hidden until the strips come
+            ASSERT_TRUE(s.RunUntil([&] { return s.Field() != nullptr; }));
+            EXPECT_FALSE(s.Field()->ActiveSelf()); // built, hidden until the strips come
         } else {
-            ASSERT_TRUE(s.RunUntil([&] { return s.Api().InitialMatrix().size() == 5; }));
-            EXPECT_EQ(game.ViewRoot(), nullptr);
+            ASSERT_TRUE(s.RunUntil([&] { return s.IndexOf("answer getInitialMatrix") >= 0; }));
+            s.engine.StepFrames(3);
+            EXPECT_EQ(s.Field(), nullptr);
         }
         EXPECT_EQ(started, 0);
         EXPECT_EQ(s.IndexOf("sent getAvailableBets"), -1);
@@ -96,9 +96,8 @@ TEST(PaylineStartUp, TheGameShowsOnceUserInfoStripsAndTheBundleAreIn)
         EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), 5000);  // entries
         EXPECT_DOUBLE_EQ(game.GetPlayerMoney().TotalWinMoney(), 1250);
 
-        Engine::SceneObject* root = game.ViewRoot();
+        Engine::SceneObject* root = s.Field();
         ASSERT_NE(root, nullptr);
-        EXPECT_EQ(root->Name(), "Slots(Clone)");
         EXPECT_TRUE(root->ActiveSelf());
         EXPECT_FLOAT_EQ(game.BackCanvas()->GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight, 0.0f);
         EXPECT_FLOAT_EQ(game.FrontCanvas()->GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight, 1.0f);
@@ -124,12 +123,11 @@ TEST(PaylineStartUp, ForceDisposeBeforeTheBundleStopsEverythingAndTheUnloadFinds
     }
     EXPECT_FALSE(GameHolderTool::GameActionEvent().Empty());
     GameHolderTool::SetGameAction(EventType::ForceDispose);
-    EXPECT_TRUE(GameHolderTool::GameActionEvent().Empty());  // the backend client let go of the lobby
-    EXPECT_FALSE(s.Game().IsInited());
+    EXPECT_TRUE(GameHolderTool::GameActionEvent().Empty()); // the backend client let go of the lobby
     const auto reportsBefore = s.host.reports.size();
     s.standin.server->Faults().ReleaseDelays();
     s.engine.StepFrames(30);
-    EXPECT_EQ(s.Game().ViewRoot(), nullptr);
+    EXPECT_EQ(s.Field(), nullptr);
     EXPECT_EQ(s.host.reports.size(), reportsBefore);  // no progress or load report after it
     // The scene goes: the second disposal finds nothing and the application object is gone.
     EXPECT_TRUE(s.UnloadGameScene());
@@ -162,10 +160,8 @@ TEST(PaylineStartUp, ForceDisposeOfARunningGameStopsItsFrameStepAndTakesTheField
     ASSERT_TRUE(machine.Run(true));
     s.engine.StepFrames(5);
     GameHolderTool::SetGameAction(EventType::ForceDispose);
-    EXPECT_FALSE(s.Game().IsInited());
     s.engine.StepFrames(5);
-    EXPECT_EQ(s.Game().ViewRoot(), nullptr);
-    EXPECT_EQ(s.engine.Scenes().FindObjectIncludingInactive("Slots(Clone)"), nullptr);
+    EXPECT_EQ(s.Field(), nullptr);
     // The bet's answer still comes, and the spin's watchdog time passes: nothing is left to
     // act on either.
     s.RunUntil([&] { return s.IndexOf("answer bet") >= 0; });
@@ -223,13 +219,12 @@ TEST(PaylineStartUp, ADataBundleThatCannotMakeThePlayingFieldLeavesTheGameHidden
         Engine::LogCapture log;
         GameSession s(c.name, TestSlot(c.alter));
         ASSERT_TRUE(s.LoadGameScene());
-        ASSERT_TRUE(s.RunUntil([&] {
-            return s.App()->GetLoadObjectsController()->IsLoaded() && s.Api().InitialMatrix().size() == 5;
-        }));
+        // The bundle has come when the field's build has failed on it.
+        ASSERT_TRUE(s.RunUntil(
+            [&] { return log.Contains(c.log, Engine::LogLevel::Error) && s.IndexOf("answer getInitialMatrix") >= 0; }));
         s.engine.StepFrames(5);
         EXPECT_FALSE(s.Game().IsStarted());
-        EXPECT_FALSE(s.Game().IsInited());
-        if (Engine::SceneObject* root = s.Game().ViewRoot()) {
+        if (Engine::SceneObject* root = s.Field()) {
             EXPECT_FALSE(root->ActiveSelf());
         }
         EXPECT_TRUE(s.host.ReportsOf(EventType::GameLoaded).empty());
@@ -252,7 +247,8 @@ TEST(PaylineStartUp, AGameThatNeverReadsMiniGameDataStartsWithoutIt)
     Engine::LogCapture log;
     GameSession s("no_mini_games_read", setup);
     ASSERT_TRUE(s.StartGame()) << log.Text();
-    EXPECT_TRUE(s.Game().ViewRoot()->ActiveSelf());
+    ASSERT_NE(s.Field(), nullptr);
+    EXPECT_TRUE(s.Field()->ActiveSelf());
     EXPECT_FALSE(s.Game().miniGameStates().at(Slots::MiniGameType::BONUS_GAME));
     EXPECT_FALSE(s.Game().miniGameStates().at(Slots::MiniGameType::DOUBLE_MONEY));
     EXPECT_FALSE(log.Contains("minigamesdata")) << log.Text();
