@@ -161,7 +161,7 @@ TEST(SoundController, ParametersSetTheSourceAndTheLobbyVolumeScalesThem)
     EXPECT_FLOAT_EQ(source.AudioSource->Volume(), 0.4f);
     EXPECT_TRUE(source.AudioSource->Loop());
     EXPECT_FLOAT_EQ(source.AudioSource->Time(), 0.3f);
-    EXPECT_FALSE(source.AudioSource->Mute());
+    EXPECT_FLOAT_EQ(source.AudioSource->EffectiveVolume(), 0.4f); // not muted
 }
 
 TEST(SoundController, SameKindTwiceFadesTheFirstOutOverAFifthOfASecondAtFullVolume)
@@ -192,11 +192,11 @@ TEST(SoundController, LobbyVolumeZeroMutesEverySoundAndCutsReplacedOnesAtOnce)
     EXPECT_TRUE(f.sounds->IsMute());
     f.sounds->PlaySound("Win");
     Engine::Ref<Engine::SceneObject> first = f.sounds->Sources().at(0).SoundSourceObject;
-    EXPECT_TRUE(f.sounds->Sources()[0].AudioSource->Mute());
+    EXPECT_FLOAT_EQ(f.sounds->Sources()[0].AudioSource->EffectiveVolume(), 0.0f);
     f.sounds->PlaySound("Win");
     f.Run(FRAME);
     EXPECT_FALSE(first);
-    EXPECT_TRUE(f.sounds->Sources().at(0).AudioSource->Mute());
+    EXPECT_FLOAT_EQ(f.sounds->Sources().at(0).AudioSource->EffectiveVolume(), 0.0f);
 }
 
 TEST(SoundController, WithoutRemoveSameSoundTheNewOneIsDropped)
@@ -258,9 +258,12 @@ TEST(SoundController, MuteAppliesToEverySourceAndToNewOnes)
     f.sounds->PlaySound("Spin");
     f.sounds->SetIsMute(true);
     f.sounds->PlaySound("Win");
-    for (const auto& s : f.sounds->Sources()) EXPECT_TRUE(s.AudioSource->Mute()) << s.SoundType;
+    for (const auto& s : f.sounds->Sources()) EXPECT_FLOAT_EQ(s.AudioSource->EffectiveVolume(), 0.0f) << s.SoundType;
     f.sounds->SetIsMute(false);
-    for (const auto& s : f.sounds->Sources()) EXPECT_FALSE(s.AudioSource->Mute()) << s.SoundType;
+    for (const auto& s : f.sounds->Sources()) {
+        EXPECT_GT(s.AudioSource->Volume(), 0.0f) << s.SoundType;
+        EXPECT_FLOAT_EQ(s.AudioSource->EffectiveVolume(), s.AudioSource->Volume()) << s.SoundType;
+    }
 }
 
 TEST(SoundController, UpdateSoundStatusRereadsTheLobbyVolume)
@@ -290,7 +293,7 @@ TEST(SoundController, UpdateSoundStatusRereadsTheLobbyVolume)
         const auto& s = f.sounds->Sources().at(0);
         EXPECT_FLOAT_EQ(s.Parameters.AffectedVolume, c.applied);
         EXPECT_FLOAT_EQ(s.AudioSource->Volume(), c.applied);
-        EXPECT_EQ(s.AudioSource->Mute(), c.muted);
+        EXPECT_FLOAT_EQ(s.AudioSource->EffectiveVolume(), c.muted ? 0.0f : c.applied);
     }
 }
 

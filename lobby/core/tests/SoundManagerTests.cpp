@@ -66,7 +66,8 @@ TEST_F(Sounds, TheListenerLivesOnTheSoundsRootUnderTheEntryObject)
     ASSERT_NE(sounds.Listener(), nullptr);
     EXPECT_EQ(sounds.Listener()->Path(), "MainApp/SoundContainers");
     EXPECT_NE(sounds.Listener()->GetComponent<Engine::AudioListener>(), nullptr);
-    EXPECT_EQ(engine.Audio().Listener(), sounds.Listener()->GetComponent<Engine::AudioListener>());
+    EXPECT_TRUE(sounds.Listener()->GetComponent<Engine::AudioListener>()->IsActiveAndEnabled());
+    EXPECT_EQ(engine.Audio().ListenerCount(), 1u);
 }
 
 TEST_F(Sounds, EverySoundPlaysAtPriority128AndTheGlobalVolumeWhateverItAsks)
