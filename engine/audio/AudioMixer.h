@@ -49,9 +49,6 @@ public:
     // One frame of `seconds` real time.
     void Advance(float seconds);
 
-    // Enabled listeners; warns once when more than one is enabled.
-    std::size_t ListenerCount() const { return _listeners.size(); }
-
     // Takes the output that plays what the mixer renders; nullptr: silent, as headless. The
     // output it had hears what sounded fall to silence before it goes.
     void SetOutput(std::unique_ptr<IAudioOutput> output);
