@@ -344,18 +344,17 @@ void Session::FlushScreenshots()
     }
 }
 
-int Session::RunRealtime(const std::function<bool()>& keepRunning)
+void Session::RunRealtime(const std::function<bool()>& keepRunning)
 {
     // Screenshots as in a headless run: each frame looks for page and popup changes, and the
     // last change's picture is taken when the program ends before its delay is out.
-    const int status = _engine->RunRealtime(
+    _engine->RunRealtime(
         [&] {
             WatchScreenshots();
             return keepRunning();
         },
         _framesPerSecond);
     FlushScreenshots();
-    return status;
 }
 
 } // namespace Casino

@@ -84,8 +84,8 @@ public:
     void SetAfterFrame(std::function<void()> afterFrame) { _afterFrame = std::move(afterFrame); }
     // The frame time stepped so far.
     double Seconds() const { return _seconds; }
-    // Runs in real time while `keepRunning` answers true; answers the exit code.
-    int RunRealtime(const std::function<bool()>& keepRunning);
+    // Runs in real time while `keepRunning` answers true.
+    void RunRealtime(const std::function<bool()>& keepRunning);
     // The most frames a second in real time (RunRealtime, and Frame with `realTime`): a
     // window's display rate; 60 until set.
     void SetFramesPerSecond(int framesPerSecond) { _framesPerSecond = framesPerSecond > 0 ? framesPerSecond : 60; }

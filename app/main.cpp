@@ -148,7 +148,7 @@ int main(int argc, char** argv)
             return 1;
         }
         session.SetFramesPerSecond(window.FramesPerSecond());
-        return session.RunRealtime([&] {
+        session.RunRealtime([&] {
             if (!window.PumpEvents()) return false;
             if (auto shown = window.Present(); !shown) {
                 std::cerr << "casino: " << shown.ErrorMessage() << "\n";
@@ -156,6 +156,8 @@ int main(int argc, char** argv)
             }
             return g_stop == 0;
         });
+        return 0;
     }
-    return session.RunRealtime([] { return g_stop == 0; });
+    session.RunRealtime([] { return g_stop == 0; });
+    return 0;
 }

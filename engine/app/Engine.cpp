@@ -64,8 +64,7 @@ Runtime::Runtime()
     // source is asked after every bundle's.
     _render->AddSpriteSource([this](std::string_view name) { return _resources->FindSprite(name); });
     Modules().Set<AssetBundleLoader>(_bundles.get());
-    _platform->SetHost({[this](int code) { Quit(code); }, [this](bool focus) { SetFocus(focus); },
-                        [this](bool paused) { SetPause(paused); }});
+    _platform->SetHost({[this](bool focus) { SetFocus(focus); }, [this](bool paused) { SetPause(paused); }});
 
     RegisterAnimComponents(_components);
     RegisterAudioComponents(_components);
@@ -141,27 +140,20 @@ void Runtime::SetPause(bool paused)
     _scenes.BroadcastPause(paused);
 }
 
-void Runtime::Quit(int exitCode)
-{
-    _quit = true;
-    _exitCode = exitCode;
-}
-
-int Runtime::RunRealtime(const std::function<bool()>& keepRunning, int framesPerSecond)
+void Runtime::RunRealtime(const std::function<bool()>& keepRunning, int framesPerSecond)
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto since = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     FramePacer pacer(1.0 / (framesPerSecond > 0 ? framesPerSecond : 60), 0.0);
     double last = 0.0;
-    while (!_quit && keepRunning()) {
+    while (keepRunning()) {
         const double now = since();
         Step(static_cast<float>(std::min(now - last, static_cast<double>(MAX_FRAME_SECONDS))));
         last = now;
         std::this_thread::sleep_until(
             start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pacer.Next(since()))));
     }
-    return _exitCode;
 }
 
 } // namespace Engine

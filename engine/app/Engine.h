@@ -122,12 +122,10 @@ public:
     // process) is not replayed as one huge frame.
     static constexpr float MAX_FRAME_SECONDS = 0.25f;
 
-    // Runs frames against the system clock until `keepRunning` returns false or Quit is
-    // called, at most `framesPerSecond` (a FramePacer's periods, `keepRunning` inside them:
-    // a window shows the frame there), sleeping out the rest of each period. Returns the exit code given to Quit (0 otherwise).
-    int RunRealtime(const std::function<bool()>& keepRunning, int framesPerSecond = 60);
-    void Quit(int exitCode = 0);
-    bool QuitRequested() const { return _quit; }
+    // Runs frames against the system clock until `keepRunning` returns false, at most
+    // `framesPerSecond` (a FramePacer's periods, `keepRunning` inside them: a window shows the
+    // frame there), sleeping out the rest of each period.
+    void RunRealtime(const std::function<bool()>& keepRunning, int framesPerSecond = 60);
 
 private:
     Time _time;
@@ -156,8 +154,6 @@ private:
     std::function<void()> _frameGate;
     bool _hasFocus = true;
     bool _paused = false;
-    bool _quit = false;
-    int _exitCode = 0;
 };
 
 } // namespace Engine

@@ -149,7 +149,6 @@ public:
     AudioClipAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta,
                    std::shared_ptr<SoundBudget> sounds = {});
     const AudioClipPtr& Clip() const { return _clip; }
-    const std::vector<std::uint8_t>& Bytes() const { return _clip->Encoded(); }
 
 private:
     AudioClipPtr _clip;

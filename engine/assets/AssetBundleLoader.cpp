@@ -106,7 +106,6 @@ std::unique_ptr<AssetBundleRequest> AssetBundleLoader::Request(std::string url, 
         if (bundle.Ok()) {
             DropWhenDamaged(*bundle.Value(), request->_url, cached);
             request->_bundle = std::move(bundle).Value();
-            request->_fromCache = true;
             request->_done = true;
             return request;
         }

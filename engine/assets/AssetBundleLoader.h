@@ -30,12 +30,9 @@ public:
     const std::string& Error() const { return _error; }
     // 0 to 1 while downloading; 1 once done.
     float Progress() const;
-    // True when the bundle came from the cache without a download.
-    bool FromCache() const { return _fromCache; }
     const std::string& Url() const { return _url; }
 
     // The loaded bundle, or nullptr (not done, failed or already taken).
-    AssetBundle* Bundle() const { return _bundle.get(); }
     std::unique_ptr<AssetBundle> TakeBundle() { return std::move(_bundle); }
     // Stops a running download; it ends failed with "Request aborted". No-op once done.
     void Abort();
@@ -56,7 +53,6 @@ private:
     std::unique_ptr<AssetBundle> _bundle;
     std::string _error;
     bool _done = false;
-    bool _fromCache = false;
 };
 
 // Loads bundles by URL and version hash through the bundle cache.

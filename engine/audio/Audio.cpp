@@ -207,32 +207,14 @@ void AudioSource::Play()
         return;
     }
     _playing = true;
-    _paused = false;
     _voice = NewVoice();
 }
 
 void AudioSource::Stop()
 {
     _playing = false;
-    _paused = false;
     _time = 0.0f;
     _oneShots.clear();
-}
-
-void AudioSource::Pause()
-{
-    if (_playing) {
-        _playing = false;
-        _paused = true;
-    }
-}
-
-void AudioSource::UnPause()
-{
-    if (_paused) {
-        _paused = false;
-        _playing = IsActiveAndEnabled() && _clip != nullptr;
-    }
 }
 
 void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale)
@@ -248,7 +230,7 @@ float AudioSource::EffectiveVolume() const
     if (_mute) {
         return 0.0f;
     }
-    return _volume * (_mixer ? _mixer->Volume() : 1.0f);
+    return _volume;
 }
 
 void AudioSource::Advance(float seconds)

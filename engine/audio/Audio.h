@@ -44,7 +44,6 @@ public:
     ~AudioClip();
     const std::string& Name() const { return _name; }
     float Length() const { return _length; }
-    const std::vector<std::uint8_t>& Encoded() const { return _encoded; }
     // The decoded samples, or nullptr: the clip is streamed, or silent (the first failure is
     // logged with the clip's name).
     const AudioSamples* Samples() const;
@@ -92,7 +91,6 @@ public:
     void SetPitch(float pitch); // clamped to -3..3; a negative pitch counts as 0 here
     bool Loop() const { return _loop; }
     void SetLoop(bool loop) { _loop = loop; }
-    bool Mute() const { return _mute; }
     void SetMute(bool mute) { _mute = mute; }
     int Priority() const { return _priority; }
     void SetPriority(int priority); // clamped to 0..256
@@ -110,16 +108,12 @@ public:
     void Play();
     // Stops the clip and every one-shot and rewinds to 0.
     void Stop();
-    // Holds the position; Play or UnPause continue from it.
-    void Pause();
-    void UnPause();
-    bool IsPaused() const { return _paused; }
     // The main clip or a one-shot is sounding.
     bool IsPlaying() const { return _playing || !_oneShots.empty(); }
     // Plays `clip` once over whatever the source plays, at volume × volumeScale.
     void PlayOneShot(AudioClipPtr clip, float volumeScale = 1.0f);
 
-    // What a listener hears of the main clip: 0 when muted, else volume × listener volume.
+    // What a listener hears of the main clip: 0 when muted, else its volume.
     float EffectiveVolume() const;
 
     void ReadFields(const FieldReader& fields) override;
@@ -152,12 +146,10 @@ private:
     // (Play, SetTime), so that what sounded before fades out instead of jumping.
     std::uint64_t _voice = 0;
     bool _playing = false;
-    bool _paused = false;
     std::vector<OneShot> _oneShots;
 };
 
 // The ear of the scene. One is expected; with several, the first enabled one counts.
-// Its volume and pause are global, as the platform's listener settings are.
 class AudioListener : public ComponentBase<AudioListener> {
 public:
     AudioListener() = default;

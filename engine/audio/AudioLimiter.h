@@ -40,8 +40,6 @@ public:
     // many frames of the limited sound, LookaheadFrames later: silence first, then what came
     // before, so that blocks join as one stream.
     void Process(std::span<float> stereo, int rate);
-    // The gain of the last frame let out: 1 when the sum passed unchanged.
-    float Gain() const { return _gain; }
     // Whether sound that came in is still to be let out.
     bool Holding() const;
 

@@ -111,18 +111,8 @@ void AudioMixer::Advance(float seconds)
     if (_output) {
         Render(seconds);
     }
-    if (_paused) {
-        return;
-    }
     for (AudioSource* source : _sources) {
         source->Advance(seconds);
-    }
-}
-
-void AudioMixer::SetVolume(float volume)
-{
-    if (std::isfinite(volume)) {
-        _volume = Mathf::Clamp01(volume);
     }
 }
 
@@ -166,24 +156,22 @@ void AudioMixer::FollowSources()
         int priority;
     };
     std::vector<Wanted> wanted;
-    if (!_paused) {
-        for (const AudioSource* source : _sources) {
-            const float gain = source->EffectiveVolume();
-            const float pitch = std::max(0.0f, source->_pitch);
-            if (source->_playing && source->_clip) {
-                wanted.push_back(
-                    {&source->_clip, source->_voice, source->_time, pitch, gain, source->_loop, source->_priority});
-            }
-            for (const AudioSource::OneShot& shot : source->_oneShots) {
-                wanted.push_back(
-                    {&shot.clip, shot.voice, shot.time, pitch, gain * shot.volumeScale, false, source->_priority});
-            }
+    for (const AudioSource* source : _sources) {
+        const float gain = source->EffectiveVolume();
+        const float pitch = std::max(0.0f, source->_pitch);
+        if (source->_playing && source->_clip) {
+            wanted.push_back(
+                {&source->_clip, source->_voice, source->_time, pitch, gain, source->_loop, source->_priority});
         }
-        std::stable_sort(wanted.begin(), wanted.end(),
-                         [](const Wanted& a, const Wanted& b) { return a.priority < b.priority; });
-        if (wanted.size() > MAX_VOICES) {
-            wanted.resize(MAX_VOICES);
+        for (const AudioSource::OneShot& shot : source->_oneShots) {
+            wanted.push_back(
+                {&shot.clip, shot.voice, shot.time, pitch, gain * shot.volumeScale, false, source->_priority});
         }
+    }
+    std::stable_sort(wanted.begin(), wanted.end(),
+                     [](const Wanted& a, const Wanted& b) { return a.priority < b.priority; });
+    if (wanted.size() > MAX_VOICES) {
+        wanted.resize(MAX_VOICES);
     }
     for (Voice& voice : _voices) {
         voice.held = false;
@@ -213,7 +201,7 @@ void AudioMixer::FollowSources()
         voice->wanted = w.gain;
         voice->loop = w.loop;
     }
-    // What no source holds any longer (stopped, paused, cut off, destroyed, past the voice
+    // What no source holds any longer (stopped, cut off, destroyed, past the voice
     // limit) fades out from where it is and can never be taken up again.
     for (Voice& voice : _voices) {
         if (!voice.held) {

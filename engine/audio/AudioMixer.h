@@ -19,13 +19,13 @@ namespace Engine {
 //
 // With an output each frame is also heard: before the positions move on, the mixer renders
 // the frame's stretch of sound from the sources as they stand (clip, position, loop, volume
-// with mute and the listener volume, pitch) and hands it to the output. At most MAX_VOICES
+// with mute, pitch) and hands it to the output. At most MAX_VOICES
 // clips sound at once (a one-shot is a clip too); past that the sources of the lowest
 // priority (the highest number) are not heard, while their positions still move.
 //
 // No sound begins, ends or changes its volume in one step: a clip that starts (or starts
 // again, or is let in past the voice limit) rises over RAMP_SECONDS; one that is stopped,
-// paused, cut off by a new clip, muted, destroyed with its object or pushed out by the voice
+// cut off by a new clip, muted, destroyed with its object or pushed out by the voice
 // limit goes on from where it was and falls over RAMP_SECONDS; a clip that ends on its own
 // falls over its last RAMP_SECONDS; a volume step is spread over as long. When a sound stops
 // is not changed, only how. The sum then passes the limiter (AudioLimiter): a sum within its
@@ -46,20 +46,8 @@ public:
     AudioMixer& operator=(const AudioMixer&) = delete;
     ~AudioMixer();
 
-    // One frame of `seconds` real time. Nothing advances while paused.
+    // One frame of `seconds` real time.
     void Advance(float seconds);
-
-    // Global listener volume, 0..1.
-    float Volume() const { return _volume; }
-    void SetVolume(float volume);
-    bool Paused() const { return _paused; }
-    void SetPaused(bool paused) { _paused = paused; }
-
-    // The listener that counts, or nullptr; warns once when more than one is enabled.
-    AudioListener* Listener() const { return _listeners.empty() ? nullptr : _listeners.front(); }
-    std::size_t ListenerCount() const { return _listeners.size(); }
-
-    const std::vector<AudioSource*>& Sources() const { return _sources; }
 
     // Takes the output that plays what the mixer renders; nullptr: silent, as headless. The
     // output it had hears what sounded fall to silence before it goes.
@@ -99,8 +87,6 @@ private:
 
     std::vector<AudioSource*> _sources;
     std::vector<AudioListener*> _listeners;
-    float _volume = 1.0f;
-    bool _paused = false;
     bool _warnedListeners = false;
     std::unique_ptr<IAudioOutput> _output;
     // Output frames owed to the clock but not yet rendered (less than one).

@@ -12,23 +12,11 @@ public:
     virtual ~IWallClock() = default;
     // Milliseconds since the Unix epoch, UTC.
     virtual std::int64_t NowUnixMilliseconds() const = 0;
-    std::int64_t NowUnixSeconds() const { return NowUnixMilliseconds() / 1000; }
 };
 
 class SystemWallClock final : public IWallClock {
 public:
     std::int64_t NowUnixMilliseconds() const override;
-};
-
-class ManualWallClock final : public IWallClock {
-public:
-    explicit ManualWallClock(std::int64_t unixMilliseconds = 1'700'000'000'000) : _now(unixMilliseconds) {}
-    std::int64_t NowUnixMilliseconds() const override { return _now; }
-    void Set(std::int64_t unixMilliseconds) { _now = unixMilliseconds; }
-    void AdvanceSeconds(double seconds) { _now += static_cast<std::int64_t>(seconds * 1000.0); }
-
-private:
-    std::int64_t _now;
 };
 
 // Random numbers for the few outcomes the client draws itself. Injected and seedable.

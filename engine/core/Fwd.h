@@ -3,7 +3,6 @@
 namespace Engine {
 class IWallClock;
 class SystemWallClock;
-class ManualWallClock;
 class IRandom;
 class SeededRandom;
 struct EventHandle;

@@ -51,7 +51,6 @@ void Input::Apply()
     _down.clear();
     _up.clear();
     _inputString.clear();
-    _previousPointer = _pointer;
     std::erase_if(_touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : _touches) {
         t.phase = TouchPhase::Stationary;

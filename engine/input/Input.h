@@ -68,7 +68,6 @@ public:
     bool GetKey(int key) const { return _held.count(key) != 0; }
     bool GetKeyDown(int key) const { return _down.count(key) != 0; }
     bool GetKeyUp(int key) const { return _up.count(key) != 0; }
-    bool AnyKey() const { return !_held.empty(); }
     bool AnyKeyDown() const { return !_down.empty(); }
     // Mouse buttons: 0 left, 1 right, 2 middle.
     bool GetMouseButton(int button) const { return GetKey(MouseCode(button)); }
@@ -78,8 +77,6 @@ public:
     // A pointer is on the screen: a finger is down, or a mouse position or button has been
     // applied (a window's mouse, a script's press). A headless run has none until then.
     bool HasPointer() const { return _mousePlaced || !_touches.empty(); }
-    // Movement of the mouse pointer since the previous frame.
-    Vector2 MouseDelta() const { return _pointer - _previousPointer; }
     int TouchCount() const { return static_cast<int>(_touches.size()); }
     // The touch at `index` (0 <= index < TouchCount()).
     const Touch& GetTouch(int index) const { return _touches[static_cast<std::size_t>(index)]; }
@@ -115,7 +112,6 @@ private:
     std::set<int> _down;
     std::set<int> _up;
     Vector2 _pointer;
-    Vector2 _previousPointer;
     bool _mousePlaced = false;
     std::vector<Touch> _touches;
     std::string _inputString;

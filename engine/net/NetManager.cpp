@@ -95,10 +95,6 @@ WebRequest NetManager::Get(std::string url)
     return Send(std::move(r));
 }
 
-void NetManager::Abort(RequestHandle handle) { _core->Abort(handle.id); }
-
-bool NetManager::IsDone(RequestHandle handle) const { return !_core->running.contains(handle.id); }
-
 std::size_t NetManager::RunningCount() const { return _core->running.size(); }
 
 std::size_t NetManager::OnTheWireCount() const
@@ -137,15 +133,6 @@ void NetManager::WaitForActivity(int milliseconds)
         return;
     }
     _core->thread->WaitForActivity(milliseconds);
-    if (_core->marked) MarkArrivals();
-}
-
-void NetManager::WaitUntilSettled(int milliseconds)
-{
-    if (_core->running.empty() || !_core->thread || milliseconds <= 0) {
-        return;
-    }
-    _core->thread->WaitUntilSettled(milliseconds);
     if (_core->marked) MarkArrivals();
 }
 

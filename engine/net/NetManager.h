@@ -97,10 +97,6 @@ public:
     WebRequest Send(HttpRequest request);
     WebRequest Get(std::string url);
 
-    // Aborts a running request; a no-op for a finished, released or unknown handle.
-    void Abort(RequestHandle handle);
-    // True unless the request is still running.
-    bool IsDone(RequestHandle handle) const;
     std::size_t RunningCount() const;
     // The running transfers the transfer thread is moving on: those not waiting on the frame
     // clock for a resend's backoff (no wait in real time brings those on).
@@ -114,16 +110,12 @@ public:
     // transfer on since the last Pump (for loops that have nothing else to do); returns at
     // once when none runs.
     void WaitForActivity(int milliseconds);
-    // Waits up to `milliseconds` of real time until every running transfer has ended on the
-    // transfer thread, so that the next Pump completes them all (for tests that play a network
-    // answering at once, frame by frame).
-    void WaitUntilSettled(int milliseconds);
     // For tests that count frames, after each frame's wait until nothing is in flight: from
     // now on Pump completes only the transfers that had ended on the transfer thread at the
     // latest mark, so a frame brings exactly the answers to what was sent before it, however
-    // quickly the transfer thread answers what is sent during it. WaitForActivity and
-    // WaitUntilSettled mark when their wait ends (a loop that waits for the network itself
-    // wants what came). StopMarkingArrivals goes back to completing whatever has ended.
+    // quickly the transfer thread answers what is sent during it. WaitForActivity marks when
+    // its wait ends (a loop that waits for the network itself wants what came).
+    // StopMarkingArrivals goes back to completing whatever has ended.
     void MarkArrivals();
     void StopMarkingArrivals();
     // Waits up to `milliseconds` of real time until the transfer thread has ended the request

@@ -118,7 +118,6 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
     Event<> onConnect;
     Event<const std::string&> onDisconnect;
     Event<const std::string&> onError;
-    Event<> onPong;
     std::map<std::string, Event<const SocketArguments&>, std::less<>> events;
 
     double Now() const { return hub->Now(); }
@@ -643,10 +642,7 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
         heartbeatDeadline = Now() + pingInterval + pingTimeout;
         switch (packet.type) {
         case Wire::EnginePacketType::Close: return EndSession("transport close", false);
-        case Wire::EnginePacketType::Pong:
-            nextPingAt = Now() + pingInterval;
-            Raise(onPong);
-            return;
+        case Wire::EnginePacketType::Pong: nextPingAt = Now() + pingInterval; return;
         case Wire::EnginePacketType::Message:
             if (packet.binary) {
                 Log::Error("Socket.IO binary message from {} skipped", parsed.origin);
@@ -928,10 +924,7 @@ SocketManager::~SocketManager()
 void SocketManager::Open() { _core->Open(); }
 void SocketManager::Close() { _core->Close(); }
 const std::string& SocketManager::Uri() const { return _core->uri; }
-const std::string& SocketManager::SessionId() const { return _core->sid; }
 SocketTransport SocketManager::Transport() const { return _core->transport; }
-bool SocketManager::IsReconnecting() const { return _core->reconnecting; }
 int SocketManager::ReconnectAttempts() const { return _core->attempts; }
-Event<>& SocketManager::OnPong() { return _core->onPong; }
 
 } // namespace Engine

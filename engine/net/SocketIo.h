@@ -136,15 +136,9 @@ public:
 
     Socket& DefaultSocket() { return _socket; }
     const std::string& Uri() const;
-    // The Engine.IO session id; empty while no session is open.
-    const std::string& SessionId() const;
     SocketTransport Transport() const;
-    // True between a failed attempt or a lost connection and the next attempt.
-    bool IsReconnecting() const;
     // Attempts made since the last successful one.
     int ReconnectAttempts() const;
-    // The server answered a heartbeat ping (delivered like every notice).
-    Event<>& OnPong();
 
 private:
     std::shared_ptr<Detail::SocketCore> _core;

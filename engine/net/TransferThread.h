@@ -128,14 +128,6 @@ public:
                        [this] { return !_ended.empty() || _activity != _takenActivity; });
     }
 
-    // Waits up to `milliseconds` until no transfer is left to start or running on the thread.
-    void WaitUntilSettled(int milliseconds)
-    {
-        std::unique_lock guard(_lock);
-        _news.wait_for(guard, std::chrono::milliseconds(milliseconds),
-                       [this] { return _toStart.empty() && _activeCount == 0; });
-    }
-
     // The CPU time the thread has used so far.
     double CpuSeconds()
     {

@@ -10,6 +10,5 @@ class BoxCollider2D;
 class CircleCollider2D;
 class EdgeCollider2D;
 struct PhysicsSettings;
-struct RaycastHit2D;
 class PhysicsWorld;
 } // namespace Engine

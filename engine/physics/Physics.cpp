@@ -49,26 +49,6 @@ Rigidbody2D::~Rigidbody2D()
     }
 }
 
-void Rigidbody2D::SetBodyType(RigidbodyType2D type)
-{
-    _bodyType = type;
-    if (b2Body* body = AsBody(_body)) {
-        body->SetType(type == RigidbodyType2D::Dynamic     ? b2_dynamicBody
-                      : type == RigidbodyType2D::Kinematic ? b2_kinematicBody
-                                                           : b2_staticBody);
-        RefreshBody();
-    }
-}
-
-void Rigidbody2D::SetMass(float mass)
-{
-    if (!Finite(mass)) {
-        return;
-    }
-    _mass = std::max(mass, 0.0001f);
-    RefreshBody();
-}
-
 void Rigidbody2D::SetGravityScale(float scale)
 {
     if (!Finite(scale)) {
@@ -351,14 +331,6 @@ Rigidbody2D* Collider2D::AttachedRigidbody() const
     return _attachedTo;
 }
 
-bool Collider2D::IsSimulated() const
-{
-    if (_world && _dirty) {
-        _world->SyncTransforms();
-    }
-    return _fixture != nullptr;
-}
-
 bool Collider2D::OverlapPoint(Vector2 worldPoint) const
 {
     if (!_world) {
@@ -401,14 +373,6 @@ void Collider2D::OnDisable()
 {
     if (_world) {
         _world->Remove(*this);
-    }
-}
-
-void BoxCollider2D::SetSize(Vector2 size)
-{
-    if (Finite(size)) {
-        _size = {std::fabs(size.x), std::fabs(size.y)};
-        Changed();
     }
 }
 

@@ -31,11 +31,6 @@ public:
     ~Rigidbody2D() override;
 
     RigidbodyType2D BodyType() const { return _bodyType; }
-    void SetBodyType(RigidbodyType2D type);
-    // Mass in kilograms, whatever the colliders' sizes; at least 0.0001.
-    float Mass() const { return _mass; }
-    void SetMass(float mass);
-    float GravityScale() const { return _gravityScale; }
     void SetGravityScale(float scale);
     float LinearDrag() const { return _linearDrag; }
     void SetLinearDrag(float drag);
@@ -56,8 +51,6 @@ public:
     void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
     bool IsAwake() const;
     void WakeUp();
-    // Has a body in a physics world (enabled and active in a scene of the engine).
-    bool IsSimulated() const { return _body != nullptr; }
 
     void ReadFields(const FieldReader& fields) override;
     void OnEnable() override;
@@ -71,7 +64,7 @@ private:
     PhysicsWorld* _world = nullptr;
     void* _body = nullptr;  // the world's body, owned by the world
     RigidbodyType2D _bodyType = RigidbodyType2D::Dynamic;
-    float _mass = 1.0f;
+    float _mass = 1.0f; // kilograms, whatever the colliders' sizes; at least 0.0001
     float _gravityScale = 1.0f;
     float _linearDrag = 0.0f;
     float _angularDrag = 0.05f;
@@ -139,8 +132,6 @@ public:
     // True when `worldPoint` lies inside the shape (edges never contain points). Also what
     // makes the collider pressable with the pointer.
     bool OverlapPoint(Vector2 worldPoint) const override;
-    // Has a shape in a physics world.
-    bool IsSimulated() const;
 
     void ReadFields(const FieldReader& fields) override;
     void OnEnable() override;
@@ -172,7 +163,6 @@ class BoxCollider2D : public Collider2D {
 public:
     std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider2D>(*this); }
     Vector2 Size() const { return _size; }
-    void SetSize(Vector2 size);
     void ReadFields(const FieldReader& fields) override;
 
 private:

@@ -19,8 +19,6 @@ namespace {
 
 // Shapes smaller than this (in simulation metres) are refused: the solver cannot use them.
 constexpr float MIN_EXTENT = 0.5f * b2_linearSlop;
-// A query ray is cut at this length (scene units) to keep the tree's arithmetic sound.
-constexpr float MAX_RAY_LENGTH = 1e6f;
 // The range the solver's single-precision arithmetic handles, in simulation metres: half-sizes
 // and radii up to MAX_EXTENT, every shape within MAX_REACH of the world's origin, densities up to
 // MAX_DENSITY. A shape with mass on a body lies within MAX_SPREAD times its own half-size of the
@@ -781,26 +779,6 @@ void PhysicsWorld::SyncTransforms()
 
 namespace {
 
-class RayCollector final : public b2RayCastCallback {
-public:
-    explicit RayCollector(bool all) : _all(all) {}
-    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
-    {
-        hits.push_back({fixture, point, normal, fraction});
-        return _all ? 1.0f : fraction;
-    }
-    struct Hit {
-        b2Fixture* fixture;
-        b2Vec2 point;
-        b2Vec2 normal;
-        float fraction;
-    };
-    std::vector<Hit> hits;
-
-private:
-    bool _all;
-};
-
 class PointCollector final : public b2QueryCallback {
 public:
     explicit PointCollector(b2Vec2 p) : _p(p) {}
@@ -858,43 +836,6 @@ Collider2D* PhysicsWorld::OverlapPoint(Vector2 point)
 {
     std::vector<Collider2D*> all = OverlapPointAll(point);
     return all.empty() ? nullptr : all.front();
-}
-
-std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vector2 origin, Vector2 direction, float distance)
-{
-    std::vector<RaycastHit2D> out;
-    if (!Finite(origin) || !Finite(direction) || std::isnan(distance) || distance < 0.0f) {
-        return out;
-    }
-    const float length = direction.Magnitude();
-    const Vector2 dir = length > 0.0f ? direction / length : Vector2{};
-    // Colliders that contain the origin are hit at once, facing back along the ray.
-    for (Collider2D* c : OverlapPointAll(origin)) {
-        out.push_back({c, origin, dir * -1.0f, 0.0f});
-    }
-    distance = std::min(distance, MAX_RAY_LENGTH);
-    if (length <= 0.0f || distance <= 0.0f) {
-        return out;
-    }
-    RayCollector collector(true);
-    const Vector2 end = origin + dir * distance;
-    _impl->world.RayCast(&collector, _impl->ToWorld(origin), _impl->ToWorld(end));
-    std::sort(collector.hits.begin(), collector.hits.end(),
-              [](const auto& x, const auto& y) { return x.fraction < y.fraction; });
-    for (const auto& hit : collector.hits) {
-        Collider2D* c = ColliderOf(hit.fixture);
-        if (!c || std::any_of(out.begin(), out.end(), [&](const RaycastHit2D& h) { return h.collider == c; })) {
-            continue;
-        }
-        out.push_back({c, _impl->FromWorld(hit.point), {hit.normal.x, hit.normal.y}, hit.fraction * distance});
-    }
-    return out;
-}
-
-RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float distance)
-{
-    std::vector<RaycastHit2D> all = RaycastAll(origin, direction, distance);
-    return all.empty() ? RaycastHit2D{} : all.front();
 }
 
 } // namespace Engine

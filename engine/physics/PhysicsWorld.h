@@ -34,14 +34,6 @@ PhysicsSettings DefaultPhysicsSettings();
 // a body at most 2 metres a step) and pixel-sized shapes are the sizes the solver is tuned for.
 PhysicsSettings PixelPhysicsSettings();
 
-struct RaycastHit2D {
-    Collider2D* collider = nullptr;
-    Vector2 point;
-    Vector2 normal;
-    float distance = 0.0f;
-    explicit operator bool() const { return collider != nullptr; }
-};
-
 // The 2D physics world: rigid bodies, colliders and triggers, stepped with a fixed step
 // from the game's scaled time (time scale 0 stops it). Queries see the objects where they
 // are now: they bring moved colliders up to date first.
@@ -69,11 +61,6 @@ public:
     // subscribe with a ScopedConnection that ends with the subscriber).
     Event<> fixedUpdate;
 
-    // The first collider along the ray within `distance` (a zero direction gives the
-    // collider at the origin, as OverlapPoint does).
-    RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = 1e9f);
-    // Every collider along the ray, nearest first.
-    std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance = 1e9f);
     // The colliders containing the point, front first (smaller world z first; equal z: the
     // one enabled last first). Triggers count.
     std::vector<Collider2D*> OverlapPointAll(Vector2 point);

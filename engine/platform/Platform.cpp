@@ -38,11 +38,4 @@ void Platform::RaisePause(bool paused)
     }
 }
 
-void Platform::Quit(int exitCode)
-{
-    if (_host.quit) {
-        _host.quit(exitCode);
-    }
-}
-
 } // namespace Engine

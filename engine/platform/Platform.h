@@ -64,13 +64,12 @@ private:
 };
 
 // What the program asks of the operating system besides the screen: language, platform,
-// clipboard, quitting, and the focus and pause changes it reports (forwarded to the engine,
+// clipboard, and the focus and pause changes it reports (forwarded to the engine,
 // which tells every component).
 class Platform {
 public:
     // Set by the engine that owns this object.
     struct Host {
-        std::function<void(int)> quit;
         std::function<void(bool)> setFocus;
         std::function<void(bool)> setPause;
     };
@@ -95,7 +94,6 @@ public:
     // The operating system reports focus or pause; every component hears it at once.
     void RaiseFocus(bool hasFocus);
     void RaisePause(bool paused);
-    void Quit(int exitCode = 0);
 
 private:
     Host _host;

@@ -749,11 +749,10 @@ Result<std::unique_ptr<Scene>> SceneManager::BuildScene(const std::string& pathO
     return MakeError("scene '" + pathOrName + "' is not known");
 }
 
-void SceneManager::Complete(AsyncOperation& op, std::string error, Scene* scene)
+void SceneManager::Complete(AsyncOperation& op, std::string error)
 {
     op._done = true;
     op._error = std::move(error);
-    op._scene = scene;
     op.completed.Raise(op);
 }
 
@@ -762,7 +761,7 @@ void SceneManager::CompleteLoad(PendingOperation& op)
     Result<std::unique_ptr<Scene>> built = BuildScene(op.target);
     if (!built.Ok()) {
         Log::Error("Loading scene '{}' failed: {}", op.target, built.ErrorMessage());
-        Complete(*op.operation, built.ErrorMessage(), nullptr);
+        Complete(*op.operation, built.ErrorMessage());
         return;
     }
     std::unique_ptr<Scene> scene = std::move(built).Value();
@@ -789,7 +788,7 @@ void SceneManager::CompleteLoad(PendingOperation& op)
         SetActiveScene(ref);
     }
     sceneLoaded.Raise(ref, op.mode);
-    Complete(*op.operation, {}, &ref);
+    Complete(*op.operation, {});
 }
 
 void SceneManager::RemoveScene(Scene& scene)
@@ -821,11 +820,11 @@ void SceneManager::CompleteUnload(PendingOperation& op)
     }
     if (!scene) {
         Log::Error("Unloading scene '{}' failed: it is not loaded", op.target);
-        Complete(*op.operation, "scene '" + op.target + "' is not loaded", nullptr);
+        Complete(*op.operation, "scene '" + op.target + "' is not loaded");
         return;
     }
     RemoveScene(*scene);
-    Complete(*op.operation, {}, nullptr);
+    Complete(*op.operation, {});
 }
 
 void SceneManager::ProcessSceneOperations()

@@ -25,8 +25,6 @@ public:
     bool Succeeded() const { return _done && _error.empty(); }
     float Progress() const { return _done ? 1.0f : 0.0f; }
     const std::string& ErrorMessage() const { return _error; }
-    // The scene loaded by this operation (nullptr for unloads and failures, or once unloaded).
-    Scene* GetScene() const { return _scene; }
     // Raised once when it completes, successfully or not.
     Event<AsyncOperation&> completed;
 
@@ -34,7 +32,6 @@ private:
     friend class SceneManager;
     bool _done = false;
     std::string _error;
-    Scene* _scene = nullptr;
 };
 
 // Builds a scene's objects from its source (a file, a bundle).
@@ -208,7 +205,7 @@ private:
     void CompleteLoad(PendingOperation& op);
     void CompleteUnload(PendingOperation& op);
     void RemoveScene(Scene& scene);
-    void Complete(AsyncOperation& op, std::string error, Scene* scene);
+    void Complete(AsyncOperation& op, std::string error);
 
     void Track(TypeKey key, bool (*is)(Component&));
     std::size_t TrackedList(TypeKey key) const;

@@ -728,8 +728,6 @@ void Preferences::DeleteAll()
 
 void Preferences::Save() { _db->Checkpoint(); }
 
-bool Preferences::IsPersistent() const { return _db->persistent; }
-
 bool Preferences::IsEmpty() const
 {
     if (!_db->handle) return true;

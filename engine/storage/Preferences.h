@@ -52,15 +52,12 @@ public:
     // Moves the write-ahead log into the main file, on the disk when it returns.
     void Save();
 
-    // False when the store could not be kept on disk and lives in memory.
-    bool IsPersistent() const;
     // Whether the store holds no key at all.
     bool IsEmpty() const;
     // Why what the store held may not be what it reads: the file was moved aside as unreadable,
     // could not be opened, or a read failed. Empty while the store on disk opened (or was
     // created where there was none) and every read has worked.
     const std::string& ReadFailure() const { return _failure; }
-    const std::filesystem::path& File() const { return _file; }
 
 private:
     struct Database;

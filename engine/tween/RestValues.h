@@ -27,7 +27,6 @@ public:
     // The property's value now (local position, scale or Euler angles).
     static Vector3 Read(const Transform& transform, Property property);
     static void Write(Transform& transform, Property property, Vector3 value);
-    bool Empty() const { return _entries.empty(); }
 
 private:
     struct Entry {

@@ -1589,7 +1589,11 @@ TEST_P(FishOutageTest, TheShotsTheServerNeverSawCostNothingAndThePopupLeadsToThe
     auto sessions = fishServer->Control("GET", "sessions");
     ASSERT_TRUE(sessions);
     EXPECT_EQ(sessions.Value(), "[]") << "a new connection";
-    EXPECT_EQ(network.Manager() && network.Manager()->IsReconnecting(), false);
+    // Nor one later, now the server would take it: the connection has given up.
+    for (int i = 0; i < framesPerSecond * 6; ++i) session->Frame();
+    sessions = fishServer->Control("GET", "sessions");
+    ASSERT_TRUE(sessions);
+    EXPECT_EQ(sessions.Value(), "[]") << "a connection tried again";
     const std::int64_t books = StoredBalances(ADA).first;
     EXPECT_EQ(books, row.answerLostInTheCut ? 4998 : 4999);
     auto ran = Run(std::string("tap ") + DISCONNECTION_OK + "\n");

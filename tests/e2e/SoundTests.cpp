@@ -7,6 +7,7 @@
 #include "engine/audio/AudioLimiter.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/device/AudioDevice.h"
+#include "engine/scene/SceneManager.h"
 #include "tools/standin/bundler/ClipGenerator.h"
 #include "tools/standin/tests/ToneLevel.h"
 
@@ -43,16 +44,16 @@ struct HeardFrame {
 // sources sound in it.
 class RecordingOutput : public Engine::IAudioOutput {
 public:
-    RecordingOutput(std::unique_ptr<Engine::IAudioOutput> device, const Engine::AudioMixer& mixer,
+    RecordingOutput(std::unique_ptr<Engine::IAudioOutput> device, const Engine::SceneManager& scenes,
                     std::vector<HeardFrame>& frames)
-        : _device(std::move(device)), _mixer(mixer), _frames(frames)
+        : _device(std::move(device)), _scenes(scenes), _frames(frames)
     {}
     int SampleRate() const override { return _device->SampleRate(); }
     void Write(std::span<const float> stereo) override
     {
         HeardFrame frame{_written, stereo.size() / 2, {}};
-        for (const Engine::AudioSource* source : _mixer.Sources()) {
-            if (source->IsPlaying() && source->Clip()) {
+        for (const Engine::AudioSource* source : _scenes.FindObjectsOfType<Engine::AudioSource>()) {
+            if (source->IsActiveAndEnabled() && source->IsPlaying() && source->Clip()) {
                 NoteSteps(*source->Clip());
                 frame.voices.push_back(
                     {source->Clip()->Name(), source->Time(), source->Clip()->Length(), source->EffectiveVolume()});
@@ -80,7 +81,7 @@ private:
     std::unique_ptr<Engine::IAudioOutput> _device;
     std::set<const Engine::AudioClip*> _measured;
     float _largestClipStep = 0.0f;
-    const Engine::AudioMixer& _mixer;
+    const Engine::SceneManager& _scenes;
     std::vector<HeardFrame>& _frames;
     std::size_t _written = 0;
 };
@@ -113,7 +114,8 @@ TEST_F(SlotGameTest, TheDiskWriterHearsTheClickAndTheReelsWhereTheGameStartedThe
         auto device = Engine::OpenAudioDevice();
         ASSERT_TRUE(device.Ok()) << device.ErrorMessage();
         Engine::AudioMixer& mixer = session->GetEngine().Audio();
-        auto recording = std::make_unique<RecordingOutput>(std::move(device).Value(), mixer, heard);
+        auto recording =
+            std::make_unique<RecordingOutput>(std::move(device).Value(), session->GetEngine().Scenes(), heard);
         const RecordingOutput& recorder = *recording;
         mixer.SetOutput(std::move(recording));
 

@@ -159,7 +159,7 @@ TEST_F(AssetBundleTest, ScenesLoadThroughTheSceneManagerUntilUnloaded)
     auto op = scenes.LoadSceneAsync("Assets/Scenes/Game.scene");
     scenes.ProcessSceneOperations();
     ASSERT_TRUE(op->Succeeded()) << op->ErrorMessage();
-    EXPECT_NE(op->GetScene()->FindRoot("GameRoot"), nullptr);
+    EXPECT_NE(scenes.GetSceneByPath("Assets/Scenes/Game.scene")->FindRoot("GameRoot"), nullptr);
 
     loaded.Value()->Unload(false);
     LogCapture log;

@@ -110,17 +110,15 @@ TEST_F(BundleDownloadTest, DownloadsOnceAndThenLoadsFromTheCache)
     EXPECT_FALSE(first->IsDone());
     Finish(*first);
     ASSERT_TRUE(first->Succeeded()) << first->Error();
-    EXPECT_FALSE(first->FromCache());
-    EXPECT_EQ(first->Bundle()->LoadText("version").Value(), "one");
+    EXPECT_EQ(first->TakeBundle()->LoadText("version").Value(), "one");
     EXPECT_TRUE(loader.Cache().IsCached(Url(), hash));
     EXPECT_EQ(hits, 1);
 
     auto second = loader.Request(Url(), hash);
     ASSERT_TRUE(second->IsDone());
     ASSERT_TRUE(second->Succeeded()) << second->Error();
-    EXPECT_TRUE(second->FromCache());
     EXPECT_EQ(second->Progress(), 1.0f);
-    EXPECT_EQ(second->Bundle()->LoadText("version").Value(), "one");
+    EXPECT_EQ(second->TakeBundle()->LoadText("version").Value(), "one");
     EXPECT_EQ(hits, 1) << "a cached bundle is not downloaded again";
 }
 
@@ -204,9 +202,8 @@ TEST_F(BundleDownloadTest, TheManifestsVersionKeysTheCacheWhateverValueItIs)
 
     auto again = loader.Request(Url(), version);
     ASSERT_TRUE(again->Succeeded()) << again->Error();
-    EXPECT_TRUE(again->FromCache());
-    EXPECT_EQ(again->Bundle()->LoadText("version").Value(), "good");
-    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(again->TakeBundle()->LoadText("version").Value(), "good");
+    EXPECT_EQ(hits, 1) << "from the cache";
 }
 
 TEST_F(BundleDownloadTest, ABrokenDownloadOfANewerVersionKeepsTheGoodCopy)
@@ -224,15 +221,14 @@ TEST_F(BundleDownloadTest, ABrokenDownloadOfANewerVersionKeepsTheGoodCopy)
     auto broken = loader.Request(Url(), newer);
     Finish(*broken);
     EXPECT_FALSE(broken->Succeeded());
-    EXPECT_EQ(broken->Bundle(), nullptr);
+    EXPECT_EQ(broken->TakeBundle(), nullptr);
     EXPECT_FALSE(loader.Cache().IsCached(Url(), newer));
 
     const int before = hits;
     auto again = loader.Request(Url(), older);
     ASSERT_TRUE(again->Succeeded()) << again->Error();
-    EXPECT_TRUE(again->FromCache());
-    EXPECT_EQ(again->Bundle()->LoadText("version").Value(), "good");
-    EXPECT_EQ(hits, before);
+    EXPECT_EQ(again->TakeBundle()->LoadText("version").Value(), "good");
+    EXPECT_EQ(hits, before) << "from the cache";
 }
 
 TEST_F(BundleDownloadTest, CorruptOrTruncatedDownloadsAreRefused)
@@ -277,7 +273,6 @@ TEST_F(BundleDownloadTest, AllZeroHashDownloadsEveryTimeWithoutCaching)
         auto request = loader.Request(Url(), Hash128{});
         Finish(*request);
         ASSERT_TRUE(request->Succeeded()) << request->Error();
-        EXPECT_FALSE(request->FromCache());
         EXPECT_EQ(hits, round);
     }
     EXPECT_FALSE(std::filesystem::exists(loader.Cache().Directory()) &&
@@ -299,7 +294,6 @@ TEST_F(BundleDownloadTest, DamagedCachedCopyIsFetchedAgain)
     auto second = loader.Request(Url(), hash);
     Finish(*second);
     ASSERT_TRUE(second->Succeeded()) << second->Error();
-    EXPECT_FALSE(second->FromCache());
     EXPECT_EQ(hits, 2);
 }
 
@@ -340,8 +334,8 @@ TEST_F(BundleDownloadTest, ACachedBundleWhoseAssetFailsToReadIsDownloadedAgainAt
     LogCapture log;
     auto damaged = loader.Request(Url(), hash);
     ASSERT_TRUE(damaged->Succeeded()) << "its directory still reads: " << damaged->Error();
-    EXPECT_TRUE(damaged->FromCache());
-    EXPECT_FALSE(damaged->Bundle()->LoadText("version").Ok());
+    EXPECT_EQ(hits, 1) << "from the cache";
+    EXPECT_FALSE(damaged->TakeBundle()->LoadText("version").Ok());
     EXPECT_FALSE(loader.Cache().IsCached(Url(), hash));
     EXPECT_TRUE(log.Contains("is downloaded again at its next opening", LogLevel::Warning));
     damaged.reset();
@@ -349,8 +343,8 @@ TEST_F(BundleDownloadTest, ACachedBundleWhoseAssetFailsToReadIsDownloadedAgainAt
     auto next = loader.Request(Url(), hash);
     Finish(*next);
     ASSERT_TRUE(next->Succeeded()) << next->Error();
-    EXPECT_FALSE(next->FromCache());
-    auto text = next->Bundle()->LoadText("version");
+    EXPECT_EQ(hits, 2) << "downloaded";
+    auto text = next->TakeBundle()->LoadText("version");
     ASSERT_TRUE(text.Ok()) << text.ErrorMessage();
     EXPECT_EQ(text.Value(), "one");
     EXPECT_EQ(hits, 2);
@@ -389,9 +383,10 @@ TEST_F(BundleDownloadTest, ACachedBundleWhoseTemplateOrSceneTheParserRefusesIsDo
         downloaded.reset();
 
         auto cached = loader.Request(Url(), hash);
-        ASSERT_TRUE(cached->FromCache());
+        ASSERT_TRUE(cached->Succeeded()) << "done at once, from the cache: " << cached->Error();
+        std::unique_ptr<AssetBundle> bundle = cached->TakeBundle();
         LogCapture log;
-        EXPECT_FALSE(c.opens(*cached->Bundle()));
+        EXPECT_FALSE(c.opens(*bundle));
         EXPECT_FALSE(loader.Cache().IsCached(Url(), hash));
         EXPECT_TRUE(log.Contains("is downloaded again at its next opening", LogLevel::Warning)) << log.Text();
     }

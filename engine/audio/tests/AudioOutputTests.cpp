@@ -111,7 +111,7 @@ TEST_F(OutputFixture, APlayingClipIsHeardFromItsPositionInBothChannelsUntilItsEn
     EXPECT_FALSE(source.IsPlaying());
 }
 
-TEST_F(OutputFixture, LoopPitchVolumeMuteAndPauseShapeWhatIsHeard)
+TEST_F(OutputFixture, LoopPitchVolumeAndMuteShapeWhatIsHeard)
 {
     struct Case {
         const char* name;
@@ -119,48 +119,26 @@ TEST_F(OutputFixture, LoopPitchVolumeMuteAndPauseShapeWhatIsHeard)
         bool loop;
         float volume;
         bool mute;
-        bool pauseMixer;
-        float listenerVolume;
         std::vector<std::pair<std::size_t, float>> expected; // output frame, left sample
     };
     const Case cases[] = {
-        {"plays the ramp",
-         1.0f,
-         false,
-         1.0f,
-         false,
-         false,
-         1.0f,
-         {{0, 0.0f}, {250, 0.25f}, {495, 0.495f}, {500, 0.0f}}},
+        {"plays the ramp", 1.0f, false, 1.0f, false, {{0, 0.0f}, {250, 0.25f}, {495, 0.495f}, {500, 0.0f}}},
         {"double pitch runs twice as fast and ends sooner",
          2.0f,
          false,
          1.0f,
          false,
-         false,
-         1.0f,
          {{100, 0.2f}, {245, 0.49f}, {250, 0.0f}}},
-        {"half pitch interpolates between samples",
-         0.5f,
-         false,
-         1.0f,
-         false,
-         false,
-         1.0f,
-         {{101, 0.0505f}, {900, 0.45f}}},
-        {"a loop starts over", 1.0f, true, 1.0f, false, false, 1.0f, {{499, 0.499f}, {500, 0.0f}, {730, 0.23f}}},
-        {"volume scales", 1.0f, false, 0.5f, false, false, 1.0f, {{400, 0.2f}}},
-        {"the listener volume scales", 1.0f, false, 1.0f, false, false, 0.25f, {{400, 0.1f}}},
-        {"mute silences", 1.0f, false, 1.0f, true, false, 1.0f, {{250, 0.0f}, {400, 0.0f}}},
-        {"a paused mixer is silent", 1.0f, false, 1.0f, false, true, 1.0f, {{250, 0.0f}, {400, 0.0f}}},
+        {"half pitch interpolates between samples", 0.5f, false, 1.0f, false, {{101, 0.0505f}, {900, 0.45f}}},
+        {"a loop starts over", 1.0f, true, 1.0f, false, {{499, 0.499f}, {500, 0.0f}, {730, 0.23f}}},
+        {"volume scales", 1.0f, false, 0.5f, false, {{400, 0.2f}}},
+        {"mute silences", 1.0f, false, 1.0f, true, {{250, 0.0f}, {400, 0.0f}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<float> out;
         Runtime e;
         e.Audio().SetOutput(std::make_unique<CaptureOutput>(out));
-        e.Audio().SetVolume(c.listenerVolume);
-        e.Audio().SetPaused(c.pauseMixer);
         AudioSource& s = e.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
         s.SetPlayOnAwake(false);
         s.SetClip(Ramp(0.5f));
@@ -386,7 +364,13 @@ TEST(AudioLimiter, ASumWithinItsTargetPassesExactlyAndALouderOneFullScaleTooIsBr
             ASSERT_FALSE(std::isnan(sample));
         }
         EXPECT_FLOAT_EQ(block.back(), c.heard);
-        EXPECT_EQ(limiter.Gain() == 1.0f, std::fabs(c.heard) == std::fabs(c.level) || !std::isfinite(c.level));
+        if (!std::isfinite(c.level)) {
+            // What is no number is dropped without turning the limiter down: what follows is
+            // heard as it is.
+            std::vector<float> after(200, 0.25f);
+            limiter.Process(after, 1000);
+            EXPECT_FLOAT_EQ(after.back(), 0.25f);
+        }
     }
 }
 
@@ -720,10 +704,7 @@ TEST(AudioMix, EveryStartStopAndCutIsRampedAndKeepsItsTime)
     const Case cases[] = {
         {"it only starts", [](AudioSource&, Runtime&, std::vector<AudioSource*>&) {}, false},
         {"it stops", stop, true},
-        {"it pauses", [](AudioSource& s, Runtime&, std::vector<AudioSource*>&) { s.Pause(); }, true},
         {"it is muted", [](AudioSource& s, Runtime&, std::vector<AudioSource*>&) { s.SetMute(true); }, true},
-        {"the listener pauses", [](AudioSource&, Runtime& e, std::vector<AudioSource*>&) { e.Audio().SetPaused(true); },
-         true},
         {"its object is destroyed",
          [](AudioSource& s, Runtime& e, std::vector<AudioSource*>&) {
              e.Scenes().DestroyImmediate(s.GetSceneObject());
@@ -740,8 +721,6 @@ TEST(AudioMix, EveryStartStopAndCutIsRampedAndKeepsItsTime)
         {"it starts again", [](AudioSource& s, Runtime&, std::vector<AudioSource*>&) { s.Play(); }, false},
         {"its position jumps", [](AudioSource& s, Runtime&, std::vector<AudioSource*>&) { s.SetTime(0.0123f); }, false},
         {"its volume drops", [](AudioSource& s, Runtime&, std::vector<AudioSource*>&) { s.SetVolume(0.2f); }, false},
-        {"the listener volume drops",
-         [](AudioSource&, Runtime& e, std::vector<AudioSource*>&) { e.Audio().SetVolume(0.1f); }, false},
         {"sounds of a higher priority push it out",
          [](AudioSource&, Runtime&, std::vector<AudioSource*>& others) {
              for (AudioSource* other : others) other->Play();

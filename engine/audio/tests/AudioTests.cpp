@@ -2,6 +2,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioTweens.h"
+#include "engine/core/Log.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/scene/SceneObject.h"
 
@@ -73,7 +74,7 @@ TEST_F(AudioFixture, PlayPositionFollowsRealTimeAndPitch)
     }
 }
 
-TEST_F(AudioFixture, StartPositionPauseAndStop)
+TEST_F(AudioFixture, StartPositionAndStop)
 {
     source.SetPlayOnAwake(false);
     source.SetClip(std::make_shared<AudioClip>("spin", 2.0f));
@@ -81,13 +82,6 @@ TEST_F(AudioFixture, StartPositionPauseAndStop)
     source.Play();
     engine.Step(0.2f);
     EXPECT_NEAR(source.Time(), 0.5f, 1e-4f);
-    source.Pause();
-    engine.Step(0.5f);
-    EXPECT_FALSE(source.IsPlaying());
-    EXPECT_NEAR(source.Time(), 0.5f, 1e-4f);
-    source.UnPause();
-    engine.Step(0.5f);
-    EXPECT_NEAR(source.Time(), 1.0f, 1e-4f);
     source.Stop();
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_FLOAT_EQ(source.Time(), 0.0f);
@@ -128,13 +122,21 @@ TEST_F(AudioFixture, DisablingTheObjectStopsItAndPlayOnAwakeStartsItAgain)
     EXPECT_FLOAT_EQ(source.Time(), 0.0f);
 }
 
-TEST_F(AudioFixture, VolumeMuteAndListener)
+TEST_F(AudioFixture, VolumeMuteAndListeners)
 {
-    object.AddComponent<AudioListener>();
-    EXPECT_NE(engine.Audio().Listener(), nullptr);
+    {
+        // The mixer hears of each enabled listener: a second one is warned of, once.
+        LogCapture log;
+        object.AddComponent<AudioListener>();
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+        SceneObject& second = object.GetScene()->CreateRoot("Ear");
+        second.AddComponent<AudioListener>();
+        second.SetActive(false);
+        second.SetActive(true);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
+    }
     source.SetVolume(0.6f);
-    engine.Audio().SetVolume(0.5f);
-    EXPECT_FLOAT_EQ(source.EffectiveVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(source.EffectiveVolume(), 0.6f);
     source.SetMute(true);
     EXPECT_FLOAT_EQ(source.EffectiveVolume(), 0.0f);
     source.SetVolume(4.0f);
@@ -146,10 +148,16 @@ TEST_F(AudioFixture, VolumeMuteAndListener)
 TEST_F(AudioFixture, DestroyedSourcesLeaveTheMixer)
 {
     Start(5.0f, false);
-    ASSERT_EQ(engine.Audio().Sources().size(), 1u);
+    SceneObject& other = object.GetScene()->CreateRoot("Other");
+    AudioSource& kept = other.AddComponent<AudioSource>();
+    kept.SetPlayOnAwake(false);
+    kept.SetClip(std::make_shared<AudioClip>("music", 5.0f));
+    kept.Play();
     Destroy(object);
-    engine.Step(0.1f);
-    EXPECT_TRUE(engine.Audio().Sources().empty());
+    // The mixer goes on with the source that is left and never reaches the one that went.
+    engine.StepFrames(3, 0.1f);
+    EXPECT_NEAR(kept.Time(), 0.3f, 1e-4f);
+    EXPECT_TRUE(kept.IsPlaying());
 }
 
 TEST(Audio, TemplateFieldsMakeAPlayingSource)

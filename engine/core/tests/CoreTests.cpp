@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
 #include "engine/core/StepClock.h"
+#include "engine/core/tests/ManualWallClock.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 
@@ -68,7 +69,6 @@ TEST(Clock, ManualClockMovesOnlyByHand)
     EXPECT_EQ(clock.NowUnixMilliseconds(), 1000);
     clock.AdvanceSeconds(2.5);
     EXPECT_EQ(clock.NowUnixMilliseconds(), 3500);
-    EXPECT_EQ(clock.NowUnixSeconds(), 3);
 }
 
 TEST(Random, SameSeedSameSequenceAndRangesHold)

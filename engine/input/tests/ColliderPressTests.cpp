@@ -30,7 +30,7 @@ TEST(ColliderPress, APhysicsColliderIsPressedThroughTheMainCamera)
     camera.orthographicSize = 5.0f;  // 10 units over 600 pixels: 60 pixels a unit
     SceneObject& button = scene.CreateRoot("Button_Menu");
     button.GetTransform().SetLocalPosition({2.0f, 0.0f, 0.0f});
-    button.AddComponent<BoxCollider2D>().SetSize({1.0f, 1.0f});
+    button.AddComponent<BoxCollider2D>(); // 1 × 1
     std::string log;
     button.AddComponent<PressLog>().log = &log;
     Input& input = engine.GetInput();

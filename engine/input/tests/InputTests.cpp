@@ -58,7 +58,7 @@ TEST(Input, KeysAreDownForOneFrameHeldUntilReleasedAndUpForOneFrame)
 
     input.Apply();
     EXPECT_FALSE(Space(input).up);
-    EXPECT_FALSE(input.AnyKey());
+    EXPECT_FALSE(Space(input).held);
 }
 
 TEST(Input, APressAndReleaseBeforeOneFrameAreSeenOnTwoFrames)
@@ -100,7 +100,6 @@ TEST(Input, PointerAndTouchesFollowTheInjectedEvents)
     input.InjectPointerPosition({15.0f, 25.0f});
     input.Apply();
     EXPECT_EQ(input.MousePosition(), (Vector2{15.0f, 25.0f}));
-    EXPECT_EQ(input.MouseDelta(), (Vector2{15.0f, 25.0f}));
 
     input.InjectTouch(3, TouchPhase::Began, {100.0f, 100.0f});
     input.Apply();

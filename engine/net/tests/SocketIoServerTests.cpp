@@ -176,7 +176,6 @@ TEST(SocketIoServer, HandshakeOverPollingThenUpgradeToWebSocket)
     Client client(*server);
     EXPECT_EQ(client.manager.Transport(), SocketTransport::None);
     ASSERT_TRUE(client.Connect());
-    EXPECT_FALSE(client.manager.SessionId().empty());
     ASSERT_TRUE(client.Upgrade());
 
     // The server takes the upgrade packet on its own time after the client has sent it.
@@ -185,8 +184,8 @@ TEST(SocketIoServer, HandshakeOverPollingThenUpgradeToWebSocket)
         sessions = ControlJson(*server, "GET", "sessions");
         return sessions.size() == 1 && sessions[0]["transport"] == "websocket";
     }));
+    // One session: the upgrade went on with the session the handshake opened.
     ASSERT_EQ(sessions.size(), 1u);
-    EXPECT_EQ(sessions[0]["sid"], client.manager.SessionId());
     EXPECT_EQ(sessions[0]["protocol"], 3);
     EXPECT_EQ(sessions[0]["transport"], "websocket");
 
@@ -276,22 +275,24 @@ TEST(SocketIoServer, PingsOnTheEngineClockKeepTheSession)
     auto server = StartServer(QuickHeartbeat());
     ASSERT_TRUE(server);
     Client client(*server);
-    int pongs = 0;
-    client.manager.OnPong() += [&] { ++pongs; };
     ASSERT_TRUE(client.Connect());
     ASSERT_TRUE(client.Upgrade());
-    const std::string sid = client.manager.SessionId();
 
+    // Each ping the server answers: a pong that did not come would end the session 5 s on.
+    const auto pings = [&] {
+        const json sessions = ControlJson(*server, "GET", "sessions");
+        return sessions.size() == 1 ? sessions[0]["pings"].get<int>() : -1;
+    };
     for (int second = 1; second <= 12; ++second) {
         client.engine.Step(1.0f);
-        ASSERT_TRUE(client.FramesUntil([&] { return pongs == second; })) << "no pong for ping " << second;
+        ASSERT_TRUE(client.FramesUntil([&] { return pings() == second; })) << "no ping " << second;
+        // The frame after brings the pong, from which the next ping is a second away.
+        client.engine.Step(0.0f);
     }
     EXPECT_TRUE(client.socket().IsConnected());
-    EXPECT_EQ(client.manager.SessionId(), sid);
     EXPECT_FALSE(client.notices.Has("disconnect:ping timeout"));
-    const json sessions = ControlJson(*server, "GET", "sessions");
-    ASSERT_EQ(sessions.size(), 1u);
-    EXPECT_EQ(sessions[0]["pings"], 12);
+    EXPECT_EQ(client.notices.Count("connect"), 1) << "the one session lives";
+    EXPECT_EQ(pings(), 12);
 }
 
 TEST(SocketIoServer, UnansweredPingEndsTheSessionAfterPingTimeout)
@@ -312,7 +313,9 @@ TEST(SocketIoServer, UnansweredPingEndsTheSessionAfterPingTimeout)
     EXPECT_TRUE(client.socket().IsConnected());
     client.engine.Step(0.5f);
     EXPECT_THAT(client.notices.log, testing::ElementsAre("connect", "disconnect:ping timeout"));
-    EXPECT_TRUE(client.manager.IsReconnecting());
+    // It connects again after the first delay (1 s, spread by half at the most).
+    client.engine.Step(1.6f);
+    EXPECT_TRUE(client.FramesUntil([&] { return client.notices.Count("connect") == 2; }));
 }
 
 TEST(SocketIoServer, ServerSideDropRaisesDisconnectAndReconnects)
@@ -328,19 +331,21 @@ TEST(SocketIoServer, ServerSideDropRaisesDisconnectAndReconnects)
         if (c.upgrade) {
             ASSERT_TRUE(client.Upgrade());
         }
-        const std::string firstSid = client.manager.SessionId();
+        const json before = ControlJson(*server, "GET", "sessions");
+        ASSERT_EQ(before.size(), 1u);
         ControlJson(*server, "POST", "drop");
         ASSERT_TRUE(client.FramesUntil([&] { return !client.socket().IsConnected(); }));
         EXPECT_EQ(client.notices.log.back(), "disconnect:transport close");
-        EXPECT_TRUE(client.manager.IsReconnecting());
 
         // The first attempt waits 1 s of engine time.
         client.engine.Step(0.9f);
         client.engine.Step(0.0f);
-        EXPECT_EQ(client.manager.SessionId(), "");
+        EXPECT_FALSE(client.socket().IsConnected());
         client.engine.Step(0.2f);
         ASSERT_TRUE(client.FramesUntil([&] { return client.socket().IsConnected(); }));
-        EXPECT_NE(client.manager.SessionId(), firstSid);
+        const json after = ControlJson(*server, "GET", "sessions");
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_NE(after[0]["sid"], before[0]["sid"]) << "a new session";
         EXPECT_EQ(client.notices.Count("connect"), 2);
         EXPECT_EQ(client.notices.Count("disconnect:transport close"), 1);
     }
@@ -360,7 +365,6 @@ TEST(SocketIoServer, CloseInsideTheDisconnectHandlerStopsReconnection)
     ASSERT_TRUE(client.Upgrade());
     ControlJson(*server, "POST", "drop");
     ASSERT_TRUE(client.FramesUntil([&] { return disconnects > 0; }));
-    EXPECT_FALSE(client.manager.IsReconnecting());
     for (int i = 0; i < 20; ++i) {
         client.engine.Step(1.0f);
     }
@@ -476,7 +480,6 @@ TEST(SocketIoServer, ServerNamespaceDisconnectIsNotReconnected)
     ControlJson(*server, "POST", "disconnect");
     ASSERT_TRUE(client.FramesUntil([&] { return !client.socket().IsConnected(); }));
     EXPECT_EQ(client.notices.log.back(), "disconnect:io server disconnect");
-    EXPECT_FALSE(client.manager.IsReconnecting());
     client.engine.StepFrames(10, 1.0f);
     EXPECT_EQ(client.notices.Count("connect"), 1);
 }
@@ -600,7 +603,9 @@ TEST(SocketIoServer, AnAttemptThatNeverOpensTimesOutOnTheEngineClock)
     EXPECT_TRUE(notices.log.empty());
     engine.Step(0.5f);
     EXPECT_EQ(notices.log, std::vector<std::string>{"error"});
-    EXPECT_FALSE(manager.IsReconnecting());
+    // Without reconnection nothing follows: another attempt would end as this one did.
+    engine.StepFrames(25, 1.0f);
+    EXPECT_EQ(notices.log, std::vector<std::string>{"error"});
 }
 
 // A fixed draw for the reconnection spread.
@@ -643,7 +648,6 @@ TEST(SocketIoServer, RefusedAttemptsRetryWithGrowingDelays)
         ASSERT_TRUE(StepUntil(engine, [&] { return notices.Count("error") == 1; }));
         for (std::size_t i = 0; i < c.delays.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_TRUE(manager.IsReconnecting());
             engine.Step(c.delays[i] - 0.01f);
             engine.Step(0.0f);
             EXPECT_EQ(notices.Count("error"), static_cast<int>(i) + 1);
@@ -696,13 +700,11 @@ TEST(SocketIoServer, SessionsThatNeverConnectGiveUpAfterTheTimeoutAndTheSessionI
 
     OpenedManager opened(server.Url("/socket.io/"));
     Runtime& engine = opened.engine;
-    SocketManager& manager = opened.manager;
     Notices& notices = opened.notices;
     const auto failed = [&] { return notices.Has("error"); };
     ASSERT_TRUE(StepUntil(engine, failed, 0.25f));
     EXPECT_GE(engine.GetTime().RealtimeSinceStartup(), 20.0);
     EXPECT_EQ(notices.log, std::vector<std::string>{"error"});
-    EXPECT_FALSE(manager.IsReconnecting());
     const int tried = handshakes.load();
     EXPECT_GE(tried, 2);
     for (int i = 0; i < 40; ++i) {
@@ -723,6 +725,7 @@ TEST(SocketIoServer, SessionsThatNeverConnectGiveUpAfterTheTimeoutAndTheSessionI
 TEST(SocketIoServer, ALiveSessionWhoseNamespaceNeverConnectsGivesUpAfterTheTimeout)
 {
     std::atomic<int> handshakes{0};
+    std::atomic<int> polls{0}; // of the session "s1"
     std::atomic<int> closePackets{0};
     Testing::TestServer server;
     server.server.Get("/socket.io/", [&](const httplib::Request& req, httplib::Response& res) {
@@ -731,6 +734,7 @@ TEST(SocketIoServer, ALiveSessionWhoseNamespaceNeverConnectsGivesUpAfterTheTimeo
                                        ? SocketIoWire::EncodePacket(SocketIoWire::EnginePacketType::Noop)
                                        : SocketIoWire::EncodePacket(SocketIoWire::EnginePacketType::Open, open.dump());
         if (!req.has_param("sid")) ++handshakes;
+        if (req.has_param("sid") && req.get_param_value("sid") == "s1") ++polls;
         res.set_content(SocketIoWire::EncodePayload({packet}), "text/plain");
     });
     server.server.Post("/socket.io/", [&](const httplib::Request& req, httplib::Response& res) {
@@ -744,22 +748,22 @@ TEST(SocketIoServer, ALiveSessionWhoseNamespaceNeverConnectsGivesUpAfterTheTimeo
 
     OpenedManager opened(server.Url("/socket.io/"));
     Runtime& engine = opened.engine;
-    SocketManager& manager = opened.manager;
     Notices& notices = opened.notices;
-    ASSERT_TRUE(StepUntil(engine, [&] { return !manager.SessionId().empty(); }));
+    ASSERT_TRUE(StepUntil(engine, [&] { return polls.load() > 0; }));
     // Frames of a quarter second up to just before the limit, then past it.
     while (engine.GetTime().RealtimeSinceStartup() < 19.5) {
         engine.Sockets().WaitForActivity(20);
         engine.Step(0.25f);
     }
     EXPECT_TRUE(notices.log.empty());
-    EXPECT_EQ(manager.SessionId(), "s1") << "the session lives";
+    const int polled = polls.load();
+    ASSERT_TRUE(StepUntil(
+        engine, [&] { return polls.load() > polled || notices.Has("error"); }, 0.0f));
+    EXPECT_GT(polls.load(), polled) << "the session lives";
     ASSERT_TRUE(StepUntil(
         engine, [&] { return notices.Has("error"); }, 0.25f));
     EXPECT_LT(engine.GetTime().RealtimeSinceStartup(), 20.5);
     EXPECT_EQ(notices.log, std::vector<std::string>{"error"});
-    EXPECT_TRUE(manager.SessionId().empty());
-    EXPECT_FALSE(manager.IsReconnecting());
     for (int i = 0; i < 80; ++i) {
         engine.Sockets().WaitForActivity(20);
         engine.Step(0.5f);

@@ -428,11 +428,10 @@ TEST_F(WebRequestTest, AbortEndsTheRequestWithoutCompletion)
     int completions = 0;
     request.Completed().Add([&] { ++completions; });
     net.Pump();
-    const RequestHandle handle = request.Handle();
-    EXPECT_FALSE(net.IsDone(handle));
-    net.Abort(handle);
+    EXPECT_FALSE(request.IsDone());
+    EXPECT_EQ(net.RunningCount(), 1u);
+    request.Abort();
     EXPECT_TRUE(request.IsDone());
-    EXPECT_TRUE(net.IsDone(handle));
     EXPECT_EQ(request.Error(), "Request aborted");
     EXPECT_EQ(net.RunningCount(), 0u);
     net.Pump();
@@ -442,17 +441,14 @@ TEST_F(WebRequestTest, AbortEndsTheRequestWithoutCompletion)
 TEST_F(WebRequestTest, AbortOfAFinishedOrReleasedRequestIsANoOp)
 {
     WebRequest request = net.Get(server.Url("/status/200"));
-    const RequestHandle handle = request.Handle();
     PumpUntilDone(request);
-    net.Abort(handle);
     request.Abort();
     EXPECT_EQ(request.Error(), "");
     EXPECT_EQ(request.Text(), "body 200");
     request.Dispose();
-    net.Abort(handle);
     request.Abort();
     EXPECT_TRUE(request.IsDone());
-    EXPECT_TRUE(net.IsDone(RequestHandle{9999}));
+    EXPECT_EQ(net.RunningCount(), 0u);
 }
 
 TEST_F(WebRequestTest, DestroyingARunningRequestAbortsIt)

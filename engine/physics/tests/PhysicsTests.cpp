@@ -32,14 +32,27 @@ struct PhysicsFixture : ::testing::Test {
     ::Engine::Runtime engine;
     Scene& scene = engine.Scenes().CreateScene("Test");
 
-    SceneObject& Box(const std::string& name, Vector3 at, Vector2 size)
+    // An object of `in` with a box collider of `size`, as a template makes it.
+    SceneObject& Box(Scene& in, const std::string& name, Vector3 at, Vector2 size)
     {
-        SceneObject& o = scene.CreateRoot(name);
+        auto loaded = engine.Templates().LoadObject(
+            R"({ "name": ")" + name + R"(", "components": [ { "type": "BoxCollider2D", "fields": { "size": [)" +
+                std::to_string(size.x) + ", " + std::to_string(size.y) + "] } } ] }",
+            "Box.json");
+        EXPECT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        SceneObject& o = in.AddRoot(std::move(loaded.Value()));
         o.GetTransform().SetPosition(at);
-        o.AddComponent<BoxCollider2D>().SetSize(size);
         return o;
     }
+    SceneObject& Box(const std::string& name, Vector3 at, Vector2 size) { return Box(scene, name, at, size); }
 };
+
+// The collider has a shape in the world: a press at its object's place finds it.
+bool Pickable(const Collider2D& collider)
+{
+    const Vector3 at = collider.GetTransform().Position();
+    return collider.OverlapPoint({at.x, at.y});
+}
 
 } // namespace
 
@@ -79,10 +92,14 @@ TEST_F(PhysicsFixture, AnImpulseChangesTheVelocityByImpulseOverMass)
         settings.gravity = {0, 0};
         settings.unitsPerMeter = c.unitsPerMeter;
         ASSERT_TRUE(e.Physics().Configure(settings));
-        SceneObject& o = e.Scenes().CreateScene("T").CreateRoot("Ball");
+        auto loaded = e.Templates().LoadObject(R"({ "name": "Ball", "components": [
+            { "type": "Rigidbody2D", "fields": { "mass": )" +
+                                                   std::to_string(c.mass) + R"( } } ] })",
+                                               "Ball.json");
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        SceneObject& o = e.Scenes().CreateScene("T").AddRoot(std::move(loaded.Value()));
         o.AddComponent<CircleCollider2D>().SetRadius(0.5f * c.unitsPerMeter);
-        Rigidbody2D& rb = o.AddComponent<Rigidbody2D>();
-        rb.SetMass(c.mass);
+        Rigidbody2D& rb = *o.GetComponent<Rigidbody2D>();
         rb.AddForce(c.impulse, ForceMode2D::Impulse);
         EXPECT_NEAR(rb.Velocity().x, c.expectedVx, 1e-3f);
         e.StepFrames(50, 0.02f);
@@ -97,9 +114,7 @@ TEST_F(PhysicsFixture, ImpulseGivenBeforeTheBodyExistsIsKept)
     Rigidbody2D& rb = ball->AddComponent<Rigidbody2D>();
     rb.SetGravityScale(0.0f);
     rb.AddForce({3, 0}, ForceMode2D::Impulse);
-    EXPECT_FALSE(rb.IsSimulated());
     SceneObject& placed = scene.AddRoot(std::move(ball));
-    EXPECT_TRUE(rb.IsSimulated());
     engine.StepFrames(50, 0.02f);
     EXPECT_NEAR(placed.GetTransform().Position().x, 3.0f, 0.05f);
 }
@@ -126,7 +141,7 @@ TEST_F(PhysicsFixture, TriggersReportEnterAndExitOnBothObjects)
     Rigidbody2D& rb = ball.AddComponent<Rigidbody2D>();
     rb.SetGravityScale(0.0f);
     TriggerLog& ballLog = ball.AddComponent<TriggerLog>();
-    rb.SetVelocity({6, 0});
+    rb.AddForce({6, 0}, ForceMode2D::Impulse); // 6 units a second at a mass of 1
 
     engine.StepFrames(50, 0.02f);  // passes right through the zone
     EXPECT_EQ(zoneLog.log, (std::vector<std::string>{"enter Ball", "exit Ball"}));
@@ -142,7 +157,7 @@ TEST_F(PhysicsFixture, CollisionsAreReportedToBothSides)
     ball.AddComponent<CircleCollider2D>().SetRadius(0.25f);
     Rigidbody2D& rb = ball.AddComponent<Rigidbody2D>();
     rb.SetGravityScale(0.0f);
-    rb.SetVelocity({5, 0});
+    rb.AddForce({5, 0}, ForceMode2D::Impulse);
     engine.StepFrames(30, 0.02f);
     ASSERT_FALSE(wallLog.log.empty());
     EXPECT_EQ(wallLog.log.front(), "hit Ball");
@@ -184,33 +199,10 @@ TEST_F(PhysicsFixture, PickingFollowsScaleAndSkipsInactiveObjects)
     parent.GetTransform().SetLocalScale({3, 3, 1});
     SceneObject& child = parent.CreateChild("Button");
     child.GetTransform().SetLocalPosition({1, 0, 0});
-    child.AddComponent<BoxCollider2D>().SetSize({1, 1});
+    child.AddComponent<BoxCollider2D>();                              // 1 × 1
     EXPECT_NE(engine.Physics().OverlapPoint({4.4f, 1.4f}), nullptr);  // spans 1.5 .. 4.5 in x
     child.SetActive(false);
     EXPECT_EQ(engine.Physics().OverlapPoint({3, 0}), nullptr);
-}
-
-TEST_F(PhysicsFixture, RaycastsFindTheNearestColliderAndItsDistance)
-{
-    Box("Near", {5, 0, 0}, {2, 2});
-    Box("Far", {10, 0, 0}, {2, 2});
-    RaycastHit2D hit = engine.Physics().Raycast({0, 0}, {1, 0});
-    ASSERT_TRUE(hit);
-    EXPECT_EQ(hit.collider->GetSceneObject().Name(), "Near");
-    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
-    EXPECT_NEAR(hit.point.x, 4.0f, 1e-3f);
-    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
-
-    EXPECT_FALSE(engine.Physics().Raycast({0, 0}, {1, 0}, 3.0f));
-    EXPECT_FALSE(engine.Physics().Raycast({0, 0}, {0, 1}));
-    const auto all = engine.Physics().RaycastAll({0, 0}, {1, 0});
-    ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[1].collider->GetSceneObject().Name(), "Far");
-    // From inside a collider, or with no direction: the collider at the origin.
-    RaycastHit2D inside = engine.Physics().Raycast({5, 0}, {0, 0});
-    ASSERT_TRUE(inside);
-    EXPECT_EQ(inside.collider->GetSceneObject().Name(), "Near");
-    EXPECT_FLOAT_EQ(inside.distance, 0.0f);
 }
 
 TEST_F(PhysicsFixture, TemplateFieldsBuildBodiesAndShapes)
@@ -222,10 +214,24 @@ TEST_F(PhysicsFixture, TemplateFieldsBuildBodiesAndShapes)
     SceneObject& ball = scene.AddRoot(std::move(loaded.Value()));
     Rigidbody2D* rb = ball.GetComponent<Rigidbody2D>();
     ASSERT_NE(rb, nullptr);
-    EXPECT_FLOAT_EQ(rb->Mass(), 2.0f);
-    EXPECT_FLOAT_EQ(rb->GravityScale(), 0.5f);
-    EXPECT_TRUE(rb->IsSimulated());
     EXPECT_EQ(ball.GetComponent<CircleCollider2D>()->AttachedRigidbody(), rb);
+    // Beside it a ball of the default mass and gravity scale with the same drag: the same
+    // sideways impulse moves the one of mass 2 half as far, and it falls half as far.
+    auto plain = engine.Templates().LoadObject(R"({ "name": "Plain", "position": [10, 3], "components": [
+        { "type": "Rigidbody2D", "fields": { "linearDrag": 0.1 } },
+        { "type": "CircleCollider2D", "fields": { "radius": 0.5, "bounciness": 0.2 } } ] })",
+                                               "Plain.json");
+    ASSERT_TRUE(plain.Ok()) << plain.ErrorMessage();
+    SceneObject& reference = scene.AddRoot(std::move(plain.Value()));
+    rb->AddForce({2, 0}, ForceMode2D::Impulse);
+    reference.GetComponent<Rigidbody2D>()->AddForce({2, 0}, ForceMode2D::Impulse);
+    engine.StepFrames(25, 0.02f);
+    const Vector3 moved = ball.GetTransform().Position();
+    const Vector3 movedPlain = reference.GetTransform().Position();
+    ASSERT_GT(movedPlain.x - 10.0f, 0.5f);
+    EXPECT_NEAR(moved.x / (movedPlain.x - 10.0f), 0.5f, 1e-3f);
+    ASSERT_GT(3.0f - movedPlain.y, 0.5f);
+    EXPECT_NEAR((3.0f - moved.y) / (3.0f - movedPlain.y), 0.5f, 1e-3f);
 
     auto bad = engine.Templates().LoadObject(R"({ "name": "Edge", "components": [
         { "type": "EdgeCollider2D", "fields": { "points": [[0, 0]] } } ] })", "Edge.json");
@@ -304,9 +310,7 @@ TEST_F(PhysicsFixture, BodiesFallAsleepOnceTheyAndAllTheyTouchHaveLainStillAWhil
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene& own = engine.Scenes().CreateScene(c.name); // each case its own objects
-        SceneObject& floor = own.CreateRoot("Floor");
-        floor.GetTransform().SetPosition({0, -0.5f, 0});
-        floor.AddComponent<BoxCollider2D>().SetSize({20, 1});
+        Box(own, "Floor", {0, -0.5f, 0}, {20, 1});
         SceneObject& ball = own.CreateRoot("Ball");
         ball.GetTransform().SetPosition({0, 0.6f, 0});
         ball.AddComponent<CircleCollider2D>().SetRadius(0.5f);
@@ -314,11 +318,14 @@ TEST_F(PhysicsFixture, BodiesFallAsleepOnceTheyAndAllTheyTouchHaveLainStillAWhil
         Rigidbody2D& body = ball.AddComponent<Rigidbody2D>();
         Rigidbody2D* box = nullptr;
         if (c.boxMovesFor > 0.0f) {
-            SceneObject& o = own.CreateRoot("Box");
+            auto loaded = engine.Templates().LoadObject(R"({ "name": "Box", "components": [
+                { "type": "BoxCollider2D", "fields": { "friction": 0 } },
+                { "type": "Rigidbody2D", "fields": { "bodyType": "Kinematic" } } ] })",
+                                                        "Box.json");
+            ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+            SceneObject& o = own.AddRoot(std::move(loaded.Value()));
             o.GetTransform().SetPosition({1.0f, 0.5f, 0});
-            o.AddComponent<BoxCollider2D>().SetFriction(0.0f);
-            box = &o.AddComponent<Rigidbody2D>();
-            box->SetBodyType(RigidbodyType2D::Kinematic);
+            box = o.GetComponent<Rigidbody2D>();
             box->SetVelocity({0, 0.1f});
         }
         // The steps at which everything lay still and at which the ball fell asleep.
@@ -356,8 +363,7 @@ TEST_F(PhysicsFixture, DegenerateShapesAreRefusedWithoutHarm)
     edge.AddComponent<EdgeCollider2D>().SetPoints({{1, 1}, {1, 1}});
     engine.StepFrames(5, 0.02f);
     EXPECT_EQ(log.Count(LogLevel::Warning), 2);  // once each, not every step
-    EXPECT_FALSE(flat.GetComponent<BoxCollider2D>()->IsSimulated());
-    EXPECT_FALSE(edge.GetComponent<EdgeCollider2D>()->IsSimulated());
+    EXPECT_FALSE(Pickable(*flat.GetComponent<BoxCollider2D>()));
 }
 
 // A collider the solver cannot take is refused with an error; the rest of the view stays.
@@ -409,9 +415,11 @@ TEST_F(PhysicsFixture, CollidersOutsideTheSolversRangeAreRefusedAndTheViewStays)
         ASSERT_TRUE(shape && other);
         const Collider2D* collider = shape->GetComponent<Collider2D>();
         ASSERT_NE(collider, nullptr);
-        EXPECT_EQ(collider->IsSimulated(), c.simulated);
+        if (!dynamic_cast<const EdgeCollider2D*>(collider)) {
+            EXPECT_EQ(Pickable(*collider), c.simulated); // an edge holds no point
+        }
         EXPECT_EQ(log.Count(LogLevel::Error), c.simulated ? 0 : 1);
-        EXPECT_TRUE(other->GetComponent<Collider2D>()->IsSimulated());
+        EXPECT_TRUE(Pickable(*other->GetComponent<Collider2D>()));
         engine.Scenes().DestroyImmediate(view);
     }
 }
@@ -419,7 +427,8 @@ TEST_F(PhysicsFixture, CollidersOutsideTheSolversRangeAreRefusedAndTheViewStays)
 TEST_F(PhysicsFixture, ARefusedColliderIsLoggedOnceHoweverManyBodiesComeAfterIt)
 {
     SceneObject& far = Box("Far", {0, -2e5f, 0}, {1, 1});
-    SceneObject& flat = Box("Flat", {3, 0, 0}, {0, 1});
+    SceneObject& flat = Box("Flat", {3, 0, 0}, {1, 1});
+    flat.GetTransform().SetLocalScale({0, 1, 1});
     LogCapture log;
     engine.StepFrames(1, 0.02f);
     for (int i = 0; i < 40; ++i) {
@@ -431,8 +440,8 @@ TEST_F(PhysicsFixture, ARefusedColliderIsLoggedOnceHoweverManyBodiesComeAfterIt)
     }
     EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
     EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
-    EXPECT_FALSE(far.GetComponent<BoxCollider2D>()->IsSimulated());
-    EXPECT_FALSE(flat.GetComponent<BoxCollider2D>()->IsSimulated());
+    EXPECT_FALSE(Pickable(*far.GetComponent<BoxCollider2D>()));
+    EXPECT_FALSE(Pickable(*flat.GetComponent<BoxCollider2D>()));
 }
 
 TEST_F(PhysicsFixture, ABodyAddedOrRemovedElsewhereLeavesAResidentInATriggerUndisturbed)

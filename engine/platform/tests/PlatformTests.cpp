@@ -23,7 +23,7 @@ public:
 
 } // namespace
 
-TEST(Platform, FocusPauseAndQuitGoThroughTheEngine)
+TEST(Platform, FocusAndPauseGoThroughTheEngine)
 {
     ::Engine::Runtime engine;
     FocusProbe& probe = engine.Scenes().CreateScene("T").CreateRoot("O").AddComponent<FocusProbe>();
@@ -33,9 +33,6 @@ TEST(Platform, FocusPauseAndQuitGoThroughTheEngine)
     EXPECT_EQ(probe.log, "P+F-");
     EXPECT_TRUE(engine.IsPaused());
     EXPECT_FALSE(engine.HasFocus());
-    platform.Quit(3);
-    EXPECT_TRUE(engine.QuitRequested());
-    EXPECT_EQ(engine.RunRealtime([] { return true; }), 3);
 }
 
 TEST(Platform, ScreenSizeSleepFullScreenAndClipboard)

@@ -258,7 +258,7 @@ TEST(SceneManager, LoadCompletesOnALaterFrameAndAwakesTheScene)
     EXPECT_EQ(loaded, std::vector<std::string>{"Slots"});
     EXPECT_EQ(scenes.SceneCount(), 2u);
     EXPECT_EQ(scenes.GetActiveScene()->Name(), "Menu");
-    ASSERT_TRUE(scenes.SetActiveScene(*op->GetScene()));
+    ASSERT_TRUE(scenes.SetActiveScene(*scenes.GetSceneByName("Slots")));
     EXPECT_EQ(scenes.GetActiveScene()->Name(), "Slots");
     EXPECT_EQ(j.lines.front(), "g.Awake");
 }

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uintmax_t written = fs::file_size(file);
     {
         Engine::Preferences prefs(file);
-        if (!prefs.IsPersistent()) {
+        if (prefs.ReadFailure().starts_with("cannot open ")) {
             // A store that neither opens nor salvages runs in memory for the session: what was on
             // disk is still there, the file itself or its damaged copy, whole.
             bool kept = false;

@@ -22,11 +22,25 @@ using namespace Engine;
 using Engine::Testing::TempDirectory;
 namespace fs = std::filesystem;
 
+namespace {
+
+// What `prefs` stores is on the disk: another store opened on its file reads it.
+bool KeptOnDisk(Preferences& prefs, const fs::path& file)
+{
+    prefs.SetString("kept-on-disk", "yes");
+    prefs.Save();
+    const bool kept = Preferences(file).GetString("kept-on-disk") == "yes";
+    prefs.DeleteKey("kept-on-disk");
+    return kept;
+}
+
+} // namespace
+
 TEST(Preferences, StoresStringsIntsAndFloatsUnderKeys)
 {
     TempDirectory temp;
     Preferences prefs(temp / "prefs.db");
-    EXPECT_TRUE(prefs.IsPersistent());
+    EXPECT_TRUE(KeptOnDisk(prefs, temp / "prefs.db"));
     prefs.SetString("app-version", "1.0.3");
     prefs.SetInt("message_12", 1);
     prefs.SetFloat("volume", 0.35f);
@@ -146,7 +160,6 @@ TEST(Preferences, AnUnreadableFileIsMovedAsideAndANewStoreStarted)
         ASSERT_TRUE(Files::WriteAllText(temp / "prefs.db", c.content).Ok());
         LogCapture log;
         Preferences prefs(temp / "prefs.db");
-        EXPECT_TRUE(prefs.IsPersistent());
         EXPECT_TRUE(log.Contains("moved to", LogLevel::Error)) << log.Text();
         EXPECT_EQ(Files::ReadAllText(temp / "prefs.db.corrupt").Value(), c.content);
         // What it held is unknown: the store says so.
@@ -154,6 +167,7 @@ TEST(Preferences, AnUnreadableFileIsMovedAsideAndANewStoreStarted)
 
         prefs.SetString("k", "v");
         EXPECT_EQ(prefs.GetString("k"), "v");
+        EXPECT_TRUE(KeptOnDisk(prefs, temp / "prefs.db"));
     }
 }
 
@@ -188,7 +202,7 @@ TEST(Preferences, FallsBackToMemoryWhenNothingCanBeKeptOnDisk)
         ASSERT_TRUE(Files::CreateDirectories(temp / "folder").Ok());
         LogCapture log;
         Preferences prefs(temp / c.file);
-        EXPECT_FALSE(prefs.IsPersistent());
+        EXPECT_FALSE(KeptOnDisk(prefs, temp / c.file));
         EXPECT_GE(log.Count(LogLevel::Error), 1);
         EXPECT_NE(prefs.ReadFailure().find("cannot open"), std::string::npos) << prefs.ReadFailure();
         EXPECT_TRUE(Files::IsDirectory(temp / "folder"));
@@ -303,7 +317,6 @@ TEST(Preferences, ADamagedStoreKeepsWhatCanBeReadAndSaysSo)
         if (!prefs.ReadFailure().empty()) {
             EXPECT_TRUE(Files::Exists(temp / "prefs.db.corrupt"));
         }
-        EXPECT_TRUE(prefs.IsPersistent());
         prefs.SetString("after", "v");
         prefs.Save();
         EXPECT_EQ(Preferences(file).GetString("after"), "v");

@@ -88,7 +88,10 @@ TEST(Storage, MovingToAnotherDataDirectoryOpensItsOwnStore)
     storage.Prefs().SetInt("n", 1);
     storage.SetDataDirectory(second.Path());
     EXPECT_FALSE(storage.Prefs().HasKey("n"));
-    EXPECT_EQ(storage.Prefs().File(), second / "preferences.db");
+    // What it stores now is kept in the new directory's store.
+    storage.Prefs().SetInt("m", 2);
+    storage.Prefs().Save();
+    EXPECT_EQ(Preferences(second / "preferences.db").GetInt("m"), 2);
 }
 
 TEST(Storage, TheTemporaryFilesOfWritesAKilledRunCutShortAreSweptAndNothingElse)

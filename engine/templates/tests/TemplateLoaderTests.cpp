@@ -168,7 +168,7 @@ TEST(TemplateLoader, SceneFileBecomesALoadableScene)
     auto op = scenes.LoadSceneAsync("Menu");
     scenes.ProcessSceneOperations();
     ASSERT_TRUE(op->Succeeded());
-    EXPECT_EQ(op->GetScene()->RootCount(), 2u);
+    EXPECT_EQ(scenes.GetSceneByPath("Scenes/Menu")->RootCount(), 2u);
     EXPECT_NE(scenes.FindObject("MainApp"), nullptr);
 
     auto bad = loader.LoadScene(R"({"scene":"Menu"})", "Menu.json", "Scenes/Menu");

@@ -211,7 +211,21 @@ TEST_F(PropertyTweenTest, OverlappingShakesAndPunchesEndExactlyAtTheRest)
         }
         EXPECT_TRUE(moved);
         EXPECT_EQ(read(c.property), rest);
-        EXPECT_TRUE(tweens.Rests().Empty());
+        // The rest is forgotten with the last of them: a shake begun after the property has
+        // been moved by hand rests where it was moved to.
+        const Vector3 moving{-4.0f, 2.5f, 1.0f};
+        if (c.property == 0) {
+            t.SetLocalPosition(moving);
+            tweens.DOShakePosition(t, 0.5f, {5, 5, 0});
+        } else if (c.property == 1) {
+            t.SetLocalScale(moving);
+            tweens.DOShakeScale(t, 0.5f, {5, 5, 0});
+        } else {
+            t.SetLocalEulerAngles(moving);
+            tweens.DOShakeRotation(t, 0.5f, {0, 0, 30});
+        }
+        engine.StepFrames(60, 1.0f / 60.0f);
+        EXPECT_EQ(read(c.property), moving);
     }
 }
 

@@ -196,7 +196,7 @@ TEST(SoundController, ParametersSetTheSourceAndTheLobbyVolumeScalesThem)
     EXPECT_FLOAT_EQ(source.Volume(), 0.4f);
     EXPECT_TRUE(source.Loop());
     EXPECT_FLOAT_EQ(source.Time(), 0.3f);
-    EXPECT_FALSE(source.Mute());
+    EXPECT_FLOAT_EQ(source.EffectiveVolume(), 0.4f); // not muted
 }
 
 TEST(SoundController, SameKindTwiceFadesTheFirstOutOverAFifthOfASecondAtFullVolume)
@@ -230,12 +230,12 @@ TEST(SoundController, LobbyVolumeZeroMutesEverySoundAndCutsReplacedOnesAtOnce)
     f.sounds->PlaySound("Win");
     ASSERT_EQ(f.Listed().size(), 1u);
     Engine::Ref<Engine::SceneObject> first(f.Listed().at(0).object);
-    EXPECT_TRUE(f.Listed()[0].audio->Mute());
+    EXPECT_FLOAT_EQ(f.Listed()[0].audio->EffectiveVolume(), 0.0f);
     f.sounds->PlaySound("Win");
     f.Run(FRAME);
     EXPECT_FALSE(first);
     ASSERT_EQ(f.Listed().size(), 1u);
-    EXPECT_TRUE(f.Listed().at(0).audio->Mute());
+    EXPECT_FLOAT_EQ(f.Listed().at(0).audio->EffectiveVolume(), 0.0f);
 }
 
 TEST(SoundController, WithoutRemoveSameSoundTheNewOneIsDropped)
@@ -302,9 +302,12 @@ TEST(SoundController, MuteAppliesToEverySourceAndToNewOnes)
     f.sounds->SetIsMute(true);
     f.sounds->PlaySound("Win");
     ASSERT_EQ(f.Listed().size(), 2u);
-    for (const auto& s : f.Listed()) EXPECT_TRUE(s.audio->Mute()) << s.kind;
+    for (const auto& s : f.Listed()) EXPECT_FLOAT_EQ(s.audio->EffectiveVolume(), 0.0f) << s.kind;
     f.sounds->SetIsMute(false);
-    for (const auto& s : f.Listed()) EXPECT_FALSE(s.audio->Mute()) << s.kind;
+    for (const auto& s : f.Listed()) {
+        EXPECT_GT(s.audio->Volume(), 0.0f) << s.kind;
+        EXPECT_FLOAT_EQ(s.audio->EffectiveVolume(), s.audio->Volume()) << s.kind;
+    }
 }
 
 TEST(SoundController, UpdateSoundStatusRereadsTheLobbyVolume)
@@ -334,7 +337,7 @@ TEST(SoundController, UpdateSoundStatusRereadsTheLobbyVolume)
         ASSERT_EQ(f.Listed().size(), 1u);
         const Engine::AudioSource& s = *f.Listed().at(0).audio;
         EXPECT_FLOAT_EQ(s.Volume(), c.applied);
-        EXPECT_EQ(s.Mute(), c.muted);
+        EXPECT_FLOAT_EQ(s.EffectiveVolume(), c.muted ? 0.0f : c.applied);
     }
 }
 
@@ -353,7 +356,7 @@ TEST(SoundController, AnUnreadableLobbyVolumeKeepsTheLastOne)
     f.sounds->UpdateSoundStatus();
     EXPECT_FLOAT_EQ(spin.Volume(), 0.6f);
     EXPECT_FALSE(f.sounds->IsMute());
-    EXPECT_FALSE(spin.Mute());
+    EXPECT_FLOAT_EQ(spin.EffectiveVolume(), spin.Volume());
     f.host.answers[DataType::Sound] = Payload{2.5f};
     f.sounds->UpdateSoundStatus();
     EXPECT_FLOAT_EQ(spin.Volume(), 1.0f);

@@ -24,7 +24,7 @@
 #include "lobby/core/services/TimerManager.h"
 
 #include "engine/app/Engine.h"
-#include "engine/core/Clock.h"
+#include "engine/core/tests/ManualWallClock.h"
 #include "engine/core/fuzz/FuzzInput.h"
 #include "engine/net/NetManager.h"
 

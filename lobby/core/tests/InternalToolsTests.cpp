@@ -1,7 +1,7 @@
 #include "lobby/core/helpers/InternalTools.h"
 
 #include "engine/app/Engine.h"
-#include "engine/core/Clock.h"
+#include "engine/core/tests/ManualWallClock.h"
 #include "engine/tween/TweenManager.h"
 
 #include <gtest/gtest.h>

@@ -8,9 +8,10 @@
 #include "LobbyTestSupport.h"
 
 #include "bridge/GameHolderTool.h"
-#include "engine/core/Clock.h"
+#include "engine/core/tests/ManualWallClock.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetSettle.h"
 #include "engine/net/tests/RawServer.h"
 #include "engine/net/tests/TestServer.h"
 
@@ -639,7 +640,7 @@ TEST_P(CountdownTest, OverAGameItCountsDownWithoutBlockingAndGoesAsSoonAsTheServ
         if (c.backAt >= 0.0 && now > c.backAt) probeStatus = 200;
         engine.Step(FRAME);
         // A probe sent in this frame has its answer on the wire before the next one.
-        engine.Net().WaitUntilSettled(10000);
+        Engine::NetSettle(engine.Net(), nullptr).Wait(10000);
         readBanner(now);
     }
     EXPECT_EQ(banner, c.banner);
@@ -739,13 +740,13 @@ TEST_F(Network, OneResetOfTheProbesKeptConnectionAndOneOfANewConnectionAreNoLost
     // The wall clock moves only once the probe on its way has ended on the wire, so that no
     // probe outlives its limit however slowly the machine runs.
     for (int i = 0; i < 400 && tls.Count("GET /probe") < 5; ++i) {
-        engine.Net().WaitUntilSettled(10000);
+        Engine::NetSettle(engine.Net(), nullptr).Wait(10000);
         engine.Step(0.01f);
         wallClock->AdvanceSeconds(0.25);
         engine.Step(0.25f);
         ASSERT_EQ(network.ReconnectionTimer(), 0) << log.Text();
     }
-    engine.Net().WaitUntilSettled(2000);
+    Engine::NetSettle(engine.Net(), nullptr).Wait(2000);
     engine.Step(0.01f);
     EXPECT_GE(tls.Count("GET /probe"), 5);
     EXPECT_EQ(tls.Accepted(), 3) << "the first connection, the one reset in its handshake, and the last";

@@ -15,7 +15,7 @@
 #include "StandinLobbyFixture.h"
 
 #include "bridge/GameHolderTool.h"
-#include "engine/core/Clock.h"
+#include "engine/core/tests/ManualWallClock.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 #include "engine/platform/Platform.h"

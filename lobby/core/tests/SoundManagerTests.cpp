@@ -66,7 +66,11 @@ TEST_F(Sounds, TheListenerLivesOnTheSoundsRootUnderTheEntryObject)
     ASSERT_NE(sounds.Listener(), nullptr);
     EXPECT_EQ(sounds.Listener()->Path(), "MainApp/SoundContainers");
     EXPECT_NE(sounds.Listener()->GetComponent<Engine::AudioListener>(), nullptr);
-    EXPECT_EQ(engine.Audio().Listener(), sounds.Listener()->GetComponent<Engine::AudioListener>());
+    // The one listener that hears.
+    const auto listeners = engine.Scenes().FindObjectsOfType<Engine::AudioListener>();
+    ASSERT_EQ(listeners.size(), 1u);
+    EXPECT_EQ(listeners[0], sounds.Listener()->GetComponent<Engine::AudioListener>());
+    EXPECT_TRUE(listeners[0]->IsActiveAndEnabled());
 }
 
 TEST_F(Sounds, EverySoundPlaysAtPriority128AndTheGlobalVolumeWhateverItAsks)

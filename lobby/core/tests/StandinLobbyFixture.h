@@ -13,7 +13,7 @@
 #include "StandinLobbySupport.h"
 
 #include "bridge/GameHolderTool.h"
-#include "engine/core/Clock.h"
+#include "engine/core/tests/ManualWallClock.h"
 #include "engine/net/NetManager.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "lobby/core/services/PlayerManager.h"
 #include "lobby/ui/popups/JackpotPopups.h"
 
-#include "engine/core/Clock.h"
+#include "engine/core/tests/ManualWallClock.h"
 #include "engine/ui/Selectable.h"
 
 #include <gtest/gtest.h>

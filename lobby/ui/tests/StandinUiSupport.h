@@ -9,7 +9,7 @@
 #include "lobby/core/services/PlayerManager.h"
 #include "lobby/core/tests/StandinLobbyFixture.h"
 
-#include "engine/core/Clock.h"
+#include "engine/core/tests/ManualWallClock.h"
 
 #include <memory>
 #include <string>

@@ -623,10 +623,9 @@ TEST_F(Bundler, PlaceholderClipsBecomeATuneOfTheirNameAndRealClipsStayAsTheyAre)
         const auto* clip = loaded.Value()->LoadAsset<Engine::AudioClipAsset>(c.name);
         ASSERT_NE(clip, nullptr);
         EXPECT_FLOAT_EQ(clip->Clip()->Length(), c.length);
-        EXPECT_LE(clip->Bytes().size(), 44u + static_cast<std::size_t>(c.length * 8000.0f) * 2u + 2u)
-            << "16 kB a second";
         const Engine::AudioSamples* samples = clip->Clip()->Samples();
         ASSERT_NE(samples, nullptr);
+        EXPECT_LE(samples->sampleRate, 8000) << "16 kB a second";
         EXPECT_EQ(samples->channels, 1);
         EXPECT_NEAR(static_cast<double>(samples->Frames()) / samples->sampleRate, c.length, 1e-3);
         // The voice sounds for its seconds, then the file is silent to its end.
@@ -648,5 +647,12 @@ TEST_F(Bundler, PlaceholderClipsBecomeATuneOfTheirNameAndRealClipsStayAsTheyAre)
     }
     const auto* kept = loaded.Value()->LoadAsset<Engine::AudioClipAsset>("real");
     ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(kept->Bytes(), realWav);
+    const Engine::AudioSamples* heard = kept->Clip()->Samples();
+    ASSERT_NE(heard, nullptr);
+    EXPECT_EQ(heard->sampleRate, real.sampleRate);
+    EXPECT_EQ(heard->channels, real.channels);
+    ASSERT_EQ(heard->samples.size(), real.samples.size());
+    for (std::size_t i = 0; i < real.samples.size(); ++i) {
+        ASSERT_NEAR(heard->samples[i], real.samples[i], 1.0f / 32768.0f) << "at frame " << i;
+    }
 }

@@ -414,11 +414,11 @@ TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
         const auto toggle = [&](const char* name) {
             return popup.Object(std::string("Panel_Options/Panel_Sounds/") + name)->GetComponent<Engine::Toggle>();
         };
-        EXPECT_FALSE(background->Mute());
+        EXPECT_GT(background->EffectiveVolume(), 0.0f);
         toggle("Toggle_SoundOff")->SetIsOn(true);
-        EXPECT_TRUE(background->Mute());
+        EXPECT_FLOAT_EQ(background->EffectiveVolume(), 0.0f);
         toggle("Toggle_SoundOn")->SetIsOn(true);
-        EXPECT_FALSE(background->Mute());
+        EXPECT_GT(background->EffectiveVolume(), 0.0f);
 
         // Starting autoplay without a number of spins flashes the spins text red and back.
         ASSERT_TRUE(popup.Press(tab + "Button_Auto"));

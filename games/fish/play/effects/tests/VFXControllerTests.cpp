@@ -278,7 +278,12 @@ TEST(VFXController, OverlappingShakesLeaveTheirTargetExactlyAtRest)
         EXPECT_EQ(target.LocalPosition(), rest);
         EXPECT_EQ(rig.level->GetTransform().Position(), Engine::Vector3(3.25f, -7.5f, 0.0f));
         EXPECT_TRUE(rig.vfx.VFXes().empty());
-        EXPECT_TRUE(rig.engine.Tweens().Rests().Empty()) << "no rest held after the shakes";
+        // No rest is held after the shakes: one begun after a move by hand rests there.
+        const Engine::Vector3 moving = rest + Engine::Vector3{40.0f, -25.0f, 0.0f};
+        target.SetLocalPosition(moving);
+        rig.vfx.ShakeTransforms(0.5f, {5, 5, 0}, {&target});
+        rig.Run(1.0f);
+        EXPECT_EQ(target.LocalPosition(), moving) << "no rest held after the shakes";
     }
 }
 
@@ -293,7 +298,11 @@ TEST(VFXController, AShakeDisposedBeforeItsEndPutsItsTargetBack)
     rig.Run(0.3f);
     rig.vfx.ResetAll();
     EXPECT_EQ(level.Position(), Engine::Vector3(10, 20, 0));
-    EXPECT_TRUE(rig.engine.Tweens().Rests().Empty());
+    // Nothing holds the old rest: a shake begun after a move by hand rests there.
+    level.SetPosition({-30, 5, 0});
+    rig.vfx.ShakeScreen(0.5f, {15, 15, 0});
+    rig.Run(1.0f);
+    EXPECT_EQ(level.Position(), Engine::Vector3(-30, 5, 0));
 }
 
 TEST(VFXController, SmallNumbersDriftThenSendACoinAndLeaveTheList)
