@@ -2,6 +2,7 @@
 // stand-in (the real socket.io package) on a free loopback port. Frames are stepped by hand;
 // before each the session waits for what is in flight, never for time.
 
+#include "engine/audio/Audio.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "engine/draw/FrameDrawer.h"
@@ -42,6 +43,8 @@
 #include "games/fish/shell/helpers/AnimationSequence.h"
 #include "games/fish/shell/helpers/OnBehaviourHandler.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
+#include "games/fish/play/testing/SeatView.h"
+#include "games/fish/shell/testing/GlyphsShown.h"
 #include "bridge/GameHolderTool.h"
 #include "bridge/Money.h"
 #include "bridge/ValueKinds.h"
@@ -68,6 +71,9 @@ namespace Casino::Testing {
 namespace {
 
 namespace Fish = Quastrodel::Tuzmerel;
+using Fish::Gameplay::Testing::AutoToggleShownOn;
+using Fish::Gameplay::Testing::ShownBalance;
+using Fish::Gameplay::Testing::ShownWinBalance;
 
 constexpr const char* ROOM_LOW = "VastrelUrbazz/Canvas/MainPage(Clone)/Panel_ButtonsGroup/Button_RoomLow";
 constexpr const char* HOME = "VastrelUrbazz/Canvas/MainPage(Clone)/Button_Home";
@@ -105,6 +111,71 @@ protected:
         auto* players =
             Fish::GameClient::Get<Fish::GameplayManager>().FindController<Fish::Gameplay::PlayerController>();
         return players ? players->GetLocalPlayer() : nullptr;
+    }
+
+    // The first live object named `name` anywhere under the play field, or null.
+    Engine::SceneObject* OnTheField(std::string_view name) const
+    {
+        if (!LiveApp() || !Fish::GameClient::Exists()) return nullptr;
+        auto* field =
+            Fish::GameClient::Get<Fish::GameplayManager>().FindController<Fish::Gameplay::GameplayController>();
+        std::vector<Engine::Transform*> open;
+        if (field && field->GameplayObject()) open.push_back(&field->GameplayObject()->GetTransform());
+        while (!open.empty()) {
+            Engine::Transform* at = open.back();
+            open.pop_back();
+            if (at->GetSceneObject().Name() == name && !at->GetSceneObject().IsDestroyed())
+                return &at->GetSceneObject();
+            for (std::size_t i = 0; i < at->ChildCount(); ++i) open.push_back(at->GetChild(i));
+        }
+        return nullptr;
+    }
+
+    // The lock-on popup's items as its grid draws them, in grid order.
+    std::vector<Engine::SceneObject*> LockOnItemsShown() const
+    {
+        std::vector<Engine::SceneObject*> out;
+        Engine::SceneObject* popup = Fish::GameClient::Get<Fish::UIManager>().GetPopup<Fish::LockOnPopup>()->Self();
+        Engine::Transform* grid = popup ? popup->GetTransform().Find("Image_Background/Container") : nullptr;
+        for (std::size_t i = 0; grid && i < grid->ChildCount(); ++i) {
+            Engine::SceneObject& item = grid->GetChild(i)->GetSceneObject();
+            if (!item.IsDestroyed()) out.push_back(&item);
+        }
+        return out;
+    }
+    static bool ShownSelected(const Engine::SceneObject* item)
+    {
+        const Engine::Transform* mark = item->GetTransform().Find("Image_Selection");
+        return mark && mark->GetSceneObject().ActiveSelf();
+    }
+
+    // The shots flying over the field: the objects under its "[DynamicObjects]".
+    std::vector<Engine::SceneObject*> BulletsOnTheField() const
+    {
+        std::vector<Engine::SceneObject*> out;
+        if (!LiveApp() || !Fish::GameClient::Exists()) return out;
+        auto* field =
+            Fish::GameClient::Get<Fish::GameplayManager>().FindController<Fish::Gameplay::GameplayController>();
+        Engine::SceneObject* view = field ? field->ViewContainer() : nullptr;
+        Engine::Transform* flying = view ? view->GetTransform().Find("[DynamicObjects]") : nullptr;
+        for (std::size_t i = 0; flying && i < flying->ChildCount(); ++i) {
+            Engine::SceneObject& bullet = flying->GetChild(i)->GetSceneObject();
+            if (bullet.ActiveSelf() && !bullet.IsDestroyed()) out.push_back(&bullet);
+        }
+        return out;
+    }
+
+    // The small room's bet list in the table's configuration; empty before one came.
+    std::vector<double> SmallRoomBets() const
+    {
+        if (!LiveApp() || !Fish::GameClient::Exists()) return {};
+        auto* field =
+            Fish::GameClient::Get<Fish::GameplayManager>().FindController<Fish::Gameplay::GameplayController>();
+        if (!field || !field->GameConfig()) return {};
+        for (const auto& room : field->GameConfig()->gameServerTypes) {
+            if (room.type == "Small") return room.bets;
+        }
+        return {};
     }
 
     // The win balance the stand-in holds for Ada, or nothing when it does not answer.
@@ -261,7 +332,7 @@ protected:
 
     static std::string SeatText(const Fish::Gameplay::Player& seat, const char* path)
     {
-        Engine::Transform* found = seat.Object() ? seat.Object()->GetTransform().Find(path) : nullptr;
+        Engine::Transform* found = seat.SelfObject() ? seat.SelfObject()->GetTransform().Find(path) : nullptr;
         const auto* text = found ? found->GetSceneObject().GetComponent<Engine::TextMesh>() : nullptr;
         return text ? text->text : "<none>";
     }
@@ -291,7 +362,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenFishGame());
         ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
         Fish::Gameplay::Player& seat = *LocalSeat();
-        ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+        ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && ShownBalance(seat) > 0.0; }))
+            << TraceText();
         for (int i = 0; i < 70; ++i) session->Frame();
     }
 
@@ -450,9 +522,18 @@ TEST_F(FishGameTest, SoundsComeFromTheBundlesTableMusicOnceAndEffectsOverlapping
     ASSERT_NO_FATAL_FAILURE(OpenFishGame());
     auto& sounds = Fish::GameClient::Get<Fish::SoundManager>();
     ASSERT_FALSE(sounds.GetSoundData().sounds.empty()) << "the bundle's table is read";
-    auto playing = [&](const char* type) {
-        const auto all = sounds.Playing();
-        return static_cast<int>(std::count(all.begin(), all.end(), type));
+    // The sounds playing, by the sources under the game's sound container ("[Sound] - Click - 2.5").
+    auto playing = [&](const std::string& type) {
+        int count = 0;
+        Engine::Transform* container = LiveApp()->GetSceneObject().GetTransform().Find("[SoundContainer]");
+        for (std::size_t i = 0; container && i < container->ChildCount(); ++i) {
+            Engine::SceneObject& sound = container->GetChild(i)->GetSceneObject();
+            const auto* source = sound.GetComponent<Engine::AudioSource>();
+            if (source && source->IsPlaying() && !sound.IsDestroyed() &&
+                (type.empty() || sound.Name().starts_with("[Sound] - " + type + " - ")))
+                ++count;
+        }
+        return count;
     };
     sounds.PlaySound("MainMenuBackground");
     sounds.PlaySound("MainMenuBackground");
@@ -462,7 +543,7 @@ TEST_F(FishGameTest, SoundsComeFromTheBundlesTableMusicOnceAndEffectsOverlapping
     sounds.PlaySound("NoSuchSound"); // no entry in the table
     EXPECT_EQ(playing("MainMenuBackground"), 1) << "music already playing is not restarted";
     EXPECT_EQ(playing("Click"), 2) << "effects overlap";
-    EXPECT_EQ(sounds.Playing().size(), 3u);
+    EXPECT_EQ(playing(""), 3);
     // A clip of 0.5 s ends and goes; the looping music stays.
     for (int i = 0; i < 60; ++i) session->Frame();
     EXPECT_EQ(playing("Click"), 0);
@@ -523,11 +604,9 @@ TEST_F(FishGameTest, AnUnusableConfigurationIsAskedForAgainAfterADelayAtMostThre
     // Three arrive together: they cost one request, and not at once.
     ASSERT_TRUE(
         fishServer->Control("POST", "send", std::string(R"({"messages": [)") + BAD + "," + BAD + "," + BAD + "]}"));
-    ASSERT_TRUE(NetFramesUntil([] {
-        return Fish::GameClient::Get<Fish::GameplayManager>()
-                   .FindController<Fish::Gameplay::NetworkController>()
-                   ->QueuedMessages() == 0;
-    }));
+    // A frame takes them in (it waits for what is in flight), the next hands them to the table.
+    session->Frame();
+    session->Frame();
     for (int i = 0; i < 12; ++i) session->Frame();
     EXPECT_EQ(ReceivedOf(*fishServer, "GetConfig"), 0) << "half a second later nothing was asked yet";
     ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "GetConfig") == 3; }));
@@ -553,7 +632,7 @@ TEST_F(FishGameTest, AConfigurationWithANegativeBetIsRefusedAndTheGameCannotStar
                                     R"({"type": "Medium", "bets": [1]}, {"type": "Large", "bets": [1]}]})"));
     ASSERT_NO_FATAL_FAILURE(OpenFishGame());
     ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
-    EXPECT_FALSE(LocalSeat()->Bets()) << "no bet taken from the refused configuration";
+    EXPECT_EQ(LocalSeat()->GetBetValue(), 0.0) << "no bet taken from the refused configuration";
     auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
     ASSERT_TRUE(NetFramesUntil([&] { return LiveApp() == nullptr; })) << TraceText();
     EXPECT_TRUE(NetFramesUntil([&] { return states.GetAppState() == Lobby::AppState::LOG_IN; })) << TraceText();
@@ -572,7 +651,7 @@ TEST_F(FishGameTest, ASeatBeforeItsConfigurationSendsNothingAndItsBetKeysWaitDis
     Fish::Gameplay::Player& seat = *LocalSeat();
     for (int i = 0; i < 70; ++i) session->Frame();
     const auto key = [&](const char* path) -> Fish::Helpers::SpriteRendererButton& {
-        return *seat.Object()
+        return *seat.SelfObject()
                     ->GetTransform()
                     .Find(path)
                     ->GetSceneObject()
@@ -580,7 +659,7 @@ TEST_F(FishGameTest, ASeatBeforeItsConfigurationSendsNothingAndItsBetKeysWaitDis
     };
     Fish::Helpers::SpriteRendererButton& up = key("Container/[UI]/Panel_Bets/Panel_Main/Button_IncreaseBet");
     Fish::Helpers::SpriteRendererButton& down = key("Container/[UI]/Panel_Bets/Panel_Main/Button_DecreaseBet");
-    EXPECT_FALSE(seat.Bets());
+    EXPECT_EQ(seat.GetBetValue(), 0.0);
     EXPECT_FALSE(up.interactable);
     EXPECT_FALSE(down.interactable);
     PointAndTap({600.0f, 40.0f}); // Button_IncreaseBet
@@ -590,7 +669,7 @@ TEST_F(FishGameTest, ASeatBeforeItsConfigurationSendsNothingAndItsBetKeysWaitDis
     EXPECT_EQ(ReceivedOf(*fishServer, "WeaponShoot"), 0);
 
     ASSERT_TRUE(fishServer->Control("POST", "release"));
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && ShownBalance(seat) > 0.0; })) << TraceText();
     EXPECT_TRUE(up.interactable);
     EXPECT_TRUE(down.interactable);
     PointAndTap({600.0f, 40.0f});
@@ -622,18 +701,18 @@ TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayA
     EXPECT_TRUE(players.IsPlayerOnTop(0));
     ASSERT_TRUE(NetFramesUntil([&] {
         return players.GetPlayerById(0)->IsConnected() && players.GetPlayerById(1)->IsConnected() &&
-               seat.GetBetValue() > 0.0 && seat.Balance() > 0.0;
+               seat.GetBetValue() > 0.0 && ShownBalance(seat) > 0.0;
     })) << TraceText();
-    const double balance = seat.Balance();
+    const double balance = ShownBalance(seat);
     const double bet = seat.GetBetValue();
 
     // The room choice fades out, then fish swim in; the next shot hits the newest and wins it.
     ASSERT_NO_FATAL_FAILURE(LetFishSwimIn());
     ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1})"));
     ASSERT_NO_FATAL_FAILURE(Shoot());
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == balance - bet; }))
-        << "the shot is charged on its CannonShoot: " << seat.Balance();
-    const double winBefore = seat.WinBalance();
+    ASSERT_TRUE(NetFramesUntil([&] { return ShownBalance(seat) == balance - bet; }))
+        << "the shot is charged on its CannonShoot: " << ShownBalance(seat);
+    const double winBefore = ShownWinBalance(seat);
     ASSERT_NO_FATAL_FAILURE(MoveTableClock(0.2));
     ASSERT_TRUE(NetFramesUntil([&] {
         return std::any_of(objects.IObjects().begin(), objects.IObjects().end(),
@@ -641,13 +720,13 @@ TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayA
     })) << TraceText();
     // Not before the catch has been shown (2.5 s, 7 s for a big fish), then what the stand-in paid.
     for (int i = 0; i < 140; ++i) session->Frame();
-    EXPECT_EQ(seat.WinBalance(), winBefore) << "credited before its delay";
+    EXPECT_EQ(ShownWinBalance(seat), winBefore) << "credited before its delay";
     for (int i = 0; i < 300; ++i) session->Frame();
     const std::optional<double> held = StandInWinBalance();
     ASSERT_TRUE(held);
     const double standInWin = *held;
-    EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(standInWin));
-    EXPECT_GT(seat.WinBalance(), winBefore);
+    EXPECT_EQ(ShownWinBalance(seat), Play::Player::Entries(standInWin));
+    EXPECT_GT(ShownWinBalance(seat), winBefore);
 
     // The level changes on the server's word.
     auto& levels = gameplay.GetController<Play::LevelController>();
@@ -729,7 +808,8 @@ TEST_F(FishGameTest, MoneySpentInASlotGameReachesTheFishTableAndItsBetAndWinReac
     const auto bet = static_cast<std::int64_t>(seat.GetBetValue());
     ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1})"));
     ASSERT_NO_FATAL_FAILURE(Shoot());
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == static_cast<double>(balance - bet); })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return ShownBalance(seat) == static_cast<double>(balance - bet); }))
+        << TraceText();
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance - bet, win));
     ASSERT_NO_FATAL_FAILURE(MoveTableClock(0.2));
     auto& objects = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::ObjectsController>();
@@ -790,7 +870,7 @@ TEST_F(FishGameTest, ABetIndexOutsideTheRoomsListAndANegativeWinLeaveTheShownBal
     for (int i = 0; i < 240; ++i) session->Frame();
     const auto [books, booksWin] = StoredBalances(ADA);
     EXPECT_EQ(books, 4998);
-    EXPECT_EQ(seat.Balance(), static_cast<double>(books));
+    EXPECT_EQ(ShownBalance(seat), static_cast<double>(books));
     EXPECT_EQ(SeatText(seat, BALANCE), std::to_string(books));
     EXPECT_EQ(booksWin, win);
     EXPECT_EQ(SeatText(seat, WIN_BALANCE), std::to_string(win));
@@ -852,9 +932,9 @@ TEST_P(FishMoneyMessageTest, LeavesTheShownBalancesTheBooks)
     for (int i = 0; i < 600; ++i) session->Frame();
     const auto [books, booksWin] = StoredBalances(ADA);
     EXPECT_EQ(books, 4999);
-    EXPECT_EQ(seat.Balance(), static_cast<double>(books));
+    EXPECT_EQ(ShownBalance(seat), static_cast<double>(books));
     EXPECT_EQ(SeatText(seat, BALANCE), std::to_string(books));
-    EXPECT_EQ(seat.WinBalance(), static_cast<double>(booksWin));
+    EXPECT_EQ(ShownWinBalance(seat), static_cast<double>(booksWin));
     EXPECT_EQ(SeatText(seat, WIN_BALANCE), std::to_string(booksWin));
     EXPECT_LE(ReceivedOf(*fishServer, "GetAccountInfo"), 1) << "the account is asked again once at most";
 }
@@ -889,7 +969,7 @@ TEST_F(FishGameTest, ABalanceBelowZeroOpensTheTableAndTheSeatShowsZero)
     ASSERT_TRUE(NetFramesUntil([&] { return FishServerHolds() && FishServerHolds()->first == -150; }))
         << "the table read the books below zero";
     for (int i = 0; i < 10; ++i) session->Frame();
-    EXPECT_EQ(seat.Balance(), 0.0);
+    EXPECT_EQ(ShownBalance(seat), 0.0);
     EXPECT_EQ(SeatText(seat, BALANCE), "0");
     EXPECT_EQ(SeatText(seat, WIN_BALANCE), "1250");
 
@@ -904,7 +984,7 @@ TEST_F(FishGameTest, ABalanceBelowZeroOpensTheTableAndTheSeatShowsZero)
     EXPECT_EQ(SeatText(seat, WIN_BALANCE), "0");
     ASSERT_TRUE(fishServer->Control("POST", "send", account("-2.5")));
     ASSERT_TRUE(NetFramesUntil([&] { return SeatText(seat, BALANCE) == "0"; })) << TraceText();
-    EXPECT_EQ(seat.Balance(), 0.0);
+    EXPECT_EQ(ShownBalance(seat), 0.0);
     EXPECT_EQ(LiveApp() != nullptr, true) << "the game goes on";
 }
 
@@ -924,7 +1004,7 @@ TEST_F(FishGameTest, TheSeatsLargestAmountsStayOnTheirPlatesAndTheBetBetweenItsK
     ASSERT_NO_FATAL_FAILURE(SitWithABet());
     Play::Player& seat = *LocalSeat();
     const auto mesh = [&](const char* path) {
-        Engine::Transform* found = seat.Object()->GetTransform().Find(path);
+        Engine::Transform* found = seat.SelfObject()->GetTransform().Find(path);
         return found ? found->GetSceneObject().GetComponent<Engine::TextMesh>() : nullptr;
     };
     ASSERT_NE(mesh(BALANCE), nullptr);
@@ -937,7 +1017,8 @@ TEST_F(FishGameTest, TheSeatsLargestAmountsStayOnTheirPlatesAndTheBetBetweenItsK
     seat.SetUser(most, most);
     EXPECT_EQ(SeatText(seat, BALANCE), "10000000000000");
     EXPECT_EQ(SeatText(seat, WIN_BALANCE), "10000000000000");
-    Engine::Transform* betPivot = seat.Object()->GetTransform().Find("Container/[UI]/Panel_Bets/Text_BetValuePivot");
+    Engine::Transform* betPivot =
+        seat.SelfObject()->GetTransform().Find("Container/[UI]/Panel_Bets/Text_BetValuePivot");
     ASSERT_NE(betPivot, nullptr);
     ASSERT_GT(betPivot->ChildCount(), 0u);
     Engine::SceneObject& betNumber = betPivot->GetChild(betPivot->ChildCount() - 1)->GetSceneObject();
@@ -954,7 +1035,7 @@ TEST_F(FishGameTest, TheSeatsLargestAmountsStayOnTheirPlatesAndTheBetBetweenItsK
         float left, top, right, bottom;
     };
     const auto sprite = [&](const char* path) {
-        Engine::Transform* at = seat.Object()->GetTransform().Find(path);
+        Engine::Transform* at = seat.SelfObject()->GetTransform().Find(path);
         const auto* renderer = at ? at->GetSceneObject().GetComponent<Engine::SpriteRenderer>() : nullptr;
         EXPECT_NE(renderer, nullptr) << path;
         if (!renderer) return Box{0, 0, 0, 0};
@@ -1041,15 +1122,15 @@ TEST_F(FishGameTest, AReportAfterItsBulletsEndMakesNoBulletAndTheCannonFiresOn)
         SCOPED_TRACE(testing::Message() << "shot " << shot);
         ASSERT_NO_FATAL_FAILURE(Shoot());
         ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "WeaponShoot") == shot; })) << TraceText();
-        ASSERT_TRUE(NetFramesUntil([&] { return cannon->Bullets().size() == 1; })) << TraceText();
+        ASSERT_TRUE(NetFramesUntil([&] { return BulletsOnTheField().size() == 1; })) << TraceText();
         // The bullet leaves the field and ends there; its late report follows.
         ASSERT_NO_FATAL_FAILURE(MoveTableClock(3));
         for (int i = 0; i < 5; ++i) session->Frame();
-        ASSERT_TRUE(cannon->Bullets().empty()) << "the report after the end made a bullet again";
+        ASSERT_TRUE(BulletsOnTheField().empty()) << "the report after the end made a bullet again";
         ASSERT_FALSE(popup->Self()->ActiveSelf());
     }
     EXPECT_EQ(StoredBalances(ADA).first, 5000 - SHOTS);
-    EXPECT_EQ(seat.Balance(), static_cast<double>(5000 - SHOTS));
+    EXPECT_EQ(ShownBalance(seat), static_cast<double>(5000 - SHOTS));
 }
 
 // The lobby's wallet failing under the table: a shot whose bet it cannot take is not played and
@@ -1077,13 +1158,14 @@ TEST_F(FishGameTest, AShotTheLobbyCannotChargeIsRefusedAndAWinItCannotTakeReache
         << FishServerWarnings();
     for (int i = 0; i < 30; ++i) session->Frame();
     EXPECT_EQ(ReceivedOf(*fishServer, "WeaponShoot"), 1);
-    EXPECT_EQ(seat.Balance(), static_cast<double>(balance)) << "no shot came back to be charged";
+    EXPECT_EQ(ShownBalance(seat), static_cast<double>(balance)) << "no shot came back to be charged";
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win));
 
     // The next shot hits and wins; the lobby fails to take the win.
     ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1})"));
     ASSERT_NO_FATAL_FAILURE(Shoot());
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == static_cast<double>(balance - bet); })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return ShownBalance(seat) == static_cast<double>(balance - bet); }))
+        << TraceText();
     Faults().Add(failure);
     ASSERT_NO_FATAL_FAILURE(MoveTableClock(0.2));
     ASSERT_TRUE(NetFramesUntil([&] { return FishServerWarnings().find("kept") != std::string::npos; }))
@@ -1096,7 +1178,7 @@ TEST_F(FishGameTest, AShotTheLobbyCannotChargeIsRefusedAndAWinItCannotTakeReache
 
     // The next shot: the win first, then its bet.
     ASSERT_NO_FATAL_FAILURE(Shoot());
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == static_cast<double>(balance - 2 * bet); }))
+    ASSERT_TRUE(NetFramesUntil([&] { return ShownBalance(seat) == static_cast<double>(balance - 2 * bet); }))
         << TraceText();
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance - 2 * bet, win + won));
     EXPECT_EQ(FishServerHolds(), StoredBalances(ADA));
@@ -1114,7 +1196,7 @@ TEST_F(FishGameTest, AimReportsTravelBothWaysAndSeatsTheServerNoLongerListsLeave
     Play::Player& seat = *LocalSeat();
     ASSERT_TRUE(NetFramesUntil([&] {
         return players.GetPlayerById(0)->IsConnected() && players.GetPlayerById(1)->IsConnected() &&
-               seat.GetBetValue() > 0.0 && seat.Balance() > 0.0;
+               seat.GetBetValue() > 0.0 && ShownBalance(seat) > 0.0;
     })) << TraceText();
 
     Play::Player& other = *players.GetPlayerById(1);
@@ -1165,11 +1247,11 @@ TEST_F(FishGameTest, TheLockOnPopupGivesTheEnergyWeaponThePickedKindsInPickOrder
 
     // The grid: every kind of the bundle's records but the mirrored twin, with its wins.
     ui.DrawPopup<Fish::LockOnPopup>();
-    const auto& items = ui.GetPopup<Fish::LockOnPopup>()->Items();
+    const std::vector<Engine::SceneObject*> items = LockOnItemsShown();
     std::vector<std::string> shown;
     for (const auto& item : items) {
-        const Engine::Transform* label = item->Self()->GetTransform().Find("Image_Plate/Text_Value");
-        const Engine::Transform* preview = item->Self()->GetTransform().Find("Image_Title");
+        const Engine::Transform* label = item->GetTransform().Find("Image_Plate/Text_Value");
+        const Engine::Transform* preview = item->GetTransform().Find("Image_Title");
         ASSERT_TRUE(label && preview);
         shown.push_back(label->GetSceneObject().GetComponent<Engine::Text>()->text + " " +
                         preview->GetSceneObject().GetComponent<Engine::Image>()->SpriteName());
@@ -1184,15 +1266,15 @@ TEST_F(FishGameTest, TheLockOnPopupGivesTheEnergyWeaponThePickedKindsInPickOrder
     // and turns the local seat's automatic shooting on.
     ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0; })) << TraceText();
     seat.SetWeapon(Play::Player::WeaponType::Energy);
-    tap(items[3]->Self());
-    tap(items[1]->Self());
+    tap(items[3]);
+    tap(items[1]);
     tap(button("Button_Ok"));
     EXPECT_FALSE(ui.GetPopup<Fish::LockOnPopup>()->Self()->ActiveSelf());
     const auto targets = field.LockOnShootTargets();
     ASSERT_EQ(targets.size(), 2u);
     EXPECT_EQ(targets[0].typedId.AsDouble(), 4.0);
     EXPECT_EQ(targets[1].typedId.AsDouble(), 2.0);
-    EXPECT_TRUE(seat.IsAutoToggleOn());
+    EXPECT_TRUE(AutoToggleShownOn(seat));
     // The energy weapon, now shooting by itself, names them to the server in that order.
     nlohmann::json named;
     ASSERT_TRUE(NetFramesUntil([&] {
@@ -1211,8 +1293,9 @@ TEST_F(FishGameTest, TheLockOnPopupGivesTheEnergyWeaponThePickedKindsInPickOrder
 
     // Opened again, the grid shows the choice; Clear and OK empty it.
     ui.DrawPopup<Fish::LockOnPopup>();
-    const auto& again = ui.GetPopup<Fish::LockOnPopup>()->Items();
-    EXPECT_TRUE(again[1]->IsSelected() && again[3]->IsSelected() && !again[0]->IsSelected());
+    const std::vector<Engine::SceneObject*> again = LockOnItemsShown();
+    ASSERT_EQ(again.size(), items.size()) << "the grid drawn anew";
+    EXPECT_TRUE(ShownSelected(again[1]) && ShownSelected(again[3]) && !ShownSelected(again[0]));
     tap(button("Button_Clear"));
     tap(button("Button_Ok"));
     EXPECT_TRUE(field.LockOnShootTargets().empty());
@@ -1226,7 +1309,7 @@ TEST_F(FishGameTest, AShamrockRopeBonusSendsThePullsTheServerHitsAndItsTotalIsCr
     auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
     auto& bonuses = gameplay.GetController<Play::BonusesController>();
     Play::Player& seat = *LocalSeat();
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && ShownBalance(seat) > 0.0; })) << TraceText();
     for (int i = 0; i < 70; ++i) session->Frame();
 
     // The boss comes with its bonus; the stand-in lets the local seat win it with two normal hits.
@@ -1236,15 +1319,25 @@ TEST_F(FishGameTest, AShamrockRopeBonusSendsThePullsTheServerHitsAndItsTotalIsCr
     Play::ShamrockBonus* bonus = bonuses.FindBonusByType<Play::ShamrockBonus>(false);
     const std::string id = bonus->Id;
     ASSERT_TRUE(fishServer->Control("POST", "rope", R"({"userId": "1001", "normal": 2, "madness": 0})"));
-    ASSERT_TRUE(NetFramesUntil([&] { return bonus->IsRunning() && bonus->IsReady(); })) << TraceText();
+    // The rope's view shows over the field and the seat's weapon is locked.
+    const auto ropeView = [&] { return OnTheField("ShamrockBonusVFX(Clone)"); };
+    const auto gettingAway = [&] {
+        Engine::Transform* panel = ropeView() ? ropeView()->GetTransform().Find("Panel_GettingAway") : nullptr;
+        return panel && panel->GetSceneObject().ActiveInHierarchy();
+    };
+    ASSERT_TRUE(NetFramesUntil([&] { return ropeView() != nullptr; })) << TraceText();
     EXPECT_TRUE(seat.ActiveWeapon()->Locked());
 
-    // Each tap pulls, once the cooldown is over; the stand-in answers each pull with a hit.
+    // Taps pull once the rope holds the boss and its cooldown is over; the stand-in answers each
+    // pull with a hit.
     session->GetEngine().GetInput().InjectPointerPosition({960.0f, 700.0f});
-    for (int hits = 1; hits >= 0; --hits) {
-        ASSERT_TRUE(NetFramesUntil([&] { return bonus->PullCooldown() <= 0.0f; }));
-        Tap();
-        ASSERT_TRUE(NetFramesUntil([&] { return bonus->HitCountNormal() == hits; })) << TraceText();
+    for (int pull = 1; pull <= 2; ++pull) {
+        ASSERT_TRUE(NetFramesUntil([&] {
+            if (ReceivedOf(*fishServer, "PowerupInteract") >= pull) return true;
+            Tap();
+            return false;
+        })) << TraceText();
+        EXPECT_FALSE(gettingAway()) << "pull " << pull << ": it escapes only once the hits are used up";
     }
     int pulls = 0;
     auto received = fishServer->Control("GET", "received");
@@ -1256,20 +1349,20 @@ TEST_F(FishGameTest, AShamrockRopeBonusSendsThePullsTheServerHitsAndItsTotalIsCr
     }
     EXPECT_EQ(pulls, 2);
     // Without madness hits it escapes, and the bonus ends; the seat gets its weapon back.
-    EXPECT_TRUE(bonus->IsEscaped());
-    ASSERT_TRUE(NetFramesUntil([&] { return !bonus->IsRunning(); })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil(gettingAway)) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return ropeView() == nullptr; })) << TraceText();
     EXPECT_FALSE(seat.ActiveWeapon()->Locked());
 
     // The total comes with the server's WonAmount and is credited 3 s later: what the stand-in holds.
-    const double winBefore = seat.WinBalance();
+    const double winBefore = ShownWinBalance(seat);
     ASSERT_NO_FATAL_FAILURE(MoveTableClock(30));
     ASSERT_TRUE(NetFramesUntil([&] { return bonuses.FindBonusById(id) == nullptr; })) << TraceText();
     for (int i = 0; i < 200; ++i) session->Frame();
     const std::optional<double> held = StandInWinBalance();
     ASSERT_TRUE(held);
     const double standInWin = *held;
-    EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(standInWin));
-    EXPECT_GT(seat.WinBalance(), winBefore);
+    EXPECT_EQ(ShownWinBalance(seat), Play::Player::Entries(standInWin));
+    EXPECT_GT(ShownWinBalance(seat), winBefore);
 }
 
 TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterItsWonAmount)
@@ -1281,7 +1374,7 @@ TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterIts
     auto& bonuses = gameplay.GetController<Play::BonusesController>();
     auto& objects = gameplay.GetController<Play::ObjectsController>();
     Play::Player& seat = *LocalSeat();
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && ShownBalance(seat) > 0.0; })) << TraceText();
     for (int i = 0; i < 70; ++i) session->Frame();
 
     // The mermaid comes with its bonus.
@@ -1303,8 +1396,8 @@ TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterIts
     EXPECT_EQ(bonus()->GetPlayer(), &seat);
     const auto standInWin = [&] { return StandInWinBalance().value_or(-1.0); };
     const double won = standInWin();
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.WinBalance() > 0.0; })) << TraceText();
-    const double boss = seat.WinBalance();
+    ASSERT_TRUE(NetFramesUntil([&] { return ShownWinBalance(seat) > 0.0; })) << TraceText();
+    const double boss = ShownWinBalance(seat);
     EXPECT_LT(boss, Play::Player::Entries(won)) << "the bonus's total waits for its WonAmount";
 
     // The show is over on the server: WonAmount and BonusDisposed; the total is credited 3 s
@@ -1313,9 +1406,9 @@ TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterIts
     ASSERT_TRUE(NetFramesUntil([&] { return wonAmountHeard; })) << TraceText();
     network.GameEventReceivedEvent.Remove(heard);
     for (int i = 0; i < 150; ++i) session->Frame();
-    EXPECT_EQ(seat.WinBalance(), boss) << "credited before its delay";
+    EXPECT_EQ(ShownWinBalance(seat), boss) << "credited before its delay";
     for (int i = 0; i < 60; ++i) session->Frame();
-    EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(won));
+    EXPECT_EQ(ShownWinBalance(seat), Play::Player::Entries(won));
     EXPECT_TRUE(NetFramesUntil([&] { return bonus() == nullptr; })) << TraceText();
 }
 
@@ -1352,7 +1445,7 @@ TEST_F(FishGameTest, AHammerAFortuneWheelAndABossMultiplierAreCreditedWithTheBal
     };
 
     // The hammer: the fish is credited after its delay; the hammer plays and ends.
-    const double beforeHammer = seat.WinBalance();
+    const double beforeHammer = ShownWinBalance(seat);
     const std::string hammer = win("Hammer");
     ASSERT_FALSE(hammer.empty());
     ASSERT_TRUE(NetFramesUntil([&] {
@@ -1361,17 +1454,20 @@ TEST_F(FishGameTest, AHammerAFortuneWheelAndABossMultiplierAreCreditedWithTheBal
     })) << TraceText();
     ASSERT_NO_FATAL_FAILURE(MoveTableClock(4));
     EXPECT_TRUE(playFor(15.0f, [&] { return bonuses.FindBonusById(hammer) == nullptr; })) << "the hammer ends";
-    EXPECT_TRUE(playFor(5.0f, [&] { return seat.WinBalance() == standInWin(); }))
-        << seat.WinBalance() << " shown, the stand-in holds " << standInWin();
-    EXPECT_GT(seat.WinBalance(), beforeHammer);
+    EXPECT_TRUE(playFor(5.0f, [&] { return ShownWinBalance(seat) == standInWin(); }))
+        << ShownWinBalance(seat) << " shown, the stand-in holds " << standInWin();
+    EXPECT_GT(ShownWinBalance(seat), beforeHammer);
 
     // The fortune wheel: a tap stops its first drum; the wheel credits the seat.
-    const double beforeWheel = seat.WinBalance();
+    const double beforeWheel = ShownWinBalance(seat);
     const std::string wheel = win("FortuneWheel");
     ASSERT_FALSE(wheel.empty());
     const auto running = [&]() -> Play::FortuneWheelBonusVFX* {
-        auto* b = dynamic_cast<Play::FortuneWheelBonus*>(bonuses.FindBonusById(wheel));
-        return b ? b->Wheel() : nullptr;
+        if (!bonuses.FindBonusById(wheel)) return nullptr;
+        for (const auto& effect : gameplay.GetController<Play::VFXController>().VFXes()) {
+            if (auto* shown = dynamic_cast<Play::FortuneWheelBonusVFX*>(effect.get())) return shown;
+        }
+        return nullptr;
     };
     ASSERT_TRUE(NetFramesUntil([&] { return running() != nullptr; })) << TraceText();
     ASSERT_TRUE(playFor(6.0f, [&] { return !running()->IsDrumSlows(); })) << "the first drum spins";
@@ -1383,15 +1479,15 @@ TEST_F(FishGameTest, AHammerAFortuneWheelAndABossMultiplierAreCreditedWithTheBal
         Play::Bonus* b = bonuses.FindBonusById(wheel);
         return !b || !b->IsActive;
     })) << "the wheel ends";
-    EXPECT_EQ(seat.WinBalance(), standInWin());
-    EXPECT_GT(seat.WinBalance(), beforeWheel);
+    EXPECT_EQ(ShownWinBalance(seat), standInWin());
+    EXPECT_GT(ShownWinBalance(seat), beforeWheel);
 
     // The boss multiplier on a phoenix: its death show, the counter, then the credit.
     auto boss = fishServer->Control("POST", "boss", R"({"type": "Phoenix"})");
     ASSERT_TRUE(boss);
     const std::int64_t bossId = nlohmann::json::parse(boss.Value())["objectId"].get<std::int64_t>();
     ASSERT_TRUE(NetFramesUntil([&] { return objects.FindIObjectBoss(bossId) != nullptr; })) << TraceText();
-    const double beforeBoss = seat.WinBalance();
+    const double beforeBoss = ShownWinBalance(seat);
     const std::string multiplier = win("BossFortuneWheel");
     ASSERT_FALSE(multiplier.empty());
     ASSERT_TRUE(NetFramesUntil([&] {
@@ -1400,8 +1496,8 @@ TEST_F(FishGameTest, AHammerAFortuneWheelAndABossMultiplierAreCreditedWithTheBal
     })) << TraceText();
     ASSERT_NO_FATAL_FAILURE(MoveTableClock(4));
     EXPECT_TRUE(playFor(40.0f, [&] { return bonuses.FindBonusById(multiplier) == nullptr; })) << "the multiplier ends";
-    EXPECT_EQ(seat.WinBalance(), standInWin());
-    EXPECT_GT(seat.WinBalance(), beforeBoss);
+    EXPECT_EQ(ShownWinBalance(seat), standInWin());
+    EXPECT_GT(ShownWinBalance(seat), beforeBoss);
 }
 
 // A laser bonus from the lobby: the stand-in puts it on the newest fish, the local seat's shot
@@ -1417,7 +1513,7 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
     auto& objects = gameplay.GetController<Play::ObjectsController>();
     auto& bonuses = gameplay.GetController<Play::BonusesController>();
     Play::Player& seat = *LocalSeat();
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && ShownBalance(seat) > 0.0; })) << TraceText();
     for (int i = 0; i < 70; ++i) session->Frame();
     // The victim turns round (960, 540) from (1110, 540); the server's clock stands still, so
     // on the server it stays there. The fish carrying the laser swims after it.
@@ -1437,7 +1533,8 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
     EXPECT_TRUE(laser->IsActive);
     // The laser's aiming line and its target mark show from the bundle's seat until the shot.
     const auto aimLine = [&]() -> Engine::SceneObject* {
-        Engine::Transform* found = seat.Object()->GetTransform().Find("Container/[Weapons]/Laser/Weapon_Pivot/Laser");
+        Engine::Transform* found =
+            seat.SelfObject()->GetTransform().Find("Container/[Weapons]/Laser/Weapon_Pivot/Laser");
         return found ? &found->GetSceneObject() : nullptr;
     };
     ASSERT_NE(aimLine(), nullptr);
@@ -1447,7 +1544,7 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
     EXPECT_NE(target->GetSceneObject().GetComponent<Engine::SpriteRenderer>(), nullptr);
     EXPECT_NE(aimLine()->GetComponent<Engine::SpriteRenderer>(), nullptr);
     const auto rocketGunShown = [&] {
-        return seat.Object()->GetTransform().Find("Container/[Weapons]/RocketGun")->GetSceneObject().ActiveSelf();
+        return seat.SelfObject()->GetTransform().Find("Container/[Weapons]/RocketGun")->GetSceneObject().ActiveSelf();
     };
     EXPECT_FALSE(rocketGunShown()) << "the seat's controls are locked while the laser lasts";
 
@@ -1489,11 +1586,11 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
     ASSERT_TRUE(held);
     const double standInWin = *held;
     EXPECT_GT(standInWin, 12.5) << "the fish and the laser's total are paid";
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.WinBalance() == Play::Player::Entries(standInWin); }))
-        << seat.WinBalance() << " shown, " << standInWin << " held";
+    ASSERT_TRUE(NetFramesUntil([&] { return ShownWinBalance(seat) == Play::Player::Entries(standInWin); }))
+        << ShownWinBalance(seat) << " shown, " << standInWin << " held";
     // Nothing more arrives: each amount was credited once.
     for (int i = 0; i < 600; ++i) session->Frame();
-    EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(standInWin));
+    EXPECT_EQ(ShownWinBalance(seat), Play::Player::Entries(standInWin));
 }
 
 // The network under the table lost, each way it goes, with shots fired into it: the shots the
@@ -1528,7 +1625,7 @@ TEST_P(FishOutageTest, TheShotsTheServerNeverSawCostNothingAndThePopupLeadsToThe
     auto& network = *Fish::GameClient::Get<Fish::GameplayManager>().FindController<Play::NetworkController>();
     auto* popup = Fish::GameClient::Get<Fish::UIManager>().GetPopup<Fish::DisconectionPopup>();
     ASSERT_NO_FATAL_FAILURE(Shoot());
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == 4999.0; })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return ShownBalance(seat) == 4999.0; })) << TraceText();
     const auto outage = [&](bool on, bool reset) {
         auto answer = fishServer->Control("POST", "outage", nlohmann::json{{"on", on}, {"reset", reset}}.dump());
         EXPECT_TRUE(answer) << answer.ErrorMessage();
@@ -1561,7 +1658,7 @@ TEST_P(FishOutageTest, TheShotsTheServerNeverSawCostNothingAndThePopupLeadsToThe
             }
         }
         EXPECT_GE(shotsSent() - before, row.silentSeconds / 2) << "the silence's shots left the seat";
-        EXPECT_EQ(seat.Balance(), 4999.0) << "a shot the server never saw is charged";
+        EXPECT_EQ(ShownBalance(seat), 4999.0) << "a shot the server never saw is charged";
         if (row.resetAfter) {
             EXPECT_FALSE(popup->Self()->ActiveSelf()) << "the silence outlived the connection";
             outage(false, true);
@@ -1683,7 +1780,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenFishGame());
         ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
         Play::Player& seat = *LocalSeat();
-        ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+        ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && ShownBalance(seat) > 0.0; }))
+            << TraceText();
         // The room choice fades out (1 s) and leaves the field to the pointer.
         for (int i = 0; i < 70; ++i) session->Frame();
         for (const AimRow& row : rows) {
@@ -1763,7 +1861,7 @@ TEST_F(FishGameTest, TheLocalSeatsBalancesSitAtTheSeatUnderEveryPopup)
     Engine::Camera* camera =
         Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::GameplayController>().GameplayCamera();
     ASSERT_NE(camera, nullptr);
-    const Engine::Transform* text = seat.Object()->GetTransform().Find(BALANCE);
+    const Engine::Transform* text = seat.SelfObject()->GetTransform().Find(BALANCE);
     ASSERT_NE(text, nullptr);
     const Engine::Vector3 at = camera->WorldToScreenPoint(text->Position());
     EXPECT_LT(at.x, 480.0f) << "left of the seat's cannon";
@@ -1810,7 +1908,7 @@ TEST_F(FishGameTest, EachSeatControlPressedOnTheFieldSendsItsMessageAndShowsTheA
     ASSERT_NO_FATAL_FAILURE(OpenFishGame());
     ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
     Play::Player& seat = *LocalSeat();
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && ShownBalance(seat) > 0.0; })) << TraceText();
     for (int i = 0; i < 70; ++i) session->Frame();
     // The latest message of `type` the stand-in received once there are `count` of them.
     const auto received = [&](const char* type, int count) {
@@ -1831,16 +1929,16 @@ TEST_F(FishGameTest, EachSeatControlPressedOnTheFieldSendsItsMessageAndShowsTheA
         return latest;
     };
     const auto shown = [&](const char* path) {
-        Engine::Transform* found = seat.Object()->GetTransform().Find(path);
+        Engine::Transform* found = seat.SelfObject()->GetTransform().Find(path);
         return found && found->GetSceneObject().ActiveInHierarchy();
     };
-    const std::size_t bets = seat.Bets()->size();
+    const std::size_t bets = SmallRoomBets().size();
     ASSERT_GE(bets, 2u);
 
     PointAndTap({600.0f, 40.0f}); // Button_IncreaseBet
     EXPECT_EQ(received("SetPlayerBet", 1)["index"], 1);
     EXPECT_TRUE(NetFramesUntil([&] { return seat.CurrentBetIndex() == 1; }));
-    EXPECT_EQ(seat.GetBetValue(), (*seat.Bets())[1] * 100.0);
+    EXPECT_EQ(seat.GetBetValue(), SmallRoomBets()[1] * 100.0);
     PointAndTap({400.0f, 40.0f}); // Button_DecreaseBet
     EXPECT_EQ(received("SetPlayerBet", 2)["index"], 0);
     EXPECT_TRUE(NetFramesUntil([&] { return seat.CurrentBetIndex() == 0; }));
@@ -1851,11 +1949,11 @@ TEST_F(FishGameTest, EachSeatControlPressedOnTheFieldSendsItsMessageAndShowsTheA
     // Auto on: the cannon shoots by itself, and the toggle shows it; off again: it stops.
     const int shotsBefore = ReceivedOf(*fishServer, "WeaponShoot");
     PointAndTap({760.0f, 40.0f}); // Toggle_Auto
-    EXPECT_TRUE(seat.IsAutoToggleOn());
+    EXPECT_TRUE(AutoToggleShownOn(seat));
     EXPECT_TRUE(shown("Container/[UI]/Panel_WeaponSettings/Toggle_Auto/Sprite_Effect"));
     EXPECT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "WeaponShoot") >= shotsBefore + 2; }));
     PointAndTap({760.0f, 40.0f});
-    EXPECT_FALSE(seat.IsAutoToggleOn());
+    EXPECT_FALSE(AutoToggleShownOn(seat));
     EXPECT_FALSE(shown("Container/[UI]/Panel_WeaponSettings/Toggle_Auto/Sprite_Effect"));
 
     // The weapon toggle asks for the energy weapon, which the seat takes on the server's word;
@@ -1933,7 +2031,7 @@ TEST_F(FishGameTest, TheMenuSlidesInAndOutItsToggleMutesAndTheCrosshairFollowsTh
     ASSERT_NO_FATAL_FAILURE(OpenFishGame());
     ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
     Play::Player& seat = *LocalSeat();
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && ShownBalance(seat) > 0.0; })) << TraceText();
     for (int i = 0; i < 70; ++i) session->Frame();
     auto& field = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::GameplayController>();
     Engine::Transform* hud = field.GameplayObject()->GetTransform().Find("ViewContainer/[UI]");
@@ -2089,7 +2187,7 @@ TEST_F(FishGameTest, TheThirtyFirstBulletInFlightShowsTheBulletLimitPopupWhichGo
     ASSERT_NO_FATAL_FAILURE(OpenFishGame());
     ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
     Play::Player& seat = *LocalSeat();
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && ShownBalance(seat) > 0.0; })) << TraceText();
     for (int i = 0; i < 70; ++i) session->Frame();
     const auto press = [&] { PointAndTap({960.0f, 700.0f}); };
     auto* cannon = dynamic_cast<Play::Cannon*>(seat.ActiveWeapon());
@@ -2098,7 +2196,7 @@ TEST_F(FishGameTest, TheThirtyFirstBulletInFlightShowsTheBulletLimitPopupWhichGo
     Engine::SceneObject& view = *popup->Self();
     for (int shot = 1; shot <= 30; ++shot) {
         press();
-        ASSERT_TRUE(NetFramesUntil([&] { return cannon->Bullets().size() == static_cast<std::size_t>(shot); }))
+        ASSERT_TRUE(NetFramesUntil([&] { return BulletsOnTheField().size() == static_cast<std::size_t>(shot); }))
             << "shot " << shot << "\n"
             << TraceText();
         EXPECT_FALSE(view.ActiveSelf()) << "shot " << shot;
@@ -2128,7 +2226,7 @@ TEST_F(FishGameTest, TheThirtyFirstBulletInFlightShowsTheBulletLimitPopupWhichGo
     }
     for (int i = 0; i < 60; ++i) session->Frame();
     EXPECT_EQ(ReceivedOf(*fishServer, "WeaponShoot"), 30) << "the press over the limit shot nothing";
-    EXPECT_EQ(cannon->Bullets().size(), 30u);
+    EXPECT_EQ(BulletsOnTheField().size(), 30u);
 }
 
 // Every bonus from the lobby, from the catch of its fish or boss to its end, with the bundle's
@@ -2167,7 +2265,7 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
     auto& field = gameplay.GetController<Play::GameplayController>();
     auto& bonuses = gameplay.GetController<Play::BonusesController>();
     Play::Player& seat = *LocalSeat();
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && ShownBalance(seat) > 0.0; })) << TraceText();
     for (int i = 0; i < 70; ++i) session->Frame();
     // Drawn on the screen (the field fills the 1920 by 1080 screen) within reach of its seat.
     Engine::Camera* camera = field.GameplayCamera();
@@ -2246,7 +2344,9 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
         }
         for (auto* text :
              parent->GetSceneObject().GetComponentsInChildren<Fish::Helpers::SpriteRendererBasedText>(false)) {
-            if (text->Glyphs().empty() || text->chars.empty()) continue;
+            if (Fish::Testing::GlyphsShown<Engine::SpriteRenderer>(text->GetSceneObject()).empty() ||
+                text->chars.empty())
+                continue;
             const std::string& glyph = text->chars.front().sprite;
             numbers[glyph.substr(0, glyph.rfind('_'))].insert(text->text);
         }
@@ -2304,7 +2404,7 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
     // The seat shows the win balance the lobby's wallet booked for the catch and its bonus.
     const auto [left, booked] = StoredBalances(ADA);
     EXPECT_EQ(FishServerHolds(), std::make_pair(left, booked));
-    EXPECT_EQ(seat.WinBalance(), static_cast<double>(booked)) << "the wallet holds " << booked;
+    EXPECT_EQ(ShownWinBalance(seat), static_cast<double>(booked)) << "the wallet holds " << booked;
     std::string problems;
     for (const Engine::LogEntry& entry : log.Entries()) {
         // The stand-in's own bonuses on fish that swam away before the seat joined end unheard of.
@@ -2498,7 +2598,8 @@ TEST_F(FishGameTest, AConnectionDroppedInTheMiddleOfEachBonusLeavesNothingRunnin
         ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
         auto& bonuses = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::BonusesController>();
         Play::Player& seat = *LocalSeat();
-        ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+        ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && ShownBalance(seat) > 0.0; }))
+            << TraceText();
         ASSERT_NO_FATAL_FAILURE(LetFishSwimIn());
         const std::string_view catchBy = row.catchBy;
         std::string id;
@@ -2558,12 +2659,12 @@ TEST_F(FishGameTest, TheTableWithItsFishTheCannonAndABulletInFlightLooksAsItDid)
     input.InjectMouseButton(0, false);
     auto* cannon = dynamic_cast<Play::Cannon*>(seat.ActiveWeapon());
     ASSERT_NE(cannon, nullptr);
-    ASSERT_TRUE(NetFramesUntil([&] { return cannon->Bullets().size() == 1u; })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return BulletsOnTheField().size() == 1u; })) << TraceText();
     // The bullet flies from the server's first report of it on.
+    Engine::SceneObject* bullet = BulletsOnTheField().front();
+    const Engine::Vector3 fired = bullet->GetTransform().Position();
     ASSERT_NO_FATAL_FAILURE(MoveTableClock(0.2));
-    auto* bullet = dynamic_cast<Play::CannonBullet*>(cannon->Bullets().front().get());
-    ASSERT_NE(bullet, nullptr);
-    ASSERT_TRUE(NetFramesUntil([&] { return bullet->IsStarted(); })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return bullet->GetTransform().Position() != fired; })) << TraceText();
     // A third of a second on, on its way to where the player aimed.
     for (int i = 0; i < 20; ++i) session->Frame();
     ExpectScreen(*session, "fish-table");
@@ -2634,8 +2735,12 @@ TEST_F(FishGameTest, TheBossBannerTellsWhatComesBeforeTheLevelChanges)
 {
     ASSERT_NO_FATAL_FAILURE(SitAmongTheTablesFish());
     auto& levels = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Fish::Gameplay::LevelController>();
-    ASSERT_TRUE(levels.CurrentLevel() && levels.CurrentLevel()->BossBanner());
-    const Engine::SceneObject& banner = *levels.CurrentLevel()->BossBanner();
+    ASSERT_TRUE(levels.CurrentLevel());
+    const Engine::SceneObject* shownBanner = nullptr;
+    for (const char* name : {"BossBannerShamrock(Clone)", "BossBannerBiffalo(Clone)", "BossBannerCrab(Clone)"})
+        shownBanner = shownBanner ? shownBanner : OnTheField(name);
+    ASSERT_NE(shownBanner, nullptr) << "the level's banner waits on the field";
+    const Engine::SceneObject& banner = *shownBanner;
     EXPECT_FALSE(banner.ActiveInHierarchy());
     // The table has played 12 s of its level's 180; the server's word comes at 175 s.
     for (int moved = 0; moved < 160; moved += 10) {
@@ -2679,10 +2784,18 @@ TEST_F(FishGameTest, TheBuffaloInItsBonusIsOneFigureAndItsSmokeIsGoneAfterTheBon
             return done();
         });
     };
+    const Play::Data::BossInfo* buffaloBoss =
+        Fish::GameClient::Get<Fish::GameplayManager>().GameplayData()->GetBossInfoByType(
+            Play::Networking::BossType::Buffalo);
+    const Play::Data::AnimationInfo* shakeHead = buffaloBoss ? buffaloBoss->GetAnimationByName("ShakeHead") : nullptr;
+    ASSERT_NE(shakeHead, nullptr);
     Play::BuffaloBonus* bonus = nullptr;
     ASSERT_TRUE(playFor(10.0f, [&] {
+        // Roped: the boss shakes its head.
         bonus = bonuses.FindBonusByType<Play::BuffaloBonus>(true);
-        return bonus && bonus->IsReady();
+        auto* roped = bonus ? dynamic_cast<Play::IObjectBaseSpine*>(bonus->Owner()) : nullptr;
+        return roped && roped->SkeletonAnimation() &&
+               roped->SkeletonAnimation()->AnimationName() == shakeHead->spineAnimationName;
     })) << TraceText();
     const std::string id = bonus->Id;
     auto* buffalo = dynamic_cast<Play::IObjectBaseSpine*>(bonus->Owner());
@@ -2723,7 +2836,7 @@ TEST_P(FishAspectScreenTest, TheRoomChoiceAndTheTableLookAsTheyDid)
     ExpectScreen(*session, row.rooms);
     ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
     Fish::Gameplay::Player& seat = *LocalSeat();
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && ShownBalance(seat) > 0.0; })) << TraceText();
     auto& objects = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Fish::Gameplay::ObjectsController>();
     for (int i = 0; i < 70; ++i) session->Frame();
     ASSERT_NO_FATAL_FAILURE(MoveTableClock(10));
@@ -2862,7 +2975,7 @@ TEST_P(FishBonusScreenTest, LooksAsItDid)
     Engine::SceneObject* effects = field.GameplayObject();
     Engine::Transform* view =
         effects ? effects->GetTransform().Find(std::string("ViewContainer/[VFX]/") + row.view + "(Clone)") : nullptr;
-    Engine::Transform* hud = LocalSeat()->Object()->GetTransform().Find("Container/[UI]");
+    Engine::Transform* hud = LocalSeat()->SelfObject()->GetTransform().Find("Container/[UI]");
     ASSERT_TRUE(view && hud);
     const auto keys = DrawnRects(hud->GetSceneObject());
     ASSERT_FALSE(keys.empty());
@@ -3084,7 +3197,7 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
         Engine::SceneObject* object = field.GameplayObject();
         return object ? object->GetTransform().Find("ViewContainer/[VFX]") : nullptr;
     };
-    Engine::Transform* hud = seat.Object()->GetTransform().Find("Container/[UI]");
+    Engine::Transform* hud = seat.SelfObject()->GetTransform().Find("Container/[UI]");
     ASSERT_NE(hud, nullptr);
     const bool wide = table.width * 9 == table.height * 16;
 
@@ -3106,7 +3219,7 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
         if (!parent) return;
         const auto keys = DrawnParts(hud->GetSceneObject());
         auto under = keys;
-        if (Engine::Transform* weapons = seat.Object()->GetTransform().Find("Container/[Weapons]")) {
+        if (Engine::Transform* weapons = seat.SelfObject()->GetTransform().Find("Container/[Weapons]")) {
             const auto cannon = DrawnParts(weapons->GetSceneObject());
             under.insert(under.end(), cannon.begin(), cannon.end());
         }
@@ -3268,7 +3381,7 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
         // drawn, inside the field and clear of the seat's keys.
         for (const char* weapon : {"Laser", "DrillOMatic"}) {
             Engine::Transform* timer =
-                seat.Object()->GetTransform().Find(std::string("Container/[Weapons]/") + weapon + "/Timer");
+                seat.SelfObject()->GetTransform().Find(std::string("Container/[Weapons]/") + weapon + "/Timer");
             if (!timer || !timer->GetSceneObject().ActiveInHierarchy()) continue;
             ++countdownsShown;
             Engine::Transform* number = timer->Find("Text_TimerNumber");
@@ -3313,10 +3426,11 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
     // as a bet of 0.
     int freeSeats = 0;
     for (const auto& other : players.Players()) {
-        if (!other || other->IsConnected() || !other->Object()) continue;
+        if (!other || other->IsConnected() || !other->SelfObject()) continue;
         ++freeSeats;
-        Engine::Transform* bet = other->Object()->GetTransform().Find("Container/[UI]/Panel_Bets/Text_BetValuePivot");
-        const auto shown = bet ? DrawnRects(bet->GetSceneObject()) : DrawnRects(*other->Object());
+        Engine::Transform* bet =
+            other->SelfObject()->GetTransform().Find("Container/[UI]/Panel_Bets/Text_BetValuePivot");
+        const auto shown = bet ? DrawnRects(bet->GetSceneObject()) : DrawnRects(*other->SelfObject());
         ASSERT_TRUE(bet && shown.size() == 1) << "a free seat's bet shows " << shown.size() << " pictures";
         EXPECT_GT(shown[0].second.width, 2.0f * shown[0].second.height) << "a free seat's bet shows a lone figure";
     }
@@ -3417,7 +3531,8 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
             // The player pulls once a second while the rope holds (and then shoots nothing: what
             // the seat won after it is no part of the bonus).
             const auto* rope = dynamic_cast<const Play::RopeBonus*>(id.empty() ? nullptr : bonuses.FindBonusById(id));
-            if (catchBy == "rope" && !otherSeat && frame % 60 == 0 && rope && rope->IsRunning())
+            const Play::Weapon* weapon = LocalSeat() ? LocalSeat()->ActiveWeapon() : nullptr;
+            if (catchBy == "rope" && !otherSeat && frame % 60 == 0 && rope && weapon && weapon->Locked())
                 input.InjectMouseButton(0, true);
             if (catchBy == "rope" && !otherSeat && frame % 60 == 1) input.InjectMouseButton(0, false);
             // The player shoots the one-shot weapon at its moment: a tap, pressed for a frame.
@@ -3567,7 +3682,7 @@ TEST_P(FishBonusTimelineTest, EffectsKeepClearOfTheSeatNumbersStayOnTheirPlatesA
                     EXPECT_TRUE(won && won->expired()) << when << ": the object the bonus won is still on the field";
                     // And the player's seat has its keys back.
                     Engine::Transform* autoKey =
-                        seat.Object()->GetTransform().Find("Container/[UI]/Panel_WeaponSettings/Toggle_Auto");
+                        seat.SelfObject()->GetTransform().Find("Container/[UI]/Panel_WeaponSettings/Toggle_Auto");
                     const auto* toggle =
                         autoKey ? autoKey->GetSceneObject().GetComponent<Fish::Helpers::SpriteRendererToggle>()
                                 : nullptr;

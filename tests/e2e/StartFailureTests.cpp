@@ -479,7 +479,9 @@ TEST_P(FishStartFailures, ThePlayerIsToldWhyOverTheSignInPage)
     } else {
         EXPECT_TRUE(FramesUntilItComes([&] {
             return FishGame() != nullptr && Quastrodel::Tuzmerel::GameClient::Exists() &&
-                   Quastrodel::Tuzmerel::GameClient::Get<Quastrodel::Tuzmerel::LoadObjectsManager>().IsLoaded();
+                   Quastrodel::Tuzmerel::GameClient::Get<Quastrodel::Tuzmerel::LoadObjectsManager>()
+                       .Loader()
+                       .IsLoaded();
         })) << TraceText();
         ran = Run("wait 3\nexpect-no-popup InfoPopup\n");
         EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();

@@ -34,12 +34,6 @@ public:
     void ActionEnd() override;
     void GameEventReceivedEventHandler(Engine::Socket* socket, const GameEvent& gameEvent) override;
 
-    int HitCountNormal() const { return _hitCountNormal; }
-    int HitCountMadness() const { return _hitCountMadness; }
-    bool IsInMadness() const { return _isInMadness; }
-    bool IsEscaped() const { return _isEscaped; }
-    bool IsReady() const { return _isReady; }
-
 private:
     void StartBonusFlow();
     void SpawnTheRope();

@@ -26,7 +26,6 @@ public:
     void Action(Player* player) override;
     void ActionEnd() override;
     void GameEventReceivedEventHandler(Engine::Socket* socket, const GameEvent& gameEvent) override;
-    Engine::SceneObject* OwnerView() const { return _iObjectBonusViewObject.Get(); }
     std::size_t Links() const { return _previousVFXBase.size(); }
 
 private:

@@ -15,7 +15,6 @@ public:
     void GameEventReceivedEventHandler(Engine::Socket* socket, const GameEvent& gameEvent) override;
     void Action(Player* player) override;
     void ActionEnd() override;
-    EmperorCrabsBonusVFX* Effect() const { return _bonusVFXItem.Get(); }
 
 private:
     int _hitCount = 0;

@@ -72,7 +72,6 @@ void FirestormBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEv
                     _startTime = Now();
                     _duration = DURATION;
                     _countdownStart = true;
-                    _countdownStarted = true;
                 },
                 COUNTDOWN_DELAY);
             _installation = InternalTools::DoActionDelayed(

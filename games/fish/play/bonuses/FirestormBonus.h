@@ -28,11 +28,6 @@ public:
     void Dispose() override;
     void GameEventReceivedEventHandler(Engine::Socket* socket, const GameEvent& gameEvent) override;
 
-    int Multiplier() const { return _multiplier; }
-    // Seconds the countdown runs in all, or 0 before it has started.
-    double Duration() const { return _countdownStarted ? _duration : 0.0; }
-    bool CountdownRunning() const { return _countdownStart; }
-
 private:
     double Now() const;
     bool IsOwnSeat(int playerId) const;
@@ -40,7 +35,6 @@ private:
     void Expired();
 
     bool _countdownStart = false;
-    bool _countdownStarted = false;
     bool _expired = false;
     double _startTime = 0.0;
     double _duration = DURATION;

@@ -19,7 +19,6 @@ public:
     void Dispose() override;
     // A tap of the local seat, or a press the server relays for this wheel's seat.
     void InteractWithBonus();
-    FortuneWheelBonusVFX* Wheel() const { return _bonusVFX; }
     bool IsRunning() const { return _isRunning; }
 
 private:

@@ -52,9 +52,6 @@ public:
     // Seconds a show may run on after the server has ended the bonus.
     static constexpr float END_AFTER_THE_SERVER = 10.0f;
 
-    bool IsRunning() const { return _isRunning; }
-    float PullCooldown() const { return _pullRopeCooldownTime; }
-
 protected:
     // A tap of the local seat, or a pull relayed from the bonus's seat.
     virtual void InteractWithBonus() = 0;

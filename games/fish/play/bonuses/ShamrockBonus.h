@@ -59,13 +59,6 @@ public:
     void ShamrockHit() override;
     void ShamrockStomp() override;
 
-    int HitCountNormal() const { return _hitCountNormal; }
-    int HitCountMadness() const { return _hitCountMadness; }
-    bool IsReady() const { return _isReady; }
-    bool IsEscaped() const { return _isEscaped; }
-    bool IsInMadness() const { return _isInMadness; }
-    bool IsMadnessStart() const { return _isMadnessStart; }
-
     int pullRepeat = 0;
 
 private:

@@ -17,7 +17,6 @@ public:
     using Bonus::Bonus;
     void GameEventReceivedEventHandler(Engine::Socket* socket, const GameEvent& gameEvent) override;
     void ActionEnd() override;
-    ThunderDragonBonusVFX* Effect() const { return _vfxBase.Get(); }
 
 private:
     EffectRef<ThunderDragonBonusVFX> _vfxBase;

@@ -15,7 +15,6 @@ public:
     void SetOwner(IObjectBase* owner) override;
     void Dispose() override;
     void GameEventReceivedEventHandler(Engine::Socket* socket, const GameEvent& gameEvent) override;
-    Engine::SceneObject* OwnerView() const { return _iObjectBonusViewObject.Get(); }
 
 private:
     Engine::Ref<Engine::SceneObject> _iObjectBonusViewObject;

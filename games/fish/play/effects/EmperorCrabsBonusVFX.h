@@ -45,7 +45,6 @@ public:
     void Action() override;
     void SetMultiplier(double multiplier);
     int CurrentHitValue() const { return _currentHitValue; }
-    int CurrentHitCount() const { return _currentHitCount; }
 
 private:
     void Gathering();

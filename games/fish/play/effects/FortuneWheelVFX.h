@@ -47,7 +47,6 @@ public:
         void StartPointAnimations(std::function<void()> callback);
         void InvokeCallback();
         void SetShown(bool shown, bool isFast);
-        int CurrentPoint() const { return _currentPoint; }
 
     private:
         void ChangePointer(Engine::SceneObject* body);
@@ -106,8 +105,6 @@ public:
         bool winDemonstration = false;
 
         Engine::Transform* Transform() const;
-        const std::vector<Odds>& Sectors() const { return _odds; }
-        const Odds* Selected() const { return _select; }
         bool IsRotating() const { return _rotation.IsActive(); }
 
     private:
@@ -137,9 +134,6 @@ public:
     void SetWinResult(int number, double totalWin);
     void StopSpinning();
     bool IsDrumSlows() const { return _isDrumSlows; }
-    int CurrentBrum() const { return _currentBrum; }
-    const Brum& GetBrum(int index) const { return *_brum[static_cast<std::size_t>(index)]; }
-    const Pointer& GetPointer() const { return *_pointer; }
 
 private:
     void SetPreShootingStatus(bool on);

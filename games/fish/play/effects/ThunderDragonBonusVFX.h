@@ -32,7 +32,6 @@ public:
     void Dispose(bool force) override;
     // Shakes the screen and shows the multiplier on the medal with its sound.
     void RecordOfMultiplier(int number);
-    int NumberOfMultiplier() const { return _numberOfMultiplier; }
     // The rotations of a wave's dragons, by pattern (past the last pattern, the last).
     static std::vector<float> WaveRotations(int pattern);
     static std::vector<float> LastWaveRotations();

@@ -89,7 +89,6 @@ public:
         return vfx;
     }
     const std::vector<std::unique_ptr<VFXBase>>& VFXes() const { return _vfxes; }
-    std::size_t SmallWinTextItemsCount() const { return _smallWinTextItems.size(); }
 
     // A copy of the bundle's template at `path` under `parent` (the scene root when null).
     Engine::SceneObject* SpawnVFXObject(std::string_view path, Engine::Transform* parent);
@@ -161,12 +160,6 @@ public:
     // A seat's rocket total in entries; 0 is shown too.
     virtual void SpawnRocketTotalWinObject(Player* owner, double totalWin);
 
-    // The firestorm banner of a seat: its countdown and running total. Each seat's firestorm
-    // keeps its own banner parts, so that another seat's newer banner takes nothing over.
-    void SetFirestormBanner(int playerId, Engine::SceneObject* scoreContainer)
-    {
-        SetScoreBanner(playerId, scoreContainer, true);
-    }
     void UpdateCountdownFireStorm(int playerId, std::chrono::duration<double> time, bool theEnd);
     void UpdateCountdownFireStorm(int playerId, const std::string& value);
     // Adds to the seat's running firestorm win; counts from the previous total when asked.

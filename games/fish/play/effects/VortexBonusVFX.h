@@ -32,7 +32,6 @@ public:
     ~VortexBonusVFX() override;
     void Update() override;
     void Dispose(bool force) override;
-    float SpeedRotation() const { return _speedRotation; }
 
 private:
     struct Slot {

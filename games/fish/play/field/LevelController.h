@@ -51,7 +51,6 @@ public:
 
     const Data::LevelInfo& LevelInfo() const { return *_levelInfo; }
     Engine::SceneObject* SelfObject() const { return _selfObject.Get(); }
-    Engine::SceneObject* BossBanner() const { return _bossBanner.Get(); }
     // The banner's timeline, which plays on to its end after the level has gone; null without a
     // banner.
     const std::shared_ptr<IBossBanner>& BossBannerView() const { return _bossBannerView; }
@@ -67,7 +66,6 @@ public:
     // offset of up to `hesitationLevel` in x and y; until StopLevelJitter puts it back.
     void StartLevelJitter(float hesitationLevel, float frequency);
     void StopLevelJitter();
-    bool IsJittering() const { return _hesitationSequence.IsActive(); }
 
 private:
     const LevelContext& _context;

@@ -129,8 +129,6 @@ public:
     bool IsAlive() const { return _isAlive; }
     unsigned Depth() const { return _depth; }
     bool HasBeenWon() const { return _hasBeenWon; }
-    int MovementTemplateKeyframeIndex() const { return _movementTemplateKeyframeIndex; }
-    bool IsMoving() const { return _movementTween.IsActive() || _movementCircleTween.IsActive(); }
     // Expires when the object is freed; for callbacks that may outlive it.
     std::weak_ptr<int> Life() const { return _life; }
     Engine::Vector3 WorldPosition() const;

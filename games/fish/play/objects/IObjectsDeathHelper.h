@@ -46,7 +46,6 @@ public:
         const Data::FishSettings& FishSettings() const { return _fishSettings; }
         bool IsBigFish() const;
         IObjectBase* Object() const { return _iObject; }
-        Engine::Vector3 TargetPosition() const { return _targetPosition; }
 
     private:
         void DestroyedEventHandler(IObjectBase& obj);
@@ -77,9 +76,6 @@ public:
     const Data::FishSettings* GetFishSettingsById(int fishId) const;
     // Ends every running death at once (play has stopped): their fish went with the field.
     void Reset();
-
-    int DeathFishesCount() const { return _deathFishesCount; }
-    const std::vector<std::unique_ptr<DeathIObjectBase>>& Entries() const { return _deathIObjects; }
 
 private:
     void OnDeathReleaseEventHandler(DeathIObjectBase& deathIObject);

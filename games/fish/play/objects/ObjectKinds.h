@@ -45,7 +45,6 @@ public:
     InteractableObjectPuffer(ObjectsContext& context, Engine::Transform* parent, const IObjectCreatedResponseData& data,
                              const Data::FishInfo& fishInfo, bool manual);
     void Dispose() override;
-    bool IsPuffing() const { return _tweenAnimationSequence.IsActive(); }
 
 private:
     void PlayAnimationFlow();

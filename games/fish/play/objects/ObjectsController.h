@@ -20,8 +20,8 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 // Every fish and boss on the table: made from the server's creation messages, kept in a
 // registry in creation order, hit and won on the server's word, the local seat credited after
 // the catch is shown, and caught fish handed to the death sequence. A fish is found by its
-// object and layer ids, a boss by its object id alone. The table holds at most MaxObjects()
-// (MAX_OBJECTS unless set): a creation past them is refused, so that a flood of messages
+// object and layer ids, a boss by its object id alone. The table holds at most MAX_OBJECTS
+// (or the number SetMaxObjects gave): a creation past them is refused, so that a flood of messages
 // cannot stall play.
 class ObjectsController final : public IController {
 public:
@@ -55,10 +55,7 @@ public:
     const std::vector<IObjectBase*>& IObjects() const { return _iObjects; }
     // The most fish and bosses the table holds at once. Lowering it below the objects already
     // there removes none: creations are refused until enough have left.
-    std::size_t MaxObjects() const { return _maxObjects; }
     void SetMaxObjects(std::size_t maxObjects) { _maxObjects = maxObjects; }
-    IObjectsDeathHelper& DeathHelper() { return *_deathHelper; }
-    ObjectsContext& Context() { return _context; }
 
     void GameEventReceivedEventHandler(const GameEvent& gameEvent);
     void GameplayStartedEventHandler();

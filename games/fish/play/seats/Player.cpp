@@ -318,8 +318,6 @@ void Player::SetActiveStatus(bool status)
     if (_rendererGroup) _rendererGroup->FadeForce(status ? 1.0f : 0.5f);
 }
 
-float Player::Alpha() const { return _rendererGroup ? _rendererGroup->Value() : 1.0f; }
-
 void Player::Dispose()
 {
     if (_disposed) return;

@@ -49,15 +49,8 @@ public:
     bool IsConnected() const { return _isConnected; }
     bool IsOnTop() const { return _isOnTop; }
     int CurrentBetIndex() const { return _betIndex; }
-    double Balance() const { return _balance; }
-    double WinBalance() const { return _winBalance; }
-    // The seat's fade: 1 while a player sits there, 0.5 while it is empty.
-    float Alpha() const;
-    // The room's bet list, or nothing before the configuration gave one.
-    const std::optional<std::vector<double>>& Bets() const { return _bets; }
     // The seat object and its transform; null once the seat is gone.
     Engine::SceneObject* SelfObject() const { return _selfObject.Get(); }
-    Engine::SceneObject* Object() const { return _selfObject.Get(); }
     Engine::Transform* Transform() const;
     // Anchors for effects under the seat object; null when the art has none.
     Engine::Transform* BonusBannerTransform() const { return Anchor("Container/BonusBanner_Pivot"); }
@@ -108,7 +101,6 @@ public:
     void RefreshWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo& info);
     void SetAutoMode(bool status, bool withToggle);
     void SetLockedWeaponByBonus(bool status);
-    bool IsAutoToggleOn() const { return _autoToggle; }
 
     // Controls the bonuses lock and unlock.
     void SetWeaponSettingsLockStatus(bool isLocked, bool isIncludingVisual);

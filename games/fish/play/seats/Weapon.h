@@ -80,10 +80,6 @@ public:
     bool HasLeft() const override;
     void SetTargetPosition(Engine::Vector2 position, Engine::Vector2 direction) override;
 
-    Engine::Vector3 TargetPosition() const { return _targetPosition; }
-    Engine::Vector2 MovementDirection() const { return _movementDirection; }
-    bool IsStarted() const { return _isStartUpdate; }
-
 private:
     Engine::Vector3 _targetPosition;
     Engine::Vector3 _targetRotation;
@@ -113,7 +109,6 @@ public:
     bool Locked() const { return _locked; }
     bool InAction() const { return _inAction; }
     bool IsCooldown() const { return _actionCooldown > 0.0f; }
-    Engine::SceneObject* Object() const { return _selfObject.Get(); }
     // The turning part's local angles, in degrees.
     Engine::Vector3 Rotation() const;
     // The shoot point in the unmirrored field's frame, and the point 100 units ahead of it.
@@ -202,7 +197,6 @@ public:
     void SyncWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo& info) override;
     // The magazine turns only while the cannon shoots.
     void SetAnimationState(bool shooting) override;
-    const std::vector<std::unique_ptr<Bullet>>& Bullets() const { return _bullets; }
     Bullet* FindBulletById(const std::string& id) const;
 
 protected:

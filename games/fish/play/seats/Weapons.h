@@ -39,13 +39,6 @@ public:
         int typeId = 0;
         bool operator==(const Held&) const = default;
     };
-    const std::optional<Held>& CurrentTarget() const { return _currentTarget; }
-    // The kind the player tapped in auto mode, asked for beside the lock-on kinds; or null.
-    const Data::FishSettings* AdditionalTarget() const { return _additionalTarget; }
-    bool HasAdditionalTarget() const { return _additionalTarget != nullptr; }
-    bool IsBeamShown() const { return _beamShown; }
-    // The held kind's lock-on picture (empty when cleared).
-    Engine::SpriteRenderer* TargetPreview() const { return _targetPreview.Get(); }
     void EnergyShootEnd();
 
 protected:
@@ -112,7 +105,6 @@ public:
     // Where the drill starts before its first report: a world position and a direction in the
     // server's frame (y down).
     void Place(Engine::Vector3 world, Engine::Vector2 direction);
-    bool IsSpinning() const { return _isCustomRotate; }
     Engine::Vector3 TargetPosition() const { return _targetPosition; }
 
 private:
@@ -228,8 +220,6 @@ public:
 
     // Raised once when the rocket is at its target.
     Engine::Event<Rocket&> TargetReachedEvent;
-    // Seconds of flight after the wait: the animation's frames over its frame rate.
-    float FlightTime() const { return _flightTime; }
 
 private:
     std::int64_t _objectId;
@@ -251,8 +241,6 @@ public:
     void OnInputDownEventHandler() override {}
     void OnInputEventHandler() override {}
     void OnInputUpEventHandler() override {}
-    std::size_t RocketsInFlight() const { return _rockets.size(); }
-    Rocket* RocketAt(std::size_t index) const { return index < _rockets.size() ? _rockets[index].get() : nullptr; }
 
 protected:
     void GameEventReceivedEventHandler(const GameEvent& event) override;

@@ -12,6 +12,7 @@
 #include "engine/ui/Graphics.h"
 #include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Player.h"
+#include "games/fish/play/testing/SeatView.h"
 #include "games/fish/shell/helpers/AnimationSequence.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
@@ -131,6 +132,25 @@ struct SeatRig {
     }
 
     bool Shown(const char* path) const { return seat->GetTransform().Find(path)->GetSceneObject().ActiveSelf(); }
+    // The seat's two money labels as numbers (NaN while they show none).
+    double ShownBalance() const { return Testing::ShownBalance(*player); }
+    double ShownWinBalance() const { return Testing::ShownWinBalance(*player); }
+    // The energy weapon's beam, and the scale its lock-on picture is drawn at (1.3 while it holds a fish).
+    bool BeamShown() const { return Shown("Container/[Weapons]/Energy/Beam"); }
+    float PreviewScale() const
+    {
+        return seat->GetTransform().Find("Container/[Weapons]/Energy/PreviewMask/Target_Preview")->LocalScale().x;
+    }
+    // What flies over the field: bullets, drills and rockets, in the order they were made.
+    std::vector<Engine::SceneObject*> Flying() const
+    {
+        std::vector<Engine::SceneObject*> out;
+        for (std::size_t i = 0; i < field->GetTransform().ChildCount(); ++i) {
+            Engine::SceneObject& shot = field->GetTransform().GetChild(i)->GetSceneObject();
+            if (!shot.IsDestroyed()) out.push_back(&shot);
+        }
+        return out;
+    }
     template <class T>
     T& ControlAt(const char* path)
     {

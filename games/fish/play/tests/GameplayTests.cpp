@@ -5,6 +5,7 @@
 #include "games/fish/play/field/EffectControllers.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/testing/SeatRig.h"
+#include "games/fish/play/testing/SeatView.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,14 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 namespace {
 
 using Testing::SeatRig;
+
+// The seat's win balance as its label shows it; 0 while the label has shown nothing yet.
+double ShownWin(const Player& seat)
+{
+    return Testing::LabelText(Testing::SeatPart(seat, Testing::WIN_BALANCE_LABEL)).empty()
+               ? 0.0
+               : Testing::ShownWinBalance(seat);
+}
 
 struct RecordingVFX final : VFXController {
     void SpawnTotalWinObject(Player*, double totalWin, std::optional<double> multiplier) override
@@ -65,9 +74,9 @@ TEST(GameplayController, WonAmountShowsItsBannerAndCreditsTheLocalSeatThreeSecon
         ShowWonAmount(c.data, *rig.player, vfx, rig.engine.Tweens());
         EXPECT_EQ(vfx.banners, c.banners);
         rig.Frames(179); // 2.98 s
-        EXPECT_DOUBLE_EQ(rig.player->WinBalance(), 0.0) << "not before 3 s";
+        EXPECT_DOUBLE_EQ(ShownWin(*rig.player), 0.0) << "not before 3 s";
         rig.Frames(3);
-        EXPECT_DOUBLE_EQ(rig.player->WinBalance(), c.credited);
+        EXPECT_DOUBLE_EQ(ShownWin(*rig.player), c.credited);
     }
 }
 
@@ -82,7 +91,7 @@ TEST(GameplayController, APendingCreditDiesWithTheGamesTweens)
     rig.Frames(60);
     rig.engine.Tweens().KillAll();
     rig.Frames(180);
-    EXPECT_DOUBLE_EQ(rig.player->WinBalance(), 0.0);
+    EXPECT_DOUBLE_EQ(ShownWin(*rig.player), 0.0);
 }
 
 TEST(GameplayController, TheOutsideTest)

@@ -64,6 +64,16 @@ struct LevelRig {
         }
     }
     int Shown() const { return controller.CurrentLevel() ? controller.CurrentLevel()->LevelInfo().id : -1; }
+    // The newest boss banner placed beside the levels (a copy of the banner's template), or null.
+    Engine::SceneObject* Banner() const
+    {
+        Engine::SceneObject* found = nullptr;
+        for (std::size_t i = 0; i < node->GetTransform().ChildCount(); ++i) {
+            Engine::SceneObject& child = node->GetTransform().GetChild(i)->GetSceneObject();
+            if (child.Name().find("Banner") != std::string::npos && !child.IsDestroyed()) found = &child;
+        }
+        return found;
+    }
 
     Engine::Runtime engine;
     std::vector<Data::LevelInfo> levels;
@@ -79,7 +89,7 @@ TEST(LevelController, ALevelWithoutItsOwnBossIsReplacedAtOnce)
     LevelRig rig;
     rig.controller.SetLevel(0, 0.0f);
     ASSERT_EQ(rig.Shown(), 0);
-    EXPECT_NE(rig.controller.CurrentLevel()->BossBanner(), nullptr);
+    EXPECT_NE(rig.Banner(), nullptr);
     EXPECT_EQ(rig.sounds.back(), "ForestBackground");
     rig.Server("LevelChanged", {{"levelId", 2}});
     EXPECT_EQ(rig.Shown(), 2);
@@ -91,7 +101,7 @@ TEST(LevelController, ALevelWithItsOwnBossIsLeftThroughAFiveSecondTransition)
 {
     LevelRig rig;
     rig.controller.SetLevel(1, 0.0f);
-    EXPECT_EQ(rig.controller.CurrentLevel()->BossBanner(), nullptr) << "its own boss has no banner";
+    EXPECT_EQ(rig.Banner(), nullptr) << "its own boss has no banner";
     rig.Server("LevelChanged", {{"levelId", 0}});
     rig.Seconds(4.9f);
     EXPECT_EQ(rig.Shown(), 1);
@@ -121,7 +131,6 @@ TEST(LevelController, ALevelJittersWithinItsRangeForItsTimeAndComesBack)
     Engine::Transform& level = rig.controller.CurrentLevel()->SelfObject()->GetTransform();
     level.SetLocalPosition({10.0f, 20.0f, 0.0f});
     rig.controller.LevelJitter(5.0f, 0.1f, 1.0f);
-    EXPECT_TRUE(rig.controller.CurrentLevel()->IsJittering());
     int moved = 0;
     for (int i = 0; i < 19; ++i) {
         rig.Seconds(0.05f);
@@ -132,8 +141,9 @@ TEST(LevelController, ALevelJittersWithinItsRangeForItsTimeAndComesBack)
     }
     EXPECT_GT(moved, 10) << "it keeps moving";
     rig.Seconds(0.1f);
-    EXPECT_FALSE(rig.controller.CurrentLevel()->IsJittering()) << "ended after its duration";
     EXPECT_EQ(level.LocalPosition(), (Engine::Vector3{10.0f, 20.0f, 0.0f})) << "back in its place";
+    rig.Seconds(0.5f);
+    EXPECT_EQ(level.LocalPosition(), (Engine::Vector3{10.0f, 20.0f, 0.0f})) << "ended after its duration";
 
     rig.controller.LevelJitter(5.0f, 0.0f, 1.0f);
     rig.Seconds(0.1f);
@@ -369,7 +379,7 @@ TEST(LevelBackgrounds, ACommonBannerSlidesInSwingsFourTimesAndSlidesOutHidden)
         LevelRig rig;
         rig.templates["Prefabs/Gameplay/BossBanner/BossBannerCrab"]->GetTransform().SetPosition({960.0f, 540.0f, 0.0f});
         rig.controller.SetLevel(0, 0.0f);
-        Engine::SceneObject& banner = *rig.controller.CurrentLevel()->BossBanner();
+        Engine::SceneObject& banner = *rig.Banner();
         EXPECT_FALSE(banner.ActiveSelf()) << "hidden until played";
         Engine::Transform& transform = banner.GetTransform();
         PlayBannerTimeline(rig, change, 2, rows, [&](const Row& row) {
@@ -424,7 +434,7 @@ TEST(LevelBackgrounds, TheShamrockBannerPopsItsPartsSwellsItsTitleAndIsHiddenAt4
             art->CreateChild(name).AddComponent<Engine::SpriteRenderer>();
         rig.templates["Prefabs/Gameplay/BossBanner/BossBannerShamrock"] = std::move(art);
         rig.controller.SetLevel(3, 0.0f);
-        Engine::SceneObject& banner = *rig.controller.CurrentLevel()->BossBanner();
+        Engine::SceneObject& banner = *rig.Banner();
         const auto node = [&](const char* name) -> Engine::Transform& { return *banner.GetTransform().Find(name); };
         const auto alpha = [&](const char* name) {
             return node(name).GetSceneObject().GetComponent<Engine::SpriteRenderer>()->color.a;
@@ -528,7 +538,7 @@ TEST(LevelBackgrounds, TheStandInsLevelsAndBannersCarryThePartsTheirKindsMoveAnd
             EXPECT_GT(platform->LocalScale().x, scale) << "the platform pulses";
         }
         // The banner plays when the server announces the change.
-        Engine::SceneObject* banner = level.BossBanner();
+        Engine::SceneObject* banner = rig.Banner();
         ASSERT_NE(banner, nullptr);
         if (info.boss == Networking::BossType::Shamrock) {
             for (const char* part : {"Lucky", "Grubvane", "Rainbow", "Pot"}) {

@@ -4,6 +4,7 @@
 #include "games/fish/play/seats/Weapon.h"
 #include "games/fish/play/seats/Weapons.h"
 #include "games/fish/play/testing/SeatRig.h"
+#include "games/fish/shell/testing/GlyphsShown.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,16 @@ namespace {
 
 using Networking::WeaponType;
 using Testing::SeatRig;
+using Testing::WeaponObject;
+
+// Whether the drill turns on the spot in an update of one frame (it spins for its end).
+bool Turns(DrillBullet& drill)
+{
+    const Engine::Transform& at = drill.Object()->GetTransform();
+    const float before = at.EulerAngles().z;
+    drill.Update();
+    return std::fabs(std::remainder(at.EulerAngles().z - before, 360.0f)) > 0.1f;
+}
 
 // A weapon's animation records: each name with its number of frames, all at `frameRate`.
 Data::WeaponInfo Animations(WeaponType type, std::vector<std::pair<const char*, int>> records, int frameRate = 10)
@@ -64,9 +75,9 @@ TEST(PlayerSeat, BetButtonsWrapAndAnIndexOutsideTheListIsRefused)
                                Engine::LogLevel::Error),
                   refused)
             << log.Text();
-        const double before = rig.player->Balance();
+        const double before = rig.ShownBalance();
         rig.player->Bet();
-        EXPECT_DOUBLE_EQ(before - rig.player->Balance(), rig.player->GetBetValue()) << "a shot takes the bet shown";
+        EXPECT_DOUBLE_EQ(before - rig.ShownBalance(), rig.player->GetBetValue()) << "a shot takes the bet shown";
     }
 }
 
@@ -164,8 +175,10 @@ TEST(PlayerSeat, ARoomMissingFromTheConfigurationGivesNoBetList)
     SeatRig rig;
     rig.config.gameServerTypes.front().type = "Large";
     rig.SeatLocally();
-    EXPECT_FALSE(rig.player->Bets());
     EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), 0.0);
+    EXPECT_FALSE(rig.ControlAt<Helpers::SpriteRendererButton>("Container/[UI]/Panel_Bets/Panel_Main/Button_IncreaseBet")
+                     .interactable)
+        << "no bet list: the bet keys wait disabled";
     EXPECT_FALSE(rig.player->IsCanBet(true));
     EXPECT_TRUE(rig.popups.empty()) << "no money popup for a missing bet list";
 }
@@ -251,7 +264,7 @@ TEST(PlayerSeat, MoneyRules)
         rig.player->SetBet(c.betIndex);
         EXPECT_EQ(rig.player->IsCanBet(false), c.canBet);
         rig.player->Bet();
-        EXPECT_DOUBLE_EQ(rig.player->Balance(), c.afterBet);
+        EXPECT_DOUBLE_EQ(rig.ShownBalance(), c.afterBet);
     }
 }
 
@@ -286,12 +299,13 @@ TEST(Cannon, ADuplicatedCannonShootIsChargedAndDrawnOnce)
     const nlohmann::json shot = {{"playerId", 0}, {"type", "Cannon"}, {"bulletId", "b1"}};
     rig.Server("CannonShoot", shot);
     rig.Server("CannonShoot", shot);
-    EXPECT_DOUBLE_EQ(rig.player->Balance(), 990.0);
+    EXPECT_DOUBLE_EQ(rig.ShownBalance(), 990.0);
     auto& cannon = dynamic_cast<Cannon&>(*rig.player->GetWeapon(WeaponType::Cannon));
-    EXPECT_EQ(cannon.Bullets().size(), 1u);
+    EXPECT_NE(cannon.FindBulletById("b1"), nullptr);
+    EXPECT_EQ(rig.Flying().size(), 1u) << "one bullet drawn";
 
     rig.Server("CannonShoot", {{"playerId", 1}, {"type", "Cannon"}, {"bulletId", "b2"}});
-    EXPECT_DOUBLE_EQ(rig.player->Balance(), 990.0) << "another seat's shot";
+    EXPECT_DOUBLE_EQ(rig.ShownBalance(), 990.0) << "another seat's shot";
 }
 
 TEST(Cannon, PlaysItsShootFramesAndTurnsItsMagazineOnlyWhileShooting)
@@ -407,10 +421,15 @@ TEST(Cannon, BulletReportsAreMirroredOnATurnedField)
     auto& cannon = dynamic_cast<Cannon&>(*rig.player->GetWeapon(WeaponType::Cannon));
     auto* bullet = dynamic_cast<CannonBullet*>(cannon.FindBulletById("b1"));
     ASSERT_NE(bullet, nullptr);
-    EXPECT_FLOAT_EQ(bullet->TargetPosition().x, 1820.0f);
-    EXPECT_FLOAT_EQ(bullet->TargetPosition().y, 200.0f);
-    EXPECT_FLOAT_EQ(bullet->MovementDirection().x, -0.6f);
-    EXPECT_FLOAT_EQ(bullet->MovementDirection().y, -0.8f);
+    // Drawn at the mirrored point, turned along the mirrored direction (-0.6, -0.8).
+    const Engine::Transform& drawn = bullet->Object()->GetTransform();
+    EXPECT_FLOAT_EQ(drawn.LocalPosition().x, 1820.0f);
+    EXPECT_FLOAT_EQ(drawn.LocalPosition().y, 200.0f);
+    EXPECT_NEAR(std::remainder(drawn.LocalEulerAngles().z - 36.8699f, 360.0f), 0.0f, 1e-3f);
+    // And it flies on that way: left, and up the field.
+    rig.Frames(30);
+    EXPECT_LT(drawn.LocalPosition().x, 1820.0f);
+    EXPECT_GT(drawn.LocalPosition().y, 200.0f);
 }
 
 TEST(Cannon, BulletsAreDrawnWithTheirWeaponsAnimation)
@@ -512,8 +531,8 @@ TEST(Energy, HoldingRepeatsOnlyAfterTheServerConfirmedATarget)
 
     rig.fish[{7, 1}] = 3;
     rig.Server("EnergyShoot", {{"playerId", 0}, {"type", "Energy"}, {"layerId", 1}, {"objectId", 7}});
-    EXPECT_TRUE(energy.IsBeamShown());
-    EXPECT_DOUBLE_EQ(rig.player->Balance(), 990.0) << "each EnergyShoot costs a bet";
+    EXPECT_TRUE(rig.BeamShown());
+    EXPECT_DOUBLE_EQ(rig.ShownBalance(), 990.0) << "each EnergyShoot costs a bet";
     for (int i = 0; i < 48; ++i) energy.OnInputEventHandler(), rig.Frame();
     EXPECT_EQ(rig.Sent("WeaponShoot").size(), 3u) << "then one per 0.4 s";
 
@@ -524,12 +543,20 @@ TEST(Energy, HoldingRepeatsOnlyAfterTheServerConfirmedATarget)
 
     rig.targetPosition = {2000.0f, 540.0f, 0.0f};
     rig.Frame();
-    EXPECT_FALSE(energy.IsBeamShown()) << "a fish out of the field hides the beam";
-    EXPECT_TRUE(energy.CurrentTarget()) << "and stays held";
+    EXPECT_FALSE(rig.BeamShown()) << "a fish out of the field hides the beam";
+    rig.Frames(30);
+    EXPECT_NEAR(rig.PreviewScale(), 1.3f, 0.011f) << "and stays held: its picture stays raised";
 
     rig.fish.clear();
     rig.Frame();
-    EXPECT_FALSE(energy.CurrentTarget()) << "a held fish that dies ends the beam";
+    rig.hits.clear();
+    rig.targetPosition = {960.0f, 540.0f, 0.0f};
+    rig.Frames(30);
+    EXPECT_NEAR(rig.PreviewScale(), 1.0f, 0.011f) << "a held fish that dies ends the hold";
+    rig.fish[{7, 1}] = 3;
+    rig.Frames(30);
+    EXPECT_FALSE(rig.BeamShown());
+    EXPECT_TRUE(rig.hits.empty()) << "nothing is held to be hit again";
 }
 
 TEST(Energy, ATargetTheObjectsDoNotKnowHidesTheBeam)
@@ -537,10 +564,12 @@ TEST(Energy, ATargetTheObjectsDoNotKnowHidesTheBeam)
     SeatRig rig;
     rig.SeatLocally();
     rig.player->SetWeapon(WeaponType::Energy);
-    auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
+    ASSERT_NE(dynamic_cast<Energy*>(rig.player->ActiveWeapon()), nullptr);
     rig.Server("EnergyShoot", {{"playerId", 0}, {"type", "Energy"}, {"layerId", 1}, {"objectId", 99}});
-    EXPECT_FALSE(energy.IsBeamShown());
-    EXPECT_FALSE(energy.CurrentTarget());
+    EXPECT_FALSE(rig.BeamShown());
+    rig.Frames(30);
+    EXPECT_NEAR(rig.PreviewScale(), 1.0f, 0.011f) << "nothing held";
+    EXPECT_TRUE(rig.hits.empty());
 }
 
 // Fish kinds for the beam's pictures and its tapped kind.
@@ -583,8 +612,9 @@ TEST(Energy, ThePreviewShowsTheHeldKindsPictureAndGrowsWhileItIsHeld)
                                  Kind(51, BonusType::Chain, "chain"), Kind(52, BonusType::Bomb, "bomb")};
         rig.SeatLocally();
         rig.player->SetWeapon(WeaponType::Energy);
-        auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
-        Engine::SpriteRenderer& preview = *energy.TargetPreview();
+        ASSERT_NE(dynamic_cast<Energy*>(rig.player->ActiveWeapon()), nullptr);
+        Engine::SpriteRenderer& preview =
+            rig.ControlAt<Engine::SpriteRenderer>("Container/[Weapons]/Energy/PreviewMask/Target_Preview");
         rig.fish[{7, 1}] = 3;
         if (c.firstBonus) rig.firstBonus[{7, 1}] = *c.firstBonus;
         if (c.crabBonus) rig.crabBonus[{7, 1}] = *c.crabBonus;
@@ -637,16 +667,13 @@ TEST(Energy, ATappedKindStaysBesideTheLockOnKindsByItsKindOrBonus)
         energy.OnInputDownEventHandler();
         energy.OnInputUpEventHandler();
         Hold(rig, 7);
-        ASSERT_TRUE(energy.HasAdditionalTarget());
-        EXPECT_EQ(energy.AdditionalTarget()->typeId, 4);
 
         rig.fish[{8, 1}] = c.nextType;
         if (c.nextBonus) rig.firstBonus[{8, 1}] = *c.nextBonus;
         Hold(rig, 8);
-        EXPECT_EQ(energy.HasAdditionalTarget(), c.stays);
-        if (!c.stays) continue;
 
-        // Once its fish is gone, the automatic intents ask for its kind too, with its bonus.
+        // Once its fish is gone, the automatic intents ask for the tapped kind too, with its
+        // bonus, while it stays; else for the lock-on kind alone.
         rig.fish.clear();
         rig.Frame();
         rig.sent.clear();
@@ -654,6 +681,10 @@ TEST(Energy, ATappedKindStaysBesideTheLockOnKindsByItsKindOrBonus)
         const auto intents = rig.Sent("WeaponShoot");
         ASSERT_FALSE(intents.empty());
         const auto& targets = intents.back()["targets"];
+        if (!c.stays) {
+            EXPECT_EQ(targets.size(), 1u) << targets.dump();
+            continue;
+        }
         ASSERT_EQ(targets.size(), 2u);
         EXPECT_EQ(targets[1]["typedId"], 4);
         EXPECT_EQ(targets[1]["bonus"], "Hammer");
@@ -681,12 +712,12 @@ TEST(Energy, TheBeamTurnsAndStretchesToTheHeldFish)
         SeatRig rig(0, c.onTop);
         rig.SeatLocally();
         rig.player->SetWeapon(WeaponType::Energy);
-        auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
+        ASSERT_NE(dynamic_cast<Energy*>(rig.player->ActiveWeapon()), nullptr);
         rig.fish[{7, 1}] = 3;
         rig.targetPosition = c.fish;
         Hold(rig, 7);
         rig.Frame();
-        Engine::Transform& beam = *energy.Object()->GetTransform().Find("Beam");
+        Engine::Transform& beam = *WeaponObject(*rig.player, "Energy")->GetTransform().Find("Beam");
         EXPECT_NEAR(std::remainder(beam.LocalEulerAngles().z - c.angle, 360.0f), 0.0f, 0.01f);
         EXPECT_NEAR(beam.Find("Line")->LocalScale().y, c.length, 1e-3f);
     }
@@ -697,8 +728,8 @@ TEST(Energy, TheBeamKeepsItsBoneOnASkeletalFishWhileTheBoneIsInTheField)
     SeatRig rig;
     rig.SeatLocally();
     rig.player->SetWeapon(WeaponType::Energy);
-    auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
-    Engine::Transform& beam = *energy.Object()->GetTransform().Find("Beam");
+    ASSERT_NE(dynamic_cast<Energy*>(rig.player->ActiveWeapon()), nullptr);
+    Engine::Transform& beam = *WeaponObject(*rig.player, "Energy")->GetTransform().Find("Beam");
     // The beam sits at (500, 0); straight above it the angle is 0, to the right of it negative.
     const Engine::Vector3 left{-100.0f, 500.0f, 0.0f}, above{500.0f, 500.0f, 0.0f}, right{900.0f, 400.0f, 0.0f};
     const auto aimedAbove = [&] { return std::fabs(beam.LocalEulerAngles().z) < 0.01f; };
@@ -709,14 +740,14 @@ TEST(Energy, TheBeamKeepsItsBoneOnASkeletalFishWhileTheBoneIsInTheField)
     EXPECT_TRUE(aimedAbove()) << "the first bone in the field";
     rig.bones[{7, 1}] = {left, {2100.0f, 500.0f, 0.0f}, right};
     rig.Frame();
-    EXPECT_TRUE(energy.IsBeamShown());
+    EXPECT_TRUE(rig.BeamShown());
     EXPECT_FALSE(aimedAbove()) << "its bone left the field: the next one in it";
     rig.bones[{7, 1}] = {above, above, right};
     rig.Frame();
     EXPECT_FALSE(aimedAbove()) << "kept while it stays in the field";
     rig.bones[{7, 1}] = {left, {2100.0f, 0.0f, 0.0f}, {2000.0f, 0.0f, 0.0f}};
     rig.Frame();
-    EXPECT_FALSE(energy.IsBeamShown()) << "no bone in the field: the root, and the beam hides";
+    EXPECT_FALSE(rig.BeamShown()) << "no bone in the field: the root, and the beam hides";
 }
 
 TEST(Laser, ShootsByItselfTenSecondsAfterSelectionEndingBeforeItsShot)
@@ -775,7 +806,7 @@ TEST(Laser, TheCountdownAndTheAimingLineShowFromSelectionToTheShot)
         if (c.aimLine) {
             EXPECT_FALSE(shown("Weapon_Pivot/Laser"));
         }
-        EXPECT_TRUE(number.Glyphs().empty());
+        EXPECT_TRUE(Tuzmerel::Testing::GlyphsShown<Engine::SpriteRenderer>(number.GetSceneObject()).empty());
         EXPECT_EQ(number.text, "");
         rig.Frames(120);
         EXPECT_EQ(number.text, "") << "the count ended with the shot";
@@ -860,7 +891,7 @@ TEST(DrillBullet, LeavesATrailShakesTheScreenOnABounceAndBurstsAtItsEnd)
     // Spinning for its end, it leaves no trail.
     rig.engine.Step(8.0f);
     rig.engine.Step(0.0625f);
-    ASSERT_TRUE(drill->IsSpinning());
+    ASSERT_TRUE(Turns(*drill)) << "it spins on the spot";
     effects.clear();
     for (int i = 0; i < 4; ++i) {
         rig.engine.Step(0.0625f);
@@ -886,9 +917,9 @@ TEST(DrillBullet, SpinsForTheLastPartOfTheBonusTime)
     rig.config.weapons.drillEndForceTriggerPercent = 20;
     DrillBullet drill(rig.context, &rig.field->GetTransform(), "d");
     rig.Frames(479); // 7.98 s
-    EXPECT_FALSE(drill.IsSpinning());
+    EXPECT_FALSE(Turns(drill));
     rig.Frames(3);
-    EXPECT_TRUE(drill.IsSpinning()) << "8 s after it was made";
+    EXPECT_TRUE(Turns(drill)) << "8 s after it was made";
 }
 
 TEST(Firestorm, ShootsEveryTenthOfASecondUntilItExpires)
@@ -965,23 +996,23 @@ TEST(RocketGun, RocketsStartFourTenthsOfASecondApartAndEndAtTheirFish)
                                     {{"id", "r3"}, {"layerId", 1}, {"objectId", 2}},
                                     {{"id", "r4"}, {"layerId", 1}, {"objectId", 3}},
                                     {{"id", "r5"}, {"layerId", 1}, {"objectId", 4}}}}});
-    auto& gun = dynamic_cast<RocketGun&>(*rig.player->GetWeapon(WeaponType::RocketGun));
     rig.Frame();
-    ASSERT_EQ(gun.RocketsInFlight(), 1u);
-    EXPECT_FLOAT_EQ(gun.RocketAt(0)->FlightTime(), 0.6f);
+    ASSERT_EQ(rig.Flying().size(), 1u);
     rig.Frames(24); // 0.42 s
-    EXPECT_EQ(gun.RocketsInFlight(), 1u) << "an unknown fish gets no rocket, and its slot still waits";
+    EXPECT_EQ(rig.Flying().size(), 1u) << "an unknown fish gets no rocket, and its slot still waits";
     rig.disposed.insert({2, 1});
     rig.Frames(24); // 0.82 s
-    EXPECT_EQ(gun.RocketsInFlight(), 2u) << "a fish the server disposed still waits for its rocket";
+    EXPECT_EQ(rig.Flying().size(), 2u) << "a fish the server disposed still waits for its rocket";
     rig.fish.erase({3, 1});
-    rig.Frames(24); // 1.22 s
+    rig.Frames(14); // 1.05 s
+    EXPECT_TRUE(rig.destroyed.empty()) << "the first rocket flies for 0.6 s after its 0.5 s wait";
+    rig.Frames(10); // 1.22 s
     EXPECT_EQ(rig.destroyed.size(), 1u) << "the first rocket reached its fish after 1.1 s";
-    EXPECT_EQ(gun.RocketsInFlight(), 1u) << "a fish gone before its rocket starts gets none";
+    EXPECT_EQ(rig.Flying().size(), 1u) << "a fish gone before its rocket starts gets none";
     rig.Frames(80); // 2.55 s
-    EXPECT_EQ(gun.RocketsInFlight(), 1u) << "the last started at 1.6 s and flies until 2.7 s";
+    EXPECT_EQ(rig.Flying().size(), 1u) << "the last started at 1.6 s and flies until 2.7 s";
     rig.Frames(12);
-    EXPECT_EQ(gun.RocketsInFlight(), 0u);
+    EXPECT_EQ(rig.Flying().size(), 0u);
     EXPECT_EQ(rig.destroyed, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 1}, {2, 1}, {4, 1}}))
         << "each rocket ends its fish";
     ASSERT_EQ(rig.rocketHits.size(), 3u);
@@ -992,11 +1023,14 @@ TEST(PlayerSeat, TheLocalSeatsDisconnectionReturnsToTheLobby)
 {
     SeatRig rig;
     rig.SeatLocally();
-    EXPECT_FLOAT_EQ(rig.player->Alpha(), 1.0f);
+    const auto alpha = [&] {
+        return rig.ControlAt<Engine::SpriteRenderer>("Container/[Weapons]/Energy/PreviewMask/Target_Preview").color.a;
+    };
+    EXPECT_FLOAT_EQ(alpha(), 1.0f);
     rig.player->Disconnect(false);
     EXPECT_EQ(rig.lobby, 1);
     EXPECT_FALSE(rig.player->IsConnected());
-    EXPECT_FLOAT_EQ(rig.player->Alpha(), 0.5f) << "an empty seat is faded";
+    EXPECT_FLOAT_EQ(alpha(), 0.5f) << "an empty seat is faded";
     rig.player->Disconnect(false);
     EXPECT_EQ(rig.lobby, 1);
 }

@@ -23,8 +23,6 @@ public:
     static std::string Label(float deltaTime);
     // The line's height in pixels for a screen `screenHeight` pixels high.
     static int LineHeight(int screenHeight) { return screenHeight * 2 / 100; }
-    // The label drawn last, or nullptr before the first frame.
-    const Engine::Text* Shown() const { return _label.Get(); }
 
     void Update() override;
 

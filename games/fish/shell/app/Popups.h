@@ -37,7 +37,6 @@ public:
         // Nothing for the current state; otherwise the mark follows and the event is raised.
         void SetSelection(bool state);
         void Dispose();
-        Engine::SceneObject* Self() const { return _selfObject.Get(); }
 
         Engine::Event<LockOnItem&> LockOnItemSelectionChangedEvent;
 
@@ -54,8 +53,6 @@ public:
     void Init() override;
     void Show() override;
     void Hide() override;
-    // The items while shown, in grid order.
-    const std::vector<std::unique_ptr<LockOnItem>>& Items() const { return _lockOnItems; }
 
 private:
     void FillLockOnElements();

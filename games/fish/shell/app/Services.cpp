@@ -200,8 +200,6 @@ void LoadObjectsManager::Dispose()
     _loader->Dispose();
 }
 
-bool LoadObjectsManager::IsLoaded() const { return _loader->IsLoaded(); }
-
 const Engine::SceneObject* LoadObjectsManager::GetTemplateByPath(std::string_view path)
 {
     return _loader->GetTemplateByPath(Lower(path));
@@ -319,13 +317,6 @@ void SoundManager::StopSound(std::string_view type)
 void SoundManager::StopAllSounds()
 {
     for (SoundSource& s : _soundSources) Stop(s);
-}
-
-std::vector<std::string> SoundManager::Playing() const
-{
-    std::vector<std::string> out;
-    for (const SoundSource& s : _soundSources) out.push_back(s.info.type);
-    return out;
 }
 
 void SoundManager::UpdateSource(SoundSource& s, float dt)

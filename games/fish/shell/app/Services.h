@@ -100,7 +100,6 @@ public:
     void Update() override;
     void Dispose() override;
 
-    bool IsLoaded() const;
     // The first asset whose name contains the lower-cased path, or nullptr.
     const Engine::SceneObject* GetTemplateByPath(std::string_view path);
     // The template named exactly by the lower-cased path (with or without a file extension),
@@ -112,7 +111,7 @@ public:
     template <class T>
     std::optional<std::vector<const T*>> GetObjectsByPath(std::string_view path)
     {
-        if (!IsLoaded()) return std::nullopt;
+        if (!_loader->IsLoaded()) return std::nullopt;
         return _loader->GetObjectsByPath<T>(LowerPath(path));
     }
     // `path` with the first character of each "/"-separated segment in upper case.
@@ -181,8 +180,6 @@ public:
     void StopSound(std::string_view type);
     void StopAllSounds();
     void PlayClick() { PlaySound("Click"); }
-    // The sounds playing or fading, by type.
-    std::vector<std::string> Playing() const;
 
 private:
     struct SoundSource {

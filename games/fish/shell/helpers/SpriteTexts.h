@@ -55,7 +55,6 @@ public:
     // The font entry of `glyph`: a comma is looked up as a full stop and either stands in for
     // the other; a glyph the font lacks is an empty entry.
     SpriteBasedChar GetByChar(char glyph) const;
-    const std::vector<Engine::Ref<Engine::SpriteRenderer>>& Glyphs() const { return _images; }
 
     void Update() override;
     void ReadFields(const Engine::FieldReader& fields) override;
@@ -88,7 +87,6 @@ public:
     void SetText(const std::string& text);
     // The first font entry of `glyph`, or an empty entry.
     SpriteBasedChar GetByChar(char glyph) const;
-    const std::vector<Engine::Ref<Engine::Image>>& Glyphs() const { return _images; }
 
     void Awake() override;
     void Update() override;

@@ -94,10 +94,6 @@ public:
     void SetPlayTrace(std::function<void(const std::string&)> trace) { _playTrace = std::move(trace); }
 
     bool IsConnected() const { return _isConnected; }
-    const std::string& ServerUri() const { return _serverUri; }
-    // The manager of the current connection, or nullptr before the first Connect.
-    Engine::SocketManager* Manager() const { return _socketManager.get(); }
-    std::size_t QueuedMessages() const { return _actions.size(); }
 
     GameEventReceived GameEventReceivedEvent;
     Engine::Event<> ConnectedEvent;

@@ -12,8 +12,6 @@ float RoundToCents(double value) { return static_cast<float>(std::nearbyint(valu
 
 NetworkVector2::NetworkVector2(double xValue, double yValue) : x(RoundToCents(xValue)), y(RoundToCents(yValue)) {}
 
-std::string NetworkVector2::ToString() const { return fmt::format("x:{}; y: {};", x, y); }
-
 void MovementTemplate::RefreshKeyframes(float gameSizeY)
 {
     for (Keyframe& keyframe : keyframes) {

@@ -21,8 +21,6 @@ struct NetworkVector2 {
 
     explicit operator Engine::Vector2() const { return {x, y}; }
     explicit operator Engine::Vector3() const { return {x, y, 0.0f}; }
-    // "x:{0}; y: {1};", for logs.
-    std::string ToString() const;
 
     template <class Fields>
     void JsonFields(Fields& f)

@@ -307,7 +307,9 @@ TEST(FPSDisplay, SmoothsTheUnscaledFrameTimeAndShowsItAlongTheBottom)
     EXPECT_FLOAT_EQ(fps.deltaTime, 0.01f);
     engine.Step(0.1f);
     EXPECT_FLOAT_EQ(fps.deltaTime, 0.019f);
-    const Engine::Text* label = fps.Shown();
+    const Engine::Transform* drawn = object.GetTransform().Find("[FPSDisplay]/Label");
+    ASSERT_NE(drawn, nullptr) << "the overlay's label under the display's object";
+    const Engine::Text* label = drawn->GetSceneObject().GetComponent<Engine::Text>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text, "19.0 ms (53 fps)");
     EXPECT_EQ(label->fontSize, 10) << "a fiftieth of the screen's height";

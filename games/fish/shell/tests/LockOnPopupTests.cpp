@@ -150,18 +150,38 @@ struct Game {
         found->GetSceneObject().GetComponent<Engine::Button>()->onClick.Raise();
         Frame();
     }
-    // Taps the grid's item of `kind`.
+    // The grid's items as drawn, in grid order.
+    std::vector<Engine::SceneObject*> Items()
+    {
+        std::vector<Engine::SceneObject*> out;
+        Engine::Transform* grid = Popup().Self()->GetTransform().Find("Image_Background/Container");
+        for (std::size_t i = 0; grid && i < grid->ChildCount(); ++i) {
+            Engine::SceneObject& item = grid->GetChild(i)->GetSceneObject();
+            if (!item.IsDestroyed()) out.push_back(&item);
+        }
+        return out;
+    }
+    static std::string Picture(const Engine::SceneObject& item)
+    {
+        return item.GetTransform().Find("Image_Title")->GetSceneObject().GetComponent<Engine::Image>()->SpriteName();
+    }
+    static bool ShownSelected(const Engine::SceneObject& item)
+    {
+        return item.GetTransform().Find("Image_Selection")->GetSceneObject().ActiveSelf();
+    }
+    // Taps the grid's item of `kind` (known by its picture).
     void Pick(const LockOnFishSettings& kind)
     {
-        for (const auto& item : Popup().Items()) {
-            if (&item->FishSettings() == &kind) item->Self()->GetComponent<Engine::Button>()->onClick.Raise();
+        for (Engine::SceneObject* item : Items()) {
+            if (Picture(*item) == kind.lockOnPreviewSprite) item->GetComponent<Engine::Button>()->onClick.Raise();
         }
     }
-    std::vector<std::string> Selected() const
+    // The pictures of the items drawn selected, in grid order.
+    std::vector<std::string> Selected()
     {
         std::vector<std::string> out;
-        for (const auto& item : GameClient::Get<UIManager>().GetPopup<LockOnPopup>()->Items()) {
-            if (item->IsSelected()) out.push_back(item->FishSettings().lockOnPreviewSprite);
+        for (Engine::SceneObject* item : Items()) {
+            if (ShownSelected(*item)) out.push_back(Picture(*item));
         }
         return out;
     }
@@ -190,7 +210,7 @@ TEST(LockOnPopup, TheGridShowsEveryKindButTheMirroredOnesWithTheirWins)
     g.play->targets = {&g.kinds[1]}; // a mirrored kind stays out even when chosen
     g.Open();
     ASSERT_TRUE(g.Popup().Self()->ActiveSelf());
-    const auto& items = g.Popup().Items();
+    const std::vector<Engine::SceneObject*> items = g.Items();
     ASSERT_EQ(items.size(), 3u);
     struct Row {
         const char* sprite;
@@ -203,7 +223,7 @@ TEST(LockOnPopup, TheGridShowsEveryKindButTheMirroredOnesWithTheirWins)
                         {"lockon_c", 100, 70, true, "x3~x6"}};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(rows[i].sprite);
-        Engine::SceneObject& item = *items[i]->Self();
+        Engine::SceneObject& item = *items[i];
         EXPECT_EQ(item.GetTransform().Parent(), g.Popup().Self()->GetTransform().Find("Image_Background/Container"));
         const auto* preview = item.GetTransform().Find("Image_Title")->GetSceneObject().GetComponent<Engine::Image>();
         EXPECT_EQ(preview->SpriteName(), rows[i].sprite);
@@ -213,7 +233,6 @@ TEST(LockOnPopup, TheGridShowsEveryKindButTheMirroredOnesWithTheirWins)
             item.GetTransform().Find("Image_Plate/Text_Value")->GetSceneObject().GetComponent<Engine::Text>()->text,
             rows[i].label);
         EXPECT_FALSE(item.GetTransform().Find("Image_Selection")->GetSceneObject().ActiveSelf());
-        EXPECT_FALSE(items[i]->IsSelected());
     }
 }
 
@@ -231,11 +250,12 @@ TEST(LockOnPopup, OkStoresTheKindsInTheOrderPickedAndReopensWithThemSelected)
     EXPECT_EQ(g.Targets(), (std::vector<std::string>{"lockon_a", "lockon_c", "lockon_b"}));
     EXPECT_EQ(g.play->seat, (std::vector<std::string>{"auto on with toggle", "lock-on button shown"}));
     EXPECT_FALSE(g.Popup().Self()->ActiveSelf());
-    EXPECT_TRUE(g.Popup().Items().empty()) << "the grid is emptied when hidden";
+    EXPECT_TRUE(g.Items().empty()) << "the grid is emptied when hidden";
 
     g.Open();
     EXPECT_EQ(g.Selected(), (std::vector<std::string>{"lockon_a", "lockon_b", "lockon_c"}));
-    EXPECT_TRUE(g.Popup().Items()[1]->Self()->GetTransform().Find("Image_Selection")->GetSceneObject().ActiveSelf());
+    ASSERT_EQ(g.Items().size(), 3u);
+    EXPECT_TRUE(Game::ShownSelected(*g.Items()[1]));
     g.play->seat.clear();
     g.Tap("Button_Ok");
     EXPECT_EQ(g.Targets(), (std::vector<std::string>{"lockon_a", "lockon_b", "lockon_c"}))

@@ -41,7 +41,6 @@ TEST(NetworkVector2, ClientBuiltPointsKeepTwoDecimalsWithHalvesToEven)
         EXPECT_FLOAT_EQ(v.x, c.wantX) << c.x;
         EXPECT_FLOAT_EQ(v.y, c.wantY) << c.y;
     }
-    EXPECT_EQ(NetworkVector2(1.5, 2.0).ToString(), "x:1.5; y: 2;");
 }
 
 TEST(NetworkVector2, ReadPointsAreTakenAsTheyCome)

@@ -9,6 +9,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
+#include "games/fish/shell/testing/GlyphsShown.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,15 @@ struct TextField {
         auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("BetText"));
         text = &object.AddComponent<SpriteRendererBasedText>();
     }
+    // The glyphs drawn under the text's object, and their pictures.
+    std::vector<Engine::SpriteRenderer*> Glyphs() const
+    {
+        return Tuzmerel::Testing::GlyphsShown<Engine::SpriteRenderer>(text->GetSceneObject());
+    }
     std::vector<std::string> Shown() const
     {
         std::vector<std::string> out;
-        for (const auto& glyph : text->Glyphs()) out.push_back(glyph.Get() ? glyph.Get()->SpriteName() : "<gone>");
+        for (const Engine::SpriteRenderer* glyph : Glyphs()) out.push_back(glyph->SpriteName());
         return out;
     }
     Engine::Runtime engine;
@@ -64,14 +70,14 @@ TEST(SpriteRendererBasedText, GlyphsFollowEachOtherOrSitCentredOnTheNode)
     f.text->chars = {{'1', "one"}, {'2', "two"}};
     f.text->horizontalOffset = 2.0f;
     f.text->SetText("12");
-    ASSERT_EQ(f.text->Glyphs().size(), 2u);
-    f.text->Glyphs()[0].Get()->size = {10.0f, 10.0f};
-    f.text->Glyphs()[1].Get()->size = {30.0f, 10.0f};
+    ASSERT_EQ(f.Glyphs().size(), 2u);
+    f.Glyphs()[0]->size = {10.0f, 10.0f};
+    f.Glyphs()[1]->size = {30.0f, 10.0f};
     f.engine.Step(1.0f / 30.0f);
-    auto x = [&](int i) { return f.text->Glyphs()[i].Get()->GetSceneObject().GetTransform().LocalPosition().x; };
+    auto x = [&](int i) { return f.Glyphs()[i]->GetSceneObject().GetTransform().LocalPosition().x; };
     EXPECT_FLOAT_EQ(x(0), 0.0f);
     EXPECT_FLOAT_EQ(x(1), 12.0f);
-    EXPECT_EQ(f.text->Glyphs()[1].Get()->GetSceneObject().Name(), "Char_2");
+    EXPECT_EQ(f.Glyphs()[1]->GetSceneObject().Name(), "Char_2");
 
     f.text->isCentering = true;
     f.text->horizontalOffset = 0.0f;
@@ -155,7 +161,7 @@ TEST(SpriteRendererBasedText, CleanWithAllStopsTheCountWithoutItsCallback)
     f.text->Clean(true);
     f.engine.StepFrames(60, 1.0f / 30.0f);
     EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(f.text->Glyphs().empty());
+    EXPECT_TRUE(f.Glyphs().empty());
 }
 
 TEST(SpriteRendererButton, ClicksOnTheReleaseOfAPressThatBeganOnIt)
@@ -229,28 +235,29 @@ TEST(ImageBasedText, OneImageAGlyphPlacedByTheLayoutGroupAndReplacedAtOnce)
     text.size = {40.0f, 60.0f};
 
     text.SetText("1,2");
-    ASSERT_EQ(text.Glyphs().size(), 3u);
+    const auto glyphs = [&] { return Tuzmerel::Testing::GlyphsShown<Engine::Image>(line); };
+    ASSERT_EQ(glyphs().size(), 3u);
     std::vector<std::string> names, sprites;
-    for (const auto& glyph : text.Glyphs()) {
-        names.push_back(glyph.Get()->GetSceneObject().Name());
-        sprites.push_back(glyph.Get()->SpriteName());
-        EXPECT_TRUE(glyph.Get()->preserveAspect);
-        const auto* element = glyph.Get()->GetComponent<Engine::LayoutElement>();
+    for (const Engine::Image* glyph : glyphs()) {
+        names.push_back(glyph->GetSceneObject().Name());
+        sprites.push_back(glyph->SpriteName());
+        EXPECT_TRUE(glyph->preserveAspect);
+        const auto* element = glyph->GetComponent<Engine::LayoutElement>();
         EXPECT_FLOAT_EQ(element->preferredWidth, 40.0f);
         EXPECT_FLOAT_EQ(element->minHeight, 60.0f);
-        EXPECT_EQ(glyph.Get()->GetComponent<Engine::RectTransform>()->SizeDelta(), (Engine::Vector2{40.0f, 60.0f}));
+        EXPECT_EQ(glyph->GetComponent<Engine::RectTransform>()->SizeDelta(), (Engine::Vector2{40.0f, 60.0f}));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Char_1", "Char_,", "Char_2"}));
     EXPECT_EQ(sprites, (std::vector<std::string>{"one", "", "two"})) << "no stand-in between comma and full stop here";
 
     engine.Step(0.1f);
     EXPECT_FLOAT_EQ(line.GetComponent<Engine::HorizontalLayoutGroup>()->spacing, 5.0f);
-    const float first = text.Glyphs()[0].Get()->GetTransform().LocalPosition().x;
-    const float second = text.Glyphs()[1].Get()->GetTransform().LocalPosition().x;
+    const float first = glyphs()[0]->GetTransform().LocalPosition().x;
+    const float second = glyphs()[1]->GetTransform().LocalPosition().x;
     EXPECT_FLOAT_EQ(second - first, 45.0f);
 
     text.SetText("");
-    EXPECT_TRUE(text.Glyphs().empty());
+    EXPECT_TRUE(glyphs().empty());
     EXPECT_EQ(line.GetTransform().ChildCount(), 0u) << "gone at once, not at the end of the frame";
 }
 

@@ -9,6 +9,7 @@
 #include "games/fish/play/objects/ObjectKinds.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
+#include "games/fish/play/testing/SeatView.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +177,7 @@ TEST(BossMultiplier, TheCounterStepsToTheMultiplierAndTheSeatIsCreditedTheServer
     BossRig rig;
     rig.objects.CreateBoss(40, BossType::Mermaid);
     rig.Create("m", BonusType::BossFortuneWheel, 40, true);
-    const double before = rig.Seat().WinBalance();
+    const double before = Testing::ShownWinBalance(rig.Seat());
     rig.Result(40, 1, 0.5, 150, 74.0);
     Bonus* bonus = rig.bonuses.FindBonusById("m");
     ASSERT_TRUE(bonus && bonus->IsActive);
@@ -198,13 +199,13 @@ TEST(BossMultiplier, TheCounterStepsToTheMultiplierAndTheSeatIsCreditedTheServer
     ASSERT_TRUE(rig.HeartEvent("Heart_Hide"));
     EXPECT_TRUE(rig.effects.Spawned("Heart").empty());
     rig.Run(0.9f);
-    EXPECT_DOUBLE_EQ(rig.Seat().WinBalance(), before);
+    EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(rig.Seat()), before);
     rig.Run(0.2f);
-    EXPECT_DOUBLE_EQ(rig.Seat().WinBalance(), before + 7400.0) << "the server's amount, not the last step";
+    EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(rig.Seat()), before + 7400.0) << "the server's amount, not the last step";
     rig.Server("BonusDisposed", {{"id", "m"}});
     rig.Run(1.2f);
     EXPECT_EQ(rig.bonuses.FindBonusById("m"), nullptr);
-    EXPECT_DOUBLE_EQ(rig.Seat().WinBalance(), before + 7400.0);
+    EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(rig.Seat()), before + 7400.0);
 }
 
 TEST(BossMultiplier, APhoenixDiesFirstAndTwoStepsEndOnTheSecondSound)
@@ -222,10 +223,12 @@ TEST(BossMultiplier, APhoenixDiesFirstAndTwoStepsEndOnTheSecondSound)
     rig.Run(4.6f);
     EXPECT_EQ(Testing::EffectsRig::TextOf(*rig.effects.Spawned("Heart")[0]), "9000");
     EXPECT_EQ(rig.Played(CounterSound(12)), 1);
-    const double before = rig.effects.other->player->WinBalance();
+    // Nothing is shown on the other seat's win label before its first win.
+    ASSERT_TRUE(Testing::LabelText(Testing::SeatPart(*rig.effects.other->player, Testing::WIN_BALANCE_LABEL)).empty());
+    const double before = 0.0;
     ASSERT_TRUE(rig.HeartEvent("Heart_Hide"));
     rig.Run(1.1f);
-    EXPECT_DOUBLE_EQ(rig.effects.other->player->WinBalance(), before + 9000.0);
+    EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(*rig.effects.other->player), before + 9000.0);
 }
 
 TEST(BossMultiplier, ACounterWithoutItsArtEndsAtOnceAndTheSeatIsStillCredited)
@@ -234,10 +237,10 @@ TEST(BossMultiplier, ACounterWithoutItsArtEndsAtOnceAndTheSeatIsStillCredited)
     rig.effects.templates.erase(HEART);
     rig.objects.CreateBoss(40, BossType::Mermaid);
     rig.Create("m", BonusType::BossFortuneWheel, 40, true);
-    const double before = rig.Seat().WinBalance();
+    const double before = Testing::ShownWinBalance(rig.Seat());
     rig.Result(40, 1, 0.5, 150, 74.0);
     rig.Run(1.2f);
-    EXPECT_DOUBLE_EQ(rig.Seat().WinBalance(), before + 7400.0);
+    EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(rig.Seat()), before + 7400.0);
 }
 
 const std::string STAND_IN = "tools/standin/bundles/vastrel_urbazz/data/";
@@ -307,18 +310,18 @@ TEST(BossMultiplier, EveryBossOfTheStandInBundleShowsItsCounterToTheEnd)
         Engine::LogCapture log;
         rig.objects.CreateBoss(40, c.boss);
         rig.Create("m", BonusType::BossFortuneWheel, 40, true);
-        const double before = rig.Seat().WinBalance();
+        const double before = Testing::ShownWinBalance(rig.Seat());
         rig.Result(40, 1, 0.5, 150, 74.0);
         rig.Run(2.0f);
         ASSERT_EQ(rig.effects.Spawned(name).size(), 1u) << log.Text();
         bool counted = false;
-        for (int frame = 0; frame < 60 * 30 && rig.Seat().WinBalance() == before; ++frame) {
+        for (int frame = 0; frame < 60 * 30 && Testing::ShownWinBalance(rig.Seat()) == before; ++frame) {
             const auto hearts = rig.effects.Spawned(name);
             if (!hearts.empty() && Testing::EffectsRig::TextOf(*hearts[0]) == "7500") counted = true;
             rig.Frame();
         }
         EXPECT_TRUE(counted) << "the counter climbs to 150 bets";
-        EXPECT_DOUBLE_EQ(rig.Seat().WinBalance(), before + 7400.0);
+        EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(rig.Seat()), before + 7400.0);
         EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << log.Text();
     }
 }
@@ -355,7 +358,7 @@ TEST(BossMultiplier, TheCountersTimelineFollowsTheClockNotTheFrames)
         ASSERT_FALSE(name.empty());
         rig.objects.CreateBoss(40, BossType::Mermaid);
         rig.Create("m", BonusType::BossFortuneWheel, 40, true);
-        const double before = rig.Seat().WinBalance();
+        const double before = Testing::ShownWinBalance(rig.Seat());
         rig.Result(40, 1, 0.5, 150, 74.0);
         ASSERT_EQ(rig.effects.Spawned(name).size(), 1u);
         std::map<std::string, double> seen;
@@ -379,7 +382,7 @@ TEST(BossMultiplier, TheCountersTimelineFollowsTheClockNotTheFrames)
                     if (m.above >= 0 && value > m.above) seen.emplace(m.what, now);
                 }
             }
-            if (rig.Seat().WinBalance() != before) seen.emplace("credited", now);
+            if (Testing::ShownWinBalance(rig.Seat()) != before) seen.emplace("credited", now);
         }
         for (const Moment& m : moments) {
             ASSERT_TRUE(seen.count(m.what)) << m.what;

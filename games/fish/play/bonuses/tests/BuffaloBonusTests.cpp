@@ -5,8 +5,11 @@
 #include "games/fish/play/bonuses/testing/RopeRig.h"
 #include "games/fish/play/objects/ObjectKinds.h"
 #include "games/fish/play/seats/Weapon.h"
+#include "games/fish/play/testing/SeatView.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <functional>
 #include <string>
@@ -37,7 +40,15 @@ struct BuffaloRig : RopeRig {
         }
         return done();
     }
-    bool Attached() const { return Bonus() && Bonus()->IsReady(); }
+    // The boss's animations started so far of the name.
+    int Started(const char* name) const
+    {
+        return static_cast<int>(std::count(animations.begin(), animations.end(), name));
+    }
+    // Tied: the boss shakes its head for the first time.
+    bool Attached() const { return Started("ShakeHead") > 0; }
+    // The bonus has ended: the level's music is back.
+    bool Ended() const { return music.size() == 2u && music.back(); }
     std::string Text(const char* path) const
     {
         Engine::SceneObject* part = Part("Buffalo", path);
@@ -58,7 +69,7 @@ TEST(BuffaloBonus, NormalHitsJumpLeftRightLeftThenTheBuffaloEscapes)
     local.ActiveWeapon()->SetAutoMode(true);
     rig.Catch("BuffaloBonus", 1, 3, 0, 1.5, 4.5);
     BuffaloBonus* bonus = rig.Bonus();
-    ASSERT_TRUE(bonus && bonus->IsRunning());
+    ASSERT_NE(bonus, nullptr);
     // Frozen, the banner at the seat with its bet, the seat's weapon taken.
     EXPECT_EQ(rig.boss->SkeletonAnimation()->GetAnimationState().TimeScale(), 0.0f);
     ASSERT_NE(rig.View("Buffalo"), nullptr);
@@ -77,13 +88,14 @@ TEST(BuffaloBonus, NormalHitsJumpLeftRightLeftThenTheBuffaloEscapes)
     rig.rig.Run(0.1f);
     EXPECT_TRUE(rig.Part("Buffalo", "Rope")->ActiveSelf());
     EXPECT_EQ(rig.Played("BuffaloCatch"), 1);
-    EXPECT_FALSE(bonus->IsReady());
+    EXPECT_FALSE(rig.Attached());
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Attached(); }, 0.6f));
     EXPECT_TRUE(rig.Part("Buffalo", "Rope_Line")->ActiveSelf());
 
     const float xs[] = {660.0f, 1260.0f, 660.0f};
     for (int jump = 0; jump < 3; ++jump) {
-        ASSERT_TRUE(rig.RunUntil([&] { return bonus->HitCountNormal() == 2 - jump; })) << jump;
+        // Each jump ends in a shake of the head.
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.Started("ShakeHead") == jump + 2; })) << jump;
         EXPECT_FLOAT_EQ(rig.BossAt().x, xs[jump]) << jump;
         EXPECT_FLOAT_EQ(rig.BossAt().y, 740.0f) << jump;
     }
@@ -91,7 +103,8 @@ TEST(BuffaloBonus, NormalHitsJumpLeftRightLeftThenTheBuffaloEscapes)
     EXPECT_EQ(rig.Played("BuffaloExplosionRoar"), 3);
 
     // No madness: the buffalo escapes; the rope tears 0.8 s later; at the escape's end the gold total.
-    ASSERT_TRUE(rig.RunUntil([&] { return bonus->IsEscaped(); }));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.animations.back() == "Escape"; }));
+    EXPECT_EQ(rig.Started("Jump"), 3);
     EXPECT_EQ(rig.Played("BuffaloGettingAway"), 1);
     rig.rig.Run(0.5f);
     EXPECT_TRUE(rig.Part("Buffalo", "Banner/Image_Plate/Text_NumberGold")->ActiveSelf());
@@ -103,7 +116,7 @@ TEST(BuffaloBonus, NormalHitsJumpLeftRightLeftThenTheBuffaloEscapes)
     EXPECT_FALSE(rig.Part("Buffalo", "Rope_Line")->ActiveSelf());
 
     // It runs 2000 to the side and the bonus ends: the seat gets its weapon back.
-    ASSERT_TRUE(rig.RunUntil([&] { return !bonus->IsRunning(); }, 3.0f));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Ended(); }, 3.0f));
     EXPECT_FALSE(local.ActiveWeapon()->Locked());
     EXPECT_TRUE(local.ActiveWeapon()->AutoMode());
     EXPECT_TRUE(rig.taps.empty());
@@ -116,20 +129,17 @@ TEST(BuffaloBonus, NormalHitsJumpLeftRightLeftThenTheBuffaloEscapes)
     rig.rig.Server("BonusDisposed", {{"id", "rope"}});
     EXPECT_EQ(rig.rig.bonuses.FindBonusById("rope"), nullptr);
     // The balance is the server's to credit.
-    EXPECT_DOUBLE_EQ(local.WinBalance(), 0.0);
+    EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(local), 0.0);
 }
 
 TEST(BuffaloBonus, MadnessLoopsOnceTwiceThenTheBuffaloIsCaughtAtTheSeat)
 {
     BuffaloRig rig;
     rig.Catch("BuffaloBonus", 1, 0, 3, 1.0, 3.0);
-    BuffaloBonus* bonus = rig.Bonus();
-    ASSERT_TRUE(rig.RunUntil([&] { return bonus->IsInMadness(); }));
-    EXPECT_EQ(rig.Played("BuffaloMadnessStart"), 1);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Played("BuffaloMadnessStart") == 1; }));
     EXPECT_FALSE(rig.Part("Buffalo", "Tap_Preview")->ActiveSelf());
     EXPECT_TRUE(rig.Part("Buffalo", "Panel_Madness")->ActiveSelf());
-    ASSERT_TRUE(rig.RunUntil([&] { return bonus->HitCountMadness() == 0; }));
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.animations.back() == "Catch"; }, 2.0f));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.animations.back() == "Catch"; }, 12.0f));
     const std::vector<std::string> expected = {"ShakeHead",   "MadnessLoop", "MadnessJump", "MadnessLoop",
                                                "MadnessJump", "MadnessLoop", "MadnessLoop", "MadnessJump",
                                                "MadnessJump", "Catch"};
@@ -146,9 +156,9 @@ TEST(BuffaloBonus, MadnessLoopsOnceTwiceThenTheBuffaloIsCaughtAtTheSeat)
     EXPECT_EQ(rig.Played("FinalMadnessBuffalo"), 1);
     EXPECT_TRUE(rig.Part("Buffalo", "Banner/BigWin")->ActiveSelf());
     rig.rig.Run(5.7f);
-    EXPECT_TRUE(bonus->IsRunning());
+    EXPECT_FALSE(rig.Ended());
     rig.rig.Run(0.5f);
-    EXPECT_FALSE(bonus->IsRunning());
+    EXPECT_TRUE(rig.Ended());
 }
 
 TEST(BuffaloBonus, TheGoldTotalShowsEveryWholeEntryOfTheServersTotal)
@@ -167,10 +177,8 @@ TEST(BuffaloBonus, TheGoldTotalShowsEveryWholeEntryOfTheServersTotal)
         SCOPED_TRACE(c.shown);
         BuffaloRig rig;
         rig.Catch("BuffaloBonus", 1, 0, 3, 1.0, c.totalWin);
-        BuffaloBonus* bonus = rig.Bonus();
-        ASSERT_TRUE(rig.RunUntil([&] { return bonus->IsInMadness(); }));
-        ASSERT_TRUE(rig.RunUntil([&] { return bonus->HitCountMadness() == 0; }));
-        ASSERT_TRUE(rig.RunUntil([&] { return rig.animations.back() == "Catch"; }, 2.0f));
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.Played("BuffaloMadnessStart") == 1; }));
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.animations.back() == "Catch"; }, 12.0f));
         EXPECT_EQ(rig.Text("Banner/Image_Plate/Text_NumberGold"), c.shown);
     }
 }
@@ -208,7 +216,6 @@ TEST(BuffaloBonus, TapsPullAfterTheRopeIsTiedOncePerSecond)
     for (const Case c : {Case{3, true}, Case{1, false}}) {
         BuffaloRig rig;
         rig.Catch("BuffaloBonus", 1, c.normalHits, 0, 1.0, 1.0);
-        BuffaloBonus* bonus = rig.Bonus();
         rig.Tap();
         EXPECT_EQ(rig.Sent("PowerupInteract"), 0) << c.normalHits;
         ASSERT_TRUE(rig.RunUntil([&] { return rig.Attached(); }));
@@ -220,7 +227,6 @@ TEST(BuffaloBonus, TapsPullAfterTheRopeIsTiedOncePerSecond)
         rig.Tap();
         ASSERT_EQ(rig.Sent("PowerupInteract"), 1) << c.normalHits;
         EXPECT_TRUE(rig.sent[0]["data"].empty());
-        EXPECT_FLOAT_EQ(bonus->PullCooldown(), BuffaloBonus::_pullRopeInterval);
         rig.rig.Frame();
         rig.Tap();
         EXPECT_EQ(rig.Sent("PowerupInteract"), 1) << c.normalHits;
@@ -228,7 +234,11 @@ TEST(BuffaloBonus, TapsPullAfterTheRopeIsTiedOncePerSecond)
         // Towards the banner point (below the centre): y falls.
         EXPECT_EQ(rig.BossAt().y < before.y - 1.0f, c.moves) << c.normalHits;
         EXPECT_EQ(rig.rig.effects.Spawned("SmokeVFXBuffalo").empty(), !c.moves) << c.normalHits;
-        rig.rig.Run(0.8f);
+        // A pull a second: not yet at 0.93 s, then again.
+        rig.rig.Run(0.65f);
+        rig.Tap();
+        EXPECT_EQ(rig.Sent("PowerupInteract"), 1) << c.normalHits;
+        rig.rig.Run(0.15f);
         rig.Tap();
         EXPECT_EQ(rig.Sent("PowerupInteract"), 2) << c.normalHits;
     }
@@ -245,19 +255,20 @@ TEST(BuffaloBonus, OnlyItsOwnSeatsRelayedPullsAreReplayed)
     EXPECT_FLOAT_EQ(rig.Part("Buffalo", "Banner")->GetTransform().LocalEulerAngles().z, 180.0f);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Attached(); }));
     rig.rig.Run(0.5f);
-    ASSERT_LE(bonus->PullCooldown(), 0.0f);
-    for (const int seat : {1, 2}) {
+    // A pull lights the rope up.
+    const auto pulled = [&](int seat) {
         rig.rig.Server("PowerupInteract", {{"playerId", seat}});
-        EXPECT_LE(bonus->PullCooldown(), 0.0f) << seat;
-    }
-    rig.rig.Server("PowerupInteract", {{"playerId", 3}});
-    EXPECT_FLOAT_EQ(bonus->PullCooldown(), BuffaloBonus::_pullRopeInterval);
+        return rig.Part("Buffalo", "Rope_Line/Lightning")->ActiveSelf();
+    };
+    for (const int seat : {1, 2}) EXPECT_FALSE(pulled(seat)) << seat;
+    EXPECT_TRUE(pulled(3));
     EXPECT_EQ(rig.Sent("PowerupInteract"), 0);
-    // Messages of another bonus id or that do not convert change nothing.
+    // Messages of another bonus id or that do not convert change nothing: three jumps, then the escape.
     rig.rig.Server("BuffaloBonus", {{"id", "other"}, {"playerId", 1}, {"hitCountNormal", 1}});
     rig.rig.Server("BuffaloBonus", {{"id", 7}});
-    EXPECT_EQ(bonus->HitCountNormal(), 3);
     EXPECT_EQ(bonus->GetPlayer()->Id(), 3);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.animations.back() == "Escape"; }, 30.0f));
+    EXPECT_EQ(rig.Started("Jump"), 3);
 }
 
 TEST(BuffaloBonus, OnAMirroredFieldTheJumpsLieBelowTheCentreAndTheRunGoesTheOtherWay)
@@ -273,8 +284,10 @@ TEST(BuffaloBonus, OnAMirroredFieldTheJumpsLieBelowTheCentreAndTheRunGoesTheOthe
                                         {"hitCountMadness", 0},
                                         {"winPerHit", 1.0},
                                         {"totalWin", 1.0}});
-        auto* bonus = dynamic_cast<BuffaloBonus*>(rig.rig.bonuses.FindBonusById("rope2"));
-        ASSERT_TRUE(rig.RunUntil([&] { return bonus->HitCountNormal() == 0; })) << mirrored;
+        ASSERT_NE(dynamic_cast<BuffaloBonus*>(rig.rig.bonuses.FindBonusById("rope2")), nullptr);
+        // The one jump ends in a shake of the head.
+        const int shakes = rig.Started("ShakeHead");
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.Started("ShakeHead") == shakes + 2; })) << mirrored;
         EXPECT_FLOAT_EQ(rig.BossAt().y, mirrored ? 340.0f : 740.0f);
         ASSERT_TRUE(rig.RunUntil([&] { return rig.animations.back() == "Run"; })) << mirrored;
         const float x = rig.BossAt().x;

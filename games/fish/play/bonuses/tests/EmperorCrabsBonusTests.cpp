@@ -105,7 +105,6 @@ TEST(EmperorCrabsBonus, CrabsAttackInTurnTheLastTogetherAndTheTextFliesToTheSeat
     EXPECT_EQ(rig.State("EmperorCrabs", RIGHT), "Attack");
     EXPECT_EQ(rig.State("EmperorCrabs", LEFT), "Attack");
     ASSERT_TRUE(rig.Crab(RIGHT, "AttackEnd"));
-    EXPECT_EQ(rig.bonus->Effect()->CurrentHitCount(), 0);
     // With no attack left the burst's sound is the ninth.
     ASSERT_TRUE(rig.NamedEvent("EmperorCrabs", "", "HalfBurst"));
     EXPECT_EQ(rig.Played("PowerUpBossHits9"), 1);
@@ -191,7 +190,6 @@ TEST(EmperorCrabsBonus, AStopTakesTheShowDownAndLaterMultipliersFindNone)
     rig.effects.vfx.ResetAll();
     rig.Frame();
     EXPECT_TRUE(rig.effects.Spawned("EmperorCrabs").empty());
-    EXPECT_EQ(rig.bonus->Effect(), nullptr);
     rig.Multiplier(1, 2.0);
     EXPECT_EQ(rig.Played("PowerUpBossHits2"), 0);
     rig.bonuses.ResetAll();

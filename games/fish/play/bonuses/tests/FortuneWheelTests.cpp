@@ -6,11 +6,14 @@
 #include "games/fish/play/bonuses/testing/BonusesRig.h"
 #include "games/fish/play/effects/FortuneWheelVFX.h"
 #include "games/fish/play/seats/Player.h"
+#include "games/fish/play/testing/SeatView.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 namespace {
@@ -78,7 +81,54 @@ struct WheelRig : BonusesRig {
     ~WheelRig() { bonuses.ResetAll(); }
 
     FortuneWheelBonus& Bonus() { return *dynamic_cast<FortuneWheelBonus*>(bonuses.FindBonusById("w")); }
-    FortuneWheelBonusVFX& Wheel() { return *Bonus().Wheel(); }
+    // The wheel on the field, among the effects.
+    FortuneWheelBonusVFX& Wheel()
+    {
+        for (const auto& effect : effects.vfx.VFXes()) {
+            if (auto* wheel = dynamic_cast<FortuneWheelBonusVFX*>(effect.get())) return *wheel;
+        }
+        throw std::logic_error("no wheel shown");
+    }
+    // A part of the wheel as drawn; its drums outer first.
+    Engine::Transform& Part(const std::string& path) { return *Wheel().SelfObject()->GetTransform().Find(path); }
+    Engine::Transform& Drum(int drum)
+    {
+        static const char* const DRUMS[] = {"Circle_Out", "Circle_Mid", "Circle_In"};
+        return Part(std::string("Wheelobj/WheelBase/") + DRUMS[drum]);
+    }
+    // The number a drum's sector shows, empty on an arrow or a drum without values.
+    std::string SectorText(int drum, int sector)
+    {
+        return Drum(drum)
+            .Find("Odds_" + std::to_string(sector) + "/OddsText")
+            ->GetSceneObject()
+            .GetComponent<Engine::TextMesh>()
+            ->text;
+    }
+    // The sector a stopped drum has lit, or -1.
+    int Lit(int drum)
+    {
+        for (int sector = 0; sector < 8; ++sector) {
+            if (Drum(drum).Find("Odds_" + std::to_string(sector) + "/OddsBase")->GetSceneObject().ActiveSelf())
+                return sector;
+        }
+        return -1;
+    }
+    // Whether the drum's angle is a sector's place: an eighth of a turn a sector, half a turn
+    // more on a top seat's wheel.
+    bool RestsOn(int drum, int sector, bool turned)
+    {
+        return std::fabs(std::remainder(Angle(drum) - 45.0f * static_cast<float>(sector) - (turned ? 180.0f : 0.0f),
+                                        360.0f)) < 0.01f;
+    }
+    bool Shown(const std::string& path) { return Part(path).GetSceneObject().ActiveInHierarchy(); }
+    // Whether the drum turns in the next frame.
+    bool Turning(int drum)
+    {
+        const float before = Angle(drum);
+        Frame();
+        return Angle(drum) != before;
+    }
     // Whether the pointer shows its fire head.
     bool FireHeadShown()
     {
@@ -107,7 +157,7 @@ struct WheelRig : BonusesRig {
     // The drum's angle, in [0, 360).
     float Angle(int drum)
     {
-        const float z = Wheel().GetBrum(drum).Transform()->LocalEulerAngles().z;
+        const float z = Drum(drum).LocalEulerAngles().z;
         return std::fmod(std::fmod(z, 360.0f) + 360.0f, 360.0f);
     }
 
@@ -117,7 +167,7 @@ struct WheelRig : BonusesRig {
 TEST(FortuneWheelBonus, TheLocalSeatStopsEachDrumWithATapAndIsCreditedOnce)
 {
     WheelRig rig;
-    const double before = rig.Seat(1).WinBalance();
+    const double before = Testing::ShownWinBalance(rig.Seat(1));
     rig.Open(1, 60, 6.0);
     ASSERT_EQ(rig.taps.size(), 1u);
     EXPECT_TRUE(rig.Bonus().IsActive);
@@ -133,28 +183,32 @@ TEST(FortuneWheelBonus, TheLocalSeatStopsEachDrumWithATapAndIsCreditedOnce)
     rig.Tap();
     EXPECT_EQ(rig.wheelPresses, 1) << "a tap while the drum stops does nothing";
     rig.Run(6.1f);
-    const auto* outer = rig.Wheel().GetBrum(0).Selected();
-    ASSERT_NE(outer, nullptr);
-    EXPECT_EQ(outer->NumberOdds(), -1);
-    EXPECT_NEAR(rig.Angle(0), outer->SectionAngle, 0.01f);
-    EXPECT_EQ(rig.Wheel().CurrentBrum(), 1);
-    EXPECT_EQ(rig.Wheel().GetPointer().CurrentPoint(), 1);
+    const int outer = rig.Lit(0);
+    ASSERT_GE(outer, 0);
+    EXPECT_EQ(rig.SectorText(0, outer), "") << "an arrow";
+    EXPECT_TRUE(rig.RestsOn(0, outer, false));
+    // The pointer moves on to the middle drum, which spins now.
+    EXPECT_TRUE(rig.Shown("Wheelobj/Pointer/Pointer_Body_Mid"));
+    EXPECT_FALSE(rig.Shown("Wheelobj/Pointer/Pointer_Body_Out"));
+    EXPECT_TRUE(rig.Turning(1));
+    EXPECT_FALSE(rig.Turning(0));
 
     rig.Tap();
     EXPECT_EQ(rig.wheelPresses, 2);
     rig.Run(6.1f);
-    const auto* middle = rig.Wheel().GetBrum(1).Selected();
-    ASSERT_NE(middle, nullptr);
-    EXPECT_EQ(middle->NumberOdds(), 60);
+    const int middle = rig.Lit(1);
+    ASSERT_GE(middle, 0);
+    EXPECT_EQ(rig.SectorText(1, middle), "60");
     EXPECT_NEAR(rig.Angle(1), 90.0f, 0.01f);
     EXPECT_FALSE(rig.FireHeadShown());
-    EXPECT_EQ(rig.Wheel().CurrentBrum(), 1) << "the inner drum never spins";
+    EXPECT_FALSE(rig.Turning(2)) << "the inner drum never spins";
+    EXPECT_FALSE(rig.Shown("Wheelobj/Pointer/Pointer_Body_In"));
 
     // The drum came to rest 0.1 s ago: the win is credited 1.5 s after it shows.
     rig.Run(1.3f);
-    EXPECT_DOUBLE_EQ(rig.Seat(1).WinBalance(), before);
+    EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(rig.Seat(1)), before);
     rig.Run(0.2f);
-    EXPECT_DOUBLE_EQ(rig.Seat(1).WinBalance(), before + 600.0);
+    EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(rig.Seat(1)), before + 600.0);
     // 3 s after the win the wheel fades out over 1.5 s and the bonus ends.
     rig.Run(2.7f);
     EXPECT_TRUE(rig.Bonus().IsActive);
@@ -162,7 +216,7 @@ TEST(FortuneWheelBonus, TheLocalSeatStopsEachDrumWithATapAndIsCreditedOnce)
     EXPECT_FALSE(rig.Bonus().IsActive);
     EXPECT_TRUE(rig.effects.Spawned("Wheel").empty());
     EXPECT_TRUE(rig.taps.empty()) << "the tap handler ends with the wheel";
-    EXPECT_DOUBLE_EQ(rig.Seat(1).WinBalance(), before + 600.0);
+    EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(rig.Seat(1)), before + 600.0);
 }
 
 TEST(FortuneWheelBonus, TheWinShowsEveryWholeEntryOfTheServersTotal)
@@ -201,8 +255,6 @@ TEST(FortuneWheelBonus, AnotherSeatsWheelFollowsOnlyItsOwnSeatsPressesOrStopsByI
     WheelRig rig;
     rig.Open(3, 1, 0.0);
     EXPECT_TRUE(rig.taps.empty()) << "no tap handler for another seat's wheel";
-    // The top seat's wheel is turned: every sector's angle moves by half a turn.
-    EXPECT_FLOAT_EQ(rig.Wheel().GetBrum(0).Sectors()[1].SectionAngle, 225.0f);
 
     rig.Server("FortuneWheelPressed", {{"playerId", 1}});
     EXPECT_FALSE(rig.Wheel().IsDrumSlows());
@@ -210,59 +262,59 @@ TEST(FortuneWheelBonus, AnotherSeatsWheelFollowsOnlyItsOwnSeatsPressesOrStopsByI
     EXPECT_TRUE(rig.Wheel().IsDrumSlows());
     EXPECT_EQ(rig.wheelPresses, 0);
     rig.Run(6.1f);
-    EXPECT_NEAR(rig.Angle(0), rig.Wheel().GetBrum(0).Selected()->SectionAngle, 0.01f);
+    // The top seat's wheel is turned: the drum rests on its sector's place half a turn on.
+    ASSERT_GE(rig.Lit(0), 0);
+    EXPECT_TRUE(rig.RestsOn(0, rig.Lit(0), true)) << rig.Angle(0);
 
     // No press: the drum stops by itself 1 s plus the 5 s countdown after it starts.
-    ASSERT_EQ(rig.Wheel().CurrentBrum(), 1);
-    rig.Run(5.8f);
+    ASSERT_TRUE(rig.Turning(1));
+    rig.Run(5.8f - BonusesRig::FRAME);
     EXPECT_FALSE(rig.Wheel().IsDrumSlows());
     rig.Run(0.3f);
     EXPECT_TRUE(rig.Wheel().IsDrumSlows());
     EXPECT_EQ(rig.wheelPresses, 0);
     rig.Run(6.1f);
     // A value on no drum: the inner drum with its fire head, then the total.
-    EXPECT_EQ(rig.Wheel().CurrentBrum(), 2);
+    EXPECT_TRUE(rig.Turning(2));
     EXPECT_TRUE(rig.FireHeadShown());
     // Its own 6 s, the stop's 6 s, then 3 s and the fade.
-    rig.Run(16.8f);
+    rig.Run(16.8f - BonusesRig::FRAME);
     EXPECT_FALSE(rig.Bonus().IsActive);
 }
 
 TEST(FortuneWheelBonus, FewerValueListsThanDrumsLeaveTheOtherDrumsWithoutValues)
 {
     WheelRig rig({{10, 20}});
-    const double before = rig.Seat(1).WinBalance();
+    const double before = Testing::ShownWinBalance(rig.Seat(1));
     rig.Open(1, 20, 2.0);
-    const auto value = [&](int drum, int sector) {
-        return rig.Wheel().GetBrum(drum).Sectors()[static_cast<std::size_t>(sector)].NumberOdds();
-    };
-    EXPECT_EQ(value(0, 0), 10);
-    EXPECT_EQ(value(0, 2), 20);
-    EXPECT_EQ(value(0, 4), 20) << "a short list repeats its last value";
-    EXPECT_EQ(value(0, 6), 20);
+    EXPECT_EQ(rig.SectorText(0, 0), "10");
+    EXPECT_EQ(rig.SectorText(0, 2), "20");
+    EXPECT_EQ(rig.SectorText(0, 4), "20") << "a short list repeats its last value";
+    EXPECT_EQ(rig.SectorText(0, 6), "20");
     for (int drum : {1, 2}) {
-        for (int sector = 0; sector < 8; ++sector) EXPECT_EQ(value(drum, sector), -1) << drum << " " << sector;
+        for (int sector = 0; sector < 8; ++sector) EXPECT_EQ(rig.SectorText(drum, sector), "") << drum << " " << sector;
     }
     rig.Tap();
     rig.Run(6.1f);
-    EXPECT_EQ(rig.Wheel().GetBrum(0).Selected()->NumberOdds(), 20);
+    ASSERT_GE(rig.Lit(0), 0);
+    EXPECT_EQ(rig.SectorText(0, rig.Lit(0)), "20");
     rig.Run(1.6f);
-    EXPECT_DOUBLE_EQ(rig.Seat(1).WinBalance(), before + 200.0);
+    EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(rig.Seat(1)), before + 200.0);
 }
 
 TEST(FortuneWheelBonus, TheTopPrizeShowsOnTheIngotsEventsAndIsCreditedOnce)
 {
     WheelRig rig;
-    const double before = rig.Seat(1).WinBalance();
+    const double before = Testing::ShownWinBalance(rig.Seat(1));
     rig.Open(1, 1000, 10.0);
     for (int drum = 0; drum < 3; ++drum) {
         rig.Tap();
         rig.Run(6.1f);
     }
-    EXPECT_DOUBLE_EQ(rig.Seat(1).WinBalance(), before);
+    EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(rig.Seat(1)), before);
     ASSERT_TRUE(rig.AnimationEvent("Wheel", "Wheelobj/WheelBase/Ingot"));
     rig.Run(1.6f);
-    EXPECT_DOUBLE_EQ(rig.Seat(1).WinBalance(), before + 1000.0);
+    EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(rig.Seat(1)), before + 1000.0);
     ASSERT_TRUE(rig.AnimationEvent("Wheel", "Wheelobj/WheelBase/Ingot"));
     const float outer = rig.Angle(0), middle = rig.Angle(1);
     rig.Frame();
@@ -271,7 +323,7 @@ TEST(FortuneWheelBonus, TheTopPrizeShowsOnTheIngotsEventsAndIsCreditedOnce)
     ASSERT_TRUE(rig.AnimationEvent("Wheel", "Wheelobj/WheelBase/Ingot"));
     rig.Run(4.6f);
     EXPECT_FALSE(rig.Bonus().IsActive);
-    EXPECT_DOUBLE_EQ(rig.Seat(1).WinBalance(), before + 1000.0);
+    EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(rig.Seat(1)), before + 1000.0);
 }
 
 TEST(FortuneWheelBonus, TheWheelIsGoneAtTheStopAndItsTapHandlerWithIt)

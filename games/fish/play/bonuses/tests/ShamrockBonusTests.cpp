@@ -8,6 +8,7 @@
 #include "games/fish/play/effects/RopeBonusVFX.h"
 #include "games/fish/play/objects/InteractableObjectBossShamrock.h"
 #include "games/fish/play/seats/Weapon.h"
+#include "games/fish/play/testing/SeatView.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,23 @@ struct ShamrockRig : RopeRig {
         Engine::SceneObject* part = Part("Shamrock", path);
         return part && part->ActiveSelf();
     }
+    // The rope is tied once the lasso has landed: its line shows.
+    bool Tied() const { return Shown("Rope_Line"); }
+    // The bonus has ended: the level's music is back.
+    bool Ended() const { return music.size() == 2u && music.back(); }
+    // The rainbows a hit or a pull leaves on the `index`-th shamrock view (in the order they came).
+    int Rainbows(std::size_t index) const
+    {
+        const auto views = rig.effects.Spawned("Shamrock");
+        if (index >= views.size()) return -1;
+        int count = 0;
+        const Engine::Transform& view = views[index]->GetTransform();
+        for (std::size_t i = 0; i < view.ChildCount(); ++i) {
+            const Engine::SceneObject& child = view.GetChild(i)->GetSceneObject();
+            count += child.Name() == "RainbowVFX(Clone)" && !child.IsDestroyed();
+        }
+        return count;
+    }
     void Hit(const nlohmann::json& data = nlohmann::json::object()) { rig.Server("PowerupInteractHit", data); }
     void MadnessPanelEnds()
     {
@@ -65,7 +83,8 @@ TEST(ShamrockBonus, TheLastNormalHitWithoutMadnessLetsTheShamrockEscape)
     Player& local = *s.rig.effects.local->player;
     s.Catch("ShamrockBonus", 1, 2, 0, 1.0, 2.0);
     ShamrockBonus* bonus = s.Bonus();
-    ASSERT_TRUE(bonus && bonus->IsRunning());
+    ASSERT_NE(bonus, nullptr);
+    ASSERT_NE(s.View("Shamrock"), nullptr);
     EXPECT_EQ(s.boss->bonusObject, bonus);
     EXPECT_EQ(s.State(), "CatchToRun");
     EXPECT_LT(s.boss->Transform()->LocalScale().x, 0.0f);
@@ -80,14 +99,14 @@ TEST(ShamrockBonus, TheLastNormalHitWithoutMadnessLetsTheShamrockEscape)
     EXPECT_FALSE(s.Shown("Rope"));
     s.rig.Run(0.1f);
     EXPECT_TRUE(s.Shown("Rope"));
-    ASSERT_TRUE(s.RunUntil([&] { return bonus->IsReady(); }, 0.6f));
+    ASSERT_TRUE(s.RunUntil([&] { return s.Tied(); }, 0.6f));
 
     s.Hit();
-    EXPECT_EQ(bonus->HitCountNormal(), 1);
+    EXPECT_EQ(s.Rainbows(0), 1) << "a hit counted";
     EXPECT_EQ(s.Played("ShamrockEscape"), 0);
+    EXPECT_NE(s.State().rfind("Escape", 0), 0u) << "one hit left: no escape yet";
     s.Hit();
-    EXPECT_EQ(bonus->HitCountNormal(), 0);
-    EXPECT_TRUE(bonus->IsEscaped());
+    EXPECT_EQ(s.Rainbows(0), 2);
     const std::string escape = s.State();
     EXPECT_TRUE(escape == "EscapeLeft" || escape == "EscapeRight") << escape;
     // The results come when the catch animation ends, not before.
@@ -102,7 +121,7 @@ TEST(ShamrockBonus, TheLastNormalHitWithoutMadnessLetsTheShamrockEscape)
     EXPECT_FALSE(s.Shown("Tap_Preview"));
 
     // It leaves the field in 2 s, fades 1 s, and the bonus ends.
-    ASSERT_TRUE(s.RunUntil([&] { return !bonus->IsRunning(); }, 3.0f));
+    ASSERT_TRUE(s.RunUntil([&] { return s.Ended(); }, 3.0f));
     EXPECT_FALSE(local.ActiveWeapon()->Locked());
     EXPECT_TRUE(s.taps.empty());
     EXPECT_EQ(s.music, (std::vector<bool>{false, true}));
@@ -111,26 +130,28 @@ TEST(ShamrockBonus, TheLastNormalHitWithoutMadnessLetsTheShamrockEscape)
     EXPECT_EQ(s.View("Shamrock"), nullptr);
     s.rig.Server("BonusDisposed", {{"id", "rope"}});
     EXPECT_EQ(s.rig.bonuses.FindBonusById("rope"), nullptr);
-    EXPECT_DOUBLE_EQ(local.WinBalance(), 0.0);
+    EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(local), 0.0);
 }
 
 TEST(ShamrockBonus, EveryThirdAcceptedPullWaitsLonger)
 {
     ShamrockRig s;
     s.Catch("ShamrockBonus", 1, 5, 0, 1.0, 5.0);
-    ShamrockBonus* bonus = s.Bonus();
-    ASSERT_TRUE(s.RunUntil([&] { return bonus->IsReady(); }));
+    ASSERT_TRUE(s.RunUntil([&] { return s.Tied(); }));
     const float waits[] = {1.0f, 1.0f, 1.6f, 1.0f};
     for (int pull = 0; pull < 4; ++pull) {
         s.Tap();
         ASSERT_EQ(s.Sent("PowerupInteract"), pull + 1) << pull;
-        EXPECT_FLOAT_EQ(bonus->PullCooldown(), waits[pull]) << pull;
         // A tap in the cooldown flashes the rope's light and sends nothing.
         s.rig.Run(0.5f);
         s.Tap();
         EXPECT_TRUE(s.Shown("Rope_Line/RopeLight"));
         EXPECT_EQ(s.Sent("PowerupInteract"), pull + 1) << pull;
-        s.rig.Run(waits[pull] - 0.5f + 0.05f);
+        // Nor does one just before the wait is over.
+        s.rig.Run(waits[pull] - 0.5f - 0.05f);
+        s.Tap();
+        EXPECT_EQ(s.Sent("PowerupInteract"), pull + 1) << pull;
+        s.rig.Run(0.1f);
     }
     EXPECT_FALSE(s.rig.effects.Spawned("SmokeVFX").empty());
     EXPECT_NE(s.Part("Shamrock", "RainbowVFX(Clone)"), nullptr);
@@ -140,13 +161,20 @@ TEST(ShamrockBonus, ATapInTheRightToLeftRunFallsForwardRightAnyOtherLeftOrBack)
 {
     ShamrockRig s;
     s.Catch("ShamrockBonus", 1, 5, 0, 1.0, 5.0);
-    ShamrockBonus* bonus = s.Bonus();
-    ASSERT_TRUE(s.RunUntil([&] { return bonus->IsReady() && bonus->PullCooldown() <= 0.0f; }));
+    // Tied after the first second's cooldown.
+    ASSERT_TRUE(s.RunUntil([&] { return s.Tied(); }));
     ASSERT_EQ(s.State(), "CatchToRun");
     s.Tap();
+    ASSERT_EQ(s.Sent("PowerupInteract"), 1);
     EXPECT_TRUE(s.State() == "FallFrontLeft" || s.State() == "FallBackLeft") << s.State();
-    ASSERT_TRUE(s.RunUntil([&] { return s.State() == "RunRightToLeft" && bonus->PullCooldown() <= 0.0f; }));
+    // The next pull a second later, in the run from right to left.
+    float since = 0.0f;
+    ASSERT_TRUE(s.RunUntil([&] {
+        since += Testing::BonusesRig::FRAME;
+        return s.State() == "RunRightToLeft" && since > 1.0f + Testing::BonusesRig::FRAME;
+    }));
     s.Tap();
+    ASSERT_EQ(s.Sent("PowerupInteract"), 2);
     EXPECT_EQ(s.State(), "FallFrontRight");
 }
 
@@ -154,18 +182,15 @@ TEST(ShamrockBonus, MadnessThrowsThePotAndEachSpellCountsAMadnessHitUntilVictory
 {
     ShamrockRig s;
     s.Catch("ShamrockBonus", 1, 1, 2, 1.0, 3.0);
-    ShamrockBonus* bonus = s.Bonus();
-    ASSERT_TRUE(s.RunUntil([&] { return bonus->IsReady(); }));
+    ASSERT_TRUE(s.RunUntil([&] { return s.Tied(); }));
     s.Hit();
-    EXPECT_TRUE(bonus->IsMadnessStart());
-    EXPECT_EQ(s.State(), "Pull");
+    EXPECT_EQ(s.State(), "Pull") << "the madness starts";
     // No tap within 3 s: the bag is thrown.
     s.rig.Run(2.9f);
     EXPECT_EQ(s.State(), "Pull");
     s.rig.Run(0.2f);
     EXPECT_EQ(s.State(), "ThrowBag");
     s.rig.Run(0.55f);
-    EXPECT_TRUE(bonus->IsInMadness());
     EXPECT_EQ(s.Played("ShamrocksTreat"), 1);
     EXPECT_TRUE(s.Shown("MoneyBag"));
     EXPECT_TRUE(s.Shown("Panel_Madness"));
@@ -182,20 +207,20 @@ TEST(ShamrockBonus, MadnessThrowsThePotAndEachSpellCountsAMadnessHitUntilVictory
     EXPECT_EQ(s.State(), "StandUpAndSpell");
     // Stand up 1 s, then a spell: its hit 0.3 s into its last animation, 2.3 s in.
     s.rig.Run(1.0f + 2.2f);
-    EXPECT_EQ(bonus->HitCountMadness(), 2);
+    EXPECT_NE(s.Text("SmashCounter/Text_Smash"), "1") << "no madness hit yet";
     s.rig.Run(0.2f);
-    EXPECT_EQ(bonus->HitCountMadness(), 1);
     EXPECT_EQ(s.Text("SmashCounter/Text_Smash"), "1");
     EXPECT_TRUE(s.Shown("SmashCounter/Image_Background"));
-    ASSERT_TRUE(s.RunUntil([&] { return bonus->HitCountMadness() == 0; }, 2.6f));
+    EXPECT_NE(s.State(), "Victory");
+    ASSERT_TRUE(s.RunUntil([&] { return s.Text("SmashCounter/Text_Smash") == "2"; }, 2.6f));
     EXPECT_EQ(s.State(), "Victory");
     EXPECT_EQ(s.Played("Congratz"), 1);
     EXPECT_EQ(s.Text("Banner/Image_Plate/Text_NumberGold"), "300");
     EXPECT_TRUE(s.Shown("Banner/BigWin"));
     // 3 s of celebration, 1 s of fading, and the end.
     s.rig.Run(3.9f);
-    EXPECT_TRUE(bonus->IsRunning());
-    ASSERT_TRUE(s.RunUntil([&] { return !bonus->IsRunning(); }, 0.5f));
+    EXPECT_FALSE(s.Ended());
+    ASSERT_TRUE(s.RunUntil([&] { return s.Ended(); }, 0.5f));
     EXPECT_EQ(s.View("Shamrock"), nullptr);
 }
 
@@ -203,14 +228,12 @@ TEST(ShamrockBonus, ATapInTheMadnessStartPullsWithOneHand)
 {
     ShamrockRig s;
     s.Catch("ShamrockBonus", 1, 1, 2, 1.0, 3.0);
-    ShamrockBonus* bonus = s.Bonus();
-    ASSERT_TRUE(s.RunUntil([&] { return bonus->IsReady() && bonus->PullCooldown() <= 0.0f; }));
+    ASSERT_TRUE(s.RunUntil([&] { return s.Tied(); }));
     s.Hit();
     s.rig.Run(1.0f);
     s.Tap();
     EXPECT_EQ(s.Sent("PowerupInteract"), 1);
     EXPECT_EQ(s.State(), "PullOneHand");
-    EXPECT_TRUE(bonus->IsInMadness());
     s.rig.Run(1.5f);
     s.Tap();
     EXPECT_EQ(s.Sent("PowerupInteract"), 1);
@@ -225,24 +248,36 @@ TEST(ShamrockBonus, HitsAndRelayedPullsReachOnlyTheirOwnSeatsShamrock)
     ShamrockBonus* mine = s.Bonus();
     ShamrockBonus* theirs = s.Bonus("rope2");
     ASSERT_TRUE(mine && theirs);
-    ASSERT_TRUE(s.RunUntil([&] { return theirs->IsReady() && theirs->PullCooldown() <= 0.0f; }));
+    // Both tied (each view's rope line shows), after the first second's cooldown.
+    const auto tied = [&](std::size_t index) {
+        const auto views = s.rig.effects.Spawned("Shamrock");
+        const Engine::Transform* line = index < views.size() ? views[index]->GetTransform().Find("Rope_Line") : nullptr;
+        return line && line->GetSceneObject().ActiveSelf();
+    };
+    ASSERT_TRUE(s.RunUntil([&] { return tied(0) && tied(1); }));
+    ASSERT_EQ(s.Rainbows(0), 0);
+    ASSERT_EQ(s.Rainbows(1), 0);
 
     s.Hit({{"playerId", 3}});
-    EXPECT_EQ(mine->HitCountNormal(), 5);
-    EXPECT_EQ(theirs->HitCountNormal(), 4);
+    EXPECT_EQ(s.Rainbows(0), 0);
+    EXPECT_EQ(s.Rainbows(1), 1);
     // A hit that names no seat is counted once, by the first running shamrock.
     s.Hit();
-    EXPECT_EQ(mine->HitCountNormal(), 4);
-    EXPECT_EQ(theirs->HitCountNormal(), 4);
+    EXPECT_EQ(s.Rainbows(0), 1);
+    EXPECT_EQ(s.Rainbows(1), 1);
 
+    // A pull relayed for a seat pulls that seat's shamrock alone.
     for (const int seat : {1, 2}) {
         s.rig.Server("PowerupInteract", {{"playerId", seat}});
-        EXPECT_LE(theirs->PullCooldown(), 0.0f) << seat;
-        EXPECT_LE(mine->PullCooldown(), 0.0f) << seat;
+        EXPECT_EQ(s.Rainbows(0), 1) << seat;
+        EXPECT_EQ(s.Rainbows(1), 1) << seat;
     }
     s.rig.Server("PowerupInteract", {{"playerId", 3}});
-    EXPECT_FLOAT_EQ(theirs->PullCooldown(), ShamrockBonus::_pullRopeInterval);
-    EXPECT_LE(mine->PullCooldown(), 0.0f);
+    EXPECT_EQ(s.Rainbows(1), 2);
+    EXPECT_EQ(s.Rainbows(0), 1);
+    // Its cooldown: a second relay at once pulls nothing.
+    s.rig.Server("PowerupInteract", {{"playerId", 3}});
+    EXPECT_EQ(s.Rainbows(1), 2);
     // A relayed pull is not sent again.
     EXPECT_EQ(s.Sent("PowerupInteract"), 0);
 }
@@ -263,15 +298,16 @@ TEST(RopeBonus, OneWhoseSeatStopsPlayingEndsTenSecondsAfterTheServersEnd)
         RopeRig r;
         ASSERT_NE(r.CreateBoss(kind.boss), nullptr);
         r.Catch(kind.message, 3, 2, 1, 1.0, 3.0);
-        auto* bonus = dynamic_cast<RopeBonus*>(r.rig.bonuses.FindBonusById("rope"));
-        ASSERT_TRUE(bonus && bonus->IsRunning());
+        ASSERT_NE(dynamic_cast<RopeBonus*>(r.rig.bonuses.FindBonusById("rope")), nullptr);
+        ASSERT_NE(r.View(kind.view), nullptr);
         r.rig.Run(5.0f);
         r.rig.Server("BonusDisposed", {{"id", "rope"}});
         r.rig.Run(RopeBonus::END_AFTER_THE_SERVER - 0.1f);
-        ASSERT_TRUE(bonus->IsRunning()) << "it waits for its seat";
-        r.rig.Run(0.2f);
         Engine::SceneObject* gold = r.Part(kind.view, "Banner/Image_Plate/Text_NumberGold");
         ASSERT_NE(gold, nullptr);
+        // Not ended yet: the level's music waits for it.
+        ASSERT_EQ(r.music, std::vector<bool>{false}) << "it waits for its seat";
+        r.rig.Run(0.2f);
         EXPECT_EQ(Testing::EffectsRig::TextOf(*gold), "300");
         r.rig.Run(4.0f);
         EXPECT_EQ(r.rig.bonuses.FindBonusById("rope"), nullptr);

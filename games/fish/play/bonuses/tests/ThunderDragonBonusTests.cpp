@@ -59,7 +59,8 @@ TEST(ThunderDragonBonus, SendsAWavePerHitShowsItsSeatsMultipliersAndFliesTheText
     EXPECT_FALSE(rig.Part("ThunderDragon")->ActiveSelf());
     // Another seat's multiplier, or one before the medal, changes nothing of this seat's.
     rig.Multiplier(3, 7.0);
-    EXPECT_EQ(rig.bonus->Effect()->NumberOfMultiplier(), 0);
+    EXPECT_EQ(rig.Played("PowerUpBossHits7"), 0);
+    EXPECT_NE(rig.Text(), "07");
     rig.MedalArrives();
     EXPECT_TRUE(rig.Part("ThunderDragon")->ActiveSelf());
     EXPECT_EQ(rig.Played("BossBackgroundStart3"), 1);
@@ -169,7 +170,6 @@ TEST(ThunderDragonBonus, AnActionWhoseBossIsGoneSkipsTheShowAndEnds)
     EXPECT_TRUE(log.Contains("boss 999 not found", Engine::LogLevel::Error)) << log.Text();
     ASSERT_NE(rig.bonus, nullptr);
     EXPECT_TRUE(rig.effects.Spawned("ThunderDragon").empty());
-    EXPECT_EQ(rig.bonus->Effect(), nullptr);
     rig.Multiplier(1, 3.0);
     rig.Run(3.6f);
     EXPECT_FALSE(rig.bonus->IsActive);

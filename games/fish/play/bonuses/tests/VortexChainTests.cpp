@@ -35,10 +35,13 @@ TEST(VortexBonus, ItsWhirlSpinsPullsInAndSwallowsTheFishTheServerFound)
     const std::weak_ptr<int> victimLife = victim->Life();
     rig.Create("v", BonusType::Vortex, 7);
     auto* vortex = dynamic_cast<VortexBonus*>(rig.bonuses.FindBonusById("v"));
-    ASSERT_TRUE(vortex && vortex->OwnerView());
+    ASSERT_NE(vortex, nullptr);
     // The view on the owner: at its centre, scaled by the kind's vortex scale.
-    Engine::Transform& ownerView = vortex->OwnerView()->GetTransform();
-    EXPECT_EQ(ownerView.Parent(), &FishTransform(rig, 7));
+    Engine::Transform* shownOnOwner = FishTransform(rig, 7).Find("VortexOwner(Clone)");
+    ASSERT_NE(shownOnOwner, nullptr);
+    Engine::Transform& ownerView = *shownOnOwner;
+    const Engine::Ref<Engine::SceneObject> ownerObject(&ownerView.GetSceneObject());
+    EXPECT_FLOAT_EQ(ownerView.LocalPosition().x, 0.0f);
     EXPECT_FLOAT_EQ(ownerView.LocalScale().x, 1.0f);
 
     // Target 10 is not on the table: its slot stays empty.
@@ -67,10 +70,12 @@ TEST(VortexBonus, ItsWhirlSpinsPullsInAndSwallowsTheFishTheServerFound)
         EXPECT_NEAR(FishTransform(rig, id).Position().y, centre.y, 0.5f) << id;
     }
     rig.Run(3.0f);
-    auto* effect = dynamic_cast<VortexBonusVFX*>(rig.effects.vfx.VFXes().back().get());
-    ASSERT_NE(effect, nullptr);
-    EXPECT_FLOAT_EQ(effect->SpeedRotation(), 150.0f);
-    rig.Run(0.4f);
+    // The whirl now turns its fish three times as fast.
+    const float turned = FishTransform(rig, 9).LocalEulerAngles().z;
+    rig.Frame();
+    EXPECT_NEAR(std::remainder(FishTransform(rig, 9).LocalEulerAngles().z - turned, 360.0f),
+                150.0f * Testing::BonusesRig::FRAME, 0.01f);
+    rig.Run(0.4f - Testing::BonusesRig::FRAME);
     EXPECT_LT(FishTransform(rig, 9).LocalScale().x, 0.2f);
     rig.Run(0.2f);
     EXPECT_TRUE(victimLife.expired()) << "swallowed";
@@ -79,10 +84,11 @@ TEST(VortexBonus, ItsWhirlSpinsPullsInAndSwallowsTheFishTheServerFound)
     rig.Run(3.6f);
     EXPECT_FALSE(vortex->IsActive);
     // The owner's view stays until the bonus goes.
-    EXPECT_NE(vortex->OwnerView(), nullptr);
+    EXPECT_NE(ownerObject.Get(), nullptr);
     rig.Server("BonusDisposed", {{"id", "v"}});
     rig.Frame();
     EXPECT_EQ(rig.bonuses.FindBonusById("v"), nullptr);
+    EXPECT_EQ(ownerObject.Get(), nullptr) << "and goes with it";
 }
 
 TEST(VortexBonus, WithoutAnyTargetFoundTheWhirlStillEndsAfterItsTime)
@@ -141,8 +147,9 @@ std::string PlateOf(Engine::SceneObject& beam)
 TEST(ChainBonus, LinksRunFromTheSeatFishToFishAndExplodeThreeSecondsAfterTheLast)
 {
     ChainRig rig;
-    ASSERT_TRUE(rig.chain->OwnerView());
-    EXPECT_FLOAT_EQ(rig.chain->OwnerView()->GetTransform().LocalScale().x, 0.5f);
+    Engine::Transform* ownerView = FishTransform(rig, 7).Find("ChainOwner(Clone)");
+    ASSERT_NE(ownerView, nullptr);
+    EXPECT_FLOAT_EQ(ownerView->LocalScale().x, 0.5f);
     // Not this bonus's holder, and a later link before the first: nothing.
     rig.Link(8, 1, false, 9);
     rig.Link(8, 2);
@@ -151,7 +158,7 @@ TEST(ChainBonus, LinksRunFromTheSeatFishToFishAndExplodeThreeSecondsAfterTheLast
 
     rig.Link(8, 1);
     ASSERT_TRUE(rig.chain->IsActive);
-    EXPECT_FALSE(rig.chain->OwnerView()->ActiveSelf());
+    EXPECT_FALSE(ownerView->GetSceneObject().ActiveSelf());
     EXPECT_EQ(rig.Played("LightningChainJoin"), 1);
     ASSERT_NE(rig.LinkView(8), nullptr);
     auto beams = Beams(rig);

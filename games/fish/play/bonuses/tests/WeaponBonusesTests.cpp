@@ -185,23 +185,27 @@ TEST(FirestormBonus, EachSeatsBannerCountsItsOwnTimeAndBoosts)
     ExpectLocked(*rig.effects.local, true, "seat 1");
     ExpectLocked(*rig.effects.other, true, "seat 3");
     rig.Run(4.0f);
-    ASSERT_TRUE(rig.Of("f1").CountdownRunning());
     // A time boost of 5 for seat 3: its end moves 5 s later and five time icons fly; seat 1's
     // countdown stays as it was.
     rig.Boost(3, "time", 5.0);
     EXPECT_EQ(rig.Played("FirestormBoost"), 1);
-    EXPECT_DOUBLE_EQ(rig.Of("f3").Duration(), 35.0);
-    EXPECT_DOUBLE_EQ(rig.Of("f1").Duration(), 30.0);
     EXPECT_EQ(rig.effects.Spawned("Firestrom_Time").size(), 5u);
     rig.Run(1.0f);
     EXPECT_NEAR(std::stod(rig.Countdown("f1")), 29.0, 0.02);
     EXPECT_NEAR(std::stod(rig.Countdown("f3")), 34.0, 0.02);
     // A multiplier boost of 1 for seat 1 turns its multiplier to 2 and shows that picture.
     rig.Boost(1, "multiplier", 1.0);
-    EXPECT_EQ(rig.Of("f1").Multiplier(), 2);
-    EXPECT_EQ(rig.Of("f3").Multiplier(), 1);
-    auto* icon = rig.Of("f1").BannerObject()->GetTransform().Find("Score_Container/ActivePanelIcon");
-    EXPECT_NE(icon->GetSceneObject().GetComponent<Engine::SpriteRenderer>()->GetSprite(), nullptr);
+    const auto icon = [&](const char* id) {
+        return rig.Of(id)
+            .BannerObject()
+            ->GetTransform()
+            .Find("Score_Container/ActivePanelIcon")
+            ->GetSceneObject()
+            .GetComponent<Engine::SpriteRenderer>()
+            ->GetSprite();
+    };
+    EXPECT_NE(icon("f1"), nullptr);
+    EXPECT_EQ(icon("f3"), nullptr) << "seat 3 keeps its multiplier of 1";
 
     // Seat 1's expiry ends only seat 1's firestorm, 4 s later.
     rig.Message("FirestormExpired", {{"playerId", 1}});
@@ -209,8 +213,10 @@ TEST(FirestormBonus, EachSeatsBannerCountsItsOwnTimeAndBoosts)
     ExpectLocked(*rig.effects.other, true, "seat 3 after seat 1's expiry");
     rig.Run(3.9f);
     EXPECT_TRUE(rig.Of("f1").IsActive);
-    EXPECT_TRUE(rig.Of("f1").CountdownRunning()) << "the banner's countdown runs on to its own end";
-    rig.Run(0.2f);
+    const std::string counted = rig.Countdown("f1");
+    rig.Frame();
+    EXPECT_NE(rig.Countdown("f1"), counted) << "the banner's countdown runs on to its own end";
+    rig.Run(0.2f - Testing::BonusesRig::FRAME);
     // The firestorm's banner only fades.
     EXPECT_TRUE(rig.Of("f3").IsActive);
     rig.Run(1.2f);
@@ -245,7 +251,8 @@ TEST(FirestormBonus, TheHurryUpSoundPlaysAtTenAndFiveSecondsLeftAndTheCountdownE
     EXPECT_GE(ticks, 2 * 29);
     EXPECT_LE(ticks, 2 * 30);
     EXPECT_EQ(rig.Countdown("f1"), "00.00");
-    EXPECT_FALSE(rig.Of("f1").CountdownRunning());
+    rig.Run(0.5f);
+    EXPECT_EQ(rig.Countdown("f1"), "00.00") << "the countdown has stopped";
     // The firestorm shoots by itself until its expiry.
     EXPECT_FALSE(rig.effects.local->Sent("WeaponShoot").empty());
 }

@@ -115,6 +115,20 @@ struct EffectsRig {
         for (int i = 0; i < frames; ++i) Frame();
     }
 
+    // A seat's firestorm banner as the bonus shows it, whose score panel then counts down and
+    // totals that seat's firestorm.
+    Engine::SceneObject& FirestormBanner(Player& seat)
+    {
+        if (!data.GetBonusInfoByType(Networking::BonusType::Firestorm)) {
+            Data::BonusInfo info;
+            info.bonusType = Networking::BonusType::Firestorm;
+            info.bannerPrefabSimple = "Firestorm_Banner";
+            data.bonuses.push_back(info);
+        }
+        return *vfx.PlayBonusBannerEffectAnimation(Networking::BonusType::Firestorm, {960.0f, 540.0f, 0.0f}, &seat,
+                                                   true, false);
+    }
+
     // The live copies of the template named `name` under the general effects parent.
     std::vector<Engine::SceneObject*> Spawned(const std::string& name) const
     {

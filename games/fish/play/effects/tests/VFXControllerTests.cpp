@@ -4,6 +4,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/effects/testing/EffectsRig.h"
+#include "games/fish/shell/testing/GlyphsShown.h"
 #include "games/fish/play/seats/Weapon.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 
@@ -89,7 +90,7 @@ TEST(VFXController, BigFishNumbersShiftByTheirLengthAndCountUp)
         EXPECT_EQ(number->Number()->text, std::to_string(c.number));
         Tuzmerel::Helpers::SpriteRendererBasedText* shown = number->Number();
         number->Dispose(true);
-        EXPECT_TRUE(shown->Glyphs().empty());
+        EXPECT_TRUE(Tuzmerel::Testing::GlyphsShown<Engine::SpriteRenderer>(shown->GetSceneObject()).empty());
         rig.Frame();
         EXPECT_EQ(number->SelfObject(), nullptr);
         number->Dispose(true);
@@ -313,15 +314,15 @@ TEST(VFXController, SmallNumbersDriftThenSendACoinAndLeaveTheList)
         rig.data.fishSettings.push_back({});
         rig.data.fishSettings.back().typeId = -1;
         rig.vfx.ShowFishWinNumber(5, {500, 500, 0}, rig.local->player.get(), fishId, 20, "");
-        EXPECT_EQ(rig.vfx.SmallWinTextItemsCount(), 1u);
+        EXPECT_EQ(rig.Spawned("FishWinNumbers").size(), 1u);
         rig.Run(0.5f);
         EXPECT_TRUE(rig.Spawned("CoinPrefab").empty());
         rig.Run(0.35f);
         EXPECT_EQ(rig.Spawned("CoinPrefab").size(), fishId == -1 ? 0u : 1u) << fishId;
         EXPECT_EQ(std::count(rig.sounds.begin(), rig.sounds.end(), "ShortCoinsAnimation"), 1);
-        EXPECT_EQ(rig.vfx.SmallWinTextItemsCount(), 0u);
         rig.Run(0.3f);
         EXPECT_TRUE(rig.Spawned("FishWinNumbers").empty());
+        EXPECT_EQ(std::count(rig.sounds.begin(), rig.sounds.end(), "ShortCoinsAnimation"), 1) << "its drift is over";
     }
 }
 
@@ -389,9 +390,8 @@ TEST(VFXController, WinsBeyondThirtyTwoBitsAreShownToTheWholeEntry)
         EffectsRig rig;
         rig.vfx.SpawnRocketTotalWinObject(rig.other->player.get(), c.total);
         rig.vfx.SpawnTotalWinObject(rig.local->player.get(), c.total, std::nullopt);
-        Engine::SceneObject& firestorm = rig.engine.Scenes().Instantiate(*rig.templates["Firestorm_Banner"]);
+        Engine::SceneObject& firestorm = rig.FirestormBanner(*rig.local->player);
         Engine::Transform& score = *firestorm.GetTransform().Find("Score_Container");
-        rig.vfx.SetFirestormBanner(1, &score.GetSceneObject());
         rig.vfx.UpdateBonusWinValue(1, c.total, 0.0, 0.5f, true);
         rig.Run(1.6f);
         const auto rocket = rig.Spawned("AtlasBasedImage_WonAfterRockets");
@@ -422,10 +422,8 @@ TEST(VFXController, WinsBeyondThirtyTwoBitsAreShownToTheWholeEntry)
 TEST(VFXController, EachSeatsFirestormPanelKeepsItsOwnCountdownAndTotal)
 {
     EffectsRig rig;
-    Engine::SceneObject& first = rig.engine.Scenes().Instantiate(*rig.templates["Firestorm_Banner"]);
-    Engine::SceneObject& second = rig.engine.Scenes().Instantiate(*rig.templates["Firestorm_Banner"]);
-    rig.vfx.SetFirestormBanner(1, &first.GetTransform().Find("Score_Container")->GetSceneObject());
-    rig.vfx.SetFirestormBanner(3, &second.GetTransform().Find("Score_Container")->GetSceneObject());
+    Engine::SceneObject& first = rig.FirestormBanner(*rig.local->player);
+    Engine::SceneObject& second = rig.FirestormBanner(*rig.other->player);
 
     rig.vfx.UpdateCountdownFireStorm(1, std::chrono::seconds(75), false);
     rig.vfx.UpdateCountdownFireStorm(3, std::chrono::milliseconds(29500), true);

@@ -164,7 +164,6 @@ public:
         seats = std::make_unique<RecordingSeats>(*field);
         BuildTemplates();
 
-        ObjectsContext context;
         context.engine = &engine;
         context.data = &data;
         context.seats = seats.get();
@@ -194,7 +193,16 @@ public:
         context.effects.coinFountain = [this](Engine::Vector3, Engine::Transform&, int coins) {
             fountains += coins > 0;
         };
-        controller.Init(std::move(context), [this] { return &layers->GetTransform(); });
+        // As the controller gives it to what it makes.
+        context.objectsInLayer = [this](std::int64_t layer) { return controller.GetIObjectsAmountInLayer(layer); };
+        Start();
+    }
+
+    // Hands the controller the context anew (a test that changes a hook calls it before it makes
+    // any object: the controller starts with an empty table).
+    void Start()
+    {
+        controller.Init(context, [this] { return &layers->GetTransform(); });
         controller.GameplayStartedEventHandler();
     }
 
@@ -259,6 +267,8 @@ public:
     Engine::SceneObject* layers = nullptr;
     std::unique_ptr<RecordingSeats> seats;
     std::map<std::string, std::unique_ptr<Engine::SceneObject>> templates;
+    // What the controller is given at Start; objects a test makes by hand take it too.
+    ObjectsContext context;
     ObjectsController controller;
     std::vector<std::string> sounds;
     std::vector<ShownNumber> numbers;

@@ -30,11 +30,7 @@ TEST(DeathSequence, BigFishStackAtTheirSeatAndCloseUp)
     Catch(rig, 1, 2);
     rig.Run(1.0f);
     Catch(rig, 2, 2);
-    const auto& entries = rig.controller.DeathHelper().Entries();
-    ASSERT_EQ(entries.size(), 2u);
     const Engine::Vector3 anchor = Anchor(rig, 2);
-    EXPECT_FLOAT_EQ(entries[0]->TargetPosition().y, anchor.y);
-    EXPECT_FLOAT_EQ(entries[1]->TargetPosition().y, anchor.y + 70.0f);
 
     // Waiting 0.5 s, then 400 units a second: both arrive within 3 s and rest 3 s.
     rig.Run(3.0f);
@@ -49,17 +45,40 @@ TEST(DeathSequence, BigFishStackAtTheirSeatAndCloseUp)
     EXPECT_TRUE(firstLife.expired());
     EXPECT_GE(rig.fountains, 1);
     EXPECT_TRUE(rig.numberEffects[0]->disposed);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_FLOAT_EQ(entries[0]->TargetPosition().y, anchor.y);
+}
+
+// Four big fish that seat 1 catches at once.
+std::vector<IObjectBase*> CatchFourBigFish(ObjectsRig& rig)
+{
+    std::vector<IObjectBase*> fish;
+    for (int id = 1; id <= 4; ++id) fish.push_back(rig.Create(id, BIG));
+    for (int id = 1; id <= 4; ++id) Catch(rig, id, 1);
+    return fish;
+}
+
+// The fish rest in seat 1's stack in their order: from its anchor up, 70 apart.
+void ExpectStacked(ObjectsRig& rig, const std::vector<IObjectBase*>& fish)
+{
+    for (std::size_t i = 0; i < fish.size(); ++i)
+        EXPECT_NEAR(fish[i]->WorldPosition().y, Anchor(rig, 1).y + 70.0f * static_cast<float>(i), 0.11f) << i;
 }
 
 TEST(DeathSequence, ABigFishCaughtWhileThreeDieIsFourthInTheStack)
 {
     ObjectsRig rig;
-    for (int id = 1; id <= 4; ++id) rig.Create(id, BIG);
-    for (int id = 1; id <= 4; ++id) Catch(rig, id, 1);
-    EXPECT_EQ(rig.controller.DeathHelper().DeathFishesCount(), 4);
-    EXPECT_FLOAT_EQ(rig.controller.DeathHelper().Entries()[3]->TargetPosition().y, Anchor(rig, 1).y + 210.0f);
+    const std::vector<IObjectBase*> fish = CatchFourBigFish(rig);
+    rig.Run(4.0f);
+    ExpectStacked(rig, fish);
+}
+
+TEST(DeathSequence, ABigFishLeavingTheStackMovesTheOthersDown)
+{
+    ObjectsRig rig;
+    const std::vector<IObjectBase*> fish = CatchFourBigFish(rig);
+    rig.Run(1.0f);
+    fish[0]->Destroy();
+    rig.Run(4.0f);
+    ExpectStacked(rig, {fish.begin() + 1, fish.end()});
 }
 
 TEST(DeathSequence, ASmallFishSpinsAndShrinksForThreeSecondsAndStaysUntilDisposed)
@@ -72,7 +91,12 @@ TEST(DeathSequence, ASmallFishSpinsAndShrinksForThreeSecondsAndStaysUntilDispose
     EXPECT_NEAR(fish->Transform()->LocalEulerAngles().z, -90.0f, 0.5f);
     EXPECT_LT(fish->Transform()->LocalScale().x, 1.0f);
     rig.Run(2.05f);
-    EXPECT_TRUE(rig.controller.DeathHelper().Entries().empty());
+    // The sequence is over: the fish turns and shrinks no more.
+    const float angle = fish->Transform()->LocalEulerAngles().z;
+    const float scale = fish->Transform()->LocalScale().x;
+    rig.Run(0.5f);
+    EXPECT_FLOAT_EQ(fish->Transform()->LocalEulerAngles().z, angle);
+    EXPECT_FLOAT_EQ(fish->Transform()->LocalScale().x, scale);
     EXPECT_TRUE(rig.Registered(fish)) << "its own fade ends a small fish, not the sequence";
 }
 
@@ -81,11 +105,16 @@ TEST(DeathSequence, TheCrabAndFishWithoutSettingsStayOut)
     Data::GameplayData data = MakeData();
     std::erase_if(data.fishSettings, [](const Data::FishSettings& s) { return s.typeId == SPINE; });
     ObjectsRig rig(std::move(data));
-    rig.Create(1, CRAB);
-    rig.Create(2, SPINE);
+    IObjectBase* crab = rig.Create(1, CRAB);
+    IObjectBase* spine = rig.Create(2, SPINE);
     Catch(rig, 1, 1);
     Catch(rig, 2, 1);
-    EXPECT_TRUE(rig.controller.DeathHelper().Entries().empty());
+    // No death of theirs: while they fade they neither shrink nor spin.
+    rig.Run(1.0f);
+    for (IObjectBase* fish : {crab, spine}) {
+        ASSERT_TRUE(rig.Registered(fish));
+        EXPECT_FLOAT_EQ(fish->Transform()->LocalScale().x, 1.0f) << fish->TypeId();
+    }
 }
 
 TEST(DeathSequence, AFishDestroyedElsewhereEndsItsEntry)
@@ -94,9 +123,12 @@ TEST(DeathSequence, AFishDestroyedElsewhereEndsItsEntry)
     IObjectBase* fish = rig.Create(1, BIG);
     Catch(rig, 1, 1);
     fish->Destroy();
-    EXPECT_TRUE(rig.controller.DeathHelper().Entries().empty());
-    EXPECT_EQ(rig.controller.DeathHelper().DeathFishesCount(), 0);
     rig.Run(1.0f);
+    // The stack is empty again: the next big fish rests at the seat's anchor itself.
+    IObjectBase* next = rig.Create(2, BIG);
+    Catch(rig, 2, 1);
+    rig.Run(4.0f);
+    EXPECT_NEAR(next->WorldPosition().y, Anchor(rig, 1).y, 0.11f);
 }
 
 TEST(DeathSequence, TheWhaleKingBurstsAtMostSixTimesAndAnnouncesItsCatch)
@@ -109,9 +141,10 @@ TEST(DeathSequence, TheWhaleKingBurstsAtMostSixTimesAndAnnouncesItsCatch)
     int bursts = 0;
     int banners = 0;
     int coinBursts = 0;
-    rig.controller.Context().effects.whaleKingDeathAnimation = [&](Engine::Vector3) { ++bursts; };
-    rig.controller.Context().effects.playWhaleKingBanner = [&](int) { ++banners; };
-    rig.controller.Context().effects.playBossCoinBurst = [&](Engine::Vector3) { ++coinBursts; };
+    rig.context.effects.whaleKingDeathAnimation = [&](Engine::Vector3) { ++bursts; };
+    rig.context.effects.playWhaleKingBanner = [&](int) { ++banners; };
+    rig.context.effects.playBossCoinBurst = [&](Engine::Vector3) { ++coinBursts; };
+    rig.Start();
     IObjectBase* king = rig.Create(1, WHALE_KING);
     // Far from its seat: a long flight.
     king->Transform()->SetPosition({1900, 1000, 0});
@@ -133,7 +166,9 @@ TEST(DeathSequence, ABigFishCaughtByASeatNotAtTheTableRestsWhereItIsAndEnds)
     fish->Transform()->SetPosition({700, 300, 0});
     const std::weak_ptr<int> life = fish->Life();
     Catch(rig, 1, 0);
-    EXPECT_FLOAT_EQ(rig.controller.DeathHelper().Entries()[0]->TargetPosition().x, 700.0f);
+    rig.Run(1.0f);
+    EXPECT_FLOAT_EQ(fish->WorldPosition().x, 700.0f) << "it rests where it is";
+    EXPECT_FLOAT_EQ(fish->WorldPosition().y, 300.0f);
     for (int i = 0; i < 900 && !life.expired(); ++i) rig.Frame();
     EXPECT_TRUE(life.expired());
 }
@@ -148,14 +183,12 @@ TEST(DeathSequence, ResetAllEndsEveryDeath)
     Catch(rig, 2, 1);
     rig.Run(0.2f);
     rig.controller.ResetAll();
-    EXPECT_TRUE(rig.controller.DeathHelper().Entries().empty());
-    EXPECT_EQ(rig.controller.DeathHelper().DeathFishesCount(), 0);
     rig.Frame();
     rig.controller.GameplayStartedEventHandler();
-    rig.Create(3, BIG);
+    IObjectBase* next = rig.Create(3, BIG);
     Catch(rig, 3, 1);
-    ASSERT_EQ(rig.controller.DeathHelper().Entries().size(), 1u);
-    EXPECT_FLOAT_EQ(rig.controller.DeathHelper().Entries()[0]->TargetPosition().y, Anchor(rig, 1).y);
+    rig.Run(4.0f);
+    EXPECT_NEAR(next->WorldPosition().y, Anchor(rig, 1).y, 0.11f) << "the stack starts anew at the anchor";
 }
 
 } // namespace

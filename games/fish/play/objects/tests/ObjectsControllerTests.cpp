@@ -4,6 +4,7 @@
 #include "games/fish/play/bonuses/BonusesController.h"
 #include "games/fish/play/objects/InteractableObjectBossShamrock.h"
 #include "games/fish/play/objects/ObjectKinds.h"
+#include "engine/core/Text.h"
 #include "games/fish/play/objects/testing/ObjectsRig.h"
 
 #include <fmt/format.h>
@@ -236,7 +237,6 @@ TEST(ObjectsController, TheCapIsASettingOfTheTable)
 {
     {
         ObjectsRig rig;
-        EXPECT_EQ(rig.controller.MaxObjects(), ObjectsController::MAX_OBJECTS);
         const std::int64_t cap = static_cast<std::int64_t>(ObjectsController::MAX_OBJECTS) + 200;
         rig.controller.SetMaxObjects(static_cast<std::size_t>(cap));
         for (std::int64_t id = 1; id <= cap; ++id) ASSERT_NE(rig.Create(id, SMALL, id % 2), nullptr) << id;
@@ -372,18 +372,19 @@ TEST(ObjectsController, AFirestormCatchCountsOnTheScorePanelAndAChainBonusEndsIt
 {
     ObjectsRig rig;
     std::vector<double> panel;
-    rig.controller.Context().effects.updateBonusWinValue = [&](int, double value, double, float) {
-        panel.push_back(value);
-    };
-    rig.controller.Context().hasChainBonus = [](const IObjectBase& o) { return o.ObjectId() == 2; };
-    rig.Create(1, SMALL);
-    rig.Create(2, SMALL);
+    rig.context.effects.updateBonusWinValue = [&](int, double value, double, float) { panel.push_back(value); };
+    rig.context.hasChainBonus = [](const IObjectBase& o) { return o.ObjectId() == 2; };
+    rig.Start();
+    IObjectBase* first = rig.Create(1, SMALL);
+    IObjectBase* second = rig.Create(2, SMALL);
     rig.Send(Won(1, 1, R"(, "wonAmount": 0.125, "scoreType": "Firestorm")"));
     EXPECT_EQ(panel, std::vector<double>{12.5}) << "the win times 100, not rounded";
-    EXPECT_EQ(rig.controller.DeathHelper().Entries().size(), 1u);
     rig.Send(Won(2, 1, R"(, "wonAmount": 1)"));
     EXPECT_EQ(rig.numbers.size(), 2u);
-    EXPECT_EQ(rig.controller.DeathHelper().Entries().size(), 1u) << "the chain bonus runs its fish's end";
+    // The first spins and shrinks in its death; the chain bonus runs the second's end.
+    rig.Run(1.0f);
+    EXPECT_LT(first->Transform()->LocalScale().x, 0.9f);
+    EXPECT_FLOAT_EQ(second->Transform()->LocalScale().x, 1.0f) << "the chain bonus runs its fish's end";
 }
 
 TEST(ObjectsController, ATableStateFishIsPlacedByItsCallerAndResumesItsPath)
@@ -398,7 +399,8 @@ TEST(ObjectsController, ATableStateFishIsPlacedByItsCallerAndResumesItsPath)
     data.movementTemplate.keyframes[1].t = 5;
     IObjectBase* fish = rig.controller.IObjectCreate(data, true);
     ASSERT_NE(fish, nullptr);
-    EXPECT_FALSE(fish->IsMoving()) << "manual: the caller starts it";
+    rig.Run(0.5f);
+    EXPECT_FLOAT_EQ(fish->Transform()->LocalPosition().x, 0.0f) << "manual: the caller starts it";
     EXPECT_EQ(rig.controller.IObjectCreate(data, true), nullptr) << "a table state names a fish that exists";
     Networking::RefreshStateResponseData::ObjectInfo info;
     info.position = Networking::NetworkVector2(500, 80);
@@ -407,7 +409,6 @@ TEST(ObjectsController, ATableStateFishIsPlacedByItsCallerAndResumesItsPath)
     fish->RefreshObject(info);
     EXPECT_FLOAT_EQ(fish->Transform()->LocalPosition().x, 500.0f);
     EXPECT_FLOAT_EQ(fish->Transform()->LocalPosition().y, 1000.0f) << "server y 80 on a 1080-high field";
-    EXPECT_TRUE(fish->IsMoving());
     rig.Run(2.6f);
     EXPECT_FLOAT_EQ(fish->Transform()->LocalPosition().x, 1000.0f);
 }
@@ -415,13 +416,17 @@ TEST(ObjectsController, ATableStateFishIsPlacedByItsCallerAndResumesItsPath)
 TEST(ObjectsController, ASecondCatchOfOneFishChangesNothing)
 {
     ObjectsRig rig;
-    rig.Create(1, SMALL);
+    IObjectBase* fish = rig.Create(1, SMALL);
     rig.Send(Won(1, 1, R"(, "wonAmount": 1)"));
     rig.Send(Won(1, 1, R"(, "wonAmount": 1)"));
     rig.Run(3.1f);
     EXPECT_EQ(rig.numbers.size(), 1u);
     EXPECT_EQ(rig.seats->credits.size(), 1u);
-    EXPECT_EQ(rig.controller.DeathHelper().Entries().size(), 0u) << "the one small death has ended";
+    // The one small death has ended: the fish shrinks no more.
+    const float scale = fish->Transform()->LocalScale().x;
+    EXPECT_LT(scale, 1.0f);
+    rig.Run(0.5f);
+    EXPECT_FLOAT_EQ(fish->Transform()->LocalScale().x, scale) << "the one small death has ended";
 }
 
 TEST(ObjectsController, ARocketsCatchShowsItsNumberLaterAndLeavesTheFishToTheRocket)
@@ -432,10 +437,10 @@ TEST(ObjectsController, ARocketsCatchShowsItsNumberLaterAndLeavesTheFishToTheRoc
     fish->Transform()->SetPosition({700, 300, 0});
     rig.Send(Won(1, 1, R"(, "wonAmount": 0.5, "deathSource": "Rocket")"));
     EXPECT_TRUE(rig.numbers.empty());
-    EXPECT_TRUE(rig.controller.DeathHelper().Entries().empty());
     EXPECT_TRUE(fish->DestroyManually());
     rig.Run(1.7f);
     EXPECT_TRUE(rig.numbers.empty());
+    EXPECT_FLOAT_EQ(fish->Transform()->LocalScale().x, 1.0f) << "no death of its own: the rocket's";
     rig.Run(0.15f);
     ASSERT_EQ(rig.numbers.size(), 1u);
     EXPECT_EQ(rig.numbers[0].number, 50);
@@ -451,7 +456,8 @@ TEST(ObjectsController, APhoenixCatchHandsItsHitCountToThePhoenixBonus)
 {
     ObjectsRig rig;
     std::vector<int> hits;
-    rig.controller.Context().phoenixHits = [&hits](int count) { hits.push_back(count); };
+    rig.context.phoenixHits = [&hits](int count) { hits.push_back(count); };
+    rig.Start();
     for (int id = 1; id <= 4; ++id) rig.Create(id, SMALL);
     rig.Send(Won(1, 1, R"(, "wonAmount": 0.5, "scoreType": "PhoenixBonus", "phoenixHitsCounter": 7)"));
     rig.Send(Won(2, 1, R"(, "wonAmount": 0.5, "scoreType": "PhoenixBonus")"));
@@ -547,8 +553,10 @@ TEST(FishKinds, AFishThatWasNotCaughtFadesOnAndGoes)
     IObjectBase* fish = rig.Create(1, SMALL);
     rig.Run(2.0f);
     rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
-    EXPECT_FALSE(fish->IsMoving());
+    // Off its path (1700 units in 60 s): it drifts on, slower, while it fades.
+    const float stopped = fish->Transform()->LocalPosition().x;
     rig.Run(1.0f);
+    EXPECT_LT(fish->Transform()->LocalPosition().x - stopped, 0.5f * 1700.0f / 60.0f) << "it left its path";
     EXPECT_TRUE(rig.Registered(fish));
     EXPECT_NEAR(fish->SpriteRenderer()->color.a, 0.5f, 0.02f);
     rig.Run(1.05f);
@@ -601,7 +609,8 @@ TEST(FishKinds, AnObjectKeepsItsOwnBonusesAndGoesWithoutItsInactiveOnes)
     context.engine = &rig.engine;
     context.findObject = [&rig](std::int64_t id, std::int64_t layer) { return rig.controller.FindIObject(id, layer); };
     bonuses.Init(std::move(context));
-    rig.controller.Context().bonusCreated = &bonuses.BonusCreatedEvent;
+    rig.context.bonusCreated = &bonuses.BonusCreatedEvent;
+    rig.Start();
     auto* crab = dynamic_cast<InteractableObjectSpineCrab*>(rig.Create(1, CRAB));
     IObjectBase* other = rig.Create(2, SMALL);
     ASSERT_NE(crab, nullptr);
@@ -630,14 +639,50 @@ TEST(FishKinds, AnObjectKeepsItsOwnBonusesAndGoesWithoutItsInactiveOnes)
     EXPECT_EQ(bonuses.Bonuses(), std::vector<Bonus*>{hammer}) << "the active bonus goes on";
 }
 
+// The rig's records with the puffer's four animations, a frame each named after it.
+Data::GameplayData PufferData()
+{
+    Data::GameplayData data = MakeData();
+    for (Data::FishInfo& fish : data.fishes) {
+        if (fish.typeId != PUFFER) continue;
+        for (const char* name : {"Swim", "SwellStart", "SwellLoop", "SwellEnd"}) {
+            Data::AnimationInfo animation;
+            animation.name = name;
+            animation.spriteAnimation.frameRate = 10;
+            animation.spriteAnimation.loop = true;
+            animation.spriteAnimation.sprites = {Engine::ToLowerAscii(name)};
+            fish.animations.push_back(animation);
+        }
+    }
+    return data;
+}
+
 TEST(FishKinds, APufferPuffsAfterSevenToFifteenSeconds)
 {
-    ObjectsRig rig;
+    ObjectsRig rig(PufferData());
     auto* puffer = dynamic_cast<InteractableObjectPuffer*>(rig.Create(1, PUFFER));
     ASSERT_NE(puffer, nullptr);
-    EXPECT_TRUE(puffer->IsPuffing());
-    puffer->Dispose();
-    EXPECT_FALSE(puffer->IsPuffing()) << "disposal ends the cycle";
+    const auto drawn = [&] { return puffer->SpriteRenderer()->SpriteName(); };
+    rig.Run(6.9f);
+    EXPECT_EQ(drawn(), "swim");
+    bool swelled = false;
+    for (int i = 0; i < static_cast<int>(8.2f / ObjectsRig::FRAME) && !swelled; ++i) {
+        rig.Frame();
+        swelled = drawn() == "swellstart";
+    }
+    EXPECT_TRUE(swelled) << "it swells 7 to 15 s after it came";
+
+    // Disposed in its next wait: the cycle's later steps never come.
+    ObjectsRig again(PufferData());
+    auto* other = dynamic_cast<InteractableObjectPuffer*>(again.Create(1, PUFFER));
+    ASSERT_NE(other, nullptr);
+    const std::weak_ptr<int> life = other->Life();
+    Engine::Ref<Engine::SpriteRenderer> picture = other->SpriteRenderer();
+    other->Dispose();
+    again.Run(16.0f);
+    if (!life.expired() && picture.Get()) {
+        EXPECT_NE(picture.Get()->SpriteName(), "swellstart");
+    }
 }
 
 // A caught skeletal fish of the generic kind, a killer whale or a whale king that is not a big
@@ -674,8 +719,10 @@ TEST(FishKinds, ABigSpriteFishTheDeathSequenceDoesNotTakeEndsByItsFade)
     IObjectBase* fish = rig.Create(1, BIG);
     rig.Send(Won(1, 1, R"(, "wonAmount": 3)"));
     rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
-    EXPECT_TRUE(rig.controller.DeathHelper().Entries().empty());
-    rig.Run(10.1f);
+    const Engine::Vector3 caught = fish->Transform()->Position();
+    rig.Run(1.0f);
+    EXPECT_EQ(fish->Transform()->Position(), caught) << "it does not fly to the seat";
+    rig.Run(9.1f);
     EXPECT_FALSE(rig.Registered(fish));
 }
 
@@ -801,17 +848,19 @@ using namespace Testing;
 TEST(BossKinds, TheBeamAimsAtTheFirstCollectedBoneInsideTheGameArea)
 {
     ObjectsRig rig;
+    float limit = 300.0f;
+    bool left = false;
+    rig.context.isInsideGameView = [&](Engine::Vector3 at) { return left ? at.x < 400.0f : at.x > limit; };
+    rig.Start();
     // The phoenix collects bones 2, 53, 6, 39 and 33: 20, 530, 60, 390 and 330 units right.
     auto* phoenix = dynamic_cast<IObjectBaseSpine*>(rig.CreateBoss(1, Networking::BossType::Phoenix));
     ASSERT_NE(phoenix, nullptr);
-    float limit = 300.0f;
-    rig.controller.Context().isInsideGameView = [&limit](Engine::Vector3 at) { return at.x > limit; };
     EXPECT_EQ(phoenix->GetBoneInGameView(), 53);
     limit = 10000.0f;
     EXPECT_EQ(phoenix->GetBoneInGameView(), 2) << "none inside: the first collected bone";
     limit = -1.0f;
     EXPECT_EQ(phoenix->GetFarBoneTo({}, false), 53);
-    rig.controller.Context().isInsideGameView = [](Engine::Vector3 at) { return at.x < 400.0f; };
+    left = true;
     EXPECT_EQ(phoenix->GetFarBoneTo({}, true), 39);
     EXPECT_EQ(phoenix->GetClosestBoneTo({}), 2);
 }
@@ -832,12 +881,13 @@ TEST(BossKinds, TheBuffalosDeathExplodesItsBonesTheBodysTwoLarger)
 {
     ObjectsRig rig;
     std::vector<Engine::SceneObject*> explosions;
-    rig.controller.Context().effects.playBossExplosion = [&](Engine::Vector3) {
+    rig.context.effects.playBossExplosion = [&](Engine::Vector3) {
         Engine::SceneObject& explosion = rig.engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Explosion"));
         explosion.GetTransform().SetLocalScale({2.0f, 2.0f, 2.0f});
         explosions.push_back(&explosion);
         return &explosion;
     };
+    rig.Start();
     IObjectBase* buffalo = rig.CreateBoss(1, Networking::BossType::Buffalo);
     ASSERT_NE(buffalo, nullptr);
     buffalo->Kill(0);
@@ -864,7 +914,8 @@ TEST(BossKinds, TheBuffaloFacesTheWayItRunsWithTheFieldMirrored)
     for (const Case& c : {Case{200, true, 1}, Case{200, false, -1}, Case{90, true, -1}, Case{90, false, 1}}) {
         SCOPED_TRACE(c.rotation);
         ObjectsRig rig;
-        rig.controller.Context().isMirrorGameplay = [&c] { return c.mirrored; };
+        rig.context.isMirrorGameplay = [&c] { return c.mirrored; };
+        rig.Start();
         IObjectBase* buffalo = rig.CreateBoss(1, Networking::BossType::Buffalo);
         buffalo->Transform()->SetLocalEulerAngles({0, 0, c.rotation});
         rig.Frame();

@@ -69,8 +69,7 @@ TEST(PathMovement, StraightMovesLastAWholeNumberOfTicksRoundedUp)
         SCOPED_TRACE(c.name);
         ObjectsRig rig;
         // Server (100, 280) and (1100, 280) on a 1080-high field are client y 800.
-        PathObject fish(rig.controller.Context(), *rig.layers,
-                        {Linear(100, 280, 0), Linear(1100, 280, c.keyframeTime)});
+        PathObject fish(rig.context, *rig.layers, {Linear(100, 280, 0), Linear(1100, 280, c.keyframeTime)});
         if (c.elapsed < 0.0f) {
             fish.MoveByTemplate();
         } else {
@@ -85,17 +84,18 @@ TEST(PathMovement, StraightMovesLastAWholeNumberOfTicksRoundedUp)
         EXPECT_NEAR(Position(fish).x, 600.0f, 1.0f) << "linear: half way at half the time";
         rig.engine.Step(c.expected / 2.0f - 0.0005f);
         EXPECT_LT(Position(fish).x, 1100.0f) << "still moving just before the last tick ends";
-        EXPECT_TRUE(fish.IsMoving());
         rig.engine.Step(0.001f);
         EXPECT_FLOAT_EQ(Position(fish).x, 1100.0f);
-        EXPECT_FALSE(fish.IsMoving()) << "the path ended with its last keyframe";
+        rig.engine.Step(1.0f);
+        EXPECT_FLOAT_EQ(Position(fish).x, 1100.0f) << "the path ended with its last keyframe";
+        EXPECT_FLOAT_EQ(Position(fish).y, 800.0f);
     }
 }
 
 TEST(PathMovement, StraightMovesIgnoreTheTimeScale)
 {
     ObjectsRig rig;
-    PathObject fish(rig.controller.Context(), *rig.layers, {Linear(0, 540, 0), Linear(310, 540, 0.31)});
+    PathObject fish(rig.context, *rig.layers, {Linear(0, 540, 0), Linear(310, 540, 0.31)});
     rig.engine.GetTime().SetTimeScale(0.0f);
     fish.MoveByTemplate();
     rig.engine.Step(0.31f + 0.001f);
@@ -105,30 +105,35 @@ TEST(PathMovement, StraightMovesIgnoreTheTimeScale)
 TEST(PathMovement, AnElapsedTimeBeyondTheKeyframeStartsTheNextAtOnce)
 {
     ObjectsRig rig;
-    PathObject fish(rig.controller.Context(), *rig.layers,
-                    {Linear(0, 540, 0), Linear(100, 540, 1.0), Linear(200, 540, 0.31)});
+    PathObject fish(rig.context, *rig.layers, {Linear(0, 540, 0), Linear(100, 540, 1.0), Linear(200, 540, 0.31)});
     Networking::RefreshStateResponseData::ObjectInfo info;
     info.position = Networking::NetworkVector2(50, 540);
     info.movementTemplateKeyframeIndex = 1;
     info.movementTemplateKeyframeTime = 1.5;
     fish.RefreshObject(info);
-    EXPECT_EQ(fish.MovementTemplateKeyframeIndex(), 2);
     EXPECT_FLOAT_EQ(Position(fish).x, 100.0f);
+    // On the third keyframe: 100 units in its 0.31 s (ten ticks), then no further.
+    rig.engine.Step(0.31f + 0.001f);
+    EXPECT_FLOAT_EQ(Position(fish).x, 200.0f);
+    rig.engine.Step(1.0f);
+    EXPECT_FLOAT_EQ(Position(fish).x, 200.0f);
 }
 
 TEST(PathMovement, ShortTemplatesLeaveTheObjectStanding)
 {
     ObjectsRig rig;
-    PathObject none(rig.controller.Context(), *rig.layers, {});
+    PathObject none(rig.context, *rig.layers, {});
     none.Transform()->SetLocalPosition({5, 6, 0});
     none.MoveByTemplate();
     EXPECT_FLOAT_EQ(Position(none).x, 5.0f);
-    PathObject one(rig.controller.Context(), *rig.layers, {Linear(300, 80, 0)});
+    PathObject one(rig.context, *rig.layers, {Linear(300, 80, 0)});
     one.MoveByTemplate();
     rig.engine.Step(1.0f);
     EXPECT_FLOAT_EQ(Position(one).x, 300.0f);
     EXPECT_FLOAT_EQ(Position(one).y, 1000.0f);
-    EXPECT_FALSE(one.IsMoving());
+    rig.engine.Step(1.0f);
+    EXPECT_FLOAT_EQ(Position(one).x, 300.0f) << "standing";
+    EXPECT_FLOAT_EQ(Position(one).y, 1000.0f);
 }
 
 TEST(PathMovement, CircleKeyframesRunTheirAngleAroundTheCentre)
@@ -153,24 +158,29 @@ TEST(PathMovement, CircleKeyframesRunTheirAngleAroundTheCentre)
         ObjectsRig rig;
         Keyframe circle = Circle(500, 580, c.time, c.count);
         circle.startAngle = 0.0f;
-        PathObject fish(rig.controller.Context(), *rig.layers, {Linear(600, 580, 0), circle, Linear(600, 580, 10)});
+        PathObject fish(rig.context, *rig.layers, {Linear(600, 580, 0), circle, Linear(600, 580, 10)});
         fish.MoveByTemplate();
         const int frames = static_cast<int>(c.endsAt / ObjectsRig::FRAME + 0.5f);
         for (int i = 0; i + 1 < frames; ++i) rig.engine.Step(ObjectsRig::FRAME);
         // The last frame runs a little long so that rounding cannot leave the circle unfinished.
-        EXPECT_EQ(fish.MovementTemplateKeyframeIndex(), 1) << "the circle runs for its whole time";
+        const Engine::Vector3 before = Position(fish);
+        EXPECT_NEAR(std::hypot(before.x - 500.0f, before.y - 500.0f), 100.0f, 20.0f)
+            << "the circle runs for its whole time";
         rig.engine.Step(ObjectsRig::FRAME + 0.002f);
-        EXPECT_EQ(fish.MovementTemplateKeyframeIndex(), 2);
         const Engine::Vector3 p = Position(fish);
         EXPECT_NEAR(p.x, c.finalPoint.x, 20.0f);
         EXPECT_NEAR(p.y, c.finalPoint.y, 20.0f);
+        // Then the straight keyframe: to (600, 500) in its 10 s.
+        for (int i = 0; i < static_cast<int>(10.5f / ObjectsRig::FRAME); ++i) rig.engine.Step(ObjectsRig::FRAME);
+        EXPECT_NEAR(Position(fish).x, 600.0f, 1.0f);
+        EXPECT_NEAR(Position(fish).y, 500.0f, 1.0f);
     }
 }
 
 TEST(PathMovement, ACircleWithoutRadiusOrStartAngleCirclesItsStartPointAt100)
 {
     ObjectsRig rig;
-    PathObject fish(rig.controller.Context(), *rig.layers, {Linear(600, 580, 0), Circle(500, 580, 4.0f, 2.0)});
+    PathObject fish(rig.context, *rig.layers, {Linear(600, 580, 0), Circle(500, 580, 4.0f, 2.0)});
     fish.MoveByTemplate();
     rig.engine.Step(0.5f); // the lagging follower has caught up with the circle
     for (int i = 0; i < 180; ++i) {
@@ -183,7 +193,7 @@ TEST(PathMovement, ACircleWithoutRadiusOrStartAngleCirclesItsStartPointAt100)
 TEST(PathMovement, FacingTurnsTowardItsTargetPlusAQuarter)
 {
     ObjectsRig rig;
-    PathObject fish(rig.controller.Context(), *rig.layers, {});
+    PathObject fish(rig.context, *rig.layers, {});
     fish.Transform()->SetLocalPosition({100, 100, 0});
     struct Case {
         Engine::Vector3 target;
