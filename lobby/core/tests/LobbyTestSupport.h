@@ -9,6 +9,7 @@
 #include "lobby/core/services/IGamesManager.h"
 #include "lobby/core/services/IOtherServices.h"
 #include "lobby/core/services/IPlayerManager.h"
+#include "lobby/core/services/IShopManager.h"
 #include "lobby/core/services/ISoundManager.h"
 #include "lobby/core/services/IUIManager.h"
 #include "lobby/core/services/PlaceholderServices.h"
@@ -286,8 +287,16 @@ protected:
             [this](const LobbyContext&) { return Keep(games, std::make_unique<FakeGamesManager>(calls)); });
         s.Set<IPlayerManager>(
             [this](const LobbyContext&) { return Keep(player, std::make_unique<FakePlayerManager>(calls)); });
+        // The shop slot keeps its own service; its context shows the registry's server settings.
+        s.Set<IShopManager>([this](const LobbyContext& context) -> std::unique_ptr<IService> {
+            server = context.server;
+            return nullptr;
+        });
         engine.Modules().Set<LobbyEnvironment>(&environment);
     }
+
+    // The registry's server settings, once it exists.
+    ServerConfiguration& Server() { return *server; }
 
     // A lobby scene with the entry object; its first frame has not run yet.
     MainApp& AddMainApp(const std::string& name = "MainApp")
@@ -333,6 +342,7 @@ protected:
     RecordingDataManager* data = nullptr;
     FakeGamesManager* games = nullptr;
     FakePlayerManager* player = nullptr;
+    ServerConfiguration* server = nullptr;
     // Declared last so that it goes first: the entry object's teardown still sees the fakes.
     Engine::Runtime engine;
     // Every frame waits for what is in flight (the fixtures with a server add what it holds).

@@ -210,7 +210,7 @@ TEST_F(Network, ARestRequestIsBuiltOnTheDomainsRestBase)
 {
     NetworkManager& network = StartNetwork();
     // A port where nothing listens: only the address matters here.
-    GameClient::Instance().Server().SetServerDomain("http://127.0.0.1:9");
+    Server().SetServerDomain("http://127.0.0.1:9");
     auto request = std::make_shared<Request>("/login", [](IRequest&, bool) {});
     network.SendWWWRequest(request, {});
     EXPECT_EQ(request->WWW().Url(), "https://127.0.0.1:9/mobile/v1/login");
@@ -226,9 +226,12 @@ TEST_F(Network, ARequestSentFromACallbackIsFirstPolledAtTheNextTick)
     network.SendWWWRequest(outer, {});
     WaitUntilDone(*outer);
     engine.Step(POLL_FRAME);
-    EXPECT_EQ(inner->TimeoutCounter(), 0);
+    // Unanswered, it fails at its twenty-third poll: the twenty-third tick after the one that sent it.
+    for (int poll = 1; poll <= 22; ++poll) engine.Step(POLL_FRAME);
+    EXPECT_TRUE(answers.empty());
     engine.Step(POLL_FRAME);
-    EXPECT_EQ(inner->TimeoutCounter(), 1);
+    EXPECT_EQ(answers, std::vector<std::string>{"failed 0 "});
+    slowGate.Open();
 }
 
 TEST_F(Network, AnAnswerItsCallbackCannotReadLeavesThroughTheFailurePathAndTheOthersGoOn)

@@ -116,14 +116,14 @@ TEST_F(StandinTransport, ABundleDownloadsWithProgressAndAMissingOneEndsInAnError
     const std::string bytes(250000, 'b');
     standin->PutBundleFile("irrikozor", "databundle", bytes);
     NetworkManager& network = StartNetwork();
-    const std::string root = GameClient::Instance().Server().GetServerRoot() + "/krelvanti/bundles/android/";
+    const std::string root = Server().GetServerRoot() + "/krelvanti/bundles/android/";
     std::vector<float> progress;
     std::vector<std::string> results;
     std::size_t received = 0;
     network.SendGetRequestAsync(
         root + "irrikozor/databundle", [&](float p) { progress.push_back(p); },
         [&](RequestResult r, const std::vector<std::uint8_t>& body) {
-            results.push_back(Common::ToString(r));
+            results.push_back(r == RequestResult::SUCCESS ? "SUCCESS" : "ERROR");
             received = body.size();
             EXPECT_TRUE(std::equal(body.begin(), body.end(), bytes.begin()));
         });
@@ -137,7 +137,7 @@ TEST_F(StandinTransport, ABundleDownloadsWithProgressAndAMissingOneEndsInAnError
 
     network.SendGetRequestAsync(root + "nosuchgame/databundle", nullptr,
                                 [&](RequestResult r, const std::vector<std::uint8_t>& body) {
-                                    results.push_back(Common::ToString(r));
+                                    results.push_back(r == RequestResult::SUCCESS ? "SUCCESS" : "ERROR");
                                     received = body.size();
                                 });
     for (int i = 0; i < 400 && results.size() < 2; ++i) {

@@ -4,9 +4,11 @@
 #include "bridge/testing/FakeGameHost.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/audio/Audio.h"
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/json/JsonValue.h"
 #include "engine/net/NetManager.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
@@ -185,6 +187,27 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
         fault.body = failing.body;
         standin.server->Faults().Add(fault);
     }
+    // Whether the mark `child` of a cell or ball shows.
+    static bool MarkShown(const Tarvolim::Keno::NumberElement& cell, const char* child)
+    {
+        Engine::SceneObject* object = cell.Object();
+        Engine::Transform* found = object ? object->GetTransform().Find(child) : nullptr;
+        return found && found->GetSceneObject().ActiveSelf();
+    }
+    // The colour the board's cell of `number` is drawn in: its number's where the game colours
+    // the text, else its image's.
+    Engine::Color CellColor(int number) const
+    {
+        Engine::Transform* found = Page().FindTransform(def.paths.board + "/Cell_" + std::to_string(number));
+        if (!found) return {};
+        Engine::SceneObject& cell = found->GetSceneObject();
+        if (def.colors.onText) {
+            const auto* text = cell.GetComponentInChildren<Engine::Text>(true);
+            return text ? text->color : Engine::Color{};
+        }
+        const auto* image = cell.GetComponent<Engine::Image>();
+        return image ? image->color : Engine::Color{};
+    }
     bool Interactable(const std::string& path) const
     {
         Engine::Transform* found = Page().FindTransform(path);
@@ -237,11 +260,34 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
         EXPECT_TRUE(Controller().IsAutoSpin());
         EXPECT_TRUE(RunUntil([&] { return BodiesOf("bet").size() == 3u; }, 60 * 20));
     }
-    // Whether a sound of the game (named without its folder) is playing from the bundle's clip.
-    bool SoundPlaying(const std::string& name) const
+    // The source object of a sound of the game (named without its folder) playing (or held)
+    // from the bundle's clip, in the game scene's sound container; nullptr when none plays.
+    const Engine::SceneObject* SoundSource(const std::string& name) const
     {
-        Tarvolim::Keno::KenoSound* sound = Game() ? Game()->Services().sound : nullptr;
-        return sound && sound->Controller().Find(def.soundFolder + name) != nullptr;
+        const std::string prefix = "[Sound] - " + def.soundFolder + name + " - ";
+        for (std::size_t i = 0; i < engine.Scenes().SceneCount(); ++i) {
+            const Engine::Scene& loaded = *engine.Scenes().GetSceneAt(i);
+            for (std::size_t r = 0; r < loaded.RootCount(); ++r) {
+                const Engine::SceneObject* container = loaded.Root(r);
+                if (container->Name() != "[Sound Container]") continue;
+                for (std::size_t c = 0; c < container->ChildCount(); ++c) {
+                    const Engine::SceneObject* source = container->Child(c);
+                    if (!source->Name().starts_with(prefix) || !source->ActiveInHierarchy()) continue;
+                    // A stopped source may stand until the end of its frame.
+                    const auto* audio = source->GetComponent<Engine::AudioSource>();
+                    if (audio && (audio->IsPlaying() || audio->IsPaused())) return source;
+                }
+            }
+        }
+        return nullptr;
+    }
+    bool SoundPlaying(const std::string& name) const { return SoundSource(name) != nullptr; }
+    // The volume a playing sound of the game plays at; -1 when none plays.
+    float SoundVolume(const std::string& name) const
+    {
+        const Engine::SceneObject* source = SoundSource(name);
+        const auto* audio = source ? source->GetComponent<Engine::AudioSource>() : nullptr;
+        return audio ? audio->Volume() : -1.0f;
     }
 
     // One moment of a round: its name, when the game's timeline puts it (seconds after the

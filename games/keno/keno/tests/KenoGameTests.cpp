@@ -62,7 +62,13 @@ TEST_F(KenoGame, StartsOnTheStartPageAndTellsTheLobbyOnce)
     EXPECT_EQ(session.bodies[1].Find("requestType")->AsString(), "getAvailableBets");
     EXPECT_EQ(session.bodies[2].Find("requestType")->AsString(), "getPayoutTable");
     EnterGame("Girl");
-    EXPECT_EQ(Page().Character(), "Girl");
+    // The chosen avatar shows, the other one does not.
+    const auto avatarShown = [&](const char* character) {
+        Engine::Transform* avatar = Page().FindTransform(session.def.paths.avatarPrefix + character);
+        return avatar && avatar->GetSceneObject().ActiveInHierarchy();
+    };
+    EXPECT_TRUE(avatarShown("Girl"));
+    EXPECT_FALSE(avatarShown("Boy"));
     EXPECT_FALSE(UI().GetPage<MainPage>()->IsShown());
     EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Balance/Text_Value"), "1000");
     EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Win/Text_Value"), "0.00");
@@ -158,7 +164,7 @@ TEST_F(KenoGame, ARoundDrawsBallByBallToItsWinPopupAndTheStandInsBalance)
     ASSERT_TRUE(ClickIn(*popup, "Panel2/Button_Close"));
     session.Advance(0.6f);
     EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Win/Text_Value"), "500.00");
-    EXPECT_TRUE(Controller().Cell(17)->GetColor() == KenoDefaults().colors.hit);
+    EXPECT_TRUE(session.CellColor(17) == KenoDefaults().colors.hit);
 }
 
 TEST_F(KenoGame, AnUnaffordableBetIsLoweredOrPlayShowsTheNoMoneyPopup)
@@ -206,10 +212,8 @@ TEST_F(KenoGame, TheRulesPagesWrapBothWays)
     auto& info = *UI().GetPopup<GameInfoPopup>();
     EXPECT_EQ(TextIn(info, "Panel/Text _Subtitle"), "Rules");
     ASSERT_TRUE(ClickIn(info, "Panel/Button_Prev"));
-    EXPECT_EQ(info.CurrentIndex(), 1);
     EXPECT_EQ(TextIn(info, "Panel/Text _Subtitle"), "Bonus Beach Bar");
     ASSERT_TRUE(ClickIn(info, "Panel/Button_Next"));
-    EXPECT_EQ(info.CurrentIndex(), 0);
     EXPECT_EQ(TextIn(info, "Panel/Text _Subtitle"), "Rules");
 }
 
@@ -431,7 +435,7 @@ TEST_F(KenoGame, AMultiplierItemSitsLeftOfItsCellByItsPicture)
         SCOPED_TRACE(sprite);
         own->SetSprite(std::make_shared<Engine::Sprite>(sprite));
         cell.SetMutiplierImage(own);
-        EXPECT_TRUE(cell.IsMarkShown("Image_Multiplier"));
+        EXPECT_TRUE(KenoSession::MarkShown(cell, "Image_Multiplier"));
         const Engine::Vector3 at = cell.Object()->GetTransform().Find("Image_Multiplier")->LocalPosition();
         EXPECT_FLOAT_EQ(at.x, x);
         EXPECT_FLOAT_EQ(at.y, 0.0f);

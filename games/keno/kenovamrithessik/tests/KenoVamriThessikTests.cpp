@@ -482,12 +482,12 @@ TEST_F(VamriThessik, TheDrumComesInForARoundAndALandedBonusBallLightsAnIcon)
     // Ball 1 goes at 0.2 s and lands at 1.7 s.
     session.Advance(1.7f - 1.05f - 0.1f);
     EXPECT_FALSE(icon(1));
-    EXPECT_FALSE(cell.IsMarkShown("Image_BonusElement"));
+    EXPECT_FALSE(KenoSession::MarkShown(cell, "Image_BonusElement"));
     EXPECT_TRUE(bonusBall->ActiveSelf());
     session.Advance(0.2f);
     EXPECT_TRUE(icon(1));
     EXPECT_FALSE(icon(2));
-    EXPECT_TRUE(cell.IsMarkShown("Image_BonusElement"));
+    EXPECT_TRUE(KenoSession::MarkShown(cell, "Image_BonusElement"));
     EXPECT_FALSE(bonusBall->ActiveSelf());
     EXPECT_TRUE(session.SoundPlaying("BonusBall"));
     session.Advance(0.2f);
@@ -750,7 +750,6 @@ TEST_F(VamriThessik, TheRulesFindTheirPagesAndTextsUnderTheSecondPanel)
     EXPECT_TRUE(active("Panel2/ScrollView_Info/Viewport/Content/Page0"));
     EXPECT_FALSE(active("Panel2/ScrollView_Info/Viewport/Content/Page1"));
     ASSERT_TRUE(session.ClickIn(info, "Panel/Button_Next"));
-    EXPECT_EQ(info.CurrentIndex(), 1);
     EXPECT_FALSE(active("Panel2/ScrollView_Info/Viewport/Content/Page0"));
     EXPECT_TRUE(active("Panel2/ScrollView_Info/Viewport/Content/Page1"));
     EXPECT_FALSE(active("Panel2/Panel_Info/Text0"));
