@@ -6,6 +6,7 @@
 
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoFortuneWheel.h"
+#include "games/keno/framework/testing/FortuneWheelShown.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
@@ -179,22 +180,21 @@ TEST_F(KenoFromLobby, KenoVamriThessikSpinsItsWheelAgainAndCatchesIntoTheVault)
     standin.server->State().With([](Standin::StateData& d) { d.scriptedKenoWheel["keno-2"] = {0, 1}; });
     ASSERT_TRUE(Tap(page, "Panel_Down/Button_Play").Ok());
     auto& wheel = *ui.GetPopup<Keno::FortuneWhellPopup>();
-    using Phase = Keno::FortuneWhellPopup::Phase;
-    ASSERT_TRUE(FramesUntil([&] { return wheel.GetPhase() == Phase::Ready; }, 60 * 20)) << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return KenoTesting::WheelReady(wheel); }, 60 * 20)) << TraceText();
     ASSERT_TRUE(Tap(wheel, "Panel_FortuneWheel/Button_SpinWheel").Ok());
-    ASSERT_TRUE(FramesUntil([&] { return wheel.GetPhase() == Phase::Ready && wheel.Multiplier() == 2; }, 60 * 30));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return KenoTesting::WheelReady(wheel) && KenoTesting::WheelMultiplier(wheel) == "x2"; }, 60 * 30));
     ASSERT_TRUE(Tap(*ui.GetPopup<Keno::FortuneWeelMultiplierPopup>(), "Panel2/Button_Close").Ok());
     ASSERT_TRUE(Tap(wheel, "Panel_FortuneWheel/Button_SpinWheel").Ok());
-    ASSERT_TRUE(FramesUntil([&] { return wheel.GetPhase() == Phase::Vault; }, 60 * 30));
-    ASSERT_TRUE(FramesUntil([&] { return Tap(wheel, "Panel_Items/Content/Bag_0").Ok(); }, 60 * 10));
+    ASSERT_TRUE(FramesUntil([&] { return Tap(wheel, "Panel_Items/Content/Bag_0").Ok(); }, 60 * 40));
     ASSERT_TRUE(Tap(wheel, "Panel_Items/Content/Bag_3").Ok());
-    const std::vector<int> values = wheel.VaultValues();
+    const std::vector<int> values = KenoTesting::VaultValues(wheel);
     auto* result = ui.GetPopup<Keno::MaximumWinPopup>();
     ASSERT_TRUE(FramesUntil([&] { return result->IsShown(); }, 60 * 20)) << TraceText();
     const std::int64_t reward = values[0] + values[3];
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance - 1, win + reward));
     ASSERT_TRUE(Tap(*result, "Panel2/Button_Close").Ok());
-    ASSERT_TRUE(FramesUntil([&] { return wheel.GetPhase() == Phase::Closed; }, 60 * 10));
+    ASSERT_TRUE(FramesUntil([&] { return !wheel.IsShown(); }, 60 * 10));
     ASSERT_TRUE(FramesUntil([&] { return game->Controller()->EndedSpining(); }));
     ASSERT_TRUE(Tap(page, "Panel_Down/Button_Exit").Ok());
     ASSERT_TRUE(Tap(*ui.GetPopup<Keno::ExitGamePopup>(), "Panel/Button_Yes").Ok());

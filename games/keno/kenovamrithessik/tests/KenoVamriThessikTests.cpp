@@ -1,5 +1,6 @@
 #include "bridge/Money.h"
 #include "games/keno/framework/KenoFortuneWheel.h"
+#include "games/keno/framework/testing/FortuneWheelShown.h"
 #include "games/keno/framework/testing/KenoSession.h"
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
 
@@ -27,10 +28,15 @@ namespace {
 
 using namespace Tarvolim::Keno;
 using KenoTesting::KenoSession;
+using KenoTesting::VaultValues;
+using KenoTesting::WheelAngle;
+using KenoTesting::WheelMultiplier;
+using KenoTesting::WheelReady;
+using KenoTesting::WheelSegments;
+using KenoTesting::WheelTurning;
 using Tarvolim::KenoVamriThessik::KenoVamriThessikDef;
 using Tarvolim::KenoVamriThessik::RegisterKenoVamriThessik;
 using Tarvolim::Ondrith::Common::EventType;
-using Phase = FortuneWhellPopup::Phase;
 
 struct VamriThessik : ::testing::Test {
     VamriThessik() : session("vamri-thessik", KenoVamriThessikDef(), "keno_vamri_thessik", &RegisterKenoVamriThessik) {}
@@ -61,7 +67,7 @@ struct VamriThessik : ::testing::Test {
         EXPECT_EQ(session.BodiesOf("getWheelOfFortunePayouts").size(), 2u);
         session.Advance(4.6f);
         ASSERT_TRUE(Wheel().IsShown());
-        ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Ready; }, 60 * 6));
+        ASSERT_TRUE(session.RunUntil([&] { return WheelReady(Wheel()); }, 60 * 6));
     }
     void ScriptWheel(std::initializer_list<int> segments)
     {
@@ -70,6 +76,8 @@ struct VamriThessik : ::testing::Test {
         });
     }
     bool Spin() { return session.ClickIn(Wheel(), "Panel_FortuneWheel/Button_SpinWheel"); }
+    // The wheel has stopped on the catch: the vault's sound plays as it opens.
+    bool StoppedOnTheCatch() const { return session.SoundPlaying("BreakTheBank"); }
 
     KenoSession session;
 };
@@ -505,18 +513,17 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     ScriptWheel({0, 1});
     TriggerWheel();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Wheel().Segments(), (std::vector<int>{0, 1, 100, 200, 500, 1000, 2000, 5000}));
+    EXPECT_EQ(WheelSegments(Wheel()), (std::vector<int>{0, 1, 100, 200, 500, 1000, 2000, 5000}));
     ASSERT_TRUE(Spin());
     EXPECT_FALSE(Spin()); // hidden while it turns
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Ready; }, 60 * 30));
-    EXPECT_EQ(Wheel().Multiplier(), 2);
-    EXPECT_EQ(session.TextIn(Wheel(), "Panel_FortuneWheel/Image_Wheel/WhellElement"), "x2");
+    ASSERT_TRUE(session.RunUntil([&] { return WheelReady(Wheel()); }, 60 * 30));
+    EXPECT_EQ(WheelMultiplier(Wheel()), "x2");
     EXPECT_TRUE(UI().GetPopup<FortuneWeelMultiplierPopup>()->IsShown());
     EXPECT_EQ(session.TextIn(*UI().GetPopup<FortuneWeelMultiplierPopup>(), "Panel2/Text_Value"), "x2");
     ASSERT_TRUE(session.ClickIn(*UI().GetPopup<FortuneWeelMultiplierPopup>(), "Panel2/Button_Close"));
     ASSERT_TRUE(Spin());
     EXPECT_EQ(session.BodiesOf("calculateWheelOfFortune").back().Find("multiplier")->AsInt64(), 2);
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Vault; }, 60 * 30));
+    ASSERT_TRUE(session.RunUntil([&] { return StoppedOnTheCatch(); }, 60 * 30));
     session.Advance(5.1f);
     // Inside the vault the safe and its door come three times closer.
     Engine::Transform& safe = *Wheel().Self()->GetTransform().Find("Panel_Safe");
@@ -524,7 +531,7 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     session.Advance(3.0f + 2.0f);
     EXPECT_FLOAT_EQ(safe.LocalScale().x, 3.0f);
     EXPECT_FLOAT_EQ(Wheel().Self()->GetTransform().Find("Panel_VaultDoor")->LocalScale().x, 3.0f);
-    const std::vector<int> values = Wheel().VaultValues();
+    const std::vector<int> values = VaultValues(Wheel());
     ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_1"));
     ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_4"));
     const Engine::JsonValue vault = session.BodiesOf("calculateMinigame").back();
@@ -537,7 +544,7 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     EXPECT_EQ(session.StandinPlayer().winBalance, reward);
     EXPECT_DOUBLE_EQ(session.Game()->Services().player->TotalWinMoney(), static_cast<double>(reward));
     ASSERT_TRUE(session.ClickIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Button_Close"));
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Closed; }, 60 * 10));
+    ASSERT_TRUE(session.RunUntil([&] { return !Wheel().IsShown(); }, 60 * 10));
     session.Advance(6.0f);
     // The bonus ran once: its own result popup started no second one.
     EXPECT_FALSE(UI().GetPopup<TriggerBonusPopup>()->IsShown());
@@ -576,7 +583,7 @@ TEST_F(VamriThessik, TheSafeOpensOnTheWheelWithOneTurnedLabelPerSegment)
     EXPECT_EQ(door->CurrentStateName(), "VaultDoorAnimation");
     session.Advance(3.0f);
     EXPECT_EQ(door->CurrentStateName(), "Reverse");
-    ASSERT_EQ(Wheel().GetPhase(), Phase::Ready);
+    ASSERT_TRUE(WheelReady(Wheel()));
     // Eight labels, each turned a segment further, none with text; the multiplier label hidden.
     Engine::Transform& wheel = *Wheel().Self()->GetTransform().Find("Panel_FortuneWheel/Image_Wheel");
     std::vector<Engine::Transform*> labels;
@@ -619,23 +626,42 @@ TEST_F(VamriThessik, ThePointerFrameStepsWithTheWheelInTheColoursOfTheSegmentItF
         return Engine::Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
                              static_cast<float>(b) / 255.0f, 1.0f);
     };
+    // The frame's steps, each a turn of 45 degrees.
+    int steps = 0;
+    float at = frame.LocalEulerAngles().z;
+    const auto stepped = [&](int n) {
+        return [&, n] {
+            const float now = frame.LocalEulerAngles().z;
+            if (now != at) {
+                EXPECT_NEAR(std::fmod(now - at + 360.0f, 360.0f), 45.0f, 1e-3f);
+                at = now;
+                ++steps;
+            }
+            return steps >= n;
+        };
+    };
     ASSERT_TRUE(Spin());
-    EXPECT_EQ(Wheel().PointerStep(), 7);
+    EXPECT_FLOAT_EQ(at, 0.0f);
     // Segments 0, 1, 100, 200, 500, ...: the first step frames segment 3 (200), the next
     // segment 4 (500).
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() == 6; }, 120));
+    ASSERT_TRUE(session.RunUntil(stepped(1), 120));
     EXPECT_FLOAT_EQ(frame.LocalEulerAngles().z, 45.0f);
     EXPECT_TRUE(fill() == rgb(215, 217, 255));
     EXPECT_TRUE(outline() == rgb(66, 106, 255));
     EXPECT_TRUE(session.SoundPlaying("WheelSectorSpin"));
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() == 5; }, 120));
+    ASSERT_TRUE(session.RunUntil(stepped(2), 120));
     EXPECT_FLOAT_EQ(frame.LocalEulerAngles().z, 90.0f);
     EXPECT_TRUE(fill() == rgb(233, 245, 255));
     EXPECT_TRUE(outline() == rgb(0, 186, 255));
-    // After a whole turn the frame starts again from its first step.
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() < 0; }, 600));
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() == 7; }, 120));
-    EXPECT_GT(Wheel().WheelAngle(), 350.0f);
+    // After a whole turn of eight steps the frame starts again from its first step once the
+    // wheel has come round: the ninth frames segment 3 again.
+    ASSERT_TRUE(session.RunUntil(stepped(8), 600));
+    const float turnedAtTheEighth = WheelAngle(Wheel());
+    ASSERT_TRUE(session.RunUntil(stepped(9), 600));
+    EXPECT_LT(turnedAtTheEighth, 45.0f);
+    EXPECT_GT(WheelAngle(Wheel()), 270.0f);
+    EXPECT_TRUE(fill() == rgb(215, 217, 255));
+    EXPECT_TRUE(outline() == rgb(66, 106, 255));
 }
 
 TEST_F(VamriThessik, ALateWheelAnswerIsAwaitedAndItsCreditedResultShown)
@@ -650,7 +676,7 @@ TEST_F(VamriThessik, ALateWheelAnswerIsAwaitedAndItsCreditedResultShown)
     ASSERT_TRUE(Spin());
     ASSERT_TRUE(session.RunUntil([&] { return session.standin.server->Faults().Held() >= 1; }));
     session.Advance(20.0f);
-    EXPECT_EQ(Wheel().GetPhase(), Phase::Spinning);
+    EXPECT_TRUE(WheelTurning(Wheel()));
     EXPECT_FALSE(UI().GetPopup<ConnectionLostPopup>()->IsShown());
     session.standin.server->Faults().ReleaseDelays();
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 30));
@@ -691,9 +717,9 @@ TEST_F(VamriThessik, TwoBagsOfOneValueNameTwoEntriesOfTheList)
     TriggerWheel();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Spin());
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Vault; }, 60 * 30));
+    ASSERT_TRUE(session.RunUntil([&] { return StoppedOnTheCatch(); }, 60 * 30));
     session.Advance(5.1f);
-    const std::vector<int> values = Wheel().VaultValues();
+    const std::vector<int> values = VaultValues(Wheel());
     std::vector<std::size_t> hundreds;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (values[i] == 100) hundreds.push_back(i);
@@ -725,7 +751,7 @@ TEST_F(VamriThessik, AFailedVaultResultLeavesThroughTheConnectionLostPopup)
     TriggerWheel();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Spin());
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Vault; }, 60 * 30));
+    ASSERT_TRUE(session.RunUntil([&] { return StoppedOnTheCatch(); }, 60 * 30));
     session.Advance(5.1f);
     Standin::Fault failure;
     failure.requestType = "calculateMinigame";
@@ -733,7 +759,7 @@ TEST_F(VamriThessik, AFailedVaultResultLeavesThroughTheConnectionLostPopup)
     ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_0"));
     ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_2"));
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<ConnectionLostPopup>()->IsShown(); }));
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Closed; }, 60 * 10));
+    ASSERT_TRUE(session.RunUntil([&] { return !Wheel().IsShown(); }, 60 * 10));
     EXPECT_FALSE(Controller().IsBonusGameStarted());
     EXPECT_EQ(session.StandinPlayer().winBalance, 0);
 }
@@ -930,10 +956,9 @@ TEST_P(VamriThessikFailingSpins, LeaveThroughTheConnectionLostPopupBackToTheBoar
     session.Advance(0.6f);
     ASSERT_TRUE(session.ClickIn(lost, "Panel2/Button_Close"));
     // The close takes the player out at once: the walls slide away over 1.5 s.
-    EXPECT_EQ(Wheel().GetPhase(), Phase::Closing);
+    EXPECT_TRUE(Wheel().IsShown());
     EXPECT_FLOAT_EQ(Wheel().Self()->GetTransform().Find("Panel_Safe/Image_Right")->LocalPosition().x, 0.0f);
     session.Advance(1.55f);
-    EXPECT_EQ(Wheel().GetPhase(), Phase::Closed);
     EXPECT_FLOAT_EQ(Wheel().Self()->GetTransform().Find("Panel_Safe/Image_Right")->LocalPosition().x, 1200.0f);
     EXPECT_FALSE(lost.IsShown());
     EXPECT_FALSE(Wheel().IsShown());
