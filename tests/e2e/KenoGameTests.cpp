@@ -75,9 +75,11 @@ TEST_F(KenoFromLobby, KenoPlaysARoundAutobetAndItsBonusAndReturns)
 
     // A round of three hits: five times the bet of 1, ball by ball to its win popup.
     Script("keno", {DrawWith({5, 15, 25}), {70}, {}, std::nullopt});
+    int hits = -1;
+    const Engine::ScopedConnection watch = controller.PayOutLevelChangeEvent.Connect([&](int level) { hits = level; });
     ASSERT_TRUE(Tap(page, "Panel_Down/Button_Play").Ok());
     ASSERT_TRUE(FramesUntil([&] { return controller.Balls().size() == 20u; })) << TraceText();
-    EXPECT_EQ(controller.Hits(), 3);
+    EXPECT_EQ(hits, 3);
     ASSERT_TRUE(FramesUntil([&] { return ui.GetPopup<Keno::MaximumWinPopup>()->IsShown(); })) << TraceText();
     ran = Run("expect-text-at " + PathOf(*ui.GetPopup<Keno::MaximumWinPopup>(), "Panel2/Text_MaxWinValue") + " 5\n");
     EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -112,7 +114,10 @@ TEST_F(KenoFromLobby, KenoPlaysARoundAutobetAndItsBonusAndReturns)
     Script("keno", {DrawWith({60}), {70}, {}, std::nullopt});
     auto* winner = ui.GetPopup<Keno::WinnerPopup>();
     ASSERT_TRUE(FramesUntil([&] { return winner->IsShown(); }, 3600)) << TraceText();
-    EXPECT_EQ(controller.CurrentMultiplier(), 1);
+    EXPECT_TRUE(
+        Run("expect-text-at " + PathOf(page, "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue") + " x1\n")
+            .Ok())
+        << TraceText();
     balance -= 2; // the two paid rounds of autobet; the free rounds cost nothing
     win += 5;
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win));
@@ -146,10 +151,13 @@ TEST_F(KenoFromLobby, KenoUrbazzQuelmPlaysARoundToItsPopupByTheAmount)
     for (int n : {5, 15, 25, 35}) ASSERT_TRUE(Tap(page, "Panel_Game/Panel_Numbers/Cell_" + std::to_string(n)).Ok());
     // Two hits pay once the bet: below eight times it, so "you have won".
     Script("keno", {DrawWith({5, 15}), {70}, {}, std::nullopt});
+    int hits = -1;
+    const Engine::ScopedConnection watch =
+        game->Controller()->PayOutLevelChangeEvent.Connect([&](int level) { hits = level; });
     ASSERT_TRUE(Tap(page, paths.play).Ok());
     auto* popup = game->UI().GetPopup<Keno::YouHaveWonPopup>();
     ASSERT_TRUE(FramesUntil([&] { return popup->IsShown(); })) << TraceText();
-    EXPECT_EQ(game->Controller()->Hits(), 2);
+    EXPECT_EQ(hits, 2);
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance - 1, win + 1));
     ASSERT_TRUE(Tap(*popup, paths.winPopupClose).Ok());
     ASSERT_TRUE(FramesUntil([&] { return game->Controller()->EndedSpining(); }));

@@ -50,7 +50,8 @@ inline std::string WheelMultiplier(const Tarvolim::Keno::FortuneWhellPopup& whee
 {
     const char* path = "Panel_FortuneWheel/Image_Wheel/WhellElement";
     Engine::Transform* label = WheelPart(wheel, path);
-    const auto* text = label && WheelShows(wheel, path) ? label->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+    const auto* text =
+        label && WheelShows(wheel, path) ? label->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
     return text ? text->text.str() : std::string();
 }
 

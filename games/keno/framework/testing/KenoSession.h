@@ -187,6 +187,12 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
         fault.body = failing.body;
         standin.server->Faults().Add(fault);
     }
+    // Keeps in `hits` the round's hits as the page is told them (the level its pay table
+    // shows), from now on.
+    Engine::ScopedConnection WatchHits(int& hits) const
+    {
+        return Controller().PayOutLevelChangeEvent.Connect([&hits](int level) { hits = level; });
+    }
     // Whether the mark `child` of a cell or ball shows.
     static bool MarkShown(const Tarvolim::Keno::NumberElement& cell, const char* child)
     {

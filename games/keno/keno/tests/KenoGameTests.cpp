@@ -134,6 +134,8 @@ TEST_F(KenoGame, ARoundDrawsBallByBallToItsWinPopupAndTheStandInsBalance)
     ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Image_PlayAmount/Button_Increase"));
     ASSERT_EQ(Controller().Bet(), 10);
     session.Script({DrawWith({4, 17, 33, 60}), {80}, {}, std::nullopt});
+    int hits = -1;
+    const Engine::ScopedConnection watch = session.WatchHits(hits);
     ASSERT_TRUE(PlayAndAwaitDraw());
     const Engine::JsonValue bet = session.BodiesOf("bet").back();
     EXPECT_EQ(bet.Find("bet")->AsInt64(), 3);
@@ -147,7 +149,7 @@ TEST_F(KenoGame, ARoundDrawsBallByBallToItsWinPopupAndTheStandInsBalance)
     EXPECT_EQ(Controller().Balls().size(), 2u);
     session.Advance(3.6f);
     EXPECT_EQ(Controller().Balls().size(), 20u);
-    EXPECT_EQ(Controller().Hits(), 4);
+    EXPECT_EQ(hits, 4);
     EXPECT_FALSE(Controller().EndedSpining());
     // Four hits of four picks at 10: 500, on the win balance; the stake left the balance.
     auto* popup = UI().GetPopup<MaximumWinPopup>();
@@ -489,6 +491,29 @@ namespace {
 struct KenoBonus : KenoGame {
     KenoBonus() : KenoGame("keno-bonus") {}
 
+    // The values of the items the multiplier panel shows as still to be collected, in order.
+    std::vector<std::string> ItemsToCollect()
+    {
+        std::vector<std::string> left;
+        Engine::Transform* content = Page().FindTransform("Panel_Right/Panel_Multipliers/Content");
+        for (std::size_t i = 0; content && content->GetSceneObject().ActiveInHierarchy() && i < content->ChildCount();
+             ++i) {
+            Engine::Transform* item = content->GetChild(i);
+            Engine::Transform* hit = item->Find("Text_Hit");
+            if (!item->GetSceneObject().ActiveSelf() || (hit && hit->GetSceneObject().ActiveSelf())) continue;
+            Engine::Transform* value = item->Find("Text_Multiplier");
+            const auto* text = value ? value->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+            left.push_back(text ? text->text.str() : "<missing>");
+        }
+        return left;
+    }
+    static std::vector<std::string> Shown(std::initializer_list<int> multipliers)
+    {
+        std::vector<std::string> texts;
+        for (int m : multipliers) texts.push_back("x" + std::to_string(m));
+        return texts;
+    }
+
     // Plays a paying round with three bonus balls, closes its win popup, picks the first
     // three items and runs until the first free round has been sent. The stand-in's balance
     // is 1 before that round, so the free rounds are played with no money left.
@@ -514,9 +539,9 @@ struct KenoBonus : KenoGame {
             ASSERT_TRUE(ClickIn(*choice, item));
         }
         EXPECT_TRUE(Controller().IsBonusGame());
-        EXPECT_EQ(Controller().MultipliersToCollect(), (std::vector<int>{4, 0, 7}));
         for (int id : {4, 0, 7})
             values.push_back(choice->BonusGameElementsList()[static_cast<std::size_t>(id)]->Multiplier());
+        EXPECT_EQ(ItemsToCollect(), Shown({values[0], values[1], values[2]}));
         session.Advance(1.05f);
         EXPECT_FALSE(choice->IsShown());
         EXPECT_TRUE(UI().GetPopup<StartedBonusGamePopup>()->IsShown());
@@ -554,8 +579,7 @@ TEST_F(KenoBonus, ThreeItemsCollectedInTheFirstRoundPlayExactlyTwoFreeRoundsWith
     ASSERT_TRUE(session.RunUntil([&] { return Controller().Balls().size() == 20u; }));
     int expected = 1;
     for (int v : values) expected = RaiseMultiplier(expected, v);
-    EXPECT_EQ(Controller().CurrentMultiplier(), expected);
-    EXPECT_TRUE(Controller().MultipliersToCollect().empty());
+    EXPECT_TRUE(ItemsToCollect().empty());
     EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue"),
               "x" + std::to_string(expected));
     // The last round sends the raised multiplier and nothing left to collect.
@@ -599,7 +623,7 @@ TEST_F(KenoBonus, ARefusedFreeRoundEndsWithoutADrawAndWaitsForPlay)
     EXPECT_EQ(session.BodiesOf("bet").size(), failed);
     EXPECT_TRUE(Controller().IsBonusGame());
     EXPECT_TRUE(Controller().IsAutoSpin());
-    EXPECT_EQ(Controller().MultipliersToCollect(), (std::vector<int>{0, 7}));
+    EXPECT_EQ(ItemsToCollect(), Shown({values[1], values[2]}));
     EXPECT_FALSE(UI().GetPopup<WinnerPopup>()->IsShown());
     const auto interactable = [&](const char* path) {
         return Page().FindTransform(path)->GetSceneObject().GetComponent<Engine::Button>()->IsInteractable();
@@ -635,7 +659,7 @@ TEST_F(KenoBonus, ARefusedFreeRoundEndsWithoutADrawAndWaitsForPlay)
     }
     EXPECT_FALSE(ClickIn(Page(), "Panel_Down/Button_AutoBet"));
     EXPECT_TRUE(Controller().IsAutoSpin());
-    ASSERT_TRUE(session.RunUntil([&] { return Controller().MultipliersToCollect().empty(); }, 60 * 10));
+    ASSERT_TRUE(session.RunUntil([&] { return ItemsToCollect().empty(); }, 60 * 10));
     EXPECT_FALSE(Controller().FreeRoundFailed());
     // The last round follows on its own.
     ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == failed + 2; }, 60 * 20));

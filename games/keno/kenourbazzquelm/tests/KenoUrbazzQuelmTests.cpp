@@ -19,6 +19,9 @@ using Tarvolim::KenoUrbazzQuelm::KenoUrbazzQuelmDef;
 using Tarvolim::KenoUrbazzQuelm::RegisterKenoUrbazzQuelm;
 using Tarvolim::Ondrith::Common::EventType;
 
+// The current multiplier over the multiplier panel.
+constexpr const char* MULTIPLIER = "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue";
+
 struct UrbazzQuelm : ::testing::Test {
     UrbazzQuelm() : session("urbazz-quelm", KenoUrbazzQuelmDef(), "keno_urbazz_quelm", &RegisterKenoUrbazzQuelm) {}
 
@@ -81,11 +84,13 @@ TEST_F(UrbazzQuelm, BallsFlyToTheirCellsWhichAreMarkedASecondAfterTheLaunch)
 {
     ASSERT_TRUE(session.Pick({4, 17, 33, 60}));
     session.Script({KenoSession::DrawWith({17, 4, 33, 60}), {80}, {}, std::nullopt});
+    int hits = -1;
+    const Engine::ScopedConnection watch = session.WatchHits(hits);
     ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
     const KenoDef& def = session.def;
     NumberElement* cell = Controller().Cell(17);
     EXPECT_TRUE(session.CellColor(17) == def.colors.picked);
-    EXPECT_EQ(Controller().Hits(), 0);
+    EXPECT_EQ(hits, 0);
     Engine::SceneObject* ball = Controller().Balls().front()->Object();
     EXPECT_FLOAT_EQ(ball->GetTransform().LocalScale().x, 0.4f);
     session.Advance(1.0f);
@@ -177,9 +182,9 @@ TEST_F(UrbazzQuelm, TheMultiplierStaysAfterTheBonusUntilTheLastRoundsPopupIsClos
     ASSERT_NE(last, nullptr);
     ASSERT_TRUE(session.RunUntil([&] { return last->IsShown(); }, 600));
     EXPECT_FALSE(Controller().IsBonusGame() && Controller().IsAutoSpin());
-    EXPECT_EQ(Controller().CurrentMultiplier(), expected);
+    EXPECT_EQ(session.TextIn(session.Page(), MULTIPLIER), "x" + std::to_string(expected));
     ASSERT_TRUE(session.ClickIn(*last, Paths().winPopupClose));
-    EXPECT_EQ(Controller().CurrentMultiplier(), 1);
+    EXPECT_EQ(session.TextIn(session.Page(), MULTIPLIER), "x1");
     auto* winner = UI().GetPopup<WinnerPopup>();
     ASSERT_TRUE(winner->IsShown());
     EXPECT_EQ(session.TextIn(*winner, "Panel/Panel_Info/Text_WinValue"),

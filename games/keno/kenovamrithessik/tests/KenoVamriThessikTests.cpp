@@ -820,9 +820,9 @@ TEST_F(VamriThessik, HitsLateInTheDrawAreCountedAtTheirLaunchSoFiveHitsDrawTheBi
         Controller().PayOutLevelChangeEvent.Connect([&](int level) { levels.push_back(level); });
     ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
     session.Advance(3.0f + 0.05f);
-    EXPECT_EQ(Controller().Hits(), 1);
+    EXPECT_EQ(levels.back(), 1);
     session.Advance(0.8f);
-    EXPECT_EQ(Controller().Hits(), 5);
+    EXPECT_EQ(levels.back(), 5);
     EXPECT_EQ(levels, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     // Drawn 2 s after the last ball, shown 1 s later, with the reward of 0.
     auto* popup = UI().GetPopup<BigWinPopup>();
