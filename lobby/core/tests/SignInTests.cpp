@@ -736,11 +736,12 @@ TEST_F(SignInTest, PlayTimeIsReportedEveryTenSecondsAndAFailedReportIsCarriedOve
     standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/playtime"));
     Wall(Constants::CHECK_PLAY_TIME + 0.5);
     EXPECT_EQ(playSeconds(), 10);
-    EXPECT_EQ(static_cast<PlayerManager&>(Player()).CurrentSeconds(), 10);
     // The next report carries the refused seconds too.
     Wall(Constants::CHECK_PLAY_TIME + 0.5);
     EXPECT_EQ(playSeconds(), 30);
-    EXPECT_EQ(static_cast<PlayerManager&>(Player()).CurrentSeconds(), 0);
+    // Once reported, they are not sent again.
+    Wall(Constants::CHECK_PLAY_TIME + 0.5);
+    EXPECT_EQ(playSeconds(), 40);
 }
 
 TEST_F(SignInTest, AFocusLossKeepsTheSecondsAlreadyCounted)

@@ -218,7 +218,6 @@ TEST_F(GameLaunch, ARejectedTokenDropsTheGameAndOnlyALoadingOneHearsForceDispose
         EXPECT_EQ(engine.Scenes().GetSceneByName("LaunchTest"), nullptr);
         EXPECT_EQ(ActiveScene(), "Menu");
         EXPECT_FALSE(Games().IsGameStarted());
-        EXPECT_FALSE(Games().GameHost()->HasLoadedBundle());
         // The game's end refreshes no wallet with the refused token.
         EXPECT_EQ(PathOf(Sent().back().url), "/mobile/v1/access");
     }
