@@ -78,7 +78,6 @@ public:
     void SendPhone(const std::string& phone) override;
     void SendSMS(const std::string& message, const std::string& phone) override;
 
-
     static constexpr int QUIT_STATUS_WAIT_MILLISECONDS = 2000;
 
     // The help backend's answer as a server domain: trimmed, and only when it is

@@ -87,6 +87,17 @@ public:
     std::string failure;
 };
 
+// The size in megabytes the loading popup shows beside a game's loading progress, as the
+// game's next progress report brings it.
+inline double ShownBundleMegabytes(IGamesManager& games)
+{
+    double shown = -1.0;
+    const Engine::ScopedConnection watch =
+        games.OnLoadingProgressChangedEvent().Connect([&](int, double megabytes) { shown = megabytes; });
+    games.ThrowGameLoadingProgressEvent(50);
+    return shown;
+}
+
 inline std::string ViewName(ViewType view)
 {
     if (view == ViewType::Of<AutorizationPage>()) return "AutorizationPage";

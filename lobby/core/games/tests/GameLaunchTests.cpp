@@ -166,7 +166,6 @@ TEST_F(GameLaunch, ADownloadedGameReadsItsAccountReportsAndReturnsToTheLobby)
 
     Launch();
     EXPECT_TRUE(Games().IsGameStarted());
-    EXPECT_DOUBLE_EQ(Games().CurrentDownloadableFileSize(), 2.0);
     EXPECT_TRUE(fs::exists(data.path / "Games/Bundles/Irrik Ozor/mainbundle_irrik-ozor"));
     const auto& account = LaunchTestGame::account;
     EXPECT_EQ(Common::ReadElement<std::string>(account, 0, "account"), Player().Token());

@@ -688,7 +688,7 @@ TEST_F(GamesManagerTest, ABundleSizePastWhatThePopupHoldsShowsNoSize)
         probedBytes = row.bytes;
         network.download = BundleBytes();
         manager.PlayGame(Listed("1"));
-        EXPECT_DOUBLE_EQ(manager.CurrentDownloadableFileSize(), row.megabytes);
+        EXPECT_DOUBLE_EQ(Testing::ShownBundleMegabytes(manager), row.megabytes);
         manager.EndOfGame();
     }
 }
@@ -707,7 +707,7 @@ TEST_F(GamesManagerTest, AGameStartWaitsForItsSizeProbeWithoutHoldingTheFrames)
     heldProbe(std::int64_t{2 * 1024 * 1024});
     engine.StepFrames(3);
     EXPECT_TRUE(GameSceneLoaded());
-    EXPECT_DOUBLE_EQ(manager.CurrentDownloadableFileSize(), 2.0);
+    EXPECT_DOUBLE_EQ(Testing::ShownBundleMegabytes(manager), 2.0);
     GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded);
     EXPECT_EQ(appState.state, AppState::GAME);
 }
@@ -739,7 +739,7 @@ TEST_F(GamesManagerTest, DownloadsStartsAndReturns)
     ASSERT_NE(manager.CurrentMiniGameData(), nullptr);
     EXPECT_EQ(manager.CurrentMiniGameData()->miniGameInfo.unique_code, "irrik-ozor");
     EXPECT_EQ(probed, std::vector<std::string>{"irrik-ozor"});
-    EXPECT_DOUBLE_EQ(manager.CurrentDownloadableFileSize(), 3.01);
+    EXPECT_DOUBLE_EQ(Testing::ShownBundleMegabytes(manager), 3.01);
     EXPECT_EQ(appState.state, AppState::MAIN_MENU);
 
     // A click while a game is being played does nothing.
