@@ -525,10 +525,10 @@ TEST_F(Network, AQuickProbeIsFollowedByTheNextOneASecondAfterItStarted)
     wallClock->AdvanceSeconds(0.25);
     engine.Step(0.25f);
     EXPECT_TRUE(network.IsConnected());
-    EXPECT_TRUE(network.Checker().IsWaiting());
+    EXPECT_FALSE(network.Checker().IsProbing());
     engine.Step(0.25f);
     engine.Step(0.25f);
-    EXPECT_TRUE(network.Checker().IsWaiting());
+    EXPECT_FALSE(network.Checker().IsProbing());
     engine.Step(0.25f);
     EXPECT_TRUE(network.Checker().IsProbing());
 }
@@ -579,7 +579,6 @@ TEST_F(Network, ALostConnectionWhileAGameIsPreparedDropsItAndCountsDownOverTheSi
     EXPECT_EQ(popup.description, "THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN 10");
     EXPECT_TRUE(popup.raycastBlock);
     EXPECT_FALSE(network.Checker().IsProbing());
-    EXPECT_FALSE(network.Checker().IsWaiting());
 }
 
 // The countdown over a running game, on the frame clock: 10, 9, ..., 0 a second apart, a probe
@@ -655,7 +654,12 @@ TEST_P(CountdownTest, OverAGameItCountsDownWithoutBlockingAndGoesAsSoonAsTheServ
         EXPECT_EQ(network.ReconnectionTimer(), 0);
         EXPECT_EQ(gameEvents, std::vector<Common::EventType>{Common::EventType::Reconnected});
         // The probe cycle goes on as before the loss.
-        EXPECT_TRUE(network.Checker().IsWaiting() || network.Checker().IsProbing());
+        const int before = probes.load();
+        for (int frame = 0; frame < 12; ++frame) {
+            engine.Step(FRAME);
+            engine.Net().WaitUntilSettled(10000);
+        }
+        EXPECT_GT(probes.load(), before);
     } else {
         EXPECT_TRUE(gameEvents.empty());
         EXPECT_FALSE(network.IsConnected());

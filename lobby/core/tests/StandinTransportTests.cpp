@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 using namespace Tarvolim::Ondrith;
 using namespace Tarvolim::Ondrith::Testing;
 
@@ -97,11 +99,15 @@ TEST_F(StandinTransport, AServerErrorAndAMalformedAnswerBothEndInTheFailurePath)
 TEST_F(StandinTransport, TheProbeReachesTheServerRootAndALossStartsTheCountdown)
 {
     NetworkManager& network = StartNetwork();
-    EXPECT_EQ(network.Checker().VerificationURL(), "https://127.0.0.1:" + std::to_string(standin->TlsPort()));
     for (int i = 0; i < 400 && !network.IsConnected(); ++i) {
         engine.Step(0.01f);
     }
     ASSERT_TRUE(network.IsConnected());
+    // The probe asked the server's root.
+    EXPECT_TRUE(standin->State().With([](Standin::StateData& d) {
+        return std::any_of(d.received.begin(), d.received.end(),
+                           [](const Standin::ReceivedRequest& r) { return r.method == "GET" && r.path == "/"; });
+    }));
 
     standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/", 503));
     for (int i = 0; i < 800 && network.IsConnected(); ++i) {
