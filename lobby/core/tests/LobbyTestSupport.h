@@ -3,6 +3,7 @@
 #include "engine/app/testing/SettledFrames.h"
 #include "lobby/core/LobbyContext.h"
 #include "lobby/core/MainApp.h"
+#include "lobby/core/models/PopupData.h"
 #include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IDataManager.h"
@@ -308,6 +309,21 @@ protected:
 
     // The registry's server settings, once it exists.
     ServerConfiguration& Server() { return *server; }
+    // The reconnection countdown the lost-connection banner shows now ("10" ... "0"), or ""
+    // when none is up: read from the interface's last popup calls.
+    std::string ReconnectBanner() const
+    {
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+            if (*it == "ui.HidePopup GameInfoPopup" || *it == "ui.HideSessionPopups") return "";
+            if (!it->starts_with("ui.DrawPopup ")) continue;
+            const auto* shown = std::any_cast<GameInformationPopupData>(&ui->lastPopupData);
+            if (!it->starts_with("ui.DrawPopup GameInfoPopup") || !shown) return "";
+            const std::string& text = shown->description;
+            const std::size_t at = text.rfind("RECONNECT IN ");
+            return at == std::string::npos ? "" : text.substr(at + 13);
+        }
+        return "";
+    }
 
     // A lobby scene with the entry object; its first frame has not run yet.
     MainApp& AddMainApp(const std::string& name = "MainApp")

@@ -327,7 +327,6 @@ TEST_F(Network, ADownloadReportsProgressAndEndsWithItsBytesOrAnError)
     };
     network.SendGetRequestAsync(server.Url("/file"), [&](float p) { progress.push_back(p); }, record);
     network.SendGetRequestAsync(server.Url("/missing"), nullptr, record);
-    EXPECT_EQ(network.RunningDownloadCount(), 2u);
     for (int i = 0; i < 400 && results.size() < 2; ++i) {
         engine.Step(0.01f);
     }
@@ -337,7 +336,8 @@ TEST_F(Network, ADownloadReportsProgressAndEndsWithItsBytesOrAnError)
     ASSERT_FALSE(progress.empty());
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    EXPECT_EQ(network.RunningDownloadCount(), 0u);
+    engine.StepFrames(10, 0.01f);
+    EXPECT_EQ(results.size(), 2u) << "each ends once";
 }
 
 TEST_F(Network, ADownloadMayBeAsLongAsTheDownloadLimitAndNoLonger)
@@ -651,7 +651,7 @@ TEST_P(CountdownTest, OverAGameItCountsDownWithoutBlockingAndGoesAsSoonAsTheServ
         EXPECT_LE(goneAt - drawnAt, 2 * FRAME);
         EXPECT_LE(goneAt - c.backAt, SECOND + 2 * FRAME);
         EXPECT_TRUE(network.IsConnected());
-        EXPECT_EQ(network.ReconnectionTimer(), 0);
+        EXPECT_EQ(ReconnectBanner(), "");
         EXPECT_EQ(gameEvents, std::vector<Common::EventType>{Common::EventType::Reconnected});
         // The probe cycle goes on as before the loss.
         const int before = probes.load();
@@ -691,7 +691,7 @@ TEST_F(Network, AProbeThatGetsNoAnswerEndsAtItsTimeLimitOnTheWallClockAsALoss)
     // Frames alone, however long, are not the time the server has had to answer.
     engine.StepFrames(static_cast<int>(limit / 0.5) * 4, 0.5f);
     EXPECT_TRUE(network.Checker().IsProbing());
-    EXPECT_EQ(network.ReconnectionTimer(), 0);
+    EXPECT_EQ(ReconnectBanner(), "");
     wallClock->AdvanceSeconds(limit - 0.1);
     engine.StepFrames(2, 0.01f);
     EXPECT_TRUE(network.Checker().IsProbing());
@@ -699,11 +699,11 @@ TEST_F(Network, AProbeThatGetsNoAnswerEndsAtItsTimeLimitOnTheWallClockAsALoss)
     wallClock->AdvanceSeconds(0.1);
     engine.Step(0.01f);
     EXPECT_TRUE(network.Checker().IsProbing());
-    EXPECT_EQ(network.ReconnectionTimer(), 0);
+    EXPECT_EQ(ReconnectBanner(), "");
     engine.Step(0.01f);
     EXPECT_FALSE(network.Checker().IsProbing());
     EXPECT_FALSE(network.IsConnected());
-    EXPECT_EQ(network.ReconnectionTimer(), Constants::RECONNECTION_TIME);
+    EXPECT_EQ(ReconnectBanner(), std::to_string(Constants::RECONNECTION_TIME));
     probeGate.Open();
 }
 
@@ -724,7 +724,7 @@ TEST_F(Network, AnAnswerThatCameDuringALongFrameIsNotALoss)
     ASSERT_EQ(engine.Net().RunningCount(), 0u);
     engine.Step(0.01f);
     EXPECT_TRUE(network.IsConnected());
-    EXPECT_EQ(network.ReconnectionTimer(), 0);
+    EXPECT_EQ(ReconnectBanner(), "");
 }
 
 // On a mobile network a front may reset the probe's kept connection as a probe goes over it, and
@@ -750,13 +750,13 @@ TEST_F(Network, OneResetOfTheProbesKeptConnectionAndOneOfANewConnectionAreNoLost
         engine.Step(0.01f);
         wallClock->AdvanceSeconds(0.25);
         engine.Step(0.25f);
-        ASSERT_EQ(network.ReconnectionTimer(), 0) << log.Text();
+        ASSERT_EQ(ReconnectBanner(), "") << log.Text();
     }
     engine.Net().WaitUntilSettled(2000);
     engine.Step(0.01f);
     EXPECT_GE(tls.Count("GET /probe"), 5);
     EXPECT_EQ(tls.Accepted(), 3) << "the first connection, the one reset in its handshake, and the last";
     EXPECT_TRUE(network.IsConnected());
-    EXPECT_EQ(network.ReconnectionTimer(), 0);
+    EXPECT_EQ(ReconnectBanner(), "");
     EXPECT_FALSE(log.Contains("connectivity probe")) << log.Text();
 }

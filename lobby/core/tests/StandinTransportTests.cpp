@@ -114,7 +114,7 @@ TEST_F(StandinTransport, TheProbeReachesTheServerRootAndALossStartsTheCountdown)
         engine.Step(0.05f);
     }
     EXPECT_FALSE(network.IsConnected());
-    EXPECT_EQ(network.ReconnectionTimer(), 10);
+    EXPECT_EQ(ReconnectBanner(), "10");
 }
 
 TEST_F(StandinTransport, ABundleDownloadsWithProgressAndAMissingOneEndsInAnError)

@@ -246,10 +246,10 @@ TEST_F(GameLaunch, ARejectedTokenDuringTheMainBundleDownloadCancelsTheLaunch)
 
     // The bundle arrives after the sign-out: it is kept, the game does not start.
     standin->Faults().ReleaseDelays();
-    for (int i = 0; i < 400 && Network().RunningDownloadCount() > 0; ++i) {
+    for (int i = 0; i < 400 && !Games().IsGameOnDevice("1"); ++i) {
         engine.Step(0.02f);
     }
-    ASSERT_EQ(Network().RunningDownloadCount(), 0u);
+    ASSERT_TRUE(Games().IsGameOnDevice("1"));
     engine.StepFrames(5);
     EXPECT_EQ(LaunchTestGame::started, 0);
     EXPECT_FALSE(Games().IsGameStarted());
