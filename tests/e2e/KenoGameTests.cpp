@@ -6,6 +6,7 @@
 
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoFortuneWheel.h"
+#include "games/keno/framework/testing/BallsShown.h"
 #include "games/keno/framework/testing/FortuneWheelShown.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
@@ -78,7 +79,8 @@ TEST_F(KenoFromLobby, KenoPlaysARoundAutobetAndItsBonusAndReturns)
     int hits = -1;
     const Engine::ScopedConnection watch = controller.PayOutLevelChangeEvent.Connect([&](int level) { hits = level; });
     ASSERT_TRUE(Tap(page, "Panel_Down/Button_Play").Ok());
-    ASSERT_TRUE(FramesUntil([&] { return controller.Balls().size() == 20u; })) << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return KenoTesting::BallObjects(page, *game->Services().def).size() == 20u; }))
+        << TraceText();
     EXPECT_EQ(hits, 3);
     ASSERT_TRUE(FramesUntil([&] { return ui.GetPopup<Keno::MaximumWinPopup>()->IsShown(); })) << TraceText();
     ran = Run("expect-text-at " + PathOf(*ui.GetPopup<Keno::MaximumWinPopup>(), "Panel2/Text_MaxWinValue") + " 5\n");

@@ -33,6 +33,7 @@
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoDef.h"
 #include "games/keno/framework/KenoFortuneWheel.h"
+#include "games/keno/framework/testing/BallsShown.h"
 #include "games/keno/framework/testing/FortuneWheelShown.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
@@ -1304,7 +1305,8 @@ protected:
         });
         return Run("tap " + page + paths.play + "\n").Ok() &&
                // The drum has come in by the seventh ball (1.2 s); the balls are in the air.
-               FramesUntil([&] { return keno->Controller()->Balls().size() >= 7u; }, 60 * 10);
+               FramesUntil([&] { return KenoTesting::BallObjects(*keno->Page(), *keno->Services().def).size() >= 7u; },
+                           60 * 10);
     }
 
     // Checks the screen as it stands, `when` naming the moment in the failures.

@@ -23,6 +23,7 @@
 #include "games/slots/payline/TilePickPage.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoFortuneWheel.h"
+#include "games/keno/framework/testing/BallsShown.h"
 #include "games/keno/framework/testing/FortuneWheelShown.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
@@ -178,7 +179,9 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(Pick(game, cells, numbers));
         ASSERT_NO_FATAL_FAILURE(Play(game, route, std::move(balls), std::move(bonus)));
-        ASSERT_TRUE(FramesUntil([&] { return game.Controller()->Balls().size() == 20u; }, 3600)) << TraceText();
+        ASSERT_TRUE(FramesUntil(
+            [&] { return KenoTesting::BallObjects(*game.Page(), *game.Services().def).size() == 20u; }, 3600))
+            << TraceText();
         ASSERT_TRUE(Run("wait 1\n").Ok());
     }
 };

@@ -121,7 +121,6 @@ public:
     // A balance refresh got no balances.
     void OnBalancesRefreshFailed();
     NumberElement* Cell(int number) const;
-    const std::vector<std::unique_ptr<NumberElement>>& Balls() const { return _winElementsList; }
 
     Engine::Event<int> PayOutLevelChangeEvent;
     Engine::Event<int> OnBetChangedEvent;

@@ -8,6 +8,7 @@
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/json/JsonValue.h"
 #include "engine/net/NetManager.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Selectable.h"
@@ -18,6 +19,7 @@
 #include "games/keno/framework/KenoPopups.h"
 #include "games/keno/framework/NetworkManager.h"
 #include "games/keno/framework/NumberElement.h"
+#include "games/keno/framework/testing/BallsShown.h"
 #include "games/shell/GameEnvironment.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/NetworkController.h"
@@ -154,7 +156,7 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
     {
         const std::size_t before = BodiesOf("bet").size();
         if (!ClickIn(Page(), button)) return false;
-        return RunUntil([&] { return BodiesOf("bet").size() > before && !Controller().Balls().empty(); });
+        return RunUntil([&] { return BodiesOf("bet").size() > before && !Balls().empty(); });
     }
     // A draw of 20 that starts with `first` and is filled up from 80 downwards.
     static std::vector<int> DrawWith(std::vector<int> first)
@@ -187,6 +189,26 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
         fault.body = failing.body;
         standin.server->Faults().Add(fault);
     }
+    // The balls of the draw as the page shows them: every ball object seen in its ball area
+    // since the draw began, in launch order (one that has rolled away since reads as gone).
+    // A look that finds none of the balls seen before still standing begins a new draw. Looks
+    // at every frame (RunUntil) see each ball; during a draw none leaves, so any look sees all.
+    const std::vector<Engine::Ref<Engine::SceneObject>>& Balls()
+    {
+        const std::vector<Engine::SceneObject*> standing = BallObjects(Page(), def);
+        const bool drawGoesOn = std::any_of(_balls.begin(), _balls.end(),
+                                            [](const auto& ball) { return ball.Get() && !ball.Get()->IsDestroyed(); });
+        if (!drawGoesOn) _balls.clear();
+        for (Engine::SceneObject* ball : standing) {
+            const bool seen =
+                std::any_of(_balls.begin(), _balls.end(), [ball](const auto& known) { return known.Get() == ball; });
+            if (!seen) _balls.emplace_back(ball);
+        }
+        return _balls;
+    }
+    // How many balls of the draw stand in the ball area now.
+    std::size_t BallsStanding() const { return BallObjects(Page(), def).size(); }
+
     // Keeps in `hits` the round's hits as the page is told them (the level its pay table
     // shows), from now on.
     Engine::ScopedConnection WatchHits(int& hits) const
@@ -324,6 +346,9 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
 
     Tarvolim::Keno::KenoDef def;
     Tarvolim::Shell::Testing::GameScene scene;
+
+private:
+    std::vector<Engine::Ref<Engine::SceneObject>> _balls;
 };
 
 // A paying round started with the autobet button and followed to the next round's bet, with
@@ -341,11 +366,11 @@ public:
         _before = _session->BodiesOf("bet").size();
         ASSERT_TRUE(_session->ClickIn(_session->Page(), _session->def.paths.autoBet));
         EXPECT_EQ(_session->BodiesOf("bet").size(), _before + 1);
-        ASSERT_TRUE(_session->RunUntil([this] { return !_session->Controller().Balls().empty(); }));
+        ASSERT_TRUE(_session->RunUntil([this] { return !_session->Balls().empty(); }));
     }
     std::function<bool()> Balls(std::size_t n) const
     {
-        return [this, n] { return _session->Controller().Balls().size() >= n; };
+        return [this, n] { return _session->Balls().size() >= n; };
     }
     std::function<bool()> PopupShown() const
     {

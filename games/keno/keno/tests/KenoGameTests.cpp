@@ -144,11 +144,11 @@ TEST_F(KenoGame, ARoundDrawsBallByBallToItsWinPopupAndTheStandInsBalance)
     EXPECT_EQ(bet.Find("multiplier")->AsInt64(), 1);
     EXPECT_FALSE(bet.Find("freeBet")->AsBool());
     // The first ball comes with the answer, then one every 0.2 s.
-    EXPECT_EQ(Controller().Balls().size(), 1u);
+    EXPECT_EQ(session.Balls().size(), 1u);
     session.Advance(0.2f);
-    EXPECT_EQ(Controller().Balls().size(), 2u);
+    EXPECT_EQ(session.Balls().size(), 2u);
     session.Advance(3.6f);
-    EXPECT_EQ(Controller().Balls().size(), 20u);
+    EXPECT_EQ(session.Balls().size(), 20u);
     EXPECT_EQ(hits, 4);
     EXPECT_FALSE(Controller().EndedSpining());
     // Four hits of four picks at 10: 500, on the win balance; the stake left the balance.
@@ -198,8 +198,7 @@ TEST_F(KenoGame, AnUnaffordableBetIsLoweredOrPlayShowsTheNoMoneyPopup)
         if (c.noMoney) {
             EXPECT_EQ(session.BodiesOf("bet").size(), before);
         } else {
-            ASSERT_TRUE(
-                session.RunUntil([&] { return Controller().EndedSpining() && Controller().Balls().size() == 20u; }));
+            ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.Balls().size() == 20u; }));
             EXPECT_EQ(session.BodiesOf("bet").back().Find("bet")->AsInt64(), 2);
             ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining(); }));
             session.Advance(1.1f);
@@ -244,7 +243,7 @@ TEST_F(KenoGame, AutobetStartsTheNextRoundTwoSecondsAfterALosingDraw)
     ASSERT_TRUE(PlayAndAwaitDraw("Panel_Down/Button_AutoBet"));
     ASSERT_TRUE(Controller().IsAutoSpin());
     session.Advance(3.8f);
-    ASSERT_EQ(Controller().Balls().size(), 20u);
+    ASSERT_EQ(session.Balls().size(), 20u);
     session.Advance(1.9f);
     EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
     // The ball area is full, so the next round waits 0.8 s before it clears the old balls.
@@ -576,7 +575,7 @@ TEST_F(KenoBonus, ThreeItemsCollectedInTheFirstRoundPlayExactlyTwoFreeRoundsWith
     EXPECT_TRUE(first.Find("freeBet")->AsBool());
     EXPECT_EQ(first.Find("multipliers")->Dump(), "[4,0,7]");
     EXPECT_EQ(first.Find("multiplier")->AsInt64(), 1);
-    ASSERT_TRUE(session.RunUntil([&] { return Controller().Balls().size() == 20u; }));
+    ASSERT_TRUE(session.RunUntil([&] { return session.Balls().size() == 20u; }));
     int expected = 1;
     for (int v : values) expected = RaiseMultiplier(expected, v);
     EXPECT_TRUE(ItemsToCollect().empty());
@@ -985,7 +984,7 @@ TEST_F(KenoGame, TheDrawnBallsComeToRestInOneRowOnTheTrayInDrawOrder)
     session.Script({DrawWith({5, 15, 70}), {}, {}, std::nullopt});
     ASSERT_TRUE(PlayAndAwaitDraw());
     session.Advance(3.8f + 1.0f);
-    ASSERT_EQ(Controller().Balls().size(), 20u);
+    ASSERT_EQ(session.Balls().size(), 20u);
     const auto edge = [&](const char* border, float side) {
         Engine::Transform* t = Page().FindTransform(std::string("Interactive_Elements/") + border);
         const Engine::Vector2 size = t->GetSceneObject().GetComponent<Engine::BoxCollider2D>()->Size();
@@ -995,9 +994,9 @@ TEST_F(KenoGame, TheDrawnBallsComeToRestInOneRowOnTheTrayInDrawOrder)
     const float left = edge("Border1", 1.0f);
     const float floor = edge("Border3", -1.0f);
     float previous = wall;
-    for (const auto& ball : Controller().Balls()) {
-        SCOPED_TRACE(ball->NumberValue());
-        Engine::SceneObject& object = *ball->Object();
+    for (const auto& ball : session.Balls()) {
+        Engine::SceneObject& object = *ball.Get();
+        SCOPED_TRACE(object.Name());
         const float r = object.GetComponent<Engine::CircleCollider2D>()->Radius();
         const Engine::Vector3 at = object.GetTransform().Position();
         EXPECT_LT(object.GetComponent<Engine::Rigidbody2D>()->Velocity().Magnitude(), 1.0f);
@@ -1034,9 +1033,9 @@ TEST_P(KenoBallsStayInTheTray, UntilTheyAreCleared)
     session.Script({DrawWith({5}), {}, {}, std::nullopt});
     session.Script({DrawWith({5}), {}, {}, std::nullopt});
     ASSERT_TRUE(PlayAndAwaitDraw(c.key ? "Panel_Down/Button_Play" : "Panel_Down/Button_AutoBet"));
-    ASSERT_TRUE(session.RunUntil([&] { return Controller().Balls().size() == 20u; }));
+    ASSERT_TRUE(session.RunUntil([&] { return session.Balls().size() == 20u; }));
     std::vector<Engine::Ref<Engine::SceneObject>> balls;
-    for (const auto& ball : Controller().Balls()) balls.emplace_back(ball->Object());
+    for (const auto& ball : session.Balls()) balls.emplace_back(ball.Get());
     const Engine::Rect tray = Page()
                                   .FindTransform("Interactive_Elements")
                                   ->GetSceneObject()
@@ -1116,13 +1115,13 @@ TEST_F(KenoGame, ANumberTappedWhileTheClearWaitsForTheBallsStaysPicked)
         session.Script({DrawWith({5}), {}, {}, std::nullopt});
         ASSERT_TRUE(PlayAndAwaitDraw());
         ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining(); }));
-        ASSERT_EQ(Controller().Balls().size(), 20u);
+        ASSERT_EQ(session.Balls().size(), 20u);
         ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_ClearCards"));
         session.Advance(0.2f);
         for (int n : c.tapped) Pick({n});
         EXPECT_EQ(Controller().PickedNumbers(), c.pickedAfterTheTaps);
         session.Advance(0.8f);
-        EXPECT_TRUE(Controller().Balls().empty());
+        EXPECT_EQ(session.BallsStanding(), 0u);
         EXPECT_EQ(Controller().PickedNumbers(), c.pickedAfterTheClear);
         for (int n = 1; n <= 80; ++n) {
             const bool picked =

@@ -91,7 +91,7 @@ TEST_F(UrbazzQuelm, BallsFlyToTheirCellsWhichAreMarkedASecondAfterTheLaunch)
     NumberElement* cell = Controller().Cell(17);
     EXPECT_TRUE(session.CellColor(17) == def.colors.picked);
     EXPECT_EQ(hits, 0);
-    Engine::SceneObject* ball = Controller().Balls().front()->Object();
+    Engine::SceneObject* ball = session.Balls().front().Get();
     EXPECT_FLOAT_EQ(ball->GetTransform().LocalScale().x, 0.4f);
     session.Advance(1.0f);
     EXPECT_TRUE(session.CellColor(17) == def.colors.hit);
@@ -463,7 +463,7 @@ TEST_F(UrbazzQuelm, AWinPopupClosedUnderAutobetStartsTheNextRoundWhichTheFirstsE
     ASSERT_FALSE(Controller().EndedSpining());
     ASSERT_TRUE(session.ClickIn(*popup, Paths().winPopupClose));
     ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 2u; }, 60));
-    ASSERT_TRUE(session.RunUntil([&] { return Controller().Balls().size() == 1u; }, 60));
+    ASSERT_TRUE(session.RunUntil([&] { return session.Balls().size() == 1u; }, 60));
     // Five balls: the second round is over 0.8 + 1.4 s after its answer.
     session.Advance(2.1f);
     EXPECT_FALSE(Controller().EndedSpining());

@@ -1,5 +1,6 @@
 #include "bridge/Money.h"
 #include "games/keno/framework/KenoFortuneWheel.h"
+#include "games/keno/framework/BallAnimationContorller.h"
 #include "games/keno/framework/testing/FortuneWheelShown.h"
 #include "games/keno/framework/testing/KenoSession.h"
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
@@ -173,13 +174,13 @@ TEST_F(VamriThessik, BallsLandAfterTwoLegsAndAMissShowsX)
     const Engine::JsonValue bet = session.BodiesOf("bet").back();
     EXPECT_EQ(bet.Size(), 12u);
     EXPECT_EQ(bet.Find("freeBet"), nullptr);
-    NumberElement& first = *Controller().Balls().front();
+    Engine::SceneObject* first = session.Balls().front().Get();
     session.Advance(1.4f);
-    EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "80");
+    EXPECT_EQ(session.engine.Ui().ReadText(first->Path()).Value(), "80");
     session.Advance(0.15f);
-    EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "X");
+    EXPECT_EQ(session.engine.Ui().ReadText(first->Path()).Value(), "X");
     // The "X" grows in from a tenth of its size while it turns once.
-    Engine::Transform& mark = *first.Object()->GetTransform().Find("Text_Value");
+    Engine::Transform& mark = *first->GetTransform().Find("Text_Value");
     EXPECT_LT(mark.LocalScale().x, 0.4f);
     session.Advance(0.5f);
     EXPECT_GT(mark.LocalScale().x, 0.4f);
@@ -224,18 +225,19 @@ TEST_F(VamriThessik, EachBallReportsItsLandingOnceWhenItStandsOnItsCell)
         std::vector<std::vector<Landing>> landings;
         std::vector<Engine::ScopedConnection> listening;
         float t = 0.0f;
+        const std::vector<int> drawn = KenoSession::DrawWith({80, 2});
         auto listen = [&] {
-            const auto& balls = Controller().Balls();
+            const auto& balls = session.Balls();
             while (listening.size() < balls.size()) {
                 const std::size_t k = listening.size();
-                NumberElement* ball = balls[k].get();
-                ASSERT_TRUE(ball->WatchesLanding());
+                Engine::SceneObject* ball = balls[k].Get();
+                ASSERT_NE(ball, nullptr);
+                auto* landing = ball->GetComponent<BallAnimationContorller>();
+                ASSERT_NE(landing, nullptr);
                 landings.emplace_back();
-                listening.push_back(ball->OnBallInEndPositionEvent.Connect([&, k, ball] {
-                    const Engine::Vector3 cell =
-                        Controller().Cell(ball->NumberValue())->Object()->GetTransform().Position();
-                    landings[k].push_back(
-                        {t, Engine::Vector3::Distance(ball->Object()->GetTransform().Position(), cell)});
+                listening.push_back(landing->OnBallInEndPositionEvent.Connect([&, k, ball] {
+                    const Engine::Vector3 cell = Controller().Cell(drawn[k])->Object()->GetTransform().Position();
+                    landings[k].push_back({t, Engine::Vector3::Distance(ball->GetTransform().Position(), cell)});
                 }));
             }
         };
@@ -287,13 +289,13 @@ TEST(VamriThessikBundle, ABallWithoutItsLandingComponentIsLoggedAndLandsWhenItsF
         ASSERT_TRUE(session.Pick({4, 17, 33, 60}));
         session.Script({KenoSession::DrawWith({80, 4}), {}, {}, std::nullopt});
         ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
-        NumberElement& first = *session.Controller().Balls().front();
-        EXPECT_FALSE(first.WatchesLanding());
+        Engine::SceneObject* first = session.Balls().front().Get();
+        EXPECT_EQ(first->GetComponent<BallAnimationContorller>(), nullptr);
         EXPECT_TRUE(log.Contains("the drawn ball 80 has no BallAnimationContorller", Engine::LogLevel::Error));
         session.Advance(1.4f);
-        EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "80");
+        EXPECT_EQ(session.engine.Ui().ReadText(first->Path()).Value(), "80");
         session.Advance(0.15f);
-        EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "X");
+        EXPECT_EQ(session.engine.Ui().ReadText(first->Path()).Value(), "X");
     }
     fs::remove_all(copy);
 }
@@ -400,11 +402,7 @@ TEST_F(VamriThessik, BallsNotKeptSlideAwayAfterTheLastHasLanded)
         SCOPED_TRACE(c.name);
         session.Script({c.draw, {80}, {}, std::nullopt});
         ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
-        auto live = [&] {
-            std::size_t n = 0;
-            for (const auto& ball : Controller().Balls()) n += ball->Object() != nullptr;
-            return n;
-        };
+        auto live = [&] { return session.BallsStanding(); };
         // The last ball goes 3.8 s after the answer and lands 1.5 s later.
         session.Advance(3.8f + 1.5f + 1.05f);
         EXPECT_EQ(live(), 20u);
@@ -429,7 +427,7 @@ TEST_F(VamriThessik, TheBallAreasBorderStaysWhileOldBallsAreCleared)
     ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
     session.Script({KenoSession::DrawWith({1, 2, 3}), {80}, {}, std::nullopt});
     ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
-    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && Controller().Balls().size() == 20u; }));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.Balls().size() == 20u; }));
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }));
     ASSERT_TRUE(session.ClickIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupClose));
     Engine::Transform* border = session.Page().FindTransform("Panel_Down/Interactive_Elements/Border3");
@@ -453,12 +451,12 @@ TEST_F(VamriThessik, APickPlaysOneOfFourSoundsAndTakesTheLastRoundsBallsAway)
     ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
     session.Script({KenoSession::DrawWith({1, 2, 3}), {80}, {}, std::nullopt});
     ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
-    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && Controller().Balls().size() == 20u; }));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.Balls().size() == 20u; }));
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }));
     ASSERT_TRUE(session.ClickIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupClose));
     ASSERT_TRUE(
         session.RunUntil([&] { return session.ClickIn(session.Page(), session.def.paths.board + "/Cell_40"); }));
-    EXPECT_TRUE(Controller().Balls().empty());
+    EXPECT_EQ(session.BallsStanding(), 0u);
     int playing = 0;
     for (const char* sound : {"Check1", "Check2", "Check3", "Check4"}) playing += session.SoundPlaying(sound);
     EXPECT_EQ(playing, 1);
@@ -486,7 +484,7 @@ TEST_F(VamriThessik, TheDrumComesInForARoundAndALandedBonusBallLightsAnIcon)
     session.Advance(1.05f);
     EXPECT_NEAR(drum.Position().y, in.y, 0.5f);
     NumberElement& cell = *Controller().Cell(1);
-    Engine::SceneObject* bonusBall = Controller().Balls()[1]->Object();
+    Engine::SceneObject* bonusBall = session.Balls()[1].Get();
     // Ball 1 goes at 0.2 s and lands at 1.7 s.
     session.Advance(1.7f - 1.05f - 0.1f);
     EXPECT_FALSE(icon(1));
@@ -870,10 +868,13 @@ TEST_F(VamriThessik, TheNumbersAreColouredPickedYellowFreeWhiteAndADrawnMissViol
     EXPECT_TRUE(win(picked)->Enabled());
     EXPECT_NE(session.TextIn(session.Page(), "Panel_Right/Panel_Pays/Text_HitsValue").find("<color=black>2</color>"),
               std::string::npos);
-    const NumberElement& ball = *Controller().Balls()[1];
-    EXPECT_FALSE(win(ball)->GetSceneObject().ActiveSelf());
+    Engine::SceneObject& ball = *session.Balls()[1].Get();
+    const auto ballWin = [&] {
+        return ball.GetTransform().Find("Image_Win")->GetSceneObject().GetComponent<Engine::Image>();
+    };
+    EXPECT_FALSE(ballWin()->GetSceneObject().ActiveSelf());
     session.Advance(1.3f);
-    EXPECT_TRUE(win(ball)->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(ballWin()->GetSceneObject().ActiveSelf());
 }
 
 TEST_F(VamriThessik, TheBoardsCellsAre106By93OnAnyScreen)
@@ -905,11 +906,7 @@ TEST_F(VamriThessik, ARoundUnderAutobetKeepsItsTimeline)
         {"the eleventh ball", 2.0f, round.Balls(11)},
         {"the last of 20 balls", 3.8f, round.Balls(20)},
         {"the misses slide away 1.1 s after the last landing", 6.6f,
-         [&] {
-             std::size_t live = 0;
-             for (const auto& ball : session.Controller().Balls()) live += ball->Object() != nullptr;
-             return session.Controller().Balls().size() == 20u && live == 3u;
-         }},
+         [&] { return session.Balls().size() == 20u && session.BallsStanding() == 3u; }},
         {"the win popup, drawn 2 s after the last ball, shows 1 s later", 6.8f, round.PopupShown()},
         {"the buttons come back 3 s after the last ball", 6.8f, round.ButtonsBack()},
         {"autobet hides the popup 5 s after that", 11.8f, round.PopupGone()},
