@@ -109,7 +109,6 @@ bool ShownTexts::Look(const Engine::SceneObject* object)
         if (!active) continue;
         read.stamp = text.text.Stamp();
         text.AppendVisibleText(read.shown);
-        _copied += read.shown.size();
         if (read.shown.find_first_not_of(" \t\n") == std::string::npos) {
             read.shown.clear();
             continue;
@@ -141,7 +140,6 @@ bool ShownTexts::Look(const Engine::SceneObject* object)
         _joined += part;
         return true;
     });
-    _copied += _joined.size();
     return true;
 }
 
@@ -205,7 +203,6 @@ void SessionTrace::ObserveGame()
         for (const auto& [name, label] : COUNTERS) {
             if (text.GetSceneObject().Name() != name || !text.IsActiveAndEnabled()) continue;
             const std::string read = value();
-            _gameTextBytes += read.size();
             if (!read.empty()) shown += fmt::format("{}{} {}", shown.empty() ? "" : ", ", label, read);
         }
     };
@@ -338,13 +335,6 @@ void SessionTrace::ObserveViews()
     for (CanvasWatch& watch : _canvases) {
         ObserveCanvas(watch);
     }
-}
-
-std::uint64_t SessionTrace::TextBytesCopied() const
-{
-    std::uint64_t bytes = _gameTextBytes;
-    for (const auto& [name, view] : _views) bytes += view.pending.BytesCopied();
-    return bytes;
 }
 
 void SessionTrace::ViewChanged(const std::string& change) { _viewChanges.push_back(change); }

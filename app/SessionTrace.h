@@ -33,8 +33,6 @@ public:
     // not what the last look saw.
     bool Look(const Engine::SceneObject* object);
     const std::string& Text() const { return _joined; }
-    // Bytes copied out of the texts so far.
-    std::uint64_t BytesCopied() const { return _copied; }
 
 private:
     // A text as last read: the stamp of its own text (while active; a change renews it) and
@@ -49,7 +47,6 @@ private:
     std::vector<Read> _read;
     std::vector<Engine::Text*> _scratch;
     std::string _joined;
-    std::uint64_t _copied = 0;
 };
 
 // What a player of the session would see, as lines of text: page and popup changes with
@@ -79,8 +76,6 @@ public:
     // The pages and popups shown or closed since the last call, in the order seen
     // ("page-SceneLobbyPage", "popup-InfoPopup-closed").
     std::vector<std::string> TakeViewChanges() { return std::exchange(_viewChanges, {}); }
-    // Bytes the trace has copied out of the texts it has read so far.
-    std::uint64_t TextBytesCopied() const;
 
 private:
     // Writes the lobby's state as soon as a game's report has changed it.
@@ -150,7 +145,6 @@ private:
     int _errors = 0;
     std::vector<std::string> _viewChanges;
     std::uint64_t _lineCount = 0;
-    std::uint64_t _gameTextBytes = 0; // copied of the game's counters
     std::deque<std::string> _recentLines;
 };
 

@@ -29,9 +29,9 @@ int LinesStarting(const std::string& trace, const std::string& start)
 } // namespace
 
 // A server's message of 2 MB in a popup (in a game's scene, whose counters the trace reads
-// too) is read once while it shows, not frame after frame; a change is read and written once
-// it has held.
-TEST(SessionTrace, AShownTextIsReadAgainOnlyWhenItChanges)
+// too) is written once while it shows, not frame after frame; a change is written once it has
+// held. (What reading it costs a frame is measured by bench_lobby's LobbyFrameWithA2MbMessage.)
+TEST(SessionTrace, AShownTextIsWrittenAgainOnlyWhenItChanges)
 {
     Engine::Runtime engine;
     Engine::SceneObject& canvas = engine.Scenes().CreateScene("Game").CreateRoot("CanvasPopupsFront");
@@ -51,17 +51,12 @@ TEST(SessionTrace, AShownTextIsReadAgainOnlyWhenItChanges)
     };
 
     frames(1);
-    const std::uint64_t once = trace.TextBytesCopied();
-    EXPECT_GE(once, words.size());
-    EXPECT_LE(once, 4 * words.size());
     frames(100);
-    EXPECT_EQ(trace.TextBytesCopied(), once) << "read again while it stood";
     EXPECT_EQ(LinesStarting(out.str(), "popup InfoPopup: word word word"), 1);
     EXPECT_NE(out.str().find(" | OK\n"), std::string::npos);
 
     message.text = "Signed out";
     frames(100);
-    EXPECT_LE(trace.TextBytesCopied(), once + 100);
     EXPECT_EQ(LinesStarting(out.str(), "popup InfoPopup: Signed out | OK"), 1) << out.str().substr(0, 400);
 
     popup.SetActive(false);

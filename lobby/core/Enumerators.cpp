@@ -24,11 +24,6 @@ const char* ToString(Enumerators::GameCategory value)
     return "UNKNOWN";
 }
 
-const char* ToString(Enumerators::RequestResult value)
-{
-    return value == Enumerators::RequestResult::SUCCESS ? "SUCCESS" : value == Enumerators::RequestResult::ERROR ? "ERROR" : "UNKNOWN";
-}
-
 const char* ToString(Enumerators::MiniGameStatus value)
 {
     switch (value) {

@@ -42,7 +42,6 @@ public:
 // Member names as written above ("LOG_IN", "WHEELBACKGROUND").
 const char* ToString(Enumerators::AppState value);
 const char* ToString(Enumerators::GameCategory value);
-const char* ToString(Enumerators::RequestResult value);
 const char* ToString(Enumerators::MiniGameStatus value);
 const char* ToString(Enumerators::MessageType value);
 const char* ToString(Enumerators::SoundType value);
@@ -51,8 +50,11 @@ const char* ToString(Enumerators::CacheDataType value);
 // Number of members (values run from 0).
 template <class T> constexpr int EnumeratorCount();
 template <> constexpr int EnumeratorCount<Enumerators::AppState>() { return 4; }
-template <> constexpr int EnumeratorCount<Enumerators::GameCategory>() { return 4; }
-template <> constexpr int EnumeratorCount<Enumerators::RequestResult>() { return 2; }
+template <>
+constexpr int EnumeratorCount<Enumerators::GameCategory>()
+{
+    return 4;
+}
 template <> constexpr int EnumeratorCount<Enumerators::MiniGameStatus>() { return 3; }
 template <> constexpr int EnumeratorCount<Enumerators::MessageType>() { return 2; }
 template <> constexpr int EnumeratorCount<Enumerators::SoundType>() { return Enumerators::SOUND_TYPE_COUNT; }

@@ -11,6 +11,7 @@
 #include "engine/tween/TweenManager.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoPages.h"
+#include "games/keno/framework/testing/BallsShown.h"
 #include "games/keno/framework/KenoPopups.h"
 #include "games/shell/GameTweens.h"
 #include "tools/standin/CascadeBackend.h"
@@ -162,7 +163,6 @@ TEST_P(GameDropMoments, AKenoGameDroppedLeavesNothingRunning)
     ran = Run("tap " + ui.GetPage<Keno::MainPage>()->Self()->Path() + "/Button_Girl\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     Keno::GamePage& page = *game->Page();
-    Keno::GamePlayController& controller = *game->Controller();
     const std::string pagePath = page.Self()->Path() + "/";
     for (int n : {5, 15, 25, 35}) {
         ran = Run("tap " + pagePath + "Panel_Game/Panel_Numbers/Cell_" + std::to_string(n) + "\n");
@@ -178,8 +178,9 @@ TEST_P(GameDropMoments, AKenoGameDroppedLeavesNothingRunning)
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     if (GetParam().moment == Moment::Spin) {
         // Left while the balls fall.
-        ASSERT_TRUE(FramesUntil([&] { return controller.Balls().size() >= 5u; })) << TraceText();
-        ASSERT_LT(controller.Balls().size(), 20u);
+        const auto drawn = [&] { return KenoTesting::BallObjects(*game->Page(), *game->Services().def).size(); };
+        ASSERT_TRUE(FramesUntil([&] { return drawn() >= 5u; })) << TraceText();
+        ASSERT_LT(drawn(), 20u);
     } else {
         auto* popup = ui.GetPopup<Keno::MaximumWinPopup>();
         ASSERT_TRUE(FramesUntil([&] { return popup->IsShown(); })) << TraceText();

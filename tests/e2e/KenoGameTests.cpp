@@ -6,6 +6,8 @@
 
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoFortuneWheel.h"
+#include "games/keno/framework/testing/BallsShown.h"
+#include "games/keno/framework/testing/FortuneWheelShown.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
@@ -74,9 +76,12 @@ TEST_F(KenoFromLobby, KenoPlaysARoundAutobetAndItsBonusAndReturns)
 
     // A round of three hits: five times the bet of 1, ball by ball to its win popup.
     Script("keno", {DrawWith({5, 15, 25}), {70}, {}, std::nullopt});
+    int hits = -1;
+    const Engine::ScopedConnection watch = controller.PayOutLevelChangeEvent.Connect([&](int level) { hits = level; });
     ASSERT_TRUE(Tap(page, "Panel_Down/Button_Play").Ok());
-    ASSERT_TRUE(FramesUntil([&] { return controller.Balls().size() == 20u; })) << TraceText();
-    EXPECT_EQ(controller.Hits(), 3);
+    ASSERT_TRUE(FramesUntil([&] { return KenoTesting::BallObjects(page, *game->Services().def).size() == 20u; }))
+        << TraceText();
+    EXPECT_EQ(hits, 3);
     ASSERT_TRUE(FramesUntil([&] { return ui.GetPopup<Keno::MaximumWinPopup>()->IsShown(); })) << TraceText();
     ran = Run("expect-text-at " + PathOf(*ui.GetPopup<Keno::MaximumWinPopup>(), "Panel2/Text_MaxWinValue") + " 5\n");
     EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -111,7 +116,10 @@ TEST_F(KenoFromLobby, KenoPlaysARoundAutobetAndItsBonusAndReturns)
     Script("keno", {DrawWith({60}), {70}, {}, std::nullopt});
     auto* winner = ui.GetPopup<Keno::WinnerPopup>();
     ASSERT_TRUE(FramesUntil([&] { return winner->IsShown(); }, 3600)) << TraceText();
-    EXPECT_EQ(controller.CurrentMultiplier(), 1);
+    EXPECT_TRUE(
+        Run("expect-text-at " + PathOf(page, "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue") + " x1\n")
+            .Ok())
+        << TraceText();
     balance -= 2; // the two paid rounds of autobet; the free rounds cost nothing
     win += 5;
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win));
@@ -145,10 +153,13 @@ TEST_F(KenoFromLobby, KenoUrbazzQuelmPlaysARoundToItsPopupByTheAmount)
     for (int n : {5, 15, 25, 35}) ASSERT_TRUE(Tap(page, "Panel_Game/Panel_Numbers/Cell_" + std::to_string(n)).Ok());
     // Two hits pay once the bet: below eight times it, so "you have won".
     Script("keno", {DrawWith({5, 15}), {70}, {}, std::nullopt});
+    int hits = -1;
+    const Engine::ScopedConnection watch =
+        game->Controller()->PayOutLevelChangeEvent.Connect([&](int level) { hits = level; });
     ASSERT_TRUE(Tap(page, paths.play).Ok());
     auto* popup = game->UI().GetPopup<Keno::YouHaveWonPopup>();
     ASSERT_TRUE(FramesUntil([&] { return popup->IsShown(); })) << TraceText();
-    EXPECT_EQ(game->Controller()->Hits(), 2);
+    EXPECT_EQ(hits, 2);
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance - 1, win + 1));
     ASSERT_TRUE(Tap(*popup, paths.winPopupClose).Ok());
     ASSERT_TRUE(FramesUntil([&] { return game->Controller()->EndedSpining(); }));
@@ -179,22 +190,21 @@ TEST_F(KenoFromLobby, KenoVamriThessikSpinsItsWheelAgainAndCatchesIntoTheVault)
     standin.server->State().With([](Standin::StateData& d) { d.scriptedKenoWheel["keno-2"] = {0, 1}; });
     ASSERT_TRUE(Tap(page, "Panel_Down/Button_Play").Ok());
     auto& wheel = *ui.GetPopup<Keno::FortuneWhellPopup>();
-    using Phase = Keno::FortuneWhellPopup::Phase;
-    ASSERT_TRUE(FramesUntil([&] { return wheel.GetPhase() == Phase::Ready; }, 60 * 20)) << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return KenoTesting::WheelReady(wheel); }, 60 * 20)) << TraceText();
     ASSERT_TRUE(Tap(wheel, "Panel_FortuneWheel/Button_SpinWheel").Ok());
-    ASSERT_TRUE(FramesUntil([&] { return wheel.GetPhase() == Phase::Ready && wheel.Multiplier() == 2; }, 60 * 30));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return KenoTesting::WheelReady(wheel) && KenoTesting::WheelMultiplier(wheel) == "x2"; }, 60 * 30));
     ASSERT_TRUE(Tap(*ui.GetPopup<Keno::FortuneWeelMultiplierPopup>(), "Panel2/Button_Close").Ok());
     ASSERT_TRUE(Tap(wheel, "Panel_FortuneWheel/Button_SpinWheel").Ok());
-    ASSERT_TRUE(FramesUntil([&] { return wheel.GetPhase() == Phase::Vault; }, 60 * 30));
-    ASSERT_TRUE(FramesUntil([&] { return Tap(wheel, "Panel_Items/Content/Bag_0").Ok(); }, 60 * 10));
+    ASSERT_TRUE(FramesUntil([&] { return Tap(wheel, "Panel_Items/Content/Bag_0").Ok(); }, 60 * 40));
     ASSERT_TRUE(Tap(wheel, "Panel_Items/Content/Bag_3").Ok());
-    const std::vector<int> values = wheel.VaultValues();
+    const std::vector<int> values = KenoTesting::VaultValues(wheel);
     auto* result = ui.GetPopup<Keno::MaximumWinPopup>();
     ASSERT_TRUE(FramesUntil([&] { return result->IsShown(); }, 60 * 20)) << TraceText();
     const std::int64_t reward = values[0] + values[3];
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance - 1, win + reward));
     ASSERT_TRUE(Tap(*result, "Panel2/Button_Close").Ok());
-    ASSERT_TRUE(FramesUntil([&] { return wheel.GetPhase() == Phase::Closed; }, 60 * 10));
+    ASSERT_TRUE(FramesUntil([&] { return !wheel.IsShown(); }, 60 * 10));
     ASSERT_TRUE(FramesUntil([&] { return game->Controller()->EndedSpining(); }));
     ASSERT_TRUE(Tap(page, "Panel_Down/Button_Exit").Ok());
     ASSERT_TRUE(Tap(*ui.GetPopup<Keno::ExitGamePopup>(), "Panel/Button_Yes").Ok());

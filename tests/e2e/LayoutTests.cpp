@@ -33,6 +33,8 @@
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoDef.h"
 #include "games/keno/framework/KenoFortuneWheel.h"
+#include "games/keno/framework/testing/BallsShown.h"
+#include "games/keno/framework/testing/FortuneWheelShown.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
@@ -1303,7 +1305,8 @@ protected:
         });
         return Run("tap " + page + paths.play + "\n").Ok() &&
                // The drum has come in by the seventh ball (1.2 s); the balls are in the air.
-               FramesUntil([&] { return keno->Controller()->Balls().size() >= 7u; }, 60 * 10);
+               FramesUntil([&] { return KenoTesting::BallObjects(*keno->Page(), *keno->Services().def).size() >= 7u; },
+                           60 * 10);
     }
 
     // Checks the screen as it stands, `when` naming the moment in the failures.
@@ -2176,8 +2179,7 @@ protected:
         CheckThePopupScreen(game, "bonus-trigger", *trigger->Self());
         if (wheel) {
             auto* fortune = ui.GetPopup<Tarvolim::Keno::FortuneWhellPopup>();
-            using Phase = Tarvolim::Keno::FortuneWhellPopup::Phase;
-            ASSERT_TRUE(fortune && FramesUntil([&] { return fortune->GetPhase() == Phase::Ready; }, 60 * 15))
+            ASSERT_TRUE(fortune && FramesUntil([&] { return KenoTesting::WheelReady(*fortune); }, 60 * 15))
                 << TraceText();
             ASSERT_TRUE(Run("wait 0.5\n").Ok());
             CheckThePopupScreen(game, "bonus-wheel", *fortune->Self());
@@ -2217,12 +2219,8 @@ protected:
             // The vault's prize shown and closed, the safe shut.
             auto* prize = ui.GetPopup<Tarvolim::Keno::MaximumWinPopup>();
             ASSERT_TRUE(until([&] { return prize && prize->IsShown(); }, 60)) << TraceText();
-            ASSERT_TRUE(until(
-                [&] {
-                    return fortune->GetPhase() == Phase::Closed && !prize->IsShown() &&
-                           !controller.IsBonusGameStarted();
-                },
-                60))
+            ASSERT_TRUE(
+                until([&] { return !fortune->IsShown() && !prize->IsShown() && !controller.IsBonusGameStarted(); }, 60))
                 << TraceText();
             (void)until([&] { return Offered(page + def.paths.play); }, 10);
             // A second bonus whose spin the server fails: the wheel leaves through its
@@ -2235,7 +2233,7 @@ protected:
             Faults().Add(failed);
             ASSERT_TRUE(Offered(page + def.paths.play)) << TraceText();
             ASSERT_TRUE(Press(page + def.paths.play));
-            ASSERT_TRUE(until([&] { return fortune->GetPhase() == Phase::Ready; }, 60)) << TraceText();
+            ASSERT_TRUE(until([&] { return KenoTesting::WheelReady(*fortune); }, 60)) << TraceText();
             ASSERT_TRUE(Press(fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel"));
             auto* lost = ui.GetPopup<Tarvolim::Keno::ConnectionLostPopup>();
             ASSERT_TRUE(lost && FramesUntil([&] { return lost->IsShown(); }, 60 * 30)) << TraceText();
@@ -2243,7 +2241,7 @@ protected:
             CheckThePopupScreen(game, "bonus-connection-lost", *lost->Self());
             ExpectThePopupToHideWhatIsUnderIt(*lost->Self(), "bonus-connection-lost");
             ASSERT_TRUE(Press(lost->Self()->Path() + "/Panel2/Button_Close"));
-            ASSERT_TRUE(until([&] { return fortune->GetPhase() == Phase::Closed; }, 60)) << TraceText();
+            ASSERT_TRUE(until([&] { return !fortune->IsShown(); }, 60)) << TraceText();
         } else {
             auto* choice = ui.GetPopup<Tarvolim::Keno::BonusGamePopup>();
             ASSERT_TRUE(choice && FramesUntil([&] { return choice->IsShown(); }, 60 * 10)) << TraceText();

@@ -23,6 +23,8 @@
 #include "games/slots/payline/TilePickPage.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoFortuneWheel.h"
+#include "games/keno/framework/testing/BallsShown.h"
+#include "games/keno/framework/testing/FortuneWheelShown.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
@@ -177,7 +179,9 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(Pick(game, cells, numbers));
         ASSERT_NO_FATAL_FAILURE(Play(game, route, std::move(balls), std::move(bonus)));
-        ASSERT_TRUE(FramesUntil([&] { return game.Controller()->Balls().size() == 20u; }, 3600)) << TraceText();
+        ASSERT_TRUE(FramesUntil(
+            [&] { return KenoTesting::BallObjects(*game.Page(), *game.Services().def).size() == 20u; }, 3600))
+            << TraceText();
         ASSERT_TRUE(Run("wait 1\n").Ok());
     }
 };
@@ -866,14 +870,12 @@ TEST_F(ScreenTest, KenoVamriThessiksMultiplierAndVaultLookAsTheyDid)
     // The round's win popup closed, the wheel comes.
     auto* win = game->UI().GetPopup<Tarvolim::Keno::BigWinPopup>();
     auto* fortune = game->UI().GetPopup<Tarvolim::Keno::FortuneWhellPopup>();
-    using Phase = Tarvolim::Keno::FortuneWhellPopup::Phase;
-    ASSERT_TRUE(FramesUntil([&] { return win->IsShown() || fortune->GetPhase() != Phase::Closed; }, 60 * 40))
-        << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return win->IsShown() || fortune->IsShown(); }, 60 * 40)) << TraceText();
     if (win->IsShown()) {
         const std::string close = win->Self()->Path() + "/" + game->Services().def->paths.winPopupClose;
         ASSERT_TRUE(Run("wait 1.5\ntap " + close + "\n").Ok()) << TraceText();
     }
-    ASSERT_TRUE(FramesUntil([&] { return fortune->GetPhase() == Phase::Ready; }, 60 * 40)) << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return KenoTesting::WheelReady(*fortune); }, 60 * 40)) << TraceText();
     const std::string wheel = fortune->Self()->Path() + "/Panel_FortuneWheel/Button_SpinWheel";
     ASSERT_TRUE(Run("wait 0.5\ntap " + wheel + "\n").Ok()) << TraceText();
     auto* raised = game->UI().GetPopup<Tarvolim::Keno::FortuneWeelMultiplierPopup>();
@@ -887,7 +889,7 @@ TEST_F(ScreenTest, KenoVamriThessiksMultiplierAndVaultLookAsTheyDid)
     ASSERT_TRUE(FramesUntil([&] { return bags->GetSceneObject().ActiveInHierarchy(); }, 60 * 30)) << TraceText();
     // The door opens on the bags; 3 s later the safe comes closer over 2 s.
     ASSERT_TRUE(Run("wait 5.5\n").Ok());
-    ASSERT_EQ(fortune->GetPhase(), Phase::Vault);
+    ASSERT_TRUE(bags->GetSceneObject().ActiveInHierarchy());
     ExpectScreen("kenovamrithessik-vault");
 }
 

@@ -9,6 +9,8 @@
 #include "lobby/core/services/IPlayerManager.h"
 #include "tools/standin/Faults.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <filesystem>
 #include <ostream>
@@ -39,7 +41,6 @@ TEST_F(SlotGameTest, AHeldSizeProbeLeavesTheFramesGoingUnderTheLoadingPopup)
     StartSession();
     auto ran = Run(EnterLobbySteps(ADA));
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    auto& games = dynamic_cast<Lobby::GamesManager&>(Lobby::GameClient::Get<Lobby::IGamesManager>());
     auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
     const auto bundleBytes = static_cast<double>(std::filesystem::file_size(bundles.Path() / "irrikozor/databundle"));
     const double bundleMegabytes = std::nearbyint(bundleBytes / 1024.0 / 1024.0 * 100.0) / 100.0;
@@ -64,7 +65,14 @@ TEST_F(SlotGameTest, AHeldSizeProbeLeavesTheFramesGoingUnderTheLoadingPopup)
         if (answered) Faults().ReleaseDelays();
         ASSERT_TRUE(FramesUntilItComes([&] { return states.GetAppState() == Lobby::AppState::GAME && Game(); }))
             << TraceText();
-        EXPECT_DOUBLE_EQ(games.CurrentDownloadableFileSize(), answered ? bundleMegabytes : 0.0);
+        // The size the loading popup showed beside the game's progress.
+        const std::string seen = TraceText();
+        const std::size_t line = seen.rfind("game loading ");
+        ASSERT_NE(line, std::string::npos) << seen;
+        const std::size_t of = seen.find(" of ", line);
+        EXPECT_EQ(seen.substr(of + 4, seen.find(" MB", of) - of - 4),
+                  fmt::format("{}", answered ? bundleMegabytes : 0.0))
+            << seen.substr(line, 80);
         Faults().ReleaseDelays();
         ASSERT_TRUE(LeaveGame("Tarvolim.IrrikOzor.MainApp")) << TraceText();
         (void)ClosePhoneBonusOffer();

@@ -120,11 +120,7 @@ public:
     void AskForBalancesAgain();
     // A balance refresh got no balances.
     void OnBalancesRefreshFailed();
-    int CurrentMultiplier() const { return _currentMultiplier; }
-    int Hits() const { return _payOutValue; }
-    const std::vector<int>& MultipliersToCollect() const { return _multipliersElementsList; }
     NumberElement* Cell(int number) const;
-    const std::vector<std::unique_ptr<NumberElement>>& Balls() const { return _winElementsList; }
 
     Engine::Event<int> PayOutLevelChangeEvent;
     Engine::Event<int> OnBetChangedEvent;

@@ -44,7 +44,6 @@ public:
     bool IsMute() const;
     void SetIsMute(bool mute);
     void UpdateSoundStatus();
-    Shell::SoundController& Controller() const { return *_sounds; }
 
 private:
     std::string Path(std::string_view sound) const { return _folder + std::string(sound); }

@@ -246,13 +246,6 @@ void FortuneWhellPopup::SetChildActive(std::string_view path, bool active) const
     if (auto* object = Find<Engine::SceneObject>(path)) object->SetActive(active);
 }
 
-std::vector<int> FortuneWhellPopup::VaultValues() const
-{
-    std::vector<int> out;
-    for (const VaultItem& item : _vault) out.push_back(item.value);
-    return out;
-}
-
 void FortuneWhellPopup::Show()
 {
     SetChildActive(MULTIPLIER_LABEL, false);

@@ -78,15 +78,6 @@ public:
     void Update() override;
 
     enum class Phase { Closed, Opening, Ready, Spinning, Result, Vault, VaultPicked, Closing };
-    Phase GetPhase() const { return _phase; }
-    int Multiplier() const { return _fortuneWheelMultiplier; }
-    // Segment index -> wheel value, as filled at the opening.
-    const std::vector<int>& Segments() const { return _segments; }
-    // The values dealt to the vault's items, in child order.
-    std::vector<int> VaultValues() const;
-    float WheelAngle() const { return _angle; }
-    // The pointer frame's step: 7 at rest, one lower for each segment it passes.
-    int PointerStep() const { return _counter; }
 
     // The frame's outline and frame colours for a wheel value (neutral for an unknown one).
     static std::pair<Engine::Color, Engine::Color> FrameColors(int value);
@@ -143,6 +134,7 @@ private:
     bool _isBonusgame = false;
     std::int64_t _currentWin = 0;
     int _fortuneWheelMultiplier = 1;
+    // The pointer frame's step: 7 at rest, one lower for each segment it passes.
     int _counter = 7;
     std::vector<Engine::Ref<Engine::SceneObject>> _labels;
     std::vector<Engine::ScopedConnection> _networkConnections;

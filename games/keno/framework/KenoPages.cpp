@@ -192,7 +192,6 @@ void GamePage::OnGameStartedEventHandler(GamePlayController& controller)
     if (!Paths().avatar.empty()) {
         _character = Engine::Ref<Engine::SceneObject>(Find<Engine::SceneObject>(Paths().avatar));
         SetActive(_character.Get(), true);
-        _characterName = "Boy";
         PlayIdleAvatarAnimation();
     }
 }
@@ -674,7 +673,6 @@ void GamePage::OnCharacterImageChoosenEventHandler(const std::string& image)
     _idleHandOver.clear();
     _character = Engine::Ref<Engine::SceneObject>(Find<Engine::SceneObject>(Paths().avatarPrefix + image));
     SetActive(_character.Get(), true);
-    _characterName = image;
     _isAvatarGirl = image == "Girl";
     // The lose and win reactions return to idle when they have played; the big win keeps its
     // last pose.

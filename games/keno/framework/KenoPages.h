@@ -89,7 +89,6 @@ public:
     std::size_t BallAreaChildCount() const;
     bool IsAvatarGirl() const { return _isAvatarGirl; }
     // The character shown, "Boy" or "Girl"; empty before the first choice.
-    const std::string& Character() const { return _characterName; }
     const std::string& LastAvatarReaction() const { return _lastReaction; }
 
 private:
@@ -148,7 +147,6 @@ private:
     double _prevTotalWin = 0.0;
     bool _isFirstOpen = true;
     bool _isAvatarGirl = false;
-    std::string _characterName;
     std::string _lastReaction;
     Engine::Ref<Engine::SceneObject> _character;
     std::vector<MultiplierElement> _multiplierList;

@@ -86,7 +86,6 @@ public:
     void Show() override;
     void Hide() override;
     void SetInfo(int index);
-    int CurrentIndex() const { return _currentIndex; }
 
 protected:
     void Bind() override;

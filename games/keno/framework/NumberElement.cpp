@@ -37,7 +37,7 @@ float MultiplierOffset(const std::string& sprite)
 
 NumberElement::NumberElement(int value, Engine::SceneObject& object, const KenoCellColors& colors,
                              Engine::Vector3 endPosition)
-    : _object(&object), _colors(colors), _color(colors.free)
+    : _object(&object), _colors(colors)
 {
     _isChosen = Engine::Ref<Engine::Toggle>(object.GetComponent<Engine::Toggle>());
     if (Engine::Toggle* toggle = _isChosen.Get()) {
@@ -82,7 +82,6 @@ void NumberElement::SetText(const std::string& text)
 
 void NumberElement::SetColor(Engine::Color color)
 {
-    _color = color;
     if (_colors.onText) {
         if (Engine::Text* text = _text.Get()) text->color = color;
         return;
@@ -232,13 +231,6 @@ void NumberElement::ShowChildLater(const char* child, bool shown, float delay)
     later.AppendCallback([this, self, child, shown] {
         if (self.Get()) ShowChild(child, shown);
     });
-}
-
-bool NumberElement::IsMarkShown(const char* child) const
-{
-    Engine::SceneObject* object = _object.Get();
-    Engine::Transform* found = object ? object->GetTransform().Find(child) : nullptr;
-    return found && found->GetSceneObject().ActiveSelf();
 }
 
 void NumberElement::Dispose()

@@ -34,7 +34,6 @@ public:
     // Writes `text` where the number is shown.
     void SetText(const std::string& text);
     void SetColor(Engine::Color color);
-    Engine::Color GetColor() const { return _color; }
     // The resting look: the picked or the free colour; every mark hidden.
     void SetDefaultValue();
     // Sets the picked state; a real change raises IsChosenEvent with `playSound`.
@@ -50,7 +49,6 @@ public:
     void SetMutiplierImage(const Engine::Image* image);
     void TurnOffMultiplierImage();
     void TurnOnBarClosedImage();
-    bool IsMarkShown(const char* child) const;
     // Destroys the object (a drawn ball).
     void Dispose();
     // From now on the bonus star and the multiplier item sway without end while shown, and
@@ -82,7 +80,6 @@ private:
     Engine::Ref<Engine::Text> _text;
     Engine::Ref<Engine::Image> _imageMultiplier;
     KenoCellColors _colors;
-    Engine::Color _color;
     bool _playSound = true;
     Engine::TweenFactory* _tweens = nullptr;
     Engine::Tween _starSequence;

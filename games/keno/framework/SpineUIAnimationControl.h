@@ -62,7 +62,6 @@ public:
 
     // The entry at `index`, or nullptr.
     Animation* Entry(int index) const;
-    const Animation* Current() const { return _currentAnimation; }
 
     void ReadFields(const Engine::FieldReader& fields) override;
     void Awake() override;

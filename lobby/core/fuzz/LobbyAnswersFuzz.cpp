@@ -20,6 +20,7 @@
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IOtherServices.h"
 #include "lobby/core/services/IPlayerManager.h"
+#include "lobby/core/services/IShopManager.h"
 #include "lobby/core/services/PlaceholderServices.h"
 #include "lobby/core/services/TimerManager.h"
 
@@ -96,6 +97,11 @@ public:
         };
         _environment.services.Set<IUIManager>(
             [](const LobbyContext&) { return std::make_unique<PlaceholderUIManager>(); });
+        // The shop slot keeps its own service; its context shows the registry's server settings.
+        _environment.services.Set<IShopManager>([this](const LobbyContext& context) -> std::unique_ptr<IService> {
+            _server = context.server;
+            return nullptr;
+        });
         _engine.Modules().Set<LobbyEnvironment>(&_environment);
         // The wall clock stands still: no play-time report or token check falls due.
         _engine.SetWallClock(std::make_unique<Engine::ManualWallClock>(1'750'000'000'000));
@@ -116,7 +122,7 @@ public:
     {
         _input = text;
         // The answer to the backend route may have moved the lobby to another domain.
-        GameClient::Instance().Server() = ServerConfiguration(_environment.server);
+        *_server = ServerConfiguration(_environment.server);
         IPlayerManager& player = GameClient::Get<IPlayerManager>();
         IBalanceManager& balance = GameClient::Get<IBalanceManager>();
         switch (text.size() % 4) {
@@ -211,6 +217,7 @@ private:
         if (network.PendingRequestCount() > 0) std::abort();
     }
 
+    ServerConfiguration* _server = nullptr;
     Engine::Fuzz::ScratchFolder _data{"lobby"};
     MemoryPreferences _preferences;
     LobbyEnvironment _environment;

@@ -30,9 +30,6 @@ public:
     DataBundleSizeProbe(const DataBundleSizeProbe&) = delete;
     DataBundleSizeProbe& operator=(const DataBundleSizeProbe&) = delete;
 
-    // True until it has answered.
-    bool Pending() const { return static_cast<bool>(_answered); }
-
 private:
     void Answered();
 

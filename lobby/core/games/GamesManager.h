@@ -106,7 +106,6 @@ public:
     const Game* GetGameOnDevice(const std::string& gameID) const;
     // Replaces any record of the same id.
     void AddGameOnDevice(const Game& game);
-    double CurrentDownloadableFileSize() const { return _currentDownloadableFileSize; }
     // The bridge host that loads the games' bundles.
     LobbyGameHost* GameHost() const { return _s.host; }
 

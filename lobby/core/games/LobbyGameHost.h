@@ -68,9 +68,6 @@ public:
     // Fits a loaded slot game to the screen.
     void CheckForChangedScreenSize();
 
-    const std::string& LoadedGameSceneName() const { return _loadedGameSceneName; }
-    bool HasLoadedBundle() const { return _loadedGameAssetBundle != nullptr; }
-
     // The lobby scene made active again when a game goes.
     static constexpr const char* LOBBY_SCENE = "Menu";
 

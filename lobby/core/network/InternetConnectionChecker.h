@@ -23,7 +23,6 @@ public:
     static constexpr float PROBE_TIME_LIMIT = 5.0f;
 
     void SetVerificationURL(std::string url) { _verificationURL = std::move(url); }
-    const std::string& VerificationURL() const { return _verificationURL; }
 
     // Starts the cycle; `result(connected)` is called after every probe.
     void StartControlInternetConnection(std::function<void(bool)> result);
@@ -33,7 +32,6 @@ public:
     void Update();
 
     bool IsProbing() const { return _probing; }
-    bool IsWaiting() const { return _waiting; }
 
 private:
     void StartProbe();

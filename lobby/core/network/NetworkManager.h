@@ -58,8 +58,6 @@ public:
     void StopControlInternetConnection() override;
 
     std::size_t PendingRequestCount() const { return requests.size() + requestsToAdd.size(); }
-    std::size_t RunningDownloadCount() const { return _requests.size(); }
-    int ReconnectionTimer() const { return _reconnectionTimer; }
     InternetConnectionChecker& Checker() { return _checker; }
 
 private:

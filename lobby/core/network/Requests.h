@@ -62,7 +62,6 @@ public:
     // What is put in front of the URL given at construction: the sender's `restDomain`.
     virtual std::string GetServerDomain(std::string_view restDomain) const { return std::string(restDomain); }
     const std::string& Url() const { return _url; }
-    int TimeoutCounter() const { return _timeoutCounter; }
     // A POST the server may get twice (see Engine::HttpRequest::safeToRepeat); set before it is sent.
     void SetSafeToRepeat(bool safe) { _safeToRepeat = safe; }
     bool SafeToRepeat() const { return _safeToRepeat; }

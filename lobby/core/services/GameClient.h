@@ -24,8 +24,6 @@ public:
     // the environment's overrides gets the replacement.
     explicit GameClient(const LobbyContext& context);
 
-    ServerConfiguration& Server() { return server; }
-
     // Creates the registry when none exists (the context is used only then) and returns it.
     static GameClient& Create(const LobbyContext& context);
     static bool HasInstance();

@@ -12,19 +12,12 @@ namespace Tarvolim::Ondrith {
 // Values handed to a timer's handler unchanged at every call.
 using TimerParameters = std::vector<std::any>;
 
-// A timer callback with an identity. Built from an object and one of its methods, two
-// handlers are equal when they name the same method of the same object (so a handler built
-// afresh stops the timer added earlier). Built from a plain callable, a handler equals only
-// its own copies.
+// A timer callback with an identity: an object and one of its methods. Two handlers are equal
+// when they name the same method of the same object (so a handler built afresh stops the timer
+// added earlier).
 class TimerHandler {
 public:
     using Function = std::function<void(const TimerParameters&)>;
-
-    template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, TimerHandler> && std::is_invocable_v<F&, const TimerParameters&>)
-    TimerHandler(F function) : _function(std::move(function)), _id(++NextId())
-    {
-    }
 
     template <class T>
     TimerHandler(T* object, void (T::*method)(const TimerParameters&))
@@ -39,25 +32,15 @@ public:
 
     bool operator==(const TimerHandler& o) const
     {
-        if (_object || o._object) {
-            return _object == o._object && _methodSize == o._methodSize &&
-                   std::memcmp(_method, o._method, _methodSize) == 0;
-        }
-        return _id == o._id;
+        return _object == o._object && _methodSize == o._methodSize &&
+               std::memcmp(_method, o._method, _methodSize) == 0;
     }
 
 private:
-    static std::uint64_t& NextId()
-    {
-        static std::uint64_t next = 0;
-        return next;
-    }
-
     Function _function;
     const void* _object = nullptr;
     unsigned char _method[2 * sizeof(void*)] = {};
     std::size_t _methodSize = 0;
-    std::uint64_t _id = 0;
 };
 
 // Repeating and one-shot callbacks on the scaled frame clock.

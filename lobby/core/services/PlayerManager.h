@@ -78,9 +78,6 @@ public:
     void SendPhone(const std::string& phone) override;
     void SendSMS(const std::string& message, const std::string& phone) override;
 
-    // Play seconds not yet acknowledged by the server.
-    int CurrentSeconds() const { return _currentSeconds; }
-
     static constexpr int QUIT_STATUS_WAIT_MILLISECONDS = 2000;
 
     // The help backend's answer as a server domain: trimmed, and only when it is
@@ -159,6 +156,7 @@ private:
     bool _isFocus = false;
     std::chrono::milliseconds _lastUpdatedTime{0};
     std::chrono::milliseconds _currentDeltaTime{0};
+    // Play seconds not yet acknowledged by the server.
     int _currentSeconds = 0;
 
     Engine::Event<> _playerLogouted;

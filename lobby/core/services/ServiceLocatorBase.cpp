@@ -54,15 +54,6 @@ void ServiceLocatorBase::Add(Engine::TypeKey key, std::type_index type, void* as
     _services.push_back(Entry{key, type, asInterface, std::move(service)});
 }
 
-std::vector<std::type_index> ServiceLocatorBase::RegisteredTypes() const
-{
-    std::vector<std::type_index> types;
-    for (const Entry& e : _services) {
-        types.push_back(e.type);
-    }
-    return types;
-}
-
 void* ServiceLocatorBase::FindService(Engine::TypeKey key, const std::type_index& type)
 {
     for (const Entry& e : _services) {

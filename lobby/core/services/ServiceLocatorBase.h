@@ -31,10 +31,6 @@ public:
         Add(Engine::KeyOf<T>(), std::type_index(typeid(T)), asInterface, std::move(service));
     }
 
-    std::size_t ServiceCount() const { return _services.size(); }
-    // The interfaces in registration order.
-    std::vector<std::type_index> RegisteredTypes() const;
-
 protected:
     void* FindService(Engine::TypeKey key, const std::type_index& type) override;
 

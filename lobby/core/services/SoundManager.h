@@ -80,7 +80,6 @@ public:
     void StopPlaying(SoundType soundType, int id) override;
 
     std::size_t PlayingCount() const { return _soundContainers.size(); }
-    const std::vector<std::unique_ptr<SoundContainer>>& Containers() const { return _soundContainers; }
 
 private:
     // The kind's clips, read from its folder the first time they are asked for.

@@ -3,12 +3,14 @@
 #include "engine/app/testing/SettledFrames.h"
 #include "lobby/core/LobbyContext.h"
 #include "lobby/core/MainApp.h"
+#include "lobby/core/models/PopupData.h"
 #include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IDataManager.h"
 #include "lobby/core/services/IGamesManager.h"
 #include "lobby/core/services/IOtherServices.h"
 #include "lobby/core/services/IPlayerManager.h"
+#include "lobby/core/services/IShopManager.h"
 #include "lobby/core/services/ISoundManager.h"
 #include "lobby/core/services/IUIManager.h"
 #include "lobby/core/services/PlaceholderServices.h"
@@ -85,6 +87,17 @@ public:
     int saves = 0;
     std::string failure;
 };
+
+// The size in megabytes the loading popup shows beside a game's loading progress, as the
+// game's next progress report brings it.
+inline double ShownBundleMegabytes(IGamesManager& games)
+{
+    double shown = -1.0;
+    const Engine::ScopedConnection watch =
+        games.OnLoadingProgressChangedEvent().Connect([&](int, double megabytes) { shown = megabytes; });
+    games.ThrowGameLoadingProgressEvent(50);
+    return shown;
+}
 
 inline std::string ViewName(ViewType view)
 {
@@ -286,7 +299,30 @@ protected:
             [this](const LobbyContext&) { return Keep(games, std::make_unique<FakeGamesManager>(calls)); });
         s.Set<IPlayerManager>(
             [this](const LobbyContext&) { return Keep(player, std::make_unique<FakePlayerManager>(calls)); });
+        // The shop slot keeps its own service; its context shows the registry's server settings.
+        s.Set<IShopManager>([this](const LobbyContext& context) -> std::unique_ptr<IService> {
+            server = context.server;
+            return nullptr;
+        });
         engine.Modules().Set<LobbyEnvironment>(&environment);
+    }
+
+    // The registry's server settings, once it exists.
+    ServerConfiguration& Server() { return *server; }
+    // The reconnection countdown the lost-connection banner shows now ("10" ... "0"), or ""
+    // when none is up: read from the interface's last popup calls.
+    std::string ReconnectBanner() const
+    {
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+            if (*it == "ui.HidePopup GameInfoPopup" || *it == "ui.HideSessionPopups") return "";
+            if (!it->starts_with("ui.DrawPopup ")) continue;
+            const auto* shown = std::any_cast<GameInformationPopupData>(&ui->lastPopupData);
+            if (!it->starts_with("ui.DrawPopup GameInfoPopup") || !shown) return "";
+            const std::string& text = shown->description;
+            const std::size_t at = text.rfind("RECONNECT IN ");
+            return at == std::string::npos ? "" : text.substr(at + 13);
+        }
+        return "";
     }
 
     // A lobby scene with the entry object; its first frame has not run yet.
@@ -333,6 +369,7 @@ protected:
     RecordingDataManager* data = nullptr;
     FakeGamesManager* games = nullptr;
     FakePlayerManager* player = nullptr;
+    ServerConfiguration* server = nullptr;
     // Declared last so that it goes first: the entry object's teardown still sees the fakes.
     Engine::Runtime engine;
     // Every frame waits for what is in flight (the fixtures with a server add what it holds).

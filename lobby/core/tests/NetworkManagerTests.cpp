@@ -211,7 +211,7 @@ TEST_F(Network, ARestRequestIsBuiltOnTheDomainsRestBase)
 {
     NetworkManager& network = StartNetwork();
     // A port where nothing listens: only the address matters here.
-    GameClient::Instance().Server().SetServerDomain("http://127.0.0.1:9");
+    Server().SetServerDomain("http://127.0.0.1:9");
     auto request = std::make_shared<Request>("/login", [](IRequest&, bool) {});
     network.SendWWWRequest(request, {});
     EXPECT_EQ(request->WWW().Url(), "https://127.0.0.1:9/mobile/v1/login");
@@ -227,9 +227,12 @@ TEST_F(Network, ARequestSentFromACallbackIsFirstPolledAtTheNextTick)
     network.SendWWWRequest(outer, {});
     WaitUntilDone(*outer);
     engine.Step(POLL_FRAME);
-    EXPECT_EQ(inner->TimeoutCounter(), 0);
+    // Unanswered, it fails at its twenty-third poll: the twenty-third tick after the one that sent it.
+    for (int poll = 1; poll <= 22; ++poll) engine.Step(POLL_FRAME);
+    EXPECT_TRUE(answers.empty());
     engine.Step(POLL_FRAME);
-    EXPECT_EQ(inner->TimeoutCounter(), 1);
+    EXPECT_EQ(answers, std::vector<std::string>{"failed 0 "});
+    slowGate.Open();
 }
 
 TEST_F(Network, AnAnswerItsCallbackCannotReadLeavesThroughTheFailurePathAndTheOthersGoOn)
@@ -325,7 +328,6 @@ TEST_F(Network, ADownloadReportsProgressAndEndsWithItsBytesOrAnError)
     };
     network.SendGetRequestAsync(server.Url("/file"), [&](float p) { progress.push_back(p); }, record);
     network.SendGetRequestAsync(server.Url("/missing"), nullptr, record);
-    EXPECT_EQ(network.RunningDownloadCount(), 2u);
     for (int i = 0; i < 400 && results.size() < 2; ++i) {
         engine.Step(0.01f);
     }
@@ -335,7 +337,8 @@ TEST_F(Network, ADownloadReportsProgressAndEndsWithItsBytesOrAnError)
     ASSERT_FALSE(progress.empty());
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    EXPECT_EQ(network.RunningDownloadCount(), 0u);
+    engine.StepFrames(10, 0.01f);
+    EXPECT_EQ(results.size(), 2u) << "each ends once";
 }
 
 TEST_F(Network, ADownloadMayBeAsLongAsTheDownloadLimitAndNoLonger)
@@ -523,10 +526,10 @@ TEST_F(Network, AQuickProbeIsFollowedByTheNextOneASecondAfterItStarted)
     wallClock->AdvanceSeconds(0.25);
     engine.Step(0.25f);
     EXPECT_TRUE(network.IsConnected());
-    EXPECT_TRUE(network.Checker().IsWaiting());
+    EXPECT_FALSE(network.Checker().IsProbing());
     engine.Step(0.25f);
     engine.Step(0.25f);
-    EXPECT_TRUE(network.Checker().IsWaiting());
+    EXPECT_FALSE(network.Checker().IsProbing());
     engine.Step(0.25f);
     EXPECT_TRUE(network.Checker().IsProbing());
 }
@@ -577,7 +580,6 @@ TEST_F(Network, ALostConnectionWhileAGameIsPreparedDropsItAndCountsDownOverTheSi
     EXPECT_EQ(popup.description, "THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN 10");
     EXPECT_TRUE(popup.raycastBlock);
     EXPECT_FALSE(network.Checker().IsProbing());
-    EXPECT_FALSE(network.Checker().IsWaiting());
 }
 
 // The countdown over a running game, on the frame clock: 10, 9, ..., 0 a second apart, a probe
@@ -650,10 +652,15 @@ TEST_P(CountdownTest, OverAGameItCountsDownWithoutBlockingAndGoesAsSoonAsTheServ
         EXPECT_LE(goneAt - drawnAt, 2 * FRAME);
         EXPECT_LE(goneAt - c.backAt, SECOND + 2 * FRAME);
         EXPECT_TRUE(network.IsConnected());
-        EXPECT_EQ(network.ReconnectionTimer(), 0);
+        EXPECT_EQ(ReconnectBanner(), "");
         EXPECT_EQ(gameEvents, std::vector<Common::EventType>{Common::EventType::Reconnected});
         // The probe cycle goes on as before the loss.
-        EXPECT_TRUE(network.Checker().IsWaiting() || network.Checker().IsProbing());
+        const int before = probes.load();
+        for (int frame = 0; frame < 12; ++frame) {
+            engine.Step(FRAME);
+            engine.Net().WaitUntilSettled(10000);
+        }
+        EXPECT_GT(probes.load(), before);
     } else {
         EXPECT_TRUE(gameEvents.empty());
         EXPECT_FALSE(network.IsConnected());
@@ -685,7 +692,7 @@ TEST_F(Network, AProbeThatGetsNoAnswerEndsAtItsTimeLimitOnTheWallClockAsALoss)
     // Frames alone, however long, are not the time the server has had to answer.
     engine.StepFrames(static_cast<int>(limit / 0.5) * 4, 0.5f);
     EXPECT_TRUE(network.Checker().IsProbing());
-    EXPECT_EQ(network.ReconnectionTimer(), 0);
+    EXPECT_EQ(ReconnectBanner(), "");
     wallClock->AdvanceSeconds(limit - 0.1);
     engine.StepFrames(2, 0.01f);
     EXPECT_TRUE(network.Checker().IsProbing());
@@ -693,11 +700,11 @@ TEST_F(Network, AProbeThatGetsNoAnswerEndsAtItsTimeLimitOnTheWallClockAsALoss)
     wallClock->AdvanceSeconds(0.1);
     engine.Step(0.01f);
     EXPECT_TRUE(network.Checker().IsProbing());
-    EXPECT_EQ(network.ReconnectionTimer(), 0);
+    EXPECT_EQ(ReconnectBanner(), "");
     engine.Step(0.01f);
     EXPECT_FALSE(network.Checker().IsProbing());
     EXPECT_FALSE(network.IsConnected());
-    EXPECT_EQ(network.ReconnectionTimer(), Constants::RECONNECTION_TIME);
+    EXPECT_EQ(ReconnectBanner(), std::to_string(Constants::RECONNECTION_TIME));
     probeGate.Open();
 }
 
@@ -718,7 +725,7 @@ TEST_F(Network, AnAnswerThatCameDuringALongFrameIsNotALoss)
     ASSERT_EQ(engine.Net().RunningCount(), 0u);
     engine.Step(0.01f);
     EXPECT_TRUE(network.IsConnected());
-    EXPECT_EQ(network.ReconnectionTimer(), 0);
+    EXPECT_EQ(ReconnectBanner(), "");
 }
 
 // On a mobile network a front may reset the probe's kept connection as a probe goes over it, and
@@ -744,13 +751,13 @@ TEST_F(Network, OneResetOfTheProbesKeptConnectionAndOneOfANewConnectionAreNoLost
         engine.Step(0.01f);
         wallClock->AdvanceSeconds(0.25);
         engine.Step(0.25f);
-        ASSERT_EQ(network.ReconnectionTimer(), 0) << log.Text();
+        ASSERT_EQ(ReconnectBanner(), "") << log.Text();
     }
     Engine::NetSettle(engine.Net(), nullptr).Wait(2000);
     engine.Step(0.01f);
     EXPECT_GE(tls.Count("GET /probe"), 5);
     EXPECT_EQ(tls.Accepted(), 3) << "the first connection, the one reset in its handshake, and the last";
     EXPECT_TRUE(network.IsConnected());
-    EXPECT_EQ(network.ReconnectionTimer(), 0);
+    EXPECT_EQ(ReconnectBanner(), "");
     EXPECT_FALSE(log.Contains("connectivity probe")) << log.Text();
 }

@@ -7,6 +7,7 @@
 #include "lobby/core/services/IShopManager.h"
 #include "lobby/core/services/ITimerManager.h"
 #include "lobby/core/services/PlaceholderServices.h"
+#include "lobby/core/services/TimerManager.h"
 
 #include "LobbyTestSupport.h"
 
@@ -51,6 +52,16 @@ private:
     CallLog& _log;
     std::string _failIn;
 };
+
+// Records that Interface's slot asks for its replacement, and gives none.
+template <class Interface>
+void AskFor(LobbyEnvironment& environment, CallLog& made, const char* name)
+{
+    environment.services.Set<Interface>([&made, name](const LobbyContext&) -> std::unique_ptr<IService> {
+        made.push_back(name);
+        return nullptr;
+    });
+}
 
 class ThreeServices final : public ServiceLocatorBase {
 public:
@@ -114,30 +125,51 @@ TEST(ServiceLocatorBase, AServiceThatDoesNotImplementItsInterfaceIsRefused)
     } catch (const LobbyError& e) {
         EXPECT_STREQ(e.what(), "Service ShopManager have not implemented interface: Tarvolim.Ondrith.IPlayerManager");
     }
-    EXPECT_EQ(services.ServiceCount(), 0u);
+    EXPECT_THROW(services.GetService<IPlayerManager>(), LobbyError) << "nothing was registered";
 }
 
 TEST(ServiceLocatorBase, ASecondRegistrationUnderOneInterfaceIsRefused)
 {
+    CallLog log;
     ServiceLocatorBase services;
-    services.AddService<IShopManager>(std::make_unique<ShopManager>());
-    EXPECT_THROW(services.AddService<IShopManager>(std::make_unique<ShopManager>()), LobbyError);
-    EXPECT_EQ(services.ServiceCount(), 1u);
+    auto first = std::make_unique<Step<IFirst>>("first", log);
+    const Step<IFirst>* kept = first.get();
+    services.AddService<IFirst>(std::move(first));
+    EXPECT_THROW(services.AddService<IFirst>(std::make_unique<Step<IFirst>>("second", log)), LobbyError);
+    EXPECT_EQ(&services.GetService<IFirst>(), kept);
+    services.Update();
+    EXPECT_EQ(log, (CallLog{"Update first"})) << "the refused service is not run";
 }
 
 TEST(GameClient, RegistersTheFifteenServicesInTheirFixedOrder)
 {
     Engine::Runtime engine;
-    LobbyContext context{&engine, nullptr, nullptr};
-    GameClient client(context);
-    const std::vector<std::type_index> expected = {
-        typeid(ILocalizationManager), typeid(ITimerManager),     typeid(IAppStateManager),
-        typeid(ILoadObjectsManager),  typeid(IDataManager),      typeid(ISoundManager),
-        typeid(INetworkManager),      typeid(IExternalResourcesManager), typeid(IGamesManager),
-        typeid(INotificationManager), typeid(IPlayerManager),    typeid(IUIManager),
-        typeid(IShopManager),         typeid(IBalanceManager),   typeid(IPushNotificationsManager),
-    };
-    EXPECT_EQ(client.RegisteredTypes(), expected);
+    CallLog made;
+    LobbyEnvironment environment;
+    // Each slot asks for its replacement as it is registered; none is given, so the defaults
+    // are made.
+    AskFor<ILocalizationManager>(environment, made, "localization");
+    AskFor<ITimerManager>(environment, made, "timers");
+    AskFor<IAppStateManager>(environment, made, "states");
+    AskFor<ILoadObjectsManager>(environment, made, "resources");
+    AskFor<IDataManager>(environment, made, "data");
+    AskFor<ISoundManager>(environment, made, "sound");
+    AskFor<INetworkManager>(environment, made, "network");
+    AskFor<IExternalResourcesManager>(environment, made, "external resources");
+    AskFor<IGamesManager>(environment, made, "games");
+    AskFor<INotificationManager>(environment, made, "notifications");
+    AskFor<IPlayerManager>(environment, made, "player");
+    AskFor<IUIManager>(environment, made, "ui");
+    AskFor<IShopManager>(environment, made, "shop");
+    AskFor<IBalanceManager>(environment, made, "balance");
+    AskFor<IPushNotificationsManager>(environment, made, "push");
+    GameClient client(LobbyContext{&engine, nullptr, &environment});
+    EXPECT_EQ(made,
+              (CallLog{"localization", "timers", "states", "resources", "data", "sound", "network",
+                       "external resources", "games", "notifications", "player", "ui", "shop", "balance", "push"}));
+    EXPECT_NE(dynamic_cast<TimerManager*>(&client.GetService<ITimerManager>()), nullptr);
+    EXPECT_NE(dynamic_cast<PlaceholderUIManager*>(&client.GetService<IUIManager>()), nullptr);
+    EXPECT_NE(dynamic_cast<ShopManager*>(&client.GetService<IShopManager>()), nullptr);
 }
 
 TEST(GameClient, GetWithoutARegistryNamesTheMissingService)
@@ -161,7 +193,6 @@ TEST(GameClient, ReplacementsTakeTheirSlotAndDisposeForgetsTheRegistry)
     GameClient& client = GameClient::Create(LobbyContext{&engine, nullptr, &environment});
     EXPECT_EQ(&GameClient::Create(LobbyContext{&engine, nullptr, &environment}), &client);
     EXPECT_NE(dynamic_cast<FakePlayerManager*>(&GameClient::Get<IPlayerManager>()), nullptr);
-    EXPECT_EQ(client.ServiceCount(), 15u);
     client.InitServices();
     GameClient::Get<IAppStateManager>().ChangeAppState(AppState::LOG_IN);
     EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::LOG_IN);

@@ -309,7 +309,7 @@ TEST_F(SignInTest, TheRouteAnswerIsTheDomainOnlyWhenItIsAWellFormedUrl)
     Start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameClient::Instance().Server().SetServerDomain("http://127.0.0.1:" + port);
+        Server().SetServerDomain("http://127.0.0.1:" + port);
         Standin::Fault fault = MakeFault(Standin::FaultKind::HttpStatus, "/krelvanti/backend/help-backend.php");
         fault.status = c.status;
         fault.body = c.body;
@@ -317,7 +317,7 @@ TEST_F(SignInTest, TheRouteAnswerIsTheDomainOnlyWhenItIsAWellFormedUrl)
         Engine::LogCapture log;
         Player().LoginUser(ADA);
         Settle();
-        EXPECT_EQ(GameClient::Instance().Server().GetServerDomain(true), c.domain);
+        EXPECT_EQ(Server().GetServerDomain(true), c.domain);
         // A failed lookup says so, and where the sign-in goes instead.
         EXPECT_EQ(log.Contains("backend route: HTTP/1.1 500", Engine::LogLevel::Warning) &&
                       log.Contains("signing in on https://127.0.0.1:" + port, Engine::LogLevel::Warning),
@@ -380,11 +380,11 @@ TEST_F(SignInTest, TheSecondHostIsTheSecondEditionInEitherScheme)
     auto& push = GameClient::Get<IPushNotificationsManager>();
     const std::string host = environment.server.server22Domain.substr(std::string("http://").size());
     for (const std::string& domain : {"http://" + host, "https://" + host}) {
-        GameClient::Instance().Server().SetServerDomain(domain);
+        Server().SetServerDomain(domain);
         push.SetTag();
         EXPECT_EQ(PushTags().at("server"), "zorlith-nubrel") << domain;
     }
-    GameClient::Instance().Server().SetServerDomain("https://other.example");
+    Server().SetServerDomain("https://other.example");
     push.SetTag();
     EXPECT_EQ(PushTags().at("server"), "zorlith-quolt");
 }
@@ -736,11 +736,12 @@ TEST_F(SignInTest, PlayTimeIsReportedEveryTenSecondsAndAFailedReportIsCarriedOve
     standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/playtime"));
     Wall(Constants::CHECK_PLAY_TIME + 0.5);
     EXPECT_EQ(playSeconds(), 10);
-    EXPECT_EQ(static_cast<PlayerManager&>(Player()).CurrentSeconds(), 10);
     // The next report carries the refused seconds too.
     Wall(Constants::CHECK_PLAY_TIME + 0.5);
     EXPECT_EQ(playSeconds(), 30);
-    EXPECT_EQ(static_cast<PlayerManager&>(Player()).CurrentSeconds(), 0);
+    // Once reported, they are not sent again.
+    Wall(Constants::CHECK_PLAY_TIME + 0.5);
+    EXPECT_EQ(playSeconds(), 40);
 }
 
 TEST_F(SignInTest, AFocusLossKeepsTheSecondsAlreadyCounted)

@@ -35,11 +35,26 @@ protected:
             type, priority, volume, nullptr,
             {.isLoop = loop, .isPlaylist = playlist, .dropOldBackgroundMusic = drop, .returnHashCode = true});
     }
-    // The kinds that are still in the list, in order.
+    // The sounds' sources that stand under the sounds root, in the order they were started.
+    std::vector<const Engine::AudioSource*> Sources() const
+    {
+        std::vector<const Engine::AudioSource*> sources;
+        Engine::Transform* root = host.GetTransform().Find("SoundContainers");
+        for (std::size_t i = 0; root && i < root->ChildCount(); ++i) {
+            const Engine::SceneObject& container = root->GetChild(i)->GetSceneObject();
+            if (container.IsDestroyed()) continue;
+            if (const auto* source = container.GetComponent<Engine::AudioSource>()) sources.push_back(source);
+        }
+        return sources;
+    }
+    // Their kinds, by the names their objects carry ("AudioClip <kind>").
     std::vector<SoundType> Kinds() const
     {
         std::vector<SoundType> kinds;
-        for (const auto& c : sounds.Containers()) kinds.push_back(c->soundType);
+        for (const Engine::AudioSource* source : Sources()) {
+            const std::string& name = source->GetSceneObject().Name();
+            kinds.push_back(Common::ParseEnumerator<SoundType>(name.substr(name.find(' ') + 1)).value());
+        }
         return kinds;
     }
     void Frame(float seconds = 0.1f)
@@ -85,7 +100,7 @@ TEST_F(Sounds, EverySoundPlaysAtPriority128AndTheGlobalVolumeWhateverItAsks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Play(SoundType::CLICK, false, false, false, c.priority, c.volume);
-        const auto& source = *sounds.Containers().back()->audioSource;
+        const Engine::AudioSource& source = *Sources().back();
         EXPECT_EQ(source.Priority(), 128);
         EXPECT_FLOAT_EQ(source.Volume(), 0.8f);
         EXPECT_TRUE(source.IsPlaying());
@@ -99,8 +114,8 @@ TEST_F(Sounds, ABackgroundDropStopsEveryBackgroundKindAndNothingElse)
     Play(SoundType::WHEELBACKGROUND, true);
     Play(SoundType::CLICK);
     Play(SoundType::BACKGROUND, true, false, true);
-    EXPECT_FALSE(sounds.Containers()[0]->audioSource->IsPlaying());
-    EXPECT_TRUE(sounds.Containers()[1]->audioSource->IsPlaying());
+    EXPECT_FALSE(Sources()[0]->IsPlaying());
+    EXPECT_TRUE(Sources()[1]->IsPlaying());
     Frame();
     EXPECT_EQ(Kinds(), (std::vector<SoundType>{SoundType::CLICK, SoundType::BACKGROUND}));
 }
@@ -124,19 +139,19 @@ TEST_F(Sounds, VolumeZeroSilencesPlayingSoundsAndNewOnesStartSilent)
 {
     Play(SoundType::BACKGROUND, true);
     sounds.SetSoundVolume(0.0f);
-    EXPECT_FLOAT_EQ(sounds.Containers()[0]->audioSource->EffectiveVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(Sources()[0]->EffectiveVolume(), 0.0f);
     Play(SoundType::CLICK);
-    EXPECT_FLOAT_EQ(sounds.Containers()[1]->audioSource->Volume(), 0.0f);
+    EXPECT_FLOAT_EQ(Sources()[1]->Volume(), 0.0f);
     EXPECT_FLOAT_EQ(sounds.GetSoundVolume(), 0.0f);
 }
 
 TEST_F(Sounds, APlaylistPlaysItsClipsInOrderAndThenLeaves)
 {
     Play(SoundType::OTHER, false, true);
-    EXPECT_EQ(sounds.Containers()[0]->audioSource->Clip()->Name(), "first");
+    EXPECT_EQ(Sources()[0]->Clip()->Name(), "first");
     for (int i = 0; i < 4; ++i) Frame();
     ASSERT_EQ(Kinds(), std::vector<SoundType>{SoundType::OTHER});
-    EXPECT_EQ(sounds.Containers()[0]->audioSource->Clip()->Name(), "second");
+    EXPECT_EQ(Sources()[0]->Clip()->Name(), "second");
     for (int i = 0; i < 4; ++i) Frame();
     EXPECT_TRUE(Kinds().empty());
 }

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 using namespace Tarvolim::Ondrith;
 using namespace Tarvolim::Ondrith::Testing;
 
@@ -97,18 +99,22 @@ TEST_F(StandinTransport, AServerErrorAndAMalformedAnswerBothEndInTheFailurePath)
 TEST_F(StandinTransport, TheProbeReachesTheServerRootAndALossStartsTheCountdown)
 {
     NetworkManager& network = StartNetwork();
-    EXPECT_EQ(network.Checker().VerificationURL(), "https://127.0.0.1:" + std::to_string(standin->TlsPort()));
     for (int i = 0; i < 400 && !network.IsConnected(); ++i) {
         engine.Step(0.01f);
     }
     ASSERT_TRUE(network.IsConnected());
+    // The probe asked the server's root.
+    EXPECT_TRUE(standin->State().With([](Standin::StateData& d) {
+        return std::any_of(d.received.begin(), d.received.end(),
+                           [](const Standin::ReceivedRequest& r) { return r.method == "GET" && r.path == "/"; });
+    }));
 
     standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/", 503));
     for (int i = 0; i < 800 && network.IsConnected(); ++i) {
         engine.Step(0.05f);
     }
     EXPECT_FALSE(network.IsConnected());
-    EXPECT_EQ(network.ReconnectionTimer(), 10);
+    EXPECT_EQ(ReconnectBanner(), "10");
 }
 
 TEST_F(StandinTransport, ABundleDownloadsWithProgressAndAMissingOneEndsInAnError)
@@ -116,14 +122,14 @@ TEST_F(StandinTransport, ABundleDownloadsWithProgressAndAMissingOneEndsInAnError
     const std::string bytes(250000, 'b');
     standin->PutBundleFile("irrikozor", "databundle", bytes);
     NetworkManager& network = StartNetwork();
-    const std::string root = GameClient::Instance().Server().GetServerRoot() + "/krelvanti/bundles/android/";
+    const std::string root = Server().GetServerRoot() + "/krelvanti/bundles/android/";
     std::vector<float> progress;
     std::vector<std::string> results;
     std::size_t received = 0;
     network.SendGetRequestAsync(
         root + "irrikozor/databundle", [&](float p) { progress.push_back(p); },
         [&](RequestResult r, const std::vector<std::uint8_t>& body) {
-            results.push_back(Common::ToString(r));
+            results.push_back(r == RequestResult::SUCCESS ? "SUCCESS" : "ERROR");
             received = body.size();
             EXPECT_TRUE(std::equal(body.begin(), body.end(), bytes.begin()));
         });
@@ -137,7 +143,7 @@ TEST_F(StandinTransport, ABundleDownloadsWithProgressAndAMissingOneEndsInAnError
 
     network.SendGetRequestAsync(root + "nosuchgame/databundle", nullptr,
                                 [&](RequestResult r, const std::vector<std::uint8_t>& body) {
-                                    results.push_back(Common::ToString(r));
+                                    results.push_back(r == RequestResult::SUCCESS ? "SUCCESS" : "ERROR");
                                     received = body.size();
                                 });
     for (int i = 0; i < 400 && results.size() < 2; ++i) {

@@ -27,7 +27,33 @@ protected:
 
 struct Counter {
     void Tick(const TimerParameters&) { ++calls; }
+    void Tock(const TimerParameters&) { ++tocks; }
     int calls = 0;
+    int tocks = 0;
+};
+
+// Keeps the first parameter of each call.
+struct Seen {
+    void Tick(const TimerParameters& p) { values.push_back(std::any_cast<int>(p.at(0))); }
+    std::vector<int> values;
+};
+
+// Stops its own timer at its first call.
+struct SelfStopper {
+    void Tick(const TimerParameters&)
+    {
+        ++calls;
+        timers->StopTimer(TimerHandler(this, &SelfStopper::Tick));
+    }
+    ITimerManager* timers = nullptr;
+    int calls = 0;
+};
+
+// Adds a one-shot timer of `inner` when it is called.
+struct Adder {
+    void Tick(const TimerParameters&) { timers->AddTimer(TimerHandler(inner, &Counter::Tick), {}, 0.05f, false); }
+    ITimerManager* timers = nullptr;
+    Counter* inner = nullptr;
 };
 
 } // namespace
@@ -52,37 +78,33 @@ TEST_F(Timers, RepeatingTimerFiresOnTheFirstFrameAfterEachFullPeriod)
         Engine::Runtime runtime;
         TimerManager local(runtime.GetTime());
         local.Init();
-        int calls = 0;
-        local.AddTimer([&](const TimerParameters&) { ++calls; }, {}, 0.5f, true);
+        Counter counter;
+        local.AddTimer(TimerHandler(&counter, &Counter::Tick), {}, 0.5f, true);
         for (int i = 0; i < c.framesRun; ++i) runtime.Step(c.frame), local.Update();
-        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(counter.calls, c.calls);
     }
 }
 
 TEST_F(Timers, NothingAdvancesWhileTimeStandsStill)
 {
-    int calls = 0;
-    timers.AddTimer([&](const TimerParameters&) { ++calls; }, {}, 0.5f, true);
+    Counter counter;
+    timers.AddTimer(TimerHandler(&counter, &Counter::Tick), {}, 0.5f, true);
     engine.GetTime().SetTimeScale(0.0f);
     Frames(100, 0.1f);
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(counter.calls, 0);
     engine.GetTime().SetTimeScale(1.0f);
     Frames(6, 0.1f);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(counter.calls, 1);
 }
 
-TEST_F(Timers, AOneShotTimerRunsOnceWithItsParametersAndLeavesOnTheNextPass)
+TEST_F(Timers, AOneShotTimerRunsOnceWithItsParameters)
 {
-    std::vector<int> seen;
-    timers.AddTimer([&](const TimerParameters& p) { seen.push_back(std::any_cast<int>(p.at(0))); }, {std::any(7)},
-                    0.1f, false);
+    Seen seen;
+    timers.AddTimer(TimerHandler(&seen, &Seen::Tick), {std::any(7)}, 0.1f, false);
     Frame(0.2f);
-    EXPECT_EQ(seen, std::vector<int>{7});
-    EXPECT_EQ(timers.TimerCount(), 1u);
-    Frame(0.2f);
-    EXPECT_EQ(timers.TimerCount(), 0u);
+    EXPECT_EQ(seen.values, std::vector<int>{7});
     Frames(10, 0.2f);
-    EXPECT_EQ(seen, std::vector<int>{7});
+    EXPECT_EQ(seen.values, std::vector<int>{7});
 }
 
 TEST_F(Timers, OneMethodAddedTwiceMakesTwoTimersAndOneStopRemovesBoth)
@@ -94,60 +116,53 @@ TEST_F(Timers, OneMethodAddedTwiceMakesTwoTimersAndOneStopRemovesBoth)
     EXPECT_EQ(counter.calls, 2);
     // A handler built afresh for the same object and method matches.
     timers.StopTimer(TimerHandler(&counter, &Counter::Tick));
-    EXPECT_EQ(timers.TimerCount(), 0u);
+    Frames(12, 0.1f);
+    EXPECT_EQ(counter.calls, 2);
 }
 
-TEST_F(Timers, StopMatchesOnlyTheSameObjectAndMethodOrTheSameHandler)
+TEST_F(Timers, StopMatchesOnlyTheSameObjectAndMethod)
 {
     Counter a;
     Counter b;
-    int lambdaCalls = 0;
-    const TimerHandler lambda([&](const TimerParameters&) { ++lambdaCalls; });
     timers.AddTimer(TimerHandler(&a, &Counter::Tick), {}, 0.5f, true);
-    timers.AddTimer(lambda, {}, 0.5f, true);
+    timers.AddTimer(TimerHandler(&a, &Counter::Tock), {}, 0.5f, true);
     timers.StopTimer(TimerHandler(&b, &Counter::Tick));
-    timers.StopTimer(TimerHandler([](const TimerParameters&) {}));
-    EXPECT_EQ(timers.TimerCount(), 2u);
-    timers.StopTimer(lambda);
-    EXPECT_EQ(timers.TimerCount(), 1u);
     Frames(6, 0.1f);
-    EXPECT_EQ(a.calls, 1);
-    EXPECT_EQ(lambdaCalls, 0);
+    EXPECT_EQ(a.calls, 1) << "another object's method stops nothing";
+    EXPECT_EQ(a.tocks, 1);
+    timers.StopTimer(TimerHandler(&a, &Counter::Tock));
+    Frames(6, 0.1f);
+    EXPECT_EQ(a.calls, 2) << "another method of the object goes on";
+    EXPECT_EQ(a.tocks, 1);
 }
 
 TEST_F(Timers, AHandlerMayStopItsOwnRepeatingTimer)
 {
-    int calls = 0;
-    TimerHandler self = [](const TimerParameters&) {};
-    self = TimerHandler([&](const TimerParameters&) {
-        ++calls;
-        timers.StopTimer(self);
-    });
-    timers.AddTimer(self, {}, 0.1f, true);
+    SelfStopper self;
+    self.timers = &timers;
+    timers.AddTimer(TimerHandler(&self, &SelfStopper::Tick), {}, 0.1f, true);
     Frames(10, 0.15f);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(timers.TimerCount(), 0u);
+    EXPECT_EQ(self.calls, 1);
 }
 
 TEST_F(Timers, ATimerAddedByAHandlerIsFirstAdvancedInTheNextFrame)
 {
-    int inner = 0;
-    timers.AddTimer(
-        [&](const TimerParameters&) {
-            timers.AddTimer([&](const TimerParameters&) { ++inner; }, {}, 0.05f, false);
-        },
-        {}, 0.1f, false);
+    Counter inner;
+    Adder adder;
+    adder.timers = &timers;
+    adder.inner = &inner;
+    timers.AddTimer(TimerHandler(&adder, &Adder::Tick), {}, 0.1f, false);
     Frame(0.2f);
-    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(inner.calls, 0);
     Frame(0.1f);
-    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(inner.calls, 1);
 }
 
 TEST_F(Timers, DisposeRemovesEveryTimer)
 {
-    int calls = 0;
-    timers.AddTimer([&](const TimerParameters&) { ++calls; }, {}, 0.1f, true);
+    Counter counter;
+    timers.AddTimer(TimerHandler(&counter, &Counter::Tick), {}, 0.1f, true);
     timers.Dispose();
     Frames(10, 0.2f);
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(counter.calls, 0);
 }

@@ -87,7 +87,6 @@ public:
     // A copy of `pageTemplate` under `parent`, activated.
     MiniGamePage(UIManager& manager, const Engine::SceneObject& pageTemplate, Engine::SceneObject& parent);
 
-    Engine::SceneObject& Object() const { return *_object; }
     Engine::SceneObject& Content() const { return *_content; }
     void MoveRight(float delta, int count, bool isLast);
     void MoveLeft(float delta, int count, bool isLast);
@@ -114,8 +113,6 @@ class MiniGameMediumItem {
 public:
     MiniGameMediumItem(UIManager& manager, const MiniGameInfo& info, MiniGameStatus status, MiniGamePage& page,
                        int indexOnPage, bool firstPage);
-    const MiniGameInfo& Info() const { return _info; }
-    Engine::SceneObject& Object() const { return *_object; }
     void Dispose();
 
     Engine::Event<float> OnDragEndedEvent;
@@ -153,10 +150,6 @@ public:
 
     float Size = DEFAULT_SIZE;
     int ScreenNumber() const { return _screenNumber; }
-    int ScreensCount() const { return _screensCount; }
-    bool IsMoving() const { return _isMoving; }
-    const std::vector<std::unique_ptr<MiniGamePage>>& Pages() const { return _miniGamePages; }
-    const std::vector<std::unique_ptr<MiniGameMediumItem>>& Tiles() const { return _miniGameMediumItems; }
     // The display order and marks by game id.
     static const std::map<int, MinigameUIConfig>& PlayListOrdering();
 

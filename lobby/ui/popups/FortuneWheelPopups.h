@@ -126,9 +126,6 @@ public:
 
     // The disc's z angle, 0 <= z < 360.
     float WheelAngle() const;
-    bool IsSpinning() const { return _isSpinning; }
-    // The sector labels by position - 1.
-    const std::vector<std::unique_ptr<WheelElement>>& Elements() const { return _wheelElements; }
 
 private:
     void BuildLabels();
@@ -185,6 +182,7 @@ private:
     Engine::Tween _showingSequence;
     // The pause before the backward phase, then the win display.
     Engine::Tween _motionSequence;
+    // The sector labels by position - 1.
     std::vector<std::unique_ptr<WheelElement>> _wheelElements;
     std::map<int, float> _winnersValuesByWheelRotation;
 };

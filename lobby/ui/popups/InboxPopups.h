@@ -78,8 +78,6 @@ public:
     // Cancels the pending starts.
     void Dispose() override;
 
-    bool IsMoving() const { return _moving; }
-
 private:
     void CancelPendingStarts();
     void StartFirstMessage();

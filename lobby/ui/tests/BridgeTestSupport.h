@@ -27,7 +27,7 @@ protected:
         services.sound = &GameClient::Get<ISoundManager>();
         services.ui = &GameClient::Get<IUIManager>();
         services.player = &GameClient::Get<IPlayerManager>();
-        services.server = &GameClient::Instance().Server();
+        services.server = &Server();
         host = std::make_unique<LobbyGameHost>(services);
         Common::GameHolderTool::InstallHost(host.get());
         noticeHandle = Common::GameHolderTool::GameActionEvent().Add(

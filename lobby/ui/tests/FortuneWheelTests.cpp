@@ -123,11 +123,25 @@ protected:
             if (step < 0.0f) motion.backwardDegrees -= step;
             if (std::fabs(now - turningAngle) <= 0.5f) motion.reachedTurningPoint = true;
             last = now;
-            if (!wheel->IsSpinning() && frame > answerAfterFrames && frame > 30) return motion;
+            if (Shown(GLOW) && frame > answerAfterFrames && frame > 30) return motion;
         }
         ADD_FAILURE() << "the wheel never came to rest";
         return motion;
     }
+
+    // The sector labels on the disc, in sector order.
+    std::vector<Engine::SceneObject*> Labels()
+    {
+        std::vector<Engine::SceneObject*> labels;
+        const Engine::SceneObject& disc = Find(DISC);
+        for (std::size_t i = 0; i < disc.ChildCount(); ++i) {
+            Engine::SceneObject* child = disc.Child(i);
+            if (child->Name().starts_with("WheelFortuneValue") && child->GetComponent<Engine::Text>())
+                labels.push_back(child);
+        }
+        return labels;
+    }
+    static std::string Amount(const Engine::SceneObject& label) { return label.GetComponent<Engine::Text>()->text; }
 
     FakeBalanceManager* balance = nullptr;
     FortuneWhellPopup* wheel = nullptr;
@@ -189,21 +203,20 @@ TEST_F(WheelTest, OpeningTheWheelLabelsTheSectorsAndSwitchesTheMusic)
     player->UserDataUpdated();
     EXPECT_EQ(TextOf(WHEEL + "/Panel_Bottom/Text_EntriesValue"), "1234");
 
-    const auto& labels = wheel->Elements();
+    const std::vector<Engine::SceneObject*> labels = Labels();
     ASSERT_EQ(labels.size(), 24u);
     for (int position : {1, 9, 17, 24}) {
-        const WheelElement& label = *labels[static_cast<std::size_t>(position - 1)];
-        EXPECT_EQ(label.Amount(), std::to_string(position * 100));
+        const Engine::SceneObject& label = *labels[static_cast<std::size_t>(position - 1)];
+        EXPECT_EQ(Amount(label), std::to_string(position * 100));
         // Each label stands at the winning spot of the ring when the disc is at (k - 1) x 15.
         const float angle = static_cast<float>((position - 1) * 15);
-        const Engine::Vector3 local = label.Transform().LocalPosition();
+        const Engine::Vector3 local = label.GetTransform().LocalPosition();
         const float rad = angle * 3.14159265f / 180.0f;
         EXPECT_NEAR(local.x * std::cos(rad) - local.y * std::sin(rad), 10.0f, 0.01f) << position;
         EXPECT_NEAR(local.x * std::sin(rad) + local.y * std::cos(rad), 600.0f, 0.01f) << position;
     }
-    EXPECT_EQ(labels[6]->Transform().GetSceneObject().GetComponent<Engine::Text>()->outlineColor,
-              WheelTexts::SectorColor(1));
-    EXPECT_FLOAT_EQ(labels[0]->Transform().GetSceneObject().GetComponent<Engine::Text>()->outlineWidth, 0.4f);
+    EXPECT_EQ(labels[6]->GetComponent<Engine::Text>()->outlineColor, WheelTexts::SectorColor(1));
+    EXPECT_FLOAT_EQ(labels[0]->GetComponent<Engine::Text>()->outlineWidth, 0.4f);
 
     engine.StepFrames(121, FRAME);
     EXPECT_TRUE(Shown(WHEEL + "/Button_Center"));
@@ -216,9 +229,11 @@ TEST_F(WheelTest, SectorsOutsideTheWheelAreSkipped)
     player->wheel.wheelInfos = {{25, 9}, {0, 9}, {-3, 9}, {3, 7}};
     Click(WHEEL + "/Button_Back");
     uiManager->DrawPopup<FortuneWhellPopup>();
-    EXPECT_EQ(wheel->Elements()[2]->Amount(), "7");
-    EXPECT_EQ(wheel->Elements()[0]->Amount(), "100") << "the labels keep their earlier texts";
-    EXPECT_EQ(wheel->Elements()[23]->Amount(), "2400");
+    const std::vector<Engine::SceneObject*> labels = Labels();
+    ASSERT_EQ(labels.size(), 24u);
+    EXPECT_EQ(Amount(*labels[2]), "7");
+    EXPECT_EQ(Amount(*labels[0]), "100") << "the labels keep their earlier texts";
+    EXPECT_EQ(Amount(*labels[23]), "2400");
 }
 
 TEST_F(WheelTest, ASpinComesToRestOnTheServersSectorAfterOvershootingByEight)
@@ -311,8 +326,9 @@ TEST_F(WheelTest, AFailedOrUnusableAnswerReleasesTheWheel)
             balance->result.Raise(c.position);
         }
         EXPECT_FALSE(Shown(WHEEL));
-        EXPECT_FALSE(wheel->IsSpinning());
         EXPECT_EQ(wheel->WheelAngle(), 0.0f);
+        engine.StepFrames(10, FRAME);
+        EXPECT_EQ(wheel->WheelAngle(), 0.0f) << "the disc stands";
         EXPECT_TRUE(Shown(LOBBY));
         EXPECT_TRUE(Shown(INFO));
         EXPECT_EQ(TextOf(INFO + "/Text_Info"), "Client has disconnected from server");
@@ -336,8 +352,7 @@ TEST_F(WheelTest, AnAnswerNoTurnWaitsForIsIgnored)
     EXPECT_FALSE(Shown(INFO)) << "one notice only";
     OpenWheel();
     engine.StepFrames(300, FRAME);
-    EXPECT_FALSE(wheel->IsSpinning());
-    EXPECT_EQ(wheel->WheelAngle(), 0.0f);
+    EXPECT_EQ(wheel->WheelAngle(), 0.0f) << "the disc stands";
     EXPECT_TRUE(Interactable(WHEEL + "/Button_Center"));
 }
 

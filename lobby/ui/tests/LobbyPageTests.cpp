@@ -46,7 +46,6 @@ protected:
         player->logined.Raise();
         engine.Step(1.0f / 60.0f);
         Click(std::string(PRIVACY) + "Panel_Bottom/Button_Ok");
-        page = uiManager->Page<SceneLobbyPage>();
     }
 
     static MiniGameInfo Game(int id, bool enabled = true, GameCategory category = GameCategory::SLOTS)
@@ -80,8 +79,15 @@ protected:
     std::vector<float> PageXs()
     {
         std::vector<float> xs;
-        for (const auto& p : page->Pages()) xs.push_back(p->Object().GetTransform().LocalPosition().x);
+        for (const Engine::SceneObject* p : LobbyPages()) xs.push_back(p->GetTransform().LocalPosition().x);
         return xs;
+    }
+    // No page moves over the next frame.
+    bool PagesStandStill()
+    {
+        const std::vector<float> before = PageXs();
+        engine.Step(1.0f / 60.0f);
+        return PageXs() == before;
     }
     // The page whose rest position is the viewport's centre.
     int VisiblePage()
@@ -94,7 +100,7 @@ protected:
     }
     Engine::Vector2 TileCentre(std::size_t index)
     {
-        return page->Tiles()[index]->Object().GetComponent<Engine::RectTransform>()->WorldCenter();
+        return LobbyTiles().at(index)->GetComponent<Engine::RectTransform>()->WorldCenter();
     }
     // A press at `from`, one move of `dx` pixels and a release there.
     void Swipe(Engine::Vector2 from, float dx)
@@ -109,8 +115,6 @@ protected:
         engine.Step(1.0f / 60.0f);
     }
     int Count(const std::string& call) { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
-
-    SceneLobbyPage* page = nullptr;
 };
 
 TEST_F(LobbyPageTest, TilesFollowTheDisplayOrderWithTheirMarks)
@@ -119,10 +123,11 @@ TEST_F(LobbyPageTest, TilesFollowTheDisplayOrderWithTheirMarks)
     SetGames({Game(32), Game(3), Game(37), Game(90), Game(82), Game(38, true, GameCategory::KENO),
               Game(5, true, GameCategory::FISH)});
     std::vector<std::string> order;
-    for (const auto& tile : page->Tiles()) order.push_back(tile->Info().gameID);
-    EXPECT_EQ(order, (std::vector<std::string>{"82", "38", "37", "3", "5", "32", "90"}));
+    for (const Engine::SceneObject* tile : LobbyTiles()) order.push_back(TileName(*tile));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"Game 82", "Game 38", "Game 37", "Game 3", "Game 5", "Game 32", "Game 90"}));
     auto shown = [&](std::size_t i, const char* child) {
-        return page->Tiles()[i]->Object().GetTransform().Find(child)->GetSceneObject().ActiveSelf();
+        return LobbyTiles().at(i)->GetTransform().Find(child)->GetSceneObject().ActiveSelf();
     };
     EXPECT_TRUE(shown(0, "Image_New"));
     EXPECT_FALSE(shown(0, "Image_Hot"));
@@ -142,7 +147,7 @@ TEST_F(LobbyPageTest, ATileShowsItsGamesNameAndIcon)
     MiniGameInfo game = Game(82);
     game.gameLogo = std::make_shared<Engine::Sprite>("irrik-ozor");
     SetGames({game});
-    Engine::Transform& tile = page->Tiles()[0]->Object().GetTransform();
+    Engine::Transform& tile = LobbyTiles().at(0)->GetTransform();
     EXPECT_EQ(tile.Find("Text_AppName")->GetSceneObject().GetComponent<Engine::Text>()->text, "Game 82");
     EXPECT_EQ(tile.Find("Image_AppImage")->GetSceneObject().GetComponent<Engine::Image>()->GetSprite(), game.gameLogo);
 }
@@ -154,8 +159,8 @@ TEST_F(LobbyPageTest, NineTilesFillTheFirstPageAndTwelveEachFurtherPage)
     } cases[] = {{9, 1}, {10, 2}, {21, 2}, {22, 3}, {0, 1}};
     for (const Case& c : cases) {
         SetGames(c.games);
-        EXPECT_EQ(page->ScreensCount(), c.pages) << c.games;
-        EXPECT_EQ(page->Pages().size(), static_cast<std::size_t>(c.pages)) << c.games;
+        EXPECT_EQ(LobbyPages().size(), static_cast<std::size_t>(c.pages)) << c.games;
+        EXPECT_EQ(LobbyTiles().size(), static_cast<std::size_t>(c.games)) << c.games;
         EXPECT_EQ(ArrowsInteractable(), c.pages > 1) << c.games;
     }
 }
@@ -172,7 +177,7 @@ TEST_F(LobbyPageTest, PagesTurnAsARing)
         Click(LOBBY + "Panel_Bottom/Button_RightArrow");
         EXPECT_FALSE(ArrowsInteractable()) << "during the turn";
         Settle();
-        EXPECT_FALSE(page->IsMoving());
+        EXPECT_TRUE(PagesStandStill());
         EXPECT_TRUE(ArrowsInteractable());
         EXPECT_EQ(VisiblePage(), expected);
         // Side by side in ring order, one pitch apart.
@@ -196,7 +201,7 @@ TEST_F(LobbyPageTest, AShortSwipeIsATapAndALongerOneTurnsThePage)
     uiManager->HidePopup<LoadingPopup>();
     Swipe(TileCentre(0), -101.0f);
     EXPECT_EQ(Count("games.PlayGame"), 1);
-    EXPECT_TRUE(page->IsMoving());
+    EXPECT_FALSE(PagesStandStill());
     // A swipe during the turn is ignored.
     Swipe(TileCentre(1), 300.0f);
     Settle();
@@ -212,8 +217,8 @@ TEST_F(LobbyPageTest, ATileTapOpensTheGameBehindALoadingPopupThatFollowsTheDownl
     games->supported = {82, 81};
     games->listUpdated.Raise();
     engine.StepFrames(3);
-    EXPECT_TRUE(page->Tiles()[1]->Object().GetTransform().Find("Image_ComingSoon")->GetSceneObject().ActiveSelf());
-    EXPECT_TRUE(page->Tiles()[2]->Object().GetTransform().Find("Image_ComingSoon")->GetSceneObject().ActiveSelf())
+    EXPECT_TRUE(LobbyTiles().at(1)->GetTransform().Find("Image_ComingSoon")->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(LobbyTiles().at(2)->GetTransform().Find("Image_ComingSoon")->GetSceneObject().ActiveSelf())
         << "not a supported id";
     engine.Ui().Tap(TileCentre(2));
     engine.Ui().Tap(TileCentre(1));

@@ -350,21 +350,24 @@ TEST_F(LobbyPopupsTest, TheLineCarriesEachMarqueeMessageFiveTimesThenStops)
     const float parked = Find(line + "Panel_MessageMask").GetComponent<Engine::RectTransform>()->Width() + 5.0f;
     EXPECT_FLOAT_EQ(x(), parked);
     engine.StepFrames(49, 0.1f);
-    EXPECT_FALSE(uiManager->Popup<MessagesLinePopup>()->IsMoving()) << "it waits 5 s";
+    EXPECT_FLOAT_EQ(x(), parked) << "it waits 5 s";
     engine.StepFrames(2, 0.1f);
-    ASSERT_TRUE(uiManager->Popup<MessagesLinePopup>()->IsMoving());
+    ASSERT_LT(x(), parked);
 
-    // Every wrap back to the parking place is one pass.
+    // Every wrap back to the parking place is one pass; the line ends standing still.
     std::vector<std::string> passes;
     float last = x();
-    for (int frame = 0; frame < 20000 && uiManager->Popup<MessagesLinePopup>()->IsMoving(); ++frame) {
+    for (int frame = 0; frame < 20000; ++frame) {
         const std::string text = TextOf(panel + "/Text_Message");
         engine.Step(0.1f);
+        if (x() == last) break;
         if (x() > last) passes.push_back(text);
         last = x();
     }
     EXPECT_EQ(passes, (std::vector<std::string>{"AAAA", "AAAA", "AAAA", "AAAA", "AAAA", "BB", "BB", "BB", "BB", "BB"}));
     EXPECT_FLOAT_EQ(x(), parked);
+    engine.StepFrames(100, 0.1f);
+    EXPECT_FLOAT_EQ(x(), parked) << "it stays";
 }
 
 TEST_F(LobbyPopupsTest, HidingTheLineBeforeItStartsKeepsItStill)
@@ -375,8 +378,13 @@ TEST_F(LobbyPopupsTest, HidingTheLineBeforeItStartsKeepsItStill)
     uiManager->DrawPopup<MessagesLinePopup>();
     engine.StepFrames(20, 0.1f);
     uiManager->HidePopup<MessagesLinePopup>();
-    engine.StepFrames(100, 0.1f);
-    EXPECT_FALSE(uiManager->Popup<MessagesLinePopup>()->IsMoving()) << "neither pending start runs";
+    const std::string mask = line + "Panel_MessageMask";
+    const float parked = Find(mask).GetComponent<Engine::RectTransform>()->Width() + 5.0f;
+    auto x = [&] { return Find(mask + "/Panel_Message").GetComponent<Engine::RectTransform>()->AnchoredPosition().x; };
+    for (int frame = 0; frame < 100; ++frame) {
+        engine.Step(0.1f);
+        ASSERT_FLOAT_EQ(x(), parked) << "neither pending start runs, at frame " << frame;
+    }
 }
 
 TEST_F(LobbyPopupsTest, SendIsUsableForAValidNumberAndConfirmForFourCharacters)

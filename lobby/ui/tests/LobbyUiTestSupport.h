@@ -129,6 +129,36 @@ protected:
     }
     std::string TextOf(const std::string& path) { return Find(path).GetComponent<Engine::Text>()->text; }
 
+    // The lobby page's pages of game tiles as they stand in its viewport, in order.
+    std::vector<Engine::SceneObject*> LobbyPages()
+    {
+        std::vector<Engine::SceneObject*> pages;
+        Engine::SceneObject* viewport = engine.Scenes().FindObjectIncludingInactive(
+            "Canvas/SceneLobbyPage(Clone)/Panel_Content/Panel_Slots/Viewport");
+        for (std::size_t i = 0; viewport && i < viewport->ChildCount(); ++i) {
+            Engine::SceneObject* page = viewport->Child(i);
+            if (page->ActiveSelf() && page->GetTransform().Find("Content")) pages.push_back(page);
+        }
+        return pages;
+    }
+    // The game tiles on those pages, page by page.
+    std::vector<Engine::SceneObject*> LobbyTiles()
+    {
+        std::vector<Engine::SceneObject*> tiles;
+        for (Engine::SceneObject* page : LobbyPages()) {
+            const Engine::SceneObject& content = page->GetTransform().Find("Content")->GetSceneObject();
+            for (std::size_t i = 0; i < content.ChildCount(); ++i) {
+                if (content.Child(i)->ActiveSelf()) tiles.push_back(content.Child(i));
+            }
+        }
+        return tiles;
+    }
+    // The game name a tile shows.
+    static std::string TileName(const Engine::SceneObject& tile)
+    {
+        return tile.GetTransform().Find("Text_AppName")->GetSceneObject().GetComponent<Engine::Text>()->text;
+    }
+
     std::filesystem::path dataDir;
     UIManager* uiManager = nullptr;
 };

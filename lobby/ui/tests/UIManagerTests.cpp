@@ -198,8 +198,8 @@ TEST_F(UIManagerTest, AServerEventReachesAPageThatWasNeverShown)
     engine.StepFrames(3);
     uiManager->SetPage<SceneLobbyPage>(false);
     ASSERT_TRUE(Shown("Canvas/SceneLobbyPage(Clone)"));
-    ASSERT_EQ(uiManager->Page<SceneLobbyPage>()->Tiles().size(), 1u);
-    EXPECT_EQ(uiManager->Page<SceneLobbyPage>()->Tiles()[0]->Info().gameID, "82");
+    ASSERT_EQ(LobbyTiles().size(), 1u);
+    EXPECT_EQ(TileName(*LobbyTiles()[0]), "Game 82");
 }
 
 TEST_F(UIManagerTest, AnEventAfterTheManagerIsDisposedBuildsNothing)

@@ -69,10 +69,11 @@ TEST_F(WheelStandinTest, TheServersSectorIsWonAndTheWheelCoolsDownForADay)
     standin->State().With([](Standin::StateData& d) { d.nextWheelPositions.push_back(7); });
     OpenWheelAndSpin();
     Settle();
-    for (int frame = 0; frame < 3600 && wheel->IsSpinning(); ++frame) {
+    ASSERT_FALSE(Shown(GLOW)) << "it turns";
+    for (int frame = 0; frame < 3600 && !Shown(GLOW); ++frame) {
         AnsweredFrames(1, FRAME);
     }
-    ASSERT_FALSE(wheel->IsSpinning());
+    ASSERT_TRUE(Shown(GLOW)) << "at rest";
     EXPECT_NEAR(wheel->WheelAngle(), 90.0f, 0.5f);
     EXPECT_EQ(TextOf(WIN + "/Container/Text_Value"), "700");
     // The wallet refresh the win asked for: seven more in the balance, the wheel used today.
@@ -106,7 +107,7 @@ TEST_F(WheelStandinTest, ARewardRequestWithoutAnAnswerReleasesTheWheel)
     // Other requests (the connectivity probe) are answered meanwhile; the reward is held.
     auto frames = [this](int count) { AnsweredFrames(count, POLL_FRAME, 1); };
     frames(22);
-    EXPECT_TRUE(wheel->IsSpinning());
+    EXPECT_TRUE(Shown(WHEEL) && !Shown(GLOW)) << "it turns";
     frames(1);
     EXPECT_FALSE(Shown(WHEEL));
     EXPECT_TRUE(Shown(LOBBY));
@@ -122,7 +123,7 @@ TEST_F(WheelStandinTest, ARefusedTokenClosesTheTurningWheelAndEveryOtherPopupAnd
     standin->State().With([](Standin::StateData& d) { d.nextWheelPositions.push_back(7); });
     OpenWheelAndSpin();
     Settle();
-    ASSERT_TRUE(wheel->IsSpinning()) << "the reward has come; the wheel is still on its way to it";
+    ASSERT_TRUE(Shown(WHEEL) && !Shown(GLOW)) << "the reward has come; the wheel is still on its way to it";
     // Whatever else the player has open meanwhile.
     uiManager->DrawPopup<InboxPopup>();
     uiManager->DrawPopup<BuyMoneyPopup>();
@@ -143,7 +144,7 @@ TEST_F(WheelStandinTest, ARefusedTokenClosesTheTurningWheelAndEveryOtherPopupAnd
     engine.StepFrames(3600, FRAME);
     Settle();
     EXPECT_EQ(Sent().size(), sent) << PathOf(Sent().back().url);
-    EXPECT_FALSE(wheel->IsSpinning());
+    EXPECT_EQ(wheel->WheelAngle(), 0.0f) << "the disc was let go";
     for (const char* popup : {"FortuneWhellPopup(Clone)", "FortunaWheelWinPopup(Clone)", "InboxPopup(Clone)",
                               "BuyMoneyPopup(Clone)", "ChangeSoundLevelPopup(Clone)", "JackpotResultPopup(Clone)",
                               "MessagesLinePopup(Clone)"}) {

@@ -4,9 +4,12 @@
 #include "bridge/testing/FakeGameHost.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/audio/Audio.h"
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/json/JsonValue.h"
 #include "engine/net/NetManager.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
@@ -16,6 +19,7 @@
 #include "games/keno/framework/KenoPopups.h"
 #include "games/keno/framework/NetworkManager.h"
 #include "games/keno/framework/NumberElement.h"
+#include "games/keno/framework/testing/BallsShown.h"
 #include "games/shell/GameEnvironment.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/NetworkController.h"
@@ -152,7 +156,7 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
     {
         const std::size_t before = BodiesOf("bet").size();
         if (!ClickIn(Page(), button)) return false;
-        return RunUntil([&] { return BodiesOf("bet").size() > before && !Controller().Balls().empty(); });
+        return RunUntil([&] { return BodiesOf("bet").size() > before && !Balls().empty(); });
     }
     // A draw of 20 that starts with `first` and is filled up from 80 downwards.
     static std::vector<int> DrawWith(std::vector<int> first)
@@ -184,6 +188,53 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
         fault.count = 1000;
         fault.body = failing.body;
         standin.server->Faults().Add(fault);
+    }
+    // The balls of the draw as the page shows them: every ball object seen in its ball area
+    // since the draw began, in launch order (one that has rolled away since reads as gone).
+    // A look that finds none of the balls seen before still standing begins a new draw. Looks
+    // at every frame (RunUntil) see each ball; during a draw none leaves, so any look sees all.
+    const std::vector<Engine::Ref<Engine::SceneObject>>& Balls()
+    {
+        const std::vector<Engine::SceneObject*> standing = BallObjects(Page(), def);
+        const bool drawGoesOn = std::any_of(_balls.begin(), _balls.end(),
+                                            [](const auto& ball) { return ball.Get() && !ball.Get()->IsDestroyed(); });
+        if (!drawGoesOn) _balls.clear();
+        for (Engine::SceneObject* ball : standing) {
+            const bool seen =
+                std::any_of(_balls.begin(), _balls.end(), [ball](const auto& known) { return known.Get() == ball; });
+            if (!seen) _balls.emplace_back(ball);
+        }
+        return _balls;
+    }
+    // How many balls of the draw stand in the ball area now.
+    std::size_t BallsStanding() const { return BallObjects(Page(), def).size(); }
+
+    // Keeps in `hits` the round's hits as the page is told them (the level its pay table
+    // shows), from now on.
+    Engine::ScopedConnection WatchHits(int& hits) const
+    {
+        return Controller().PayOutLevelChangeEvent.Connect([&hits](int level) { hits = level; });
+    }
+    // Whether the mark `child` of a cell or ball shows.
+    static bool MarkShown(const Tarvolim::Keno::NumberElement& cell, const char* child)
+    {
+        Engine::SceneObject* object = cell.Object();
+        Engine::Transform* found = object ? object->GetTransform().Find(child) : nullptr;
+        return found && found->GetSceneObject().ActiveSelf();
+    }
+    // The colour the board's cell of `number` is drawn in: its number's where the game colours
+    // the text, else its image's.
+    Engine::Color CellColor(int number) const
+    {
+        Engine::Transform* found = Page().FindTransform(def.paths.board + "/Cell_" + std::to_string(number));
+        if (!found) return {};
+        Engine::SceneObject& cell = found->GetSceneObject();
+        if (def.colors.onText) {
+            const auto* text = cell.GetComponentInChildren<Engine::Text>(true);
+            return text ? text->color : Engine::Color{};
+        }
+        const auto* image = cell.GetComponent<Engine::Image>();
+        return image ? image->color : Engine::Color{};
     }
     bool Interactable(const std::string& path) const
     {
@@ -237,11 +288,34 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
         EXPECT_TRUE(Controller().IsAutoSpin());
         EXPECT_TRUE(RunUntil([&] { return BodiesOf("bet").size() == 3u; }, 60 * 20));
     }
-    // Whether a sound of the game (named without its folder) is playing from the bundle's clip.
-    bool SoundPlaying(const std::string& name) const
+    // The source object of a sound of the game (named without its folder) playing (or held)
+    // from the bundle's clip, in the game scene's sound container; nullptr when none plays.
+    const Engine::SceneObject* SoundSource(const std::string& name) const
     {
-        Tarvolim::Keno::KenoSound* sound = Game() ? Game()->Services().sound : nullptr;
-        return sound && sound->Controller().Find(def.soundFolder + name) != nullptr;
+        const std::string prefix = "[Sound] - " + def.soundFolder + name + " - ";
+        for (std::size_t i = 0; i < engine.Scenes().SceneCount(); ++i) {
+            const Engine::Scene& loaded = *engine.Scenes().GetSceneAt(i);
+            for (std::size_t r = 0; r < loaded.RootCount(); ++r) {
+                const Engine::SceneObject* container = loaded.Root(r);
+                if (container->Name() != "[Sound Container]") continue;
+                for (std::size_t c = 0; c < container->ChildCount(); ++c) {
+                    const Engine::SceneObject* source = container->Child(c);
+                    if (!source->Name().starts_with(prefix) || !source->ActiveInHierarchy()) continue;
+                    // A stopped source may stand until the end of its frame.
+                    const auto* audio = source->GetComponent<Engine::AudioSource>();
+                    if (audio && (audio->IsPlaying() || audio->IsPaused())) return source;
+                }
+            }
+        }
+        return nullptr;
+    }
+    bool SoundPlaying(const std::string& name) const { return SoundSource(name) != nullptr; }
+    // The volume a playing sound of the game plays at; -1 when none plays.
+    float SoundVolume(const std::string& name) const
+    {
+        const Engine::SceneObject* source = SoundSource(name);
+        const auto* audio = source ? source->GetComponent<Engine::AudioSource>() : nullptr;
+        return audio ? audio->Volume() : -1.0f;
     }
 
     // One moment of a round: its name, when the game's timeline puts it (seconds after the
@@ -272,6 +346,9 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
 
     Tarvolim::Keno::KenoDef def;
     Tarvolim::Shell::Testing::GameScene scene;
+
+private:
+    std::vector<Engine::Ref<Engine::SceneObject>> _balls;
 };
 
 // A paying round started with the autobet button and followed to the next round's bet, with
@@ -289,11 +366,11 @@ public:
         _before = _session->BodiesOf("bet").size();
         ASSERT_TRUE(_session->ClickIn(_session->Page(), _session->def.paths.autoBet));
         EXPECT_EQ(_session->BodiesOf("bet").size(), _before + 1);
-        ASSERT_TRUE(_session->RunUntil([this] { return !_session->Controller().Balls().empty(); }));
+        ASSERT_TRUE(_session->RunUntil([this] { return !_session->Balls().empty(); }));
     }
     std::function<bool()> Balls(std::size_t n) const
     {
-        return [this, n] { return _session->Controller().Balls().size() >= n; };
+        return [this, n] { return _session->Balls().size() >= n; };
     }
     std::function<bool()> PopupShown() const
     {

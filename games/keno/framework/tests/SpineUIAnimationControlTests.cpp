@@ -80,7 +80,8 @@ TEST(SpineUIAnimationControl, OnlyAnEntryThatDoesNotLoopEndsAndTellsItsListeners
         SCOPED_TRACE(c.name);
         Avatar avatar;
         ASSERT_NE(avatar.control, nullptr);
-        ASSERT_EQ(avatar.control->Current(), avatar.control->Entry(0)) << "idle loops from creation";
+        ASSERT_EQ(avatar.graphic->AnimationName(), avatar.control->Entry(0)->name) << "idle plays from creation";
+        ASSERT_TRUE(avatar.control->Entry(0)->playing);
         avatar.Frames(1);
         avatar.completes = 0;
         avatar.control->Play(c.index, c.loop);

@@ -62,7 +62,13 @@ TEST_F(KenoGame, StartsOnTheStartPageAndTellsTheLobbyOnce)
     EXPECT_EQ(session.bodies[1].Find("requestType")->AsString(), "getAvailableBets");
     EXPECT_EQ(session.bodies[2].Find("requestType")->AsString(), "getPayoutTable");
     EnterGame("Girl");
-    EXPECT_EQ(Page().Character(), "Girl");
+    // The chosen avatar shows, the other one does not.
+    const auto avatarShown = [&](const char* character) {
+        Engine::Transform* avatar = Page().FindTransform(session.def.paths.avatarPrefix + character);
+        return avatar && avatar->GetSceneObject().ActiveInHierarchy();
+    };
+    EXPECT_TRUE(avatarShown("Girl"));
+    EXPECT_FALSE(avatarShown("Boy"));
     EXPECT_FALSE(UI().GetPage<MainPage>()->IsShown());
     EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Balance/Text_Value"), "1000");
     EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Win/Text_Value"), "0.00");
@@ -128,6 +134,8 @@ TEST_F(KenoGame, ARoundDrawsBallByBallToItsWinPopupAndTheStandInsBalance)
     ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Image_PlayAmount/Button_Increase"));
     ASSERT_EQ(Controller().Bet(), 10);
     session.Script({DrawWith({4, 17, 33, 60}), {80}, {}, std::nullopt});
+    int hits = -1;
+    const Engine::ScopedConnection watch = session.WatchHits(hits);
     ASSERT_TRUE(PlayAndAwaitDraw());
     const Engine::JsonValue bet = session.BodiesOf("bet").back();
     EXPECT_EQ(bet.Find("bet")->AsInt64(), 3);
@@ -136,12 +144,12 @@ TEST_F(KenoGame, ARoundDrawsBallByBallToItsWinPopupAndTheStandInsBalance)
     EXPECT_EQ(bet.Find("multiplier")->AsInt64(), 1);
     EXPECT_FALSE(bet.Find("freeBet")->AsBool());
     // The first ball comes with the answer, then one every 0.2 s.
-    EXPECT_EQ(Controller().Balls().size(), 1u);
+    EXPECT_EQ(session.Balls().size(), 1u);
     session.Advance(0.2f);
-    EXPECT_EQ(Controller().Balls().size(), 2u);
+    EXPECT_EQ(session.Balls().size(), 2u);
     session.Advance(3.6f);
-    EXPECT_EQ(Controller().Balls().size(), 20u);
-    EXPECT_EQ(Controller().Hits(), 4);
+    EXPECT_EQ(session.Balls().size(), 20u);
+    EXPECT_EQ(hits, 4);
     EXPECT_FALSE(Controller().EndedSpining());
     // Four hits of four picks at 10: 500, on the win balance; the stake left the balance.
     auto* popup = UI().GetPopup<MaximumWinPopup>();
@@ -158,7 +166,7 @@ TEST_F(KenoGame, ARoundDrawsBallByBallToItsWinPopupAndTheStandInsBalance)
     ASSERT_TRUE(ClickIn(*popup, "Panel2/Button_Close"));
     session.Advance(0.6f);
     EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Win/Text_Value"), "500.00");
-    EXPECT_TRUE(Controller().Cell(17)->GetColor() == KenoDefaults().colors.hit);
+    EXPECT_TRUE(session.CellColor(17) == KenoDefaults().colors.hit);
 }
 
 TEST_F(KenoGame, AnUnaffordableBetIsLoweredOrPlayShowsTheNoMoneyPopup)
@@ -190,8 +198,7 @@ TEST_F(KenoGame, AnUnaffordableBetIsLoweredOrPlayShowsTheNoMoneyPopup)
         if (c.noMoney) {
             EXPECT_EQ(session.BodiesOf("bet").size(), before);
         } else {
-            ASSERT_TRUE(
-                session.RunUntil([&] { return Controller().EndedSpining() && Controller().Balls().size() == 20u; }));
+            ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.Balls().size() == 20u; }));
             EXPECT_EQ(session.BodiesOf("bet").back().Find("bet")->AsInt64(), 2);
             ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining(); }));
             session.Advance(1.1f);
@@ -206,10 +213,8 @@ TEST_F(KenoGame, TheRulesPagesWrapBothWays)
     auto& info = *UI().GetPopup<GameInfoPopup>();
     EXPECT_EQ(TextIn(info, "Panel/Text _Subtitle"), "Rules");
     ASSERT_TRUE(ClickIn(info, "Panel/Button_Prev"));
-    EXPECT_EQ(info.CurrentIndex(), 1);
     EXPECT_EQ(TextIn(info, "Panel/Text _Subtitle"), "Bonus Beach Bar");
     ASSERT_TRUE(ClickIn(info, "Panel/Button_Next"));
-    EXPECT_EQ(info.CurrentIndex(), 0);
     EXPECT_EQ(TextIn(info, "Panel/Text _Subtitle"), "Rules");
 }
 
@@ -238,7 +243,7 @@ TEST_F(KenoGame, AutobetStartsTheNextRoundTwoSecondsAfterALosingDraw)
     ASSERT_TRUE(PlayAndAwaitDraw("Panel_Down/Button_AutoBet"));
     ASSERT_TRUE(Controller().IsAutoSpin());
     session.Advance(3.8f);
-    ASSERT_EQ(Controller().Balls().size(), 20u);
+    ASSERT_EQ(session.Balls().size(), 20u);
     session.Advance(1.9f);
     EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
     // The ball area is full, so the next round waits 0.8 s before it clears the old balls.
@@ -431,7 +436,7 @@ TEST_F(KenoGame, AMultiplierItemSitsLeftOfItsCellByItsPicture)
         SCOPED_TRACE(sprite);
         own->SetSprite(std::make_shared<Engine::Sprite>(sprite));
         cell.SetMutiplierImage(own);
-        EXPECT_TRUE(cell.IsMarkShown("Image_Multiplier"));
+        EXPECT_TRUE(KenoSession::MarkShown(cell, "Image_Multiplier"));
         const Engine::Vector3 at = cell.Object()->GetTransform().Find("Image_Multiplier")->LocalPosition();
         EXPECT_FLOAT_EQ(at.x, x);
         EXPECT_FLOAT_EQ(at.y, 0.0f);
@@ -485,6 +490,29 @@ namespace {
 struct KenoBonus : KenoGame {
     KenoBonus() : KenoGame("keno-bonus") {}
 
+    // The values of the items the multiplier panel shows as still to be collected, in order.
+    std::vector<std::string> ItemsToCollect()
+    {
+        std::vector<std::string> left;
+        Engine::Transform* content = Page().FindTransform("Panel_Right/Panel_Multipliers/Content");
+        for (std::size_t i = 0; content && content->GetSceneObject().ActiveInHierarchy() && i < content->ChildCount();
+             ++i) {
+            Engine::Transform* item = content->GetChild(i);
+            Engine::Transform* hit = item->Find("Text_Hit");
+            if (!item->GetSceneObject().ActiveSelf() || (hit && hit->GetSceneObject().ActiveSelf())) continue;
+            Engine::Transform* value = item->Find("Text_Multiplier");
+            const auto* text = value ? value->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+            left.push_back(text ? text->text.str() : "<missing>");
+        }
+        return left;
+    }
+    static std::vector<std::string> Shown(std::initializer_list<int> multipliers)
+    {
+        std::vector<std::string> texts;
+        for (int m : multipliers) texts.push_back("x" + std::to_string(m));
+        return texts;
+    }
+
     // Plays a paying round with three bonus balls, closes its win popup, picks the first
     // three items and runs until the first free round has been sent. The stand-in's balance
     // is 1 before that round, so the free rounds are played with no money left.
@@ -510,9 +538,9 @@ struct KenoBonus : KenoGame {
             ASSERT_TRUE(ClickIn(*choice, item));
         }
         EXPECT_TRUE(Controller().IsBonusGame());
-        EXPECT_EQ(Controller().MultipliersToCollect(), (std::vector<int>{4, 0, 7}));
         for (int id : {4, 0, 7})
             values.push_back(choice->BonusGameElementsList()[static_cast<std::size_t>(id)]->Multiplier());
+        EXPECT_EQ(ItemsToCollect(), Shown({values[0], values[1], values[2]}));
         session.Advance(1.05f);
         EXPECT_FALSE(choice->IsShown());
         EXPECT_TRUE(UI().GetPopup<StartedBonusGamePopup>()->IsShown());
@@ -547,11 +575,10 @@ TEST_F(KenoBonus, ThreeItemsCollectedInTheFirstRoundPlayExactlyTwoFreeRoundsWith
     EXPECT_TRUE(first.Find("freeBet")->AsBool());
     EXPECT_EQ(first.Find("multipliers")->Dump(), "[4,0,7]");
     EXPECT_EQ(first.Find("multiplier")->AsInt64(), 1);
-    ASSERT_TRUE(session.RunUntil([&] { return Controller().Balls().size() == 20u; }));
+    ASSERT_TRUE(session.RunUntil([&] { return session.Balls().size() == 20u; }));
     int expected = 1;
     for (int v : values) expected = RaiseMultiplier(expected, v);
-    EXPECT_EQ(Controller().CurrentMultiplier(), expected);
-    EXPECT_TRUE(Controller().MultipliersToCollect().empty());
+    EXPECT_TRUE(ItemsToCollect().empty());
     EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue"),
               "x" + std::to_string(expected));
     // The last round sends the raised multiplier and nothing left to collect.
@@ -595,7 +622,7 @@ TEST_F(KenoBonus, ARefusedFreeRoundEndsWithoutADrawAndWaitsForPlay)
     EXPECT_EQ(session.BodiesOf("bet").size(), failed);
     EXPECT_TRUE(Controller().IsBonusGame());
     EXPECT_TRUE(Controller().IsAutoSpin());
-    EXPECT_EQ(Controller().MultipliersToCollect(), (std::vector<int>{0, 7}));
+    EXPECT_EQ(ItemsToCollect(), Shown({values[1], values[2]}));
     EXPECT_FALSE(UI().GetPopup<WinnerPopup>()->IsShown());
     const auto interactable = [&](const char* path) {
         return Page().FindTransform(path)->GetSceneObject().GetComponent<Engine::Button>()->IsInteractable();
@@ -631,7 +658,7 @@ TEST_F(KenoBonus, ARefusedFreeRoundEndsWithoutADrawAndWaitsForPlay)
     }
     EXPECT_FALSE(ClickIn(Page(), "Panel_Down/Button_AutoBet"));
     EXPECT_TRUE(Controller().IsAutoSpin());
-    ASSERT_TRUE(session.RunUntil([&] { return Controller().MultipliersToCollect().empty(); }, 60 * 10));
+    ASSERT_TRUE(session.RunUntil([&] { return ItemsToCollect().empty(); }, 60 * 10));
     EXPECT_FALSE(Controller().FreeRoundFailed());
     // The last round follows on its own.
     ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == failed + 2; }, 60 * 20));
@@ -957,7 +984,7 @@ TEST_F(KenoGame, TheDrawnBallsComeToRestInOneRowOnTheTrayInDrawOrder)
     session.Script({DrawWith({5, 15, 70}), {}, {}, std::nullopt});
     ASSERT_TRUE(PlayAndAwaitDraw());
     session.Advance(3.8f + 1.0f);
-    ASSERT_EQ(Controller().Balls().size(), 20u);
+    ASSERT_EQ(session.Balls().size(), 20u);
     const auto edge = [&](const char* border, float side) {
         Engine::Transform* t = Page().FindTransform(std::string("Interactive_Elements/") + border);
         const Engine::Vector2 size = t->GetSceneObject().GetComponent<Engine::BoxCollider2D>()->Size();
@@ -967,9 +994,9 @@ TEST_F(KenoGame, TheDrawnBallsComeToRestInOneRowOnTheTrayInDrawOrder)
     const float left = edge("Border1", 1.0f);
     const float floor = edge("Border3", -1.0f);
     float previous = wall;
-    for (const auto& ball : Controller().Balls()) {
-        SCOPED_TRACE(ball->NumberValue());
-        Engine::SceneObject& object = *ball->Object();
+    for (const auto& ball : session.Balls()) {
+        Engine::SceneObject& object = *ball.Get();
+        SCOPED_TRACE(object.Name());
         const float r = object.GetComponent<Engine::CircleCollider2D>()->Radius();
         const Engine::Vector3 at = object.GetTransform().Position();
         EXPECT_LT(object.GetComponent<Engine::Rigidbody2D>()->Velocity().Magnitude(), 1.0f);
@@ -1006,9 +1033,9 @@ TEST_P(KenoBallsStayInTheTray, UntilTheyAreCleared)
     session.Script({DrawWith({5}), {}, {}, std::nullopt});
     session.Script({DrawWith({5}), {}, {}, std::nullopt});
     ASSERT_TRUE(PlayAndAwaitDraw(c.key ? "Panel_Down/Button_Play" : "Panel_Down/Button_AutoBet"));
-    ASSERT_TRUE(session.RunUntil([&] { return Controller().Balls().size() == 20u; }));
+    ASSERT_TRUE(session.RunUntil([&] { return session.Balls().size() == 20u; }));
     std::vector<Engine::Ref<Engine::SceneObject>> balls;
-    for (const auto& ball : Controller().Balls()) balls.emplace_back(ball->Object());
+    for (const auto& ball : session.Balls()) balls.emplace_back(ball.Get());
     const Engine::Rect tray = Page()
                                   .FindTransform("Interactive_Elements")
                                   ->GetSceneObject()
@@ -1088,13 +1115,13 @@ TEST_F(KenoGame, ANumberTappedWhileTheClearWaitsForTheBallsStaysPicked)
         session.Script({DrawWith({5}), {}, {}, std::nullopt});
         ASSERT_TRUE(PlayAndAwaitDraw());
         ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining(); }));
-        ASSERT_EQ(Controller().Balls().size(), 20u);
+        ASSERT_EQ(session.Balls().size(), 20u);
         ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_ClearCards"));
         session.Advance(0.2f);
         for (int n : c.tapped) Pick({n});
         EXPECT_EQ(Controller().PickedNumbers(), c.pickedAfterTheTaps);
         session.Advance(0.8f);
-        EXPECT_TRUE(Controller().Balls().empty());
+        EXPECT_EQ(session.BallsStanding(), 0u);
         EXPECT_EQ(Controller().PickedNumbers(), c.pickedAfterTheClear);
         for (int n = 1; n <= 80; ++n) {
             const bool picked =

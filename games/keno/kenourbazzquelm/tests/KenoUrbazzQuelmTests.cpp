@@ -19,6 +19,9 @@ using Tarvolim::KenoUrbazzQuelm::KenoUrbazzQuelmDef;
 using Tarvolim::KenoUrbazzQuelm::RegisterKenoUrbazzQuelm;
 using Tarvolim::Ondrith::Common::EventType;
 
+// The current multiplier over the multiplier panel.
+constexpr const char* MULTIPLIER = "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue";
+
 struct UrbazzQuelm : ::testing::Test {
     UrbazzQuelm() : session("urbazz-quelm", KenoUrbazzQuelmDef(), "keno_urbazz_quelm", &RegisterKenoUrbazzQuelm) {}
 
@@ -67,7 +70,10 @@ TEST_F(UrbazzQuelm, GoesStraightIntoTheGameWithItsOneAvatar)
     EXPECT_EQ(UI().GetPage<MainPage>(), nullptr);
     EXPECT_TRUE(session.Page().IsShown());
     EXPECT_EQ(session.Game()->GetAppState(), AppState::Game);
-    EXPECT_EQ(session.Page().Character(), "Boy");
+    // The one avatar shows.
+    Engine::Transform* avatar = session.Page().FindTransform(Paths().avatar);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_TRUE(avatar->GetSceneObject().ActiveInHierarchy());
     EXPECT_EQ(session.TextIn(session.Page(), Paths().balance), "1000");
     // The exit button asks before leaving.
     ASSERT_TRUE(session.ClickIn(session.Page(), Paths().exit));
@@ -78,17 +84,19 @@ TEST_F(UrbazzQuelm, BallsFlyToTheirCellsWhichAreMarkedASecondAfterTheLaunch)
 {
     ASSERT_TRUE(session.Pick({4, 17, 33, 60}));
     session.Script({KenoSession::DrawWith({17, 4, 33, 60}), {80}, {}, std::nullopt});
+    int hits = -1;
+    const Engine::ScopedConnection watch = session.WatchHits(hits);
     ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
     const KenoDef& def = session.def;
     NumberElement* cell = Controller().Cell(17);
-    EXPECT_TRUE(cell->GetColor() == def.colors.picked);
-    EXPECT_EQ(Controller().Hits(), 0);
-    Engine::SceneObject* ball = Controller().Balls().front()->Object();
+    EXPECT_TRUE(session.CellColor(17) == def.colors.picked);
+    EXPECT_EQ(hits, 0);
+    Engine::SceneObject* ball = session.Balls().front().Get();
     EXPECT_FLOAT_EQ(ball->GetTransform().LocalScale().x, 0.4f);
     session.Advance(1.0f);
-    EXPECT_TRUE(cell->GetColor() == def.colors.hit);
+    EXPECT_TRUE(session.CellColor(17) == def.colors.hit);
     // The fifth ball, a miss, went at 0.8 s: its cell is not marked yet.
-    EXPECT_TRUE(Controller().Cell(80)->GetColor() == def.colors.free);
+    EXPECT_TRUE(session.CellColor(80) == def.colors.free);
     session.Advance(0.25f);
     // The ball has reached its cell and grown to its size.
     const Engine::Vector3 at = ball->GetTransform().Position();
@@ -106,7 +114,7 @@ TEST_F(UrbazzQuelm, BallsFlyToTheirCellsWhichAreMarkedASecondAfterTheLaunch)
     EXPECT_FALSE(Controller().EndedSpining());
     session.Advance(0.3f);
     EXPECT_TRUE(Controller().EndedSpining());
-    EXPECT_TRUE(Controller().Cell(80)->GetColor() == def.colors.miss);
+    EXPECT_TRUE(session.CellColor(80) == def.colors.miss);
 }
 
 TEST_F(UrbazzQuelm, TheWinPopupFollowsTheAmountOverTheBet)
@@ -174,9 +182,9 @@ TEST_F(UrbazzQuelm, TheMultiplierStaysAfterTheBonusUntilTheLastRoundsPopupIsClos
     ASSERT_NE(last, nullptr);
     ASSERT_TRUE(session.RunUntil([&] { return last->IsShown(); }, 600));
     EXPECT_FALSE(Controller().IsBonusGame() && Controller().IsAutoSpin());
-    EXPECT_EQ(Controller().CurrentMultiplier(), expected);
+    EXPECT_EQ(session.TextIn(session.Page(), MULTIPLIER), "x" + std::to_string(expected));
     ASSERT_TRUE(session.ClickIn(*last, Paths().winPopupClose));
-    EXPECT_EQ(Controller().CurrentMultiplier(), 1);
+    EXPECT_EQ(session.TextIn(session.Page(), MULTIPLIER), "x1");
     auto* winner = UI().GetPopup<WinnerPopup>();
     ASSERT_TRUE(winner->IsShown());
     EXPECT_EQ(session.TextIn(*winner, "Panel/Panel_Info/Text_WinValue"),
@@ -240,8 +248,7 @@ TEST_F(UrbazzQuelm, TheBonusBannerLoopsItsSoundThenPlaysItsEnd)
     auto* banner = UI().GetPopup<TriggerBonusPopup>();
     ASSERT_TRUE(session.RunUntil([&] { return banner->IsShown(); }, 120));
     EXPECT_TRUE(session.SoundPlaying("BonusGameTriggerStart"));
-    EXPECT_EQ(session.Game()->Services().sound->Controller().Find("New/BonusGameTriggerStart")->Parameters.Volume,
-              0.5f);
+    EXPECT_EQ(session.SoundVolume("BonusGameTriggerStart"), 0.5f);
     session.Advance(2.45f);
     EXPECT_TRUE(session.SoundPlaying("BonusGameTriggerStart"));
     EXPECT_FALSE(session.SoundPlaying("BonusGameTriggerEnd"));
@@ -286,12 +293,12 @@ TEST_F(UrbazzQuelm, ABonusBallsStarComesASecondLaterAndSwaysWithoutEnd)
     ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
     NumberElement& cell = *Controller().Cell(1);
     Engine::Transform& star = *cell.Object()->GetTransform().Find("Image_BonusElement/Image_Star");
-    EXPECT_FALSE(cell.IsMarkShown("Image_BonusElement"));
+    EXPECT_FALSE(KenoSession::MarkShown(cell, "Image_BonusElement"));
     EXPECT_FLOAT_EQ(star.LocalScale().x, 1.2f);
     session.Advance(0.9f);
-    EXPECT_FALSE(cell.IsMarkShown("Image_BonusElement"));
+    EXPECT_FALSE(KenoSession::MarkShown(cell, "Image_BonusElement"));
     session.Advance(0.15f);
-    EXPECT_TRUE(cell.IsMarkShown("Image_BonusElement"));
+    EXPECT_TRUE(KenoSession::MarkShown(cell, "Image_BonusElement"));
     const auto [smallest, largest] = ScaleRange(star, 150);
     EXPECT_LT(smallest, 1.02f);
     EXPECT_GT(largest, 1.18f);
@@ -389,7 +396,7 @@ TEST_F(UrbazzQuelm, TheAvatarPlaysItsStatesWithItsVoicesAndGoesBackToIdle)
     const std::string sad = animator.CurrentStateName();
     EXPECT_TRUE(sad == "ManVerySad" || sad == "ManSad") << sad;
     EXPECT_TRUE(session.SoundPlaying("Lose"));
-    EXPECT_EQ(session.Game()->Services().sound->Controller().Find("New/Lose")->Parameters.Volume, 0.3f);
+    EXPECT_EQ(session.SoundVolume("Lose"), 0.3f);
     EXPECT_TRUE(session.SoundPlaying("Lose_Boy1") || session.SoundPlaying("Lose_Boy2"));
     session.Advance(2.8f - 1.3f - 0.1f);
     EXPECT_EQ(animator.CurrentStateName(), sad);
@@ -456,7 +463,7 @@ TEST_F(UrbazzQuelm, AWinPopupClosedUnderAutobetStartsTheNextRoundWhichTheFirstsE
     ASSERT_FALSE(Controller().EndedSpining());
     ASSERT_TRUE(session.ClickIn(*popup, Paths().winPopupClose));
     ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 2u; }, 60));
-    ASSERT_TRUE(session.RunUntil([&] { return Controller().Balls().size() == 1u; }, 60));
+    ASSERT_TRUE(session.RunUntil([&] { return session.Balls().size() == 1u; }, 60));
     // Five balls: the second round is over 0.8 + 1.4 s after its answer.
     session.Advance(2.1f);
     EXPECT_FALSE(Controller().EndedSpining());

@@ -1,5 +1,7 @@
 #include "bridge/Money.h"
 #include "games/keno/framework/KenoFortuneWheel.h"
+#include "games/keno/framework/BallAnimationContorller.h"
+#include "games/keno/framework/testing/FortuneWheelShown.h"
 #include "games/keno/framework/testing/KenoSession.h"
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
 
@@ -27,10 +29,15 @@ namespace {
 
 using namespace Tarvolim::Keno;
 using KenoTesting::KenoSession;
+using KenoTesting::VaultValues;
+using KenoTesting::WheelAngle;
+using KenoTesting::WheelMultiplier;
+using KenoTesting::WheelReady;
+using KenoTesting::WheelSegments;
+using KenoTesting::WheelTurning;
 using Tarvolim::KenoVamriThessik::KenoVamriThessikDef;
 using Tarvolim::KenoVamriThessik::RegisterKenoVamriThessik;
 using Tarvolim::Ondrith::Common::EventType;
-using Phase = FortuneWhellPopup::Phase;
 
 struct VamriThessik : ::testing::Test {
     VamriThessik() : session("vamri-thessik", KenoVamriThessikDef(), "keno_vamri_thessik", &RegisterKenoVamriThessik) {}
@@ -61,7 +68,7 @@ struct VamriThessik : ::testing::Test {
         EXPECT_EQ(session.BodiesOf("getWheelOfFortunePayouts").size(), 2u);
         session.Advance(4.6f);
         ASSERT_TRUE(Wheel().IsShown());
-        ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Ready; }, 60 * 6));
+        ASSERT_TRUE(session.RunUntil([&] { return WheelReady(Wheel()); }, 60 * 6));
     }
     void ScriptWheel(std::initializer_list<int> segments)
     {
@@ -70,6 +77,8 @@ struct VamriThessik : ::testing::Test {
         });
     }
     bool Spin() { return session.ClickIn(Wheel(), "Panel_FortuneWheel/Button_SpinWheel"); }
+    // The wheel has stopped on the catch: the vault's sound plays as it opens.
+    bool StoppedOnTheCatch() const { return session.SoundPlaying("BreakTheBank"); }
 
     KenoSession session;
 };
@@ -165,13 +174,13 @@ TEST_F(VamriThessik, BallsLandAfterTwoLegsAndAMissShowsX)
     const Engine::JsonValue bet = session.BodiesOf("bet").back();
     EXPECT_EQ(bet.Size(), 12u);
     EXPECT_EQ(bet.Find("freeBet"), nullptr);
-    NumberElement& first = *Controller().Balls().front();
+    Engine::SceneObject* first = session.Balls().front().Get();
     session.Advance(1.4f);
-    EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "80");
+    EXPECT_EQ(session.engine.Ui().ReadText(first->Path()).Value(), "80");
     session.Advance(0.15f);
-    EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "X");
+    EXPECT_EQ(session.engine.Ui().ReadText(first->Path()).Value(), "X");
     // The "X" grows in from a tenth of its size while it turns once.
-    Engine::Transform& mark = *first.Object()->GetTransform().Find("Text_Value");
+    Engine::Transform& mark = *first->GetTransform().Find("Text_Value");
     EXPECT_LT(mark.LocalScale().x, 0.4f);
     session.Advance(0.5f);
     EXPECT_GT(mark.LocalScale().x, 0.4f);
@@ -216,18 +225,19 @@ TEST_F(VamriThessik, EachBallReportsItsLandingOnceWhenItStandsOnItsCell)
         std::vector<std::vector<Landing>> landings;
         std::vector<Engine::ScopedConnection> listening;
         float t = 0.0f;
+        const std::vector<int> drawn = KenoSession::DrawWith({80, 2});
         auto listen = [&] {
-            const auto& balls = Controller().Balls();
+            const auto& balls = session.Balls();
             while (listening.size() < balls.size()) {
                 const std::size_t k = listening.size();
-                NumberElement* ball = balls[k].get();
-                ASSERT_TRUE(ball->WatchesLanding());
+                Engine::SceneObject* ball = balls[k].Get();
+                ASSERT_NE(ball, nullptr);
+                auto* landing = ball->GetComponent<BallAnimationContorller>();
+                ASSERT_NE(landing, nullptr);
                 landings.emplace_back();
-                listening.push_back(ball->OnBallInEndPositionEvent.Connect([&, k, ball] {
-                    const Engine::Vector3 cell =
-                        Controller().Cell(ball->NumberValue())->Object()->GetTransform().Position();
-                    landings[k].push_back(
-                        {t, Engine::Vector3::Distance(ball->Object()->GetTransform().Position(), cell)});
+                listening.push_back(landing->OnBallInEndPositionEvent.Connect([&, k, ball] {
+                    const Engine::Vector3 cell = Controller().Cell(drawn[k])->Object()->GetTransform().Position();
+                    landings[k].push_back({t, Engine::Vector3::Distance(ball->GetTransform().Position(), cell)});
                 }));
             }
         };
@@ -279,13 +289,13 @@ TEST(VamriThessikBundle, ABallWithoutItsLandingComponentIsLoggedAndLandsWhenItsF
         ASSERT_TRUE(session.Pick({4, 17, 33, 60}));
         session.Script({KenoSession::DrawWith({80, 4}), {}, {}, std::nullopt});
         ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
-        NumberElement& first = *session.Controller().Balls().front();
-        EXPECT_FALSE(first.WatchesLanding());
+        Engine::SceneObject* first = session.Balls().front().Get();
+        EXPECT_EQ(first->GetComponent<BallAnimationContorller>(), nullptr);
         EXPECT_TRUE(log.Contains("the drawn ball 80 has no BallAnimationContorller", Engine::LogLevel::Error));
         session.Advance(1.4f);
-        EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "80");
+        EXPECT_EQ(session.engine.Ui().ReadText(first->Path()).Value(), "80");
         session.Advance(0.15f);
-        EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "X");
+        EXPECT_EQ(session.engine.Ui().ReadText(first->Path()).Value(), "X");
     }
     fs::remove_all(copy);
 }
@@ -392,11 +402,7 @@ TEST_F(VamriThessik, BallsNotKeptSlideAwayAfterTheLastHasLanded)
         SCOPED_TRACE(c.name);
         session.Script({c.draw, {80}, {}, std::nullopt});
         ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
-        auto live = [&] {
-            std::size_t n = 0;
-            for (const auto& ball : Controller().Balls()) n += ball->Object() != nullptr;
-            return n;
-        };
+        auto live = [&] { return session.BallsStanding(); };
         // The last ball goes 3.8 s after the answer and lands 1.5 s later.
         session.Advance(3.8f + 1.5f + 1.05f);
         EXPECT_EQ(live(), 20u);
@@ -421,7 +427,7 @@ TEST_F(VamriThessik, TheBallAreasBorderStaysWhileOldBallsAreCleared)
     ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
     session.Script({KenoSession::DrawWith({1, 2, 3}), {80}, {}, std::nullopt});
     ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
-    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && Controller().Balls().size() == 20u; }));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.Balls().size() == 20u; }));
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }));
     ASSERT_TRUE(session.ClickIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupClose));
     Engine::Transform* border = session.Page().FindTransform("Panel_Down/Interactive_Elements/Border3");
@@ -445,12 +451,12 @@ TEST_F(VamriThessik, APickPlaysOneOfFourSoundsAndTakesTheLastRoundsBallsAway)
     ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
     session.Script({KenoSession::DrawWith({1, 2, 3}), {80}, {}, std::nullopt});
     ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
-    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && Controller().Balls().size() == 20u; }));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.Balls().size() == 20u; }));
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }));
     ASSERT_TRUE(session.ClickIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupClose));
     ASSERT_TRUE(
         session.RunUntil([&] { return session.ClickIn(session.Page(), session.def.paths.board + "/Cell_40"); }));
-    EXPECT_TRUE(Controller().Balls().empty());
+    EXPECT_EQ(session.BallsStanding(), 0u);
     int playing = 0;
     for (const char* sound : {"Check1", "Check2", "Check3", "Check4"}) playing += session.SoundPlaying(sound);
     EXPECT_EQ(playing, 1);
@@ -478,16 +484,16 @@ TEST_F(VamriThessik, TheDrumComesInForARoundAndALandedBonusBallLightsAnIcon)
     session.Advance(1.05f);
     EXPECT_NEAR(drum.Position().y, in.y, 0.5f);
     NumberElement& cell = *Controller().Cell(1);
-    Engine::SceneObject* bonusBall = Controller().Balls()[1]->Object();
+    Engine::SceneObject* bonusBall = session.Balls()[1].Get();
     // Ball 1 goes at 0.2 s and lands at 1.7 s.
     session.Advance(1.7f - 1.05f - 0.1f);
     EXPECT_FALSE(icon(1));
-    EXPECT_FALSE(cell.IsMarkShown("Image_BonusElement"));
+    EXPECT_FALSE(KenoSession::MarkShown(cell, "Image_BonusElement"));
     EXPECT_TRUE(bonusBall->ActiveSelf());
     session.Advance(0.2f);
     EXPECT_TRUE(icon(1));
     EXPECT_FALSE(icon(2));
-    EXPECT_TRUE(cell.IsMarkShown("Image_BonusElement"));
+    EXPECT_TRUE(KenoSession::MarkShown(cell, "Image_BonusElement"));
     EXPECT_FALSE(bonusBall->ActiveSelf());
     EXPECT_TRUE(session.SoundPlaying("BonusBall"));
     session.Advance(0.2f);
@@ -505,18 +511,17 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     ScriptWheel({0, 1});
     TriggerWheel();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Wheel().Segments(), (std::vector<int>{0, 1, 100, 200, 500, 1000, 2000, 5000}));
+    EXPECT_EQ(WheelSegments(Wheel()), (std::vector<int>{0, 1, 100, 200, 500, 1000, 2000, 5000}));
     ASSERT_TRUE(Spin());
     EXPECT_FALSE(Spin()); // hidden while it turns
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Ready; }, 60 * 30));
-    EXPECT_EQ(Wheel().Multiplier(), 2);
-    EXPECT_EQ(session.TextIn(Wheel(), "Panel_FortuneWheel/Image_Wheel/WhellElement"), "x2");
+    ASSERT_TRUE(session.RunUntil([&] { return WheelReady(Wheel()); }, 60 * 30));
+    EXPECT_EQ(WheelMultiplier(Wheel()), "x2");
     EXPECT_TRUE(UI().GetPopup<FortuneWeelMultiplierPopup>()->IsShown());
     EXPECT_EQ(session.TextIn(*UI().GetPopup<FortuneWeelMultiplierPopup>(), "Panel2/Text_Value"), "x2");
     ASSERT_TRUE(session.ClickIn(*UI().GetPopup<FortuneWeelMultiplierPopup>(), "Panel2/Button_Close"));
     ASSERT_TRUE(Spin());
     EXPECT_EQ(session.BodiesOf("calculateWheelOfFortune").back().Find("multiplier")->AsInt64(), 2);
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Vault; }, 60 * 30));
+    ASSERT_TRUE(session.RunUntil([&] { return StoppedOnTheCatch(); }, 60 * 30));
     session.Advance(5.1f);
     // Inside the vault the safe and its door come three times closer.
     Engine::Transform& safe = *Wheel().Self()->GetTransform().Find("Panel_Safe");
@@ -524,7 +529,7 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     session.Advance(3.0f + 2.0f);
     EXPECT_FLOAT_EQ(safe.LocalScale().x, 3.0f);
     EXPECT_FLOAT_EQ(Wheel().Self()->GetTransform().Find("Panel_VaultDoor")->LocalScale().x, 3.0f);
-    const std::vector<int> values = Wheel().VaultValues();
+    const std::vector<int> values = VaultValues(Wheel());
     ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_1"));
     ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_4"));
     const Engine::JsonValue vault = session.BodiesOf("calculateMinigame").back();
@@ -537,7 +542,7 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     EXPECT_EQ(session.StandinPlayer().winBalance, reward);
     EXPECT_DOUBLE_EQ(session.Game()->Services().player->TotalWinMoney(), static_cast<double>(reward));
     ASSERT_TRUE(session.ClickIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Button_Close"));
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Closed; }, 60 * 10));
+    ASSERT_TRUE(session.RunUntil([&] { return !Wheel().IsShown(); }, 60 * 10));
     session.Advance(6.0f);
     // The bonus ran once: its own result popup started no second one.
     EXPECT_FALSE(UI().GetPopup<TriggerBonusPopup>()->IsShown());
@@ -576,7 +581,7 @@ TEST_F(VamriThessik, TheSafeOpensOnTheWheelWithOneTurnedLabelPerSegment)
     EXPECT_EQ(door->CurrentStateName(), "VaultDoorAnimation");
     session.Advance(3.0f);
     EXPECT_EQ(door->CurrentStateName(), "Reverse");
-    ASSERT_EQ(Wheel().GetPhase(), Phase::Ready);
+    ASSERT_TRUE(WheelReady(Wheel()));
     // Eight labels, each turned a segment further, none with text; the multiplier label hidden.
     Engine::Transform& wheel = *Wheel().Self()->GetTransform().Find("Panel_FortuneWheel/Image_Wheel");
     std::vector<Engine::Transform*> labels;
@@ -619,23 +624,42 @@ TEST_F(VamriThessik, ThePointerFrameStepsWithTheWheelInTheColoursOfTheSegmentItF
         return Engine::Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
                              static_cast<float>(b) / 255.0f, 1.0f);
     };
+    // The frame's steps, each a turn of 45 degrees.
+    int steps = 0;
+    float at = frame.LocalEulerAngles().z;
+    const auto stepped = [&](int n) {
+        return [&, n] {
+            const float now = frame.LocalEulerAngles().z;
+            if (now != at) {
+                EXPECT_NEAR(std::fmod(now - at + 360.0f, 360.0f), 45.0f, 1e-3f);
+                at = now;
+                ++steps;
+            }
+            return steps >= n;
+        };
+    };
     ASSERT_TRUE(Spin());
-    EXPECT_EQ(Wheel().PointerStep(), 7);
+    EXPECT_FLOAT_EQ(at, 0.0f);
     // Segments 0, 1, 100, 200, 500, ...: the first step frames segment 3 (200), the next
     // segment 4 (500).
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() == 6; }, 120));
+    ASSERT_TRUE(session.RunUntil(stepped(1), 120));
     EXPECT_FLOAT_EQ(frame.LocalEulerAngles().z, 45.0f);
     EXPECT_TRUE(fill() == rgb(215, 217, 255));
     EXPECT_TRUE(outline() == rgb(66, 106, 255));
     EXPECT_TRUE(session.SoundPlaying("WheelSectorSpin"));
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() == 5; }, 120));
+    ASSERT_TRUE(session.RunUntil(stepped(2), 120));
     EXPECT_FLOAT_EQ(frame.LocalEulerAngles().z, 90.0f);
     EXPECT_TRUE(fill() == rgb(233, 245, 255));
     EXPECT_TRUE(outline() == rgb(0, 186, 255));
-    // After a whole turn the frame starts again from its first step.
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() < 0; }, 600));
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() == 7; }, 120));
-    EXPECT_GT(Wheel().WheelAngle(), 350.0f);
+    // After a whole turn of eight steps the frame starts again from its first step once the
+    // wheel has come round: the ninth frames segment 3 again.
+    ASSERT_TRUE(session.RunUntil(stepped(8), 600));
+    const float turnedAtTheEighth = WheelAngle(Wheel());
+    ASSERT_TRUE(session.RunUntil(stepped(9), 600));
+    EXPECT_LT(turnedAtTheEighth, 45.0f);
+    EXPECT_GT(WheelAngle(Wheel()), 270.0f);
+    EXPECT_TRUE(fill() == rgb(215, 217, 255));
+    EXPECT_TRUE(outline() == rgb(66, 106, 255));
 }
 
 TEST_F(VamriThessik, ALateWheelAnswerIsAwaitedAndItsCreditedResultShown)
@@ -650,7 +674,7 @@ TEST_F(VamriThessik, ALateWheelAnswerIsAwaitedAndItsCreditedResultShown)
     ASSERT_TRUE(Spin());
     ASSERT_TRUE(session.RunUntil([&] { return session.standin.server->Faults().Held() >= 1; }));
     session.Advance(20.0f);
-    EXPECT_EQ(Wheel().GetPhase(), Phase::Spinning);
+    EXPECT_TRUE(WheelTurning(Wheel()));
     EXPECT_FALSE(UI().GetPopup<ConnectionLostPopup>()->IsShown());
     session.standin.server->Faults().ReleaseDelays();
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 30));
@@ -691,9 +715,9 @@ TEST_F(VamriThessik, TwoBagsOfOneValueNameTwoEntriesOfTheList)
     TriggerWheel();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Spin());
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Vault; }, 60 * 30));
+    ASSERT_TRUE(session.RunUntil([&] { return StoppedOnTheCatch(); }, 60 * 30));
     session.Advance(5.1f);
-    const std::vector<int> values = Wheel().VaultValues();
+    const std::vector<int> values = VaultValues(Wheel());
     std::vector<std::size_t> hundreds;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (values[i] == 100) hundreds.push_back(i);
@@ -725,7 +749,7 @@ TEST_F(VamriThessik, AFailedVaultResultLeavesThroughTheConnectionLostPopup)
     TriggerWheel();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Spin());
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Vault; }, 60 * 30));
+    ASSERT_TRUE(session.RunUntil([&] { return StoppedOnTheCatch(); }, 60 * 30));
     session.Advance(5.1f);
     Standin::Fault failure;
     failure.requestType = "calculateMinigame";
@@ -733,7 +757,7 @@ TEST_F(VamriThessik, AFailedVaultResultLeavesThroughTheConnectionLostPopup)
     ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_0"));
     ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_2"));
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<ConnectionLostPopup>()->IsShown(); }));
-    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Closed; }, 60 * 10));
+    ASSERT_TRUE(session.RunUntil([&] { return !Wheel().IsShown(); }, 60 * 10));
     EXPECT_FALSE(Controller().IsBonusGameStarted());
     EXPECT_EQ(session.StandinPlayer().winBalance, 0);
 }
@@ -750,7 +774,6 @@ TEST_F(VamriThessik, TheRulesFindTheirPagesAndTextsUnderTheSecondPanel)
     EXPECT_TRUE(active("Panel2/ScrollView_Info/Viewport/Content/Page0"));
     EXPECT_FALSE(active("Panel2/ScrollView_Info/Viewport/Content/Page1"));
     ASSERT_TRUE(session.ClickIn(info, "Panel/Button_Next"));
-    EXPECT_EQ(info.CurrentIndex(), 1);
     EXPECT_FALSE(active("Panel2/ScrollView_Info/Viewport/Content/Page0"));
     EXPECT_TRUE(active("Panel2/ScrollView_Info/Viewport/Content/Page1"));
     EXPECT_FALSE(active("Panel2/Panel_Info/Text0"));
@@ -795,9 +818,9 @@ TEST_F(VamriThessik, HitsLateInTheDrawAreCountedAtTheirLaunchSoFiveHitsDrawTheBi
         Controller().PayOutLevelChangeEvent.Connect([&](int level) { levels.push_back(level); });
     ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
     session.Advance(3.0f + 0.05f);
-    EXPECT_EQ(Controller().Hits(), 1);
+    EXPECT_EQ(levels.back(), 1);
     session.Advance(0.8f);
-    EXPECT_EQ(Controller().Hits(), 5);
+    EXPECT_EQ(levels.back(), 5);
     EXPECT_EQ(levels, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     // Drawn 2 s after the last ball, shown 1 s later, with the reward of 0.
     auto* popup = UI().GetPopup<BigWinPopup>();
@@ -845,10 +868,13 @@ TEST_F(VamriThessik, TheNumbersAreColouredPickedYellowFreeWhiteAndADrawnMissViol
     EXPECT_TRUE(win(picked)->Enabled());
     EXPECT_NE(session.TextIn(session.Page(), "Panel_Right/Panel_Pays/Text_HitsValue").find("<color=black>2</color>"),
               std::string::npos);
-    const NumberElement& ball = *Controller().Balls()[1];
-    EXPECT_FALSE(win(ball)->GetSceneObject().ActiveSelf());
+    Engine::SceneObject& ball = *session.Balls()[1].Get();
+    const auto ballWin = [&] {
+        return ball.GetTransform().Find("Image_Win")->GetSceneObject().GetComponent<Engine::Image>();
+    };
+    EXPECT_FALSE(ballWin()->GetSceneObject().ActiveSelf());
     session.Advance(1.3f);
-    EXPECT_TRUE(win(ball)->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(ballWin()->GetSceneObject().ActiveSelf());
 }
 
 TEST_F(VamriThessik, TheBoardsCellsAre106By93OnAnyScreen)
@@ -880,11 +906,7 @@ TEST_F(VamriThessik, ARoundUnderAutobetKeepsItsTimeline)
         {"the eleventh ball", 2.0f, round.Balls(11)},
         {"the last of 20 balls", 3.8f, round.Balls(20)},
         {"the misses slide away 1.1 s after the last landing", 6.6f,
-         [&] {
-             std::size_t live = 0;
-             for (const auto& ball : session.Controller().Balls()) live += ball->Object() != nullptr;
-             return session.Controller().Balls().size() == 20u && live == 3u;
-         }},
+         [&] { return session.Balls().size() == 20u && session.BallsStanding() == 3u; }},
         {"the win popup, drawn 2 s after the last ball, shows 1 s later", 6.8f, round.PopupShown()},
         {"the buttons come back 3 s after the last ball", 6.8f, round.ButtonsBack()},
         {"autobet hides the popup 5 s after that", 11.8f, round.PopupGone()},
@@ -931,10 +953,9 @@ TEST_P(VamriThessikFailingSpins, LeaveThroughTheConnectionLostPopupBackToTheBoar
     session.Advance(0.6f);
     ASSERT_TRUE(session.ClickIn(lost, "Panel2/Button_Close"));
     // The close takes the player out at once: the walls slide away over 1.5 s.
-    EXPECT_EQ(Wheel().GetPhase(), Phase::Closing);
+    EXPECT_TRUE(Wheel().IsShown());
     EXPECT_FLOAT_EQ(Wheel().Self()->GetTransform().Find("Panel_Safe/Image_Right")->LocalPosition().x, 0.0f);
     session.Advance(1.55f);
-    EXPECT_EQ(Wheel().GetPhase(), Phase::Closed);
     EXPECT_FLOAT_EQ(Wheel().Self()->GetTransform().Find("Panel_Safe/Image_Right")->LocalPosition().x, 1200.0f);
     EXPECT_FALSE(lost.IsShown());
     EXPECT_FALSE(Wheel().IsShown());

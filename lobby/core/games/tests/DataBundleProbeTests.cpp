@@ -69,9 +69,15 @@ TEST_F(DataBundleProbe, AHeldAnswerLeavesItPendingUntilItComesOrItsTimeLimitEnds
         standin->Faults().Add(MakeFault(Standin::FaultKind::Delay, "/krelvanti/bundles"));
         Engine::LogCapture capture;
         std::optional<std::int64_t> size;
+        int answers = 0;
         DataBundleSizeProbe probe(
-            net, root, "irrik-ozor", [&](std::int64_t bytes) { size = bytes; }, released ? 20.0f : 0.3f);
-        EXPECT_TRUE(probe.Pending());
+            net, root, "irrik-ozor",
+            [&](std::int64_t bytes) {
+                size = bytes;
+                ++answers;
+            },
+            released ? 20.0f : 0.3f);
+        EXPECT_FALSE(size);
         for (int i = 0; i < 400 && standin->Faults().Held() < 1; ++i) {
             net.Pump();
             net.WaitForActivity(10);
@@ -85,8 +91,9 @@ TEST_F(DataBundleProbe, AHeldAnswerLeavesItPendingUntilItComesOrItsTimeLimitEnds
             net.WaitForActivity(10);
         }
         ASSERT_TRUE(size);
-        EXPECT_FALSE(probe.Pending());
         EXPECT_EQ(*size, released ? 10 : 0);
+        for (int i = 0; i < 20; ++i) net.Pump();
+        EXPECT_EQ(answers, 1) << "it answers once";
         if (!released) {
             EXPECT_TRUE(capture.Contains("databundle"));
         }

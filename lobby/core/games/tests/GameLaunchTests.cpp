@@ -166,7 +166,6 @@ TEST_F(GameLaunch, ADownloadedGameReadsItsAccountReportsAndReturnsToTheLobby)
 
     Launch();
     EXPECT_TRUE(Games().IsGameStarted());
-    EXPECT_DOUBLE_EQ(Games().CurrentDownloadableFileSize(), 2.0);
     EXPECT_TRUE(fs::exists(data.path / "Games/Bundles/Irrik Ozor/mainbundle_irrik-ozor"));
     const auto& account = LaunchTestGame::account;
     EXPECT_EQ(Common::ReadElement<std::string>(account, 0, "account"), Player().Token());
@@ -218,7 +217,6 @@ TEST_F(GameLaunch, ARejectedTokenDropsTheGameAndOnlyALoadingOneHearsForceDispose
         EXPECT_EQ(engine.Scenes().GetSceneByName("LaunchTest"), nullptr);
         EXPECT_EQ(ActiveScene(), "Menu");
         EXPECT_FALSE(Games().IsGameStarted());
-        EXPECT_FALSE(Games().GameHost()->HasLoadedBundle());
         // The game's end refreshes no wallet with the refused token.
         EXPECT_EQ(PathOf(Sent().back().url), "/mobile/v1/access");
     }
@@ -248,10 +246,10 @@ TEST_F(GameLaunch, ARejectedTokenDuringTheMainBundleDownloadCancelsTheLaunch)
 
     // The bundle arrives after the sign-out: it is kept, the game does not start.
     standin->Faults().ReleaseDelays();
-    for (int i = 0; i < 400 && Network().RunningDownloadCount() > 0; ++i) {
+    for (int i = 0; i < 400 && !Games().IsGameOnDevice("1"); ++i) {
         engine.Step(0.02f);
     }
-    ASSERT_EQ(Network().RunningDownloadCount(), 0u);
+    ASSERT_TRUE(Games().IsGameOnDevice("1"));
     engine.StepFrames(5);
     EXPECT_EQ(LaunchTestGame::started, 0);
     EXPECT_FALSE(Games().IsGameStarted());

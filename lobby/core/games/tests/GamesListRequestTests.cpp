@@ -43,7 +43,7 @@ protected:
         std::vector<std::string> results;
         DownloadGamesListAsync(GameClient::Get<INetworkManager>(), token,
                                [&](RequestResult r, const std::vector<DBMiniGame>& list) {
-                                   results.push_back(Common::ToString(r));
+                                   results.push_back(r == RequestResult::SUCCESS ? "SUCCESS" : "ERROR");
                                    if (count) *count = list.size();
                                });
         for (int i = 0; i < 800 && results.empty(); ++i) {

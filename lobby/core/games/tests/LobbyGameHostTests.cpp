@@ -202,6 +202,8 @@ protected:
         return bundle ? std::move(bundle.Value()) : nullptr;
     }
 
+    // The game's scene, from the bundle the host loaded, is loaded.
+    bool GameSceneLoaded() const { return engine.Scenes().GetSceneByPath(GAME_SCENE_PATH) != nullptr; }
     std::string ActiveScene()
     {
         return engine.Scenes().GetActiveScene() ? engine.Scenes().GetActiveScene()->Name() : "";
@@ -514,8 +516,8 @@ TEST_F(LobbyGameHostTest, LaunchFitAndReturn)
     engine.GetPlatform().GetScreen().SetSize(1920, 1080);
     games.SetCurrent(GameCategory::SLOTS);
     ASSERT_TRUE(host.LoadGameFromBundle(Bundle()));
-    EXPECT_EQ(host.LoadedGameSceneName(), GAME_SCENE_PATH);
     engine.StepFrames(3);
+    EXPECT_TRUE(GameSceneLoaded());
     ASSERT_EQ(ActiveScene(), "BridgeTest");
     const auto listeners = engine.Scenes().FindObjectsOfType<Engine::AudioListener>(true);
     ASSERT_EQ(listeners.size(), 1u);
@@ -542,8 +544,6 @@ TEST_F(LobbyGameHostTest, LaunchFitAndReturn)
     EXPECT_FLOAT_EQ(camera->orthographicSize, 4.2f);
 
     GameHolderTool::ThrowGameActionEvent(EventType::LoadLobby);
-    EXPECT_FALSE(host.HasLoadedBundle());
-    EXPECT_TRUE(host.LoadedGameSceneName().empty());
     engine.StepFrames(3);
     EXPECT_EQ(ActiveScene(), "Menu");
     EXPECT_EQ(appState.state, AppState::MAIN_MENU);
@@ -615,7 +615,6 @@ TEST_F(LobbyGameHostTest, AGameThatReportsItsLoadFailedIsDroppedAndEnded)
         engine.StepFrames(3);
         EXPECT_EQ(ActiveScene(), "Menu");
         EXPECT_EQ(engine.Scenes().GetSceneByPath(GAME_SCENE_PATH), nullptr);
-        EXPECT_FALSE(host.HasLoadedBundle());
     }
 }
 
@@ -665,7 +664,8 @@ TEST_F(LobbyGameHostTest, BundleWithoutSceneLoadsNothing)
 {
     Engine::LogCapture capture;
     EXPECT_FALSE(host.LoadGameFromBundle(Bundle(false)));
-    EXPECT_FALSE(host.HasLoadedBundle());
+    engine.StepFrames(3);
+    EXPECT_FALSE(GameSceneLoaded());
     EXPECT_TRUE(capture.Contains("no scene"));
 }
 
@@ -688,7 +688,7 @@ TEST_F(GamesManagerTest, ABundleSizePastWhatThePopupHoldsShowsNoSize)
         probedBytes = row.bytes;
         network.download = BundleBytes();
         manager.PlayGame(Listed("1"));
-        EXPECT_DOUBLE_EQ(manager.CurrentDownloadableFileSize(), row.megabytes);
+        EXPECT_DOUBLE_EQ(Testing::ShownBundleMegabytes(manager), row.megabytes);
         manager.EndOfGame();
     }
 }
@@ -702,11 +702,12 @@ TEST_F(GamesManagerTest, AGameStartWaitsForItsSizeProbeWithoutHoldingTheFrames)
     manager.PlayGame(Listed("1"));
     ASSERT_TRUE(heldProbe);
     engine.StepFrames(5);
-    EXPECT_FALSE(gameHost.HasLoadedBundle()) << "nothing loads before the probe answered";
+    EXPECT_FALSE(GameSceneLoaded()) << "nothing loads before the probe answered";
     EXPECT_TRUE(manager.IsPlayingGame());
     heldProbe(std::int64_t{2 * 1024 * 1024});
-    EXPECT_TRUE(gameHost.HasLoadedBundle());
-    EXPECT_DOUBLE_EQ(manager.CurrentDownloadableFileSize(), 2.0);
+    engine.StepFrames(3);
+    EXPECT_TRUE(GameSceneLoaded());
+    EXPECT_DOUBLE_EQ(Testing::ShownBundleMegabytes(manager), 2.0);
     GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded);
     EXPECT_EQ(appState.state, AppState::GAME);
 }
@@ -720,7 +721,7 @@ TEST_F(GamesManagerTest, ALaunchEndedWhileItsSizeProbeRunsLoadsNothing)
     manager.EndOfGame();
     heldProbe(std::int64_t{1024});
     engine.StepFrames(3);
-    EXPECT_FALSE(gameHost.HasLoadedBundle());
+    EXPECT_FALSE(GameSceneLoaded());
     EXPECT_FALSE(manager.IsGameStarted());
     EXPECT_EQ(appState.state, AppState::MAIN_MENU);
 }
@@ -738,7 +739,7 @@ TEST_F(GamesManagerTest, DownloadsStartsAndReturns)
     ASSERT_NE(manager.CurrentMiniGameData(), nullptr);
     EXPECT_EQ(manager.CurrentMiniGameData()->miniGameInfo.unique_code, "irrik-ozor");
     EXPECT_EQ(probed, std::vector<std::string>{"irrik-ozor"});
-    EXPECT_DOUBLE_EQ(manager.CurrentDownloadableFileSize(), 3.01);
+    EXPECT_DOUBLE_EQ(Testing::ShownBundleMegabytes(manager), 3.01);
     EXPECT_EQ(appState.state, AppState::MAIN_MENU);
 
     // A click while a game is being played does nothing.
@@ -783,8 +784,9 @@ TEST_F(GamesManagerTest, ALaunchCancelledDuringItsDownloadStaysCancelledAndOneGa
     EXPECT_FALSE(manager.IsGameStarted());
     EXPECT_FALSE(manager.IsPlayingGame());
     EXPECT_EQ(manager.CurrentMiniGameData(), nullptr);
-    EXPECT_FALSE(gameHost.HasLoadedBundle());
     EXPECT_TRUE(probed.empty());
+    engine.StepFrames(3);
+    EXPECT_FALSE(GameSceneLoaded());
     EXPECT_TRUE(manager.IsGameOnDevice("1")) << "the downloaded bundle is kept for the next start";
 
     // Another tile after a cancel: the first download's end starts nothing beside it.
@@ -823,7 +825,8 @@ TEST_F(GamesManagerTest, AMainBundleThatCannotBeLoadedAbortsTheStart)
     EXPECT_EQ(manager.CurrentMiniGameData(), nullptr);
     EXPECT_EQ(calls.log, (std::vector<std::string>{"hide LoadingPopup", "draw InfoPopup main"}));
     EXPECT_TRUE(probed.empty());
-    EXPECT_FALSE(gameHost.HasLoadedBundle());
+    engine.StepFrames(3);
+    EXPECT_FALSE(GameSceneLoaded());
     EXPECT_EQ(appState.state, AppState::MAIN_MENU);
 }
 
@@ -859,7 +862,7 @@ TEST_F(GamesManagerTest, AMainBundleThatCannotBeOpenedOrReadIsDroppedAndDownload
         manager.PlayGame(Listed("1"));
         engine.StepFrames(3);
         EXPECT_TRUE(manager.IsGameOnDevice("1"));
-        EXPECT_TRUE(gameHost.HasLoadedBundle());
+        EXPECT_TRUE(GameSceneLoaded());
         gameHost.GameLoadingFailed(true);
         manager.EndOfGame();
         engine.StepFrames(3);
