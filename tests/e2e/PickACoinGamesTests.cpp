@@ -2,6 +2,7 @@
 // paid spin that the server flags, picks the coin of five free spins on its page, plays them to
 // the round's total and goes back.
 
+#include "games/slots/payline/tests/GameViews.h"
 #include "SlotGameTest.h"
 
 #include "engine/app/Engine.h"
@@ -34,7 +35,7 @@ TEST_P(PickACoinGame, PicksACoinAfterAFlaggedSpinAndPlaysItsRoundToTheTotal)
     Slots::GameController* opened = EnterGame(c.folder, c.listId, c.mainApp);
     ASSERT_NE(opened, nullptr);
     Slots::SlotsMachineController& machine = *opened->GetSlotsMachineController();
-    Engine::Transform* front = opened->FrontCanvas() ? &opened->FrontCanvas()->GetTransform() : nullptr;
+    Engine::Transform* front = FrontCanvasOf(*opened) ? &FrontCanvasOf(*opened)->GetTransform() : nullptr;
     ASSERT_NE(front, nullptr);
     Engine::Transform* page = front->Find("BonusGame");
     ASSERT_NE(page, nullptr);

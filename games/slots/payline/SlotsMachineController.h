@@ -170,8 +170,6 @@ public:
     void UpdateAnimation(bool state);
     void StartTextAnimation();
     void Dispose();
-    bool BorderShown() const;
-    std::string TextAmount() const;
 
 private:
     friend class BorderFrameStyle;
@@ -317,8 +315,6 @@ public:
     // The game's characters that react to the spin cycle; none by default. Not owned.
     void SetReactions(ISlotReactions* reactions) { _reactions = reactions; }
     ISlotReactions* Reactions() const { return _reactions; }
-    // A bonus game's free spins: added to the running round or replacing it, at its multiplier.
-    void ApplyBonusResult(const BonusResult& result);
 
     void FinishActionsAfterSpin(bool checkAndstartAutospin);
     void ShowFreeSpinsWinnerPopup();
@@ -400,11 +396,9 @@ public:
     bool NeedStopSpin() const { return _needStopSpin; }
     bool GotEndMatrix() const { return _gotEndMatrix; }
     bool FinishedSpins() const { return _finishedSpins; }
-    const std::vector<std::vector<int>>& SlotMachineMatrix() const { return _slotMachineMatrix; }
     const std::vector<std::vector<std::unique_ptr<SlotsItem>>>& Columns() const { return _columns; }
     const std::vector<std::vector<std::unique_ptr<BlockOfSlots>>>& BlockOfSlotsList() const { return _blockOfSlots; }
     const std::vector<std::unique_ptr<ColumnItem>>& ColumnItems() const { return _columnItems; }
-    const std::vector<int>& CentralItems() const { return _centralItems; }
     const std::optional<SpinResultData>& LastSpinResult() const { return _lastSpinResult; }
     const SlotsScaleController& ScaleController() const { return _scaleController; }
     const PaylineDef& Def() const { return _context.def; }

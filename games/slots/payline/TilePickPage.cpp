@@ -342,7 +342,7 @@ void TilePickPage::Decide()
 
 void TilePickPage::HandOver()
 {
-    const BonusResult result{_spins, _multiplier, false};
+    const BonusResult result{_spins, _multiplier};
     if (_context.revealed) _context.revealed(result);
     if (_context.machine) {
         _context.machine->Hud(
@@ -368,7 +368,7 @@ void TilePickPage::HandOver()
 
 void TilePickPage::Finish()
 {
-    if (_context.done) _context.done(BonusResult{_spins, _multiplier, false});
+    if (_context.done) _context.done(BonusResult{_spins, _multiplier});
 }
 
 void TilePickPage::ResetTile(Tile& tile)

@@ -1,6 +1,7 @@
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 #include "games/slots/drevixpaluvo/tests/DrevixPaluvoRig.h"
 #include "games/slots/payline/AnimationSequence.h"
+#include "games/slots/payline/tests/FieldViews.h"
 
 #include <gtest/gtest.h>
 
@@ -148,17 +149,17 @@ TEST(DrevixPaluvoReels, EveryCopyPunchesTheReelAndTwoBonusReelsHoldTheNextStop)
     ASSERT_TRUE(rig.machine->Run(true));
     // Bonus symbols on reels 0 and 1: the third reel waits 1 to 1.2 s after the second.
     rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 3, 3, 3}, 0.0, {}, {{12, 0, 7}, {12, 1, 7}}));
+    const ReelStops stops(*rig.machine);
     std::vector<float> stoppedAt(5, -1.0f);
     float lowest = 0.0f;
     float t = 0.0f;
     while (t < 20.0f && rig.machine->IsSpinning) {
         rig.Step();
         t += MachineRig::FRAME;
-        lowest = std::min(lowest, rig.machine->ColumnItems()[0]->Transform()->LocalPosition().y);
+        lowest = std::min(lowest, ReelContainer(rig, 0)->LocalPosition().y);
         // The last reel's stop ends the spin in the same frame, which sets the reels back.
         for (std::size_t k = 0; k < 5; ++k) {
-            if (stoppedAt[k] < 0.0f && (rig.machine->ColumnItems()[k]->currentState == ColumnState::Stopped ||
-                                        !rig.machine->IsSpinning)) {
+            if (stoppedAt[k] < 0.0f && (stops.Stopped(static_cast<int>(k)) || !rig.machine->IsSpinning)) {
                 stoppedAt[k] = t;
             }
         }
@@ -184,7 +185,7 @@ TEST(DrevixPaluvoReels, AStopPressPunchesShallowerForThreeTimesAsLong)
     float lowest = 0.0f;
     for (int i = 0; i < 1200 && rig.machine->IsSpinning; ++i) {
         rig.Step();
-        lowest = std::min(lowest, rig.machine->ColumnItems()[0]->Transform()->LocalPosition().y);
+        lowest = std::min(lowest, ReelContainer(rig, 0)->LocalPosition().y);
     }
     ASSERT_FALSE(rig.machine->IsSpinning);
     EXPECT_NEAR(lowest, -0.75f, 0.05f);

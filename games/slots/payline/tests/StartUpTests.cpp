@@ -1,3 +1,4 @@
+#include "games/slots/payline/tests/GameViews.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -77,7 +78,7 @@ TEST(PaylineStartUp, TheGameShowsOnceUserInfoStripsAndTheBundleAreIn)
             ASSERT_NE(game.ViewRoot(), nullptr);
             EXPECT_FALSE(game.ViewRoot()->ActiveSelf());  // built, hidden until the strips come
         } else {
-            ASSERT_TRUE(s.RunUntil([&] { return s.Api().InitialMatrix().size() == 5; }));
+            ASSERT_TRUE(s.RunUntil([&] { return s.IndexOf("answer getInitialMatrix") >= 0; }));
             EXPECT_EQ(game.ViewRoot(), nullptr);
         }
         EXPECT_EQ(started, 0);
@@ -100,9 +101,11 @@ TEST(PaylineStartUp, TheGameShowsOnceUserInfoStripsAndTheBundleAreIn)
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(root->Name(), "Slots(Clone)");
         EXPECT_TRUE(root->ActiveSelf());
-        EXPECT_FLOAT_EQ(game.BackCanvas()->GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight, 0.0f);
-        EXPECT_FLOAT_EQ(game.FrontCanvas()->GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight, 1.0f);
-        EXPECT_NE(game.SlotMachineObject(), nullptr);
+        Engine::SceneObject* back = s.engine.Scenes().FindObjectIncludingInactive("Canvas_Back");
+        ASSERT_NE(back, nullptr);
+        EXPECT_FLOAT_EQ(back->GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight, 0.0f);
+        EXPECT_FLOAT_EQ(FrontCanvasOf(game)->GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight, 1.0f);
+        EXPECT_NE(game.GetSlotsMachineController()->SlotMachineObject(), nullptr);
         EXPECT_TRUE(game.miniGameStates().at(Slots::MiniGameType::BONUS_GAME));
         EXPECT_FALSE(game.miniGameStates().at(Slots::MiniGameType::DOUBLE_MONEY));
     }
@@ -224,7 +227,7 @@ TEST(PaylineStartUp, ADataBundleThatCannotMakeThePlayingFieldLeavesTheGameHidden
         GameSession s(c.name, TestSlot(c.alter));
         ASSERT_TRUE(s.LoadGameScene());
         ASSERT_TRUE(s.RunUntil([&] {
-            return s.App()->GetLoadObjectsController()->IsLoaded() && s.Api().InitialMatrix().size() == 5;
+            return s.App()->GetLoadObjectsController()->IsLoaded() && s.IndexOf("answer getInitialMatrix") >= 0;
         }));
         s.engine.StepFrames(5);
         EXPECT_FALSE(s.Game().IsStarted());
