@@ -120,11 +120,9 @@ public:
     // Strip length in scene units.
     float Size() const { return _size; }
     float ImmediateMoveSpeed() const { return _immediateMoveSpeed; }
-    float Speed() const { return _speed; }
     bool StartingSpin() const { return _startingSpin; }
     bool MoveImmediately() const { return _moveImmediately; }
     bool IsFinishing() const { return _isFinishing; }
-    bool StoppedAfterSpin() const { return _stoppedAfterSpin; }
     float TargetY() const { return _targetFinishPosition.y; }
 
     // The wind-up: 1 unit up over 0.4 s, then constant-speed motion.

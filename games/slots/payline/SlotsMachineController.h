@@ -381,8 +381,6 @@ public:
     // Lays the coins over the symbols in view of the result's stops that carry one; false when
     // none does or the feature shows no coins (then the last ones are kept).
     bool UpdateCoinItemsState();
-    // The coins laid over the result's symbols, with their reels.
-    const std::vector<std::pair<int, SlotsItem*>>& CoinItems() const { return _coinsSlotItems; }
 
     // ---- Reel-stop sounds.
     void ResetStopSounds();
@@ -394,11 +392,7 @@ public:
 
     float SpinAnimationSpeed() const { return _spinAnimationSpeed; }
     bool NeedStopSpin() const { return _needStopSpin; }
-    bool GotEndMatrix() const { return _gotEndMatrix; }
-    bool FinishedSpins() const { return _finishedSpins; }
     const std::vector<std::vector<std::unique_ptr<SlotsItem>>>& Columns() const { return _columns; }
-    const std::vector<std::vector<std::unique_ptr<BlockOfSlots>>>& BlockOfSlotsList() const { return _blockOfSlots; }
-    const std::vector<std::unique_ptr<ColumnItem>>& ColumnItems() const { return _columnItems; }
     const std::optional<SpinResultData>& LastSpinResult() const { return _lastSpinResult; }
     const SlotsScaleController& ScaleController() const { return _scaleController; }
     const PaylineDef& Def() const { return _context.def; }

@@ -35,7 +35,7 @@ TEST(DrevixPaluvoFreeSpins, TheServerFlagAnnouncesTenSpinsAtMultiplierTwoAndEnds
     EXPECT_EQ(rig.machine->Multiplier(), 2);
     EXPECT_TRUE(rig.machine->BonusFeatureOn());
     EXPECT_TRUE(rig.machine->IsStartingFreeSpins());
-    EXPECT_EQ(FeatureOf<ServerFlagFeature>(rig).ShellAnimationCount(), 3u);
+    EXPECT_EQ(ShellOverlays(rig), 3u);
     const auto starts = rig.sound.Starts();
     EXPECT_EQ(std::count(starts.begin(), starts.end(), "HotFreeSpins_Voice"), 1);
     ASSERT_FALSE(rig.Requests(DataType::SpinStatus).empty());
@@ -47,7 +47,7 @@ TEST(DrevixPaluvoFreeSpins, TheServerFlagAnnouncesTenSpinsAtMultiplierTwoAndEnds
     rig.StepSeconds(0.2f);
     ASSERT_EQ(rig.betAmounts.size(), 2u);
     EXPECT_TRUE(rig.machine->Feature().FreeSpinLookOn());
-    EXPECT_EQ(FeatureOf<ServerFlagFeature>(rig).ShellAnimationCount(), 0u);
+    EXPECT_EQ(ShellOverlays(rig), 0u);
 
     std::size_t answered = 1;
     // Free spin k wins k entries, without win lines.

@@ -236,7 +236,7 @@ TEST(Gilvoyundral, SettledReelsCoverTheirShellsWhenTheResultListsTwoOrMore)
     };
     // One shell: no overlay.
     ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({5, 1, 1, 1, 1}, 0.0, {}, Shells{{10, 0, 5}})));
-    EXPECT_EQ(g.Feature().ShellAnimationCount(), 0u);
+    EXPECT_EQ(ShellOverlays(g.rig), 0u);
     EXPECT_FALSE(covered(0));
 
     // Two shells: each reel's is covered as that reel settles.
@@ -244,16 +244,16 @@ TEST(Gilvoyundral, SettledReelsCoverTheirShellsWhenTheResultListsTwoOrMore)
     ASSERT_TRUE(g.rig.machine->Run(true));
     g.rig.machine->HandleBetResponse(MachineRig::Result({5, 5, 1, 1, 1}, 0.0, {}, Shells{{10, 0, 5}, {10, 1, 5}}));
     for (int i = 0; i < 600 && !stops.Stopped(0); ++i) g.rig.Step();
-    EXPECT_EQ(g.Feature().ShellAnimationCount(), 1u);
+    EXPECT_EQ(ShellOverlays(g.rig), 1u);
     EXPECT_TRUE(covered(0));
     EXPECT_FALSE(covered(1));
     ASSERT_TRUE(g.rig.StepUntilIdle());
-    EXPECT_EQ(g.Feature().ShellAnimationCount(), 2u);
+    EXPECT_EQ(ShellOverlays(g.rig), 2u);
     EXPECT_TRUE(covered(1));
 
     // The next reel start takes them off.
     ASSERT_TRUE(g.rig.machine->Run(true));
-    EXPECT_EQ(g.Feature().ShellAnimationCount(), 0u);
+    EXPECT_EQ(ShellOverlays(g.rig), 0u);
     EXPECT_FALSE(covered(0));
     EXPECT_FALSE(covered(1));
 }
@@ -271,10 +271,10 @@ TEST(Gilvoyundral, TheWheelTakesTheOverlaysOffAndTheOtherGameKeepsThemUnderIt)
         WheelGameRig g(std::move(c.def), {0}, 12);
         ASSERT_TRUE(
             g.rig.SpinTo(MachineRig::Result({5, 5, 5, 1, 1}, 0.0, {}, Shells{{10, 0, 5}, {10, 1, 5}, {10, 2, 5}})));
-        EXPECT_EQ(g.Feature().ShellAnimationCount(), 3u);
+        EXPECT_EQ(ShellOverlays(g.rig), 3u);
         g.rig.StepSeconds(2.1f);
         ASSERT_TRUE(g.Shown("BonusGame"));
-        EXPECT_EQ(g.Feature().ShellAnimationCount(), c.underWheel);
+        EXPECT_EQ(ShellOverlays(g.rig), c.underWheel);
     }
 }
 

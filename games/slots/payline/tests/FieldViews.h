@@ -95,6 +95,24 @@ private:
     Engine::ScopedConnection _started;
 };
 
+// The announcement's animations laid over the field's symbols: copies of the rig's shell view.
+inline std::size_t ShellOverlays(const MachineRig& rig)
+{
+    const std::string name = rig.shellTemplate->Name() + "(Clone)";
+    std::size_t count = 0;
+    std::vector<const Engine::Transform*> open{&rig.field->GetTransform()};
+    while (!open.empty()) {
+        const Engine::Transform* t = open.back();
+        open.pop_back();
+        for (std::size_t i = 0; i < t->ChildCount(); ++i) {
+            const Engine::Transform* child = t->GetChild(i);
+            if (child->GetSceneObject().Name() == name) ++count;
+            open.push_back(child);
+        }
+    }
+    return count;
+}
+
 // Whether a win frame's border ("Frame") shows.
 inline bool FrameBorderShown(const Engine::SceneObject& frame)
 {

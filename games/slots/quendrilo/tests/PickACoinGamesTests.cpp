@@ -1,3 +1,4 @@
+#include "games/slots/payline/tests/FieldViews.h"
 #include "games/slots/gundrelpirvane/GundrelPirvaneDef.h"
 #include "games/slots/ibrondvelsuquenza/IbrondVelsuQuenzaDef.h"
 #include "games/slots/kelmirasotrivo/KelmiraSotrivoDef.h"
@@ -181,12 +182,12 @@ TEST(PickACoinGames, AFlagOpensThePickAfterTheAnnouncementAndThePickedCoinPlaysI
             EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
             EXPECT_TRUE(rig.machine->BonusFeatureOn());
             EXPECT_TRUE(rig.machine->IsStartingFreeSpins());
-            EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), 3u);
+            EXPECT_EQ(ShellOverlays(rig), 3u);
             rig.StepSeconds(3.9f);
             EXPECT_EQ(Page(rig), nullptr);
             rig.StepSeconds(0.15f);
             ASSERT_NE(Page(rig), nullptr) << "the page opens 4 s after the spin";
-            EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), 0u);
+            EXPECT_EQ(ShellOverlays(rig), 0u);
             const auto starts = rig.sound.Starts();
             EXPECT_EQ(starts.back(), "BonusGamePopupBackground");
 
@@ -244,7 +245,7 @@ TEST(PickACoinGames, NoSpinStartsFromTheFlagToTheRoundAndAFlagWithoutOverlaysSti
         MachineRig rig = Rig(g);
         // One bonus symbol: no overlays, but the pick opens all the same.
         ASSERT_TRUE(rig.SpinTo(Flagged({{8, 0, 7}})));
-        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), 0u);
+        EXPECT_EQ(ShellOverlays(rig), 0u);
         rig.StepSeconds(2.0f);
         EXPECT_FALSE(rig.machine->Run(true)) << "a press during the announcement starts nothing";
         rig.machine->autoSpin = true;

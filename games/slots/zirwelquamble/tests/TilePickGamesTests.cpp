@@ -1,6 +1,7 @@
 // The nine-symbol tile-pick games: their values, their picks and what the family shares.
 #include "engine/core/Log.h"
 #include "engine/ui/Graphics.h"
+#include "games/slots/payline/tests/FieldViews.h"
 #include "games/slots/ibrondskivva/IbrondSkivvaDef.h"
 #include "games/slots/paluvosirrek/PaluvoSirrekDef.h"
 #include "games/slots/payline/FeatureModule.h"
@@ -187,9 +188,9 @@ TEST(TilePickGames, TwoBonusSymbolsWithoutTheFlagAreAnimatedAtTheirReelStops)
         SCOPED_TRACE(g.name);
         MachineRig rig = Rig(g);
         ASSERT_TRUE(rig.SpinTo(Shells(0, {{8, 0, 7}, {8, 1, 7}})));
-        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), 2u);
+        EXPECT_EQ(ShellOverlays(rig), 2u);
         ASSERT_TRUE(rig.machine->Run(true));
-        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), 0u) << "gone when the next spin starts";
+        EXPECT_EQ(ShellOverlays(rig), 0u) << "gone when the next spin starts";
     }
 }
 

@@ -1,3 +1,4 @@
+#include "games/slots/payline/tests/FieldViews.h"
 #include "games/slots/payline/MachineStrategies.h"
 #include "games/slots/payline/PaylineComponents.h"
 #include "games/slots/payline/SpinResult.h"
@@ -440,17 +441,16 @@ TEST(zirwelQuamble, TheBonusSymbolsAreAnimatedAtTheReelStopsOfAResultWithThreeOr
         rig.machine->HandleBetResponse(result);
         // Reel 0 stands after the shortest spin; the others are still turning.
         while (rig.machine->Columns().empty() || !rig.machine->IsSpinning) rig.Step();
-        for (int i = 0;
-             i < 600 && FeatureOf<PickACoinFeature>(rig).ShellAnimationCount() == 0 && rig.machine->IsSpinning; ++i) {
+        for (int i = 0; i < 600 && ShellOverlays(rig) == 0 && rig.machine->IsSpinning; ++i) {
             rig.Step();
         }
         if (c.overlays > 0) {
-            EXPECT_LT(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), c.overlays) << "one reel at a time";
+            EXPECT_LT(ShellOverlays(rig), c.overlays) << "one reel at a time";
         }
         ASSERT_TRUE(rig.StepUntilIdle());
-        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), c.overlays);
+        EXPECT_EQ(ShellOverlays(rig), c.overlays);
         rig.StepSeconds(1.0f);
-        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), c.overlays);
+        EXPECT_EQ(ShellOverlays(rig), c.overlays);
     }
 }
 
