@@ -297,7 +297,6 @@ public:
     bool HolderScatterFlag() const { return _feature->HolderScatterFlag(); }
     bool FeatureFlagPending() const { return _feature->FeatureFlagPending(); }
     int FreeSpinsLeft() const { return _freeSpinsLeft; }
-    int CurrentMaxFreeSpins() const { return _currentMaxFreeSpins; }
     int Multiplier() const { return _multiplier; }
     bool IsStartingFreeSpins() const { return _isStartingFreeSpins; }
     double FreeSpinsMoney() const { return _freeSpinsMoney; }

@@ -394,8 +394,6 @@ void TilePickPage::ResetTile(Tile& tile)
 
 void TilePickPage::ShowCounters(int spins, int multiplier)
 {
-    _shownSpins = spins;
-    _shownMultiplier = multiplier;
     if (Engine::Text* text = _spinsText.Get()) text->text = std::to_string(spins);
     if (Engine::Text* text = _multiplierText.Get()) text->text = std::to_string(multiplier);
 }

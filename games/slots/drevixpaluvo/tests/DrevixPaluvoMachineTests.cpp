@@ -30,8 +30,8 @@ TEST(DrevixPaluvoFreeSpins, TheServerFlagAnnouncesTenSpinsAtMultiplierTwoAndEnds
     MachineRig rig = DrevixRig();
     // Three bonus symbols with the flag; their scatter amount is the spin's only win.
     ASSERT_TRUE(rig.SpinTo(Flagged({{12, 0, 7}, {12, 1, 7}, {12, 2, 7}}, 20.0)));
+    // The round's size shows on its banners, "FREE GAME 1 OF 10" on (checked below).
     EXPECT_EQ(rig.machine->FreeSpinsLeft(), 10);
-    EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), 10);
     EXPECT_EQ(rig.machine->Multiplier(), 2);
     EXPECT_TRUE(rig.machine->BonusFeatureOn());
     EXPECT_TRUE(rig.machine->IsStartingFreeSpins());
@@ -94,10 +94,18 @@ TEST(DrevixPaluvoFreeSpins, AFlagDuringTheRoundAddsItsSpinsAndOneOutsideTheTable
                   },
                   [&] { return answered == 4 && !rig.machine->IsSpinning; });
         EXPECT_EQ(rig.machine->FreeSpinsLeft(), 22);
-        EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), 22);
         const auto starts = rig.sound.Starts();
         EXPECT_EQ(std::count(starts.begin(), starts.end(), "HotFreeSpins_Voice"), 2) << "the grown round is announced anew";
         EXPECT_TRUE(rig.machine->IsStartingFreeSpins());
+        // The next free spin's banner counts the grown round.
+        PlayUntil(
+            rig, answered,
+            [](std::size_t) {
+                return MachineRig::Result({3, 3, 3, 3, 3});
+            },
+            [&] { return rig.betAmounts.size() == 5; });
+        ASSERT_EQ(rig.betAmounts.size(), 5u);
+        EXPECT_EQ(LastFreeGameBanner(rig), "FREE GAME 1 OF 22");
     }
     {
         // A second result for the same spin replaces the first without adding its spins again.

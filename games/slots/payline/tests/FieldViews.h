@@ -1,8 +1,11 @@
 #pragma once
 
+#include "bridge/Payload.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Canvas.h"
 #include "games/slots/payline/testing/SlotsMachineRig.h"
 
 #include <fmt/format.h>
@@ -111,6 +114,42 @@ inline std::size_t ShellOverlays(const MachineRig& rig)
         }
     }
     return count;
+}
+
+// The banner the running free spin sent the lobby ("FREE GAME <played> OF <the round's size>");
+// empty before any.
+inline std::string LastFreeGameBanner(const MachineRig& rig)
+{
+    const auto banners = rig.Requests(DataType::GameInfoPopup);
+    if (banners.empty()) return {};
+    const auto text = ReadElement<std::string>(banners.back().payload, 1, "banner");
+    return text ? *text : std::string();
+}
+
+// Gives the rig's bonus pages a "BonusGame" holding only a pick page's counters
+// ("Panel_Spinleft/Text_Value" and "Panel_Multiplier/Text_Value"), so that what they show can be
+// read; the rest of the page's art stays missing.
+inline void AddPickCounters(MachineRig& rig)
+{
+    Engine::SceneObject& page = rig.frontCanvas->CreateChild("BonusGame");
+    for (const char* panel : {"Panel_Spinleft", "Panel_Multiplier"}) {
+        Engine::SceneObject& text = page.CreateChild(panel).CreateChild("Text_Value");
+        text.AddComponent<Engine::RectTransform>();
+        text.AddComponent<Engine::Text>();
+    }
+    page.SetActive(false);
+    rig.machine->BonusGames().SetView(&rig.frontCanvas->GetTransform());
+}
+
+// The number a pick page's counter ("Panel_Spinleft" or "Panel_Multiplier") shows; -1 without one.
+inline int PickCounter(const MachineRig& rig, const char* panel)
+{
+    const Engine::Transform* t =
+        rig.frontCanvas->GetTransform().Find(std::string("BonusGame/") + panel + "/Text_Value");
+    const auto* text = t ? t->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+    if (!text) return -1;
+    const std::string shown = text->text.str();
+    return shown.empty() ? -1 : std::stoi(shown);
 }
 
 // Whether a win frame's border ("Frame") shows.
