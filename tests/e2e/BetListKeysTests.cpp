@@ -9,6 +9,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "games/keno/framework/GamePlayController.h"
+#include "games/slots/payline/tests/GameViews.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/slots/cascade/CascadeGame.h"
@@ -68,7 +69,9 @@ std::vector<KeysCase> Cases()
          "backend_1",
          [](Shell::MainApp& app) {
              auto* game = GameOf<PaylineGame>(app);
-             return game && game->GameIntefacePage() ? game->GameIntefacePage()->Page() : nullptr;
+             Engine::SceneObject* front = game ? FrontCanvasOf(*game) : nullptr;
+             Engine::Transform* page = front ? front->GetTransform().Find("GameInterfacePage") : nullptr;
+             return page ? &page->GetSceneObject() : nullptr;
          },
          [](Shell::MainApp&) {
              return std::vector<std::string>{"Panel_Right/Button_StartSpin", "Panel_Right/Button_AutoSpin",

@@ -3,6 +3,7 @@
 // and a keno game: the player is told the game could not start, as for a list that never came,
 // and nothing is charged. A list whose bets reach the bound opens the game.
 
+#include "games/slots/payline/tests/GameViews.h"
 #include "SlotGameTest.h"
 
 #include "engine/ui/UiSystem.h"
@@ -165,7 +166,7 @@ TEST_P(JackpotFeeBet, TheBetShownWithTheFeeIsTheStake)
     Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
     ASSERT_TRUE(FramesUntil([&] { return machine.TotalBet() == machine.bets.front() + 50; }, 600)) << TraceText();
     Engine::Transform* shown =
-        game->FrontCanvas()->GetTransform().Find("GameInterfacePage/" + machine.Def().hud.totalBetText);
+        FrontCanvasOf(*game)->GetTransform().Find("GameInterfacePage/" + machine.Def().hud.totalBetText);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetSceneObject().GetComponent<Engine::Text>()->text.str(),
               std::to_string(WholeEntries(machine.TotalBet())));

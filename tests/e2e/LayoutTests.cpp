@@ -2,6 +2,7 @@
 // can press lies on the screen, takes a tap at its centre and shares its press area with no
 // other key; a slot's keys stay clear of the line numbers beside its reels.
 
+#include "games/slots/payline/tests/GameViews.h"
 #include "CascadeStops.h"
 #include "SlotGameTest.h"
 
@@ -1803,7 +1804,7 @@ protected:
                 server.State().With([&](Standin::StateData& d) { d.scriptedSpins[route].clear(); });
             }
         } unscript{*standin.server, route};
-        Engine::Transform& front = controller->FrontCanvas()->GetTransform();
+        Engine::Transform& front = FrontCanvasOf(*controller)->GetTransform();
         std::vector<const Engine::SceneObject*> shownBefore;
         for (std::size_t i = 0; i < front.ChildCount(); ++i) {
             if (front.GetChild(i)->GetSceneObject().ActiveSelf())
@@ -2610,7 +2611,7 @@ TEST_P(VeilTest, CoversTheWholeScreenAt4To3)
     screenHeight = 768;
     Slots::GameController* game = EnterGame(c.game.folder, c.game.listId, c.game.mainApp);
     ASSERT_NE(game, nullptr);
-    Engine::Transform* veil = game->FrontCanvas() ? game->FrontCanvas()->GetTransform().Find(c.veil) : nullptr;
+    Engine::Transform* veil = FrontCanvasOf(*game) ? FrontCanvasOf(*game)->GetTransform().Find(c.veil) : nullptr;
     ASSERT_NE(veil, nullptr);
     if (c.scatterFlag) {
         Standin::ScriptedSpin flagged;
@@ -2762,7 +2763,7 @@ TEST_P(TilePickCountersTest, StandClearOfTheLineNumbers)
     screenHeight = c.height;
     Slots::GameController* game = EnterGame(c.game.folder, c.game.listId, c.game.mainApp);
     ASSERT_NE(game, nullptr);
-    Engine::Transform* page = game->FrontCanvas() ? game->FrontCanvas()->GetTransform().Find("BonusGame") : nullptr;
+    Engine::Transform* page = FrontCanvasOf(*game) ? FrontCanvasOf(*game)->GetTransform().Find("BonusGame") : nullptr;
     ASSERT_NE(page, nullptr);
     // The server flags the bonus symbols on the first two reels.
     Standin::ScriptedSpin flagged;

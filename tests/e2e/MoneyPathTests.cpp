@@ -6,6 +6,7 @@
 // user record that cannot be read at sign-in is asked for again, and the lobby never shows it
 // as 0.
 
+#include "games/slots/payline/tests/GameViews.h"
 #include "CascadeGameTest.h"
 #include "ResettingProxy.h"
 #include "SlotGameTest.h"
@@ -84,7 +85,7 @@ protected:
     }
     std::string Label(const char* path) const
     {
-        Engine::SceneObject* front = game->FrontCanvas();
+        Engine::SceneObject* front = FrontCanvasOf(*game);
         return TextAt(front ? &front->GetTransform() : nullptr, std::string("GameInterfacePage/") + path);
     }
     // The next bet's spin result, stopping every reel at 0 with no win line, carries `amount`
@@ -102,7 +103,7 @@ protected:
     bool Spin()
     {
         auto startable = [&] {
-            Engine::SceneObject* front = game->FrontCanvas();
+            Engine::SceneObject* front = FrontCanvasOf(*game);
             Engine::Transform* t =
                 front ? front->GetTransform().Find("GameInterfacePage/Panel_Right/Button_StartSpin") : nullptr;
             auto* button = t ? t->GetSceneObject().GetComponent<Engine::Button>() : nullptr;

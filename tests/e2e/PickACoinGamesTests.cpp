@@ -2,6 +2,7 @@
 // paid spin that the server flags, picks the coin of five free spins on its page, plays them to
 // the round's total and goes back.
 
+#include "games/slots/payline/tests/GameViews.h"
 #include "SlotGameTest.h"
 
 #include "engine/app/Engine.h"
@@ -34,7 +35,7 @@ TEST_P(PickACoinGame, PicksACoinAfterAFlaggedSpinAndPlaysItsRoundToTheTotal)
     Slots::GameController* opened = EnterGame(c.folder, c.listId, c.mainApp);
     ASSERT_NE(opened, nullptr);
     Slots::SlotsMachineController& machine = *opened->GetSlotsMachineController();
-    Engine::Transform* front = opened->FrontCanvas() ? &opened->FrontCanvas()->GetTransform() : nullptr;
+    Engine::Transform* front = FrontCanvasOf(*opened) ? &FrontCanvasOf(*opened)->GetTransform() : nullptr;
     ASSERT_NE(front, nullptr);
     Engine::Transform* page = front->Find("BonusGame");
     ASSERT_NE(page, nullptr);
@@ -55,14 +56,15 @@ TEST_P(PickACoinGame, PicksACoinAfterAFlaggedSpinAndPlaysItsRoundToTheTotal)
     ASSERT_NE(pick, nullptr);
     ExpectBetweenTheLobbysPopupCanvases(*page);
     ExpectNoObjectNamesOnScreen(*session, "the bonus symbols' pick page");
+    Engine::Transform* coins = page->Find("Panel_Items");
+    ASSERT_NE(coins, nullptr);
+    // A coin of the page that holds five free spins.
     int tile = -1;
-    for (int t = 0; t < pick->Pick().TileCount(); ++t) {
-        if (pick->Pick().TilePrize(t)->count == 5) tile = t;
+    for (int t = 0; t < static_cast<int>(coins->ChildCount()); ++t) {
+        if (pick->Pick().TilePrize(t) && pick->Pick().TilePrize(t)->count == 5) tile = t;
     }
     ASSERT_GE(tile, 0);
     const int multiplier = pick->Pick().TilePrize(tile)->multiplier;
-    Engine::Transform* coins = page->Find("Panel_Items");
-    ASSERT_NE(coins, nullptr);
     const std::string coin = coins->GetChild(static_cast<std::size_t>(tile))->GetSceneObject().Name();
     ASSERT_FALSE(coin.empty());
     ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/BonusGame/Panel_Items/" + coin + "\n");

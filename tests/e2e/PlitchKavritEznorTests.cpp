@@ -1,6 +1,7 @@
 // PlitchKavritEznor from the lobby against the stand-in: a paid spin, the scatter flag through
 // the free-spin choice to its series' total, and the bonus flag through the prize wheel.
 
+#include "games/slots/payline/tests/GameViews.h"
 #include "SlotGameTest.h"
 
 #include "engine/anim/Animator.h"
@@ -39,7 +40,7 @@ protected:
     }
     bool Shown(const char* name) const
     {
-        Engine::Transform* view = game->FrontCanvas() ? game->FrontCanvas()->GetTransform().Find(name) : nullptr;
+        Engine::Transform* view = FrontCanvasOf(*game) ? FrontCanvasOf(*game)->GetTransform().Find(name) : nullptr;
         return view && view->GetSceneObject().ActiveSelf();
     }
     void Tap(const std::string& path)
@@ -101,9 +102,9 @@ TEST_F(PlitchKavritEznorGame, TheScatterFlagOpensTheChoiceAndItsPickPlaysToTheTo
     ASSERT_TRUE(FramesUntil([&] { return Shown("WinnerPopup"); }, 60 * 90)) << TraceText();
     // The total's veil lies over the HUD, which the popup raises over the lobby's panels.
     const auto* hud =
-        game->FrontCanvas()->GetTransform().Find("GameInterfacePage")->GetSceneObject().GetComponent<Engine::Canvas>();
+        FrontCanvasOf(*game)->GetTransform().Find("GameInterfacePage")->GetSceneObject().GetComponent<Engine::Canvas>();
     const auto* veil =
-        game->FrontCanvas()->GetTransform().Find("WinnerPopup")->GetSceneObject().GetComponent<Engine::Canvas>();
+        FrontCanvasOf(*game)->GetTransform().Find("WinnerPopup")->GetSceneObject().GetComponent<Engine::Canvas>();
     ASSERT_TRUE(hud && veil);
     EXPECT_GT(veil->EffectiveSortingOrder(), hud->EffectiveSortingOrder());
     EXPECT_EQ(earned.size(), 6u) << "the flagged spin and five free games";
@@ -139,7 +140,7 @@ TEST_F(PlitchKavritEznorGame, TheBonusFlagTurnsTheWheelWhoseSectorStartsTheAngel
     ASSERT_TRUE(FramesUntil([&] { return Shown("FadePopup"); }, 60 * 20)) << TraceText();
     // It darkens the screen and clears it again within the 2 s it is shown (to a frame).
     const auto* shade =
-        game->FrontCanvas()->GetTransform().Find("FadePopup")->GetSceneObject().GetComponent<Engine::Image>();
+        FrontCanvasOf(*game)->GetTransform().Find("FadePopup")->GetSceneObject().GetComponent<Engine::Image>();
     ASSERT_NE(shade, nullptr);
     struct Row {
         int frames;
@@ -199,7 +200,7 @@ TEST_F(PlitchKavritEznorGame, ABigWinShowsTheGamesOwnPopupsInTurnAndPlayGoesOn)
     Spin();
     ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); })) << TraceText();
     // The devil cheers the win.
-    Engine::Transform* devil = game->FrontCanvas()->GetTransform().Find("GameInterfacePage/Avatar");
+    Engine::Transform* devil = FrontCanvasOf(*game)->GetTransform().Find("GameInterfacePage/Avatar");
     ASSERT_NE(devil, nullptr);
     ASSERT_NE(devil->GetSceneObject().GetComponent<Engine::Animator>(), nullptr);
     EXPECT_EQ(devil->GetSceneObject().GetComponent<Engine::Animator>()->CurrentStateName(), "AvatarExcitedAnimation");

@@ -2,6 +2,7 @@
 // with the game's own popups, and three bonus reels through the prize wheel to the free games it
 // grants and their total.
 
+#include "games/slots/payline/tests/GameViews.h"
 #include "SlotGameTest.h"
 
 #include "engine/scene/SceneObject.h"
@@ -82,7 +83,7 @@ protected:
     }
     Engine::SceneObject* View(const std::string& name) const
     {
-        Engine::Transform* view = game->FrontCanvas() ? game->FrontCanvas()->GetTransform().Find(name) : nullptr;
+        Engine::Transform* view = FrontCanvasOf(*game) ? FrontCanvasOf(*game)->GetTransform().Find(name) : nullptr;
         return view ? &view->GetSceneObject() : nullptr;
     }
     bool Shown(const std::string& name) const

@@ -3,6 +3,7 @@
 // requests pass the stand-in's key checks), shows its win in its own frame style, and goes
 // back to the lobby, which shows the new balances.
 
+#include "games/slots/payline/tests/GameViews.h"
 #include "RespinGames.h"
 #include "SlotGameTest.h"
 
@@ -175,7 +176,7 @@ TEST_P(RespinFreeSpins, AFlaggedSpinPlaysTheFreeSpinRoundToItsTotal)
     Engine::Transform* popup = nullptr;
     ASSERT_TRUE(FramesUntil(
         [&] {
-            popup = game->FrontCanvas() ? game->FrontCanvas()->GetTransform().Find("WinnerPopup") : nullptr;
+            popup = FrontCanvasOf(*game) ? FrontCanvasOf(*game)->GetTransform().Find("WinnerPopup") : nullptr;
             return popup && popup->GetSceneObject().ActiveSelf();
         },
         60 * 180))

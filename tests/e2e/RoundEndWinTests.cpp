@@ -2,6 +2,7 @@
 // spins or its bonus game): the win balance of the round's last answer, whichever way the
 // round ended (a big-win popup over its last spin, no win at its end).
 
+#include "games/slots/payline/tests/GameViews.h"
 #include "CascadeGameTest.h"
 #include "CascadeStops.h"
 #include "RespinGames.h"
@@ -27,7 +28,7 @@ constexpr const char* TOTAL_WIN = "Panel_Bottom/LinesBlock/Image_TotalWin/Text_T
 
 std::string HudText(Slots::GameController& game, const std::string& path)
 {
-    Engine::SceneObject* front = game.FrontCanvas();
+    Engine::SceneObject* front = FrontCanvasOf(game);
     Engine::Transform* t = front ? front->GetTransform().Find("GameInterfacePage/" + path) : nullptr;
     auto* text = t ? t->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
     return text ? text->text.str() : "<no " + path + ">";

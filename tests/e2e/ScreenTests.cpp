@@ -1,6 +1,7 @@
 // Screens as the player sees them, compared with pictures checked in beside the tests
 // (ScreenPicture.h).
 
+#include "games/slots/payline/tests/GameViews.h"
 #include "ScreenPicture.h"
 #include "SlotGameTest.h"
 
@@ -72,7 +73,7 @@ protected:
     Engine::Transform* SpinUntilShown(Slots::GameController& game, const char* route,
                                       const std::vector<Standin::ScriptedSpin>& spins, const char* view)
     {
-        Engine::Transform* shown = game.FrontCanvas() ? game.FrontCanvas()->GetTransform().Find(view) : nullptr;
+        Engine::Transform* shown = FrontCanvasOf(game) ? FrontCanvasOf(game)->GetTransform().Find(view) : nullptr;
         EXPECT_NE(shown, nullptr) << view;
         if (!shown) return nullptr;
         standin.server->State().With([&](Standin::StateData& d) {
@@ -105,7 +106,7 @@ protected:
     void ExpectTheTotal(Slots::GameController& game, const std::string& name)
     {
         Engine::Transform* total =
-            game.FrontCanvas() ? game.FrontCanvas()->GetTransform().Find("WinnerPopup") : nullptr;
+            FrontCanvasOf(game) ? FrontCanvasOf(game)->GetTransform().Find("WinnerPopup") : nullptr;
         ASSERT_NE(total, nullptr);
         ASSERT_TRUE(FramesUntil([&] { return total->GetSceneObject().ActiveSelf(); }, 60 * 90)) << TraceText();
         ASSERT_TRUE(Run("wait 1\n").Ok());
@@ -119,7 +120,7 @@ protected:
         game = EnterGame("zirwel_quamble", "36", "Tarvolim.zirwelQuamble.MainApp");
         ASSERT_NE(game, nullptr);
         Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
-        page = game->FrontCanvas() ? game->FrontCanvas()->GetTransform().Find("BonusGame") : nullptr;
+        page = FrontCanvasOf(*game) ? FrontCanvasOf(*game)->GetTransform().Find("BonusGame") : nullptr;
         ASSERT_NE(page, nullptr);
         Standin::ScriptedSpin flagged;
         flagged.stops = {5, 6, 0, 0, 0};
@@ -475,7 +476,7 @@ TEST_F(ScreenTest, QuendrilosPickedCoinAndItsPrizeLookAsTheyDid)
     Slots::GameController* game = EnterGame("quendrilo", "29", "Tarvolim.Quendrilo.MainApp");
     ASSERT_NE(game, nullptr) << TraceText();
     ScriptFlaggedSpin("backend_3", 100);
-    Engine::Transform* page = game->FrontCanvas()->GetTransform().Find("BonusGame");
+    Engine::Transform* page = FrontCanvasOf(*game)->GetTransform().Find("BonusGame");
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(Run(std::string("tap ") + HUD + "Panel_Right/Button_StartSpin\n").Ok()) << TraceText();
     ASSERT_TRUE(FramesUntil([&] { return page->GetSceneObject().ActiveSelf(); }, 60 * 20)) << TraceText();
@@ -514,7 +515,7 @@ TEST_F(ScreenTest, IrrikOzorsMenuAndPayTableLookAsTheyDid)
     ASSERT_TRUE(Run(std::string("tap ") + HUD + hud.settingsMenu + "/Button_Info\nwait 1\n").Ok()) << TraceText();
     ExpectScreen("irrikozor-pay-table");
     // The page marks: the mark of the page shown lit, the others plain.
-    Engine::Transform* marks = game->FrontCanvas()->GetTransform().Find("GameInfoPopup/CurrentScreen_Panel");
+    Engine::Transform* marks = FrontCanvasOf(*game)->GetTransform().Find("GameInfoPopup/CurrentScreen_Panel");
     ASSERT_NE(marks, nullptr);
     auto lit = [&] {
         std::string shown;
@@ -575,7 +576,7 @@ TEST_F(ScreenTest, GilvoyundralsPrizeWheelLooksAsItDid)
     spin.stops = {11, 9, 6, 1, 1};
     standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_1"].push_back(spin); });
     ASSERT_TRUE(Run("wait 1\ntap " + std::string(HUD) + "Panel_Right/Button_StartSpin\n").Ok()) << TraceText();
-    Engine::Transform* page = game->FrontCanvas()->GetTransform().Find("BonusGame");
+    Engine::Transform* page = FrontCanvasOf(*game)->GetTransform().Find("BonusGame");
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return page->GetSceneObject().ActiveSelf(); }, 60 * 15)) << TraceText();
     ASSERT_TRUE(Run("wait 1\n").Ok());

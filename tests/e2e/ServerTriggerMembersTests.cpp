@@ -2,6 +2,7 @@
 // its tile, plays a paid spin, the free-spin round the server flags on it to its total, and
 // goes back.
 
+#include "games/slots/payline/tests/GameViews.h"
 #include "SlotGameTest.h"
 
 #include "engine/app/Engine.h"
@@ -56,13 +57,13 @@ TEST_P(ServerTriggerMember, PlaysAFlaggedRoundFromItsTileAndGoesBack)
     Engine::Transform* popup = nullptr;
     ASSERT_TRUE(FramesUntil(
         [&] {
-            popup = opened->FrontCanvas() ? opened->FrontCanvas()->GetTransform().Find("WinnerPopup") : nullptr;
+            popup = FrontCanvasOf(*opened) ? FrontCanvasOf(*opened)->GetTransform().Find("WinnerPopup") : nullptr;
             return popup && popup->GetSceneObject().ActiveSelf();
         },
         60 * 90))
         << TraceText();
     // The total's veil lies over the HUD, which the popup raises over the lobby's panels.
-    Engine::Transform* page = opened->FrontCanvas()->GetTransform().Find("GameInterfacePage");
+    Engine::Transform* page = FrontCanvasOf(*opened)->GetTransform().Find("GameInterfacePage");
     ASSERT_NE(page, nullptr);
     const auto* hud = page->GetSceneObject().GetComponent<Engine::Canvas>();
     const auto* veil = popup->GetSceneObject().GetComponent<Engine::Canvas>();

@@ -1,6 +1,7 @@
 // A slot game opened from the lobby against the stand-in: downloaded, started through the
 // bridge, one spin from its HUD, and back to the lobby with the new balances.
 
+#include "games/slots/payline/tests/GameViews.h"
 #include "SlotGameTest.h"
 
 #include "engine/app/Engine.h"
@@ -143,7 +144,7 @@ TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTo
     ASSERT_TRUE(FramesUntil(
         [&] {
             auto* front =
-                Game(TYPE) ? Game(TYPE)->GetGameControllerAs<Slots::GameController>()->FrontCanvas() : nullptr;
+                Game(TYPE) ? FrontCanvasOf(*Game(TYPE)->GetGameControllerAs<Slots::GameController>()) : nullptr;
             popup = front ? front->GetTransform().Find("WinnerPopup") : nullptr;
             return popup && popup->GetSceneObject().ActiveSelf();
         },

@@ -2,6 +2,7 @@
 // paid spin that the server flags, picks its tiles on the bonus page as the player would,
 // plays the free games the pick hands over to the round's total and goes back.
 
+#include "games/slots/payline/tests/GameViews.h"
 #include "ScreenPicture.h"
 #include "SlotGameTest.h"
 
@@ -112,7 +113,7 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
     Slots::GameController* opened = EnterGame(c.listed.folder, c.listed.listId, c.listed.mainApp);
     ASSERT_NE(opened, nullptr);
     Slots::SlotsMachineController& machine = *opened->GetSlotsMachineController();
-    Engine::Transform* front = opened->FrontCanvas() ? &opened->FrontCanvas()->GetTransform() : nullptr;
+    Engine::Transform* front = FrontCanvasOf(*opened) ? &FrontCanvasOf(*opened)->GetTransform() : nullptr;
     ASSERT_NE(front, nullptr);
     Engine::Transform* page = front->Find("BonusGame");
     ASSERT_NE(page, nullptr);

@@ -113,14 +113,11 @@ public:
     void Deal(int tileCount, Engine::IRandom& random);
     // The prize under tile `tile`; none for a tile outside the deal or past the table.
     std::optional<PickPrize> TilePrize(int tile) const;
-    int TileCount() const { return _tileCount; }
     // Whether tile `tile` may be picked now: inside the deal, holding a prize, not yet picked,
     // and picking not over.
     bool CanPick(int tile) const;
     // Opens tile `tile`; false (and nothing changes) when it cannot be picked.
     bool Pick(int tile);
-    // The tiles picked, in pick order.
-    const std::vector<int>& Picks() const { return _picks; }
     bool Finished() const { return _won.has_value(); }
     // What the picking won, once it is over.
     const std::optional<PickPrize>& Won() const { return _won; }

@@ -127,12 +127,6 @@ private:
     Engine::IRandom& _random;
 };
 
-// The server answers with the sector while the wheel already turns.
-class ServerAnswerOutcome final : public IWheelOutcomeSource {
-public:
-    std::optional<int> Draw(int /*sectorCount*/) override { return std::nullopt; }
-};
-
 struct PrizeWheelEvents {
     std::function<void()> tick;
     // The wheel has come to rest on the sector.
@@ -171,11 +165,7 @@ public:
 
     float Angle() const { return _angle; }
     void SetAngle(float degrees) { _angle = NormalizeWheelAngle(degrees); }
-    Phase CurrentPhase() const { return _phase; }
     bool IsSpinning() const { return _phase != Phase::Idle; }
-    float RotationSpeed() const { return _rotationSpeed; }
-    // The drawn sector, or -1 before it is known.
-    int CurrentWin() const { return _currentWin; }
     const WheelPrize& Prize() const { return _prize; }
 
 private:

@@ -15,12 +15,10 @@ namespace Tarvolim::Slots {
 class ISlotMachineSound;
 class SlotsMachineController;
 
-// What a bonus game hands back: free spins and their stake multiplier, added to a running
-// round or replacing it.
+// What a bonus game hands back: free spins and their stake multiplier.
 struct BonusResult {
     int freeSpins = 0;
     int multiplier = 1;
-    bool addToRound = true;
 };
 
 // What a bonus page is opened with. `done` ends the page; it may be called from the page's

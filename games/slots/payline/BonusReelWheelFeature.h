@@ -56,7 +56,6 @@ public:
     void RunBonusGame();
     // Set by the first page's round and kept while the game runs.
     bool bonusGame = false;
-    std::size_t ShellAnimationCount() const { return _shells.Count(); }
 
 private:
     SlotsMachineController& _m;

@@ -193,7 +193,6 @@ public:
     // result lists at least `minShells`.
     void ShowOn(int reel, std::size_t minShells);
     void Reset();
-    std::size_t Count() const { return _views.size(); }
 
 private:
     // Covers the bonus symbols of reel `reel` (every reel when -1) once the last result lists at
@@ -236,7 +235,6 @@ public:
     void RunBonusGame();
     // Removes the bonus-symbol animations and shows the symbols they covered.
     void ResetShells() { _shells.Reset(); }
-    std::size_t ShellAnimationCount() const { return _shells.Count(); }
     // A flagged round is granted and its first free spin has not started.
     bool FreeSpinRoundPending() const;
 
@@ -324,7 +322,6 @@ public:
     // Starts the round and its first spin.
     void RunBonusGame();
     void ResetShells() { _shells.Reset(); }
-    std::size_t ShellAnimationCount() const { return _shells.Count(); }
 
     enum class Phase { None, Flagged, Announcing, Picking };
     Phase CurrentPhase() const { return _phase; }

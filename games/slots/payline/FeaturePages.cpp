@@ -88,7 +88,7 @@ void PrizeWheelPage::Open(const BonusPageContext& context)
     };
     events.handOver = [this](const WheelPrize& prize) { HandOver(prize); };
     events.run = [this](const WheelPrize& prize) {
-        if (_context.done) _context.done(BonusResult{prize.freeSpins, prize.multiplier, true});
+        if (_context.done) _context.done(BonusResult{prize.freeSpins, prize.multiplier});
     };
     _wheel = std::make_unique<PrizeWheel>(_setup.wheelParams,
                                           std::make_unique<ClientDrawOutcome>(machine.GetEngine().Random()),
@@ -257,7 +257,7 @@ void FreeSpinChoicePage::SetButtonValue(int index)
     for (const char* sound : {"DevilSpinPopup", "BonusGamePopupBackground", "Background"}) machine.StopSound(sound);
     machine.PlaySound("FreeSpinBG", {true, 1.0f, 0.0f});
     const PickPrize& won = *_pick.Won();
-    if (_context.done) _context.done(BonusResult{won.count, won.multiplier, true});
+    if (_context.done) _context.done(BonusResult{won.count, won.multiplier});
 }
 
 void FreeSpinChoicePage::Close()

@@ -129,7 +129,6 @@ bool GameController::Initialize(Engine::SceneObject&)
         Engine::Log::Error("{}: the playing field has no {}; the game cannot be built", _def.identity.gameName, SLOT_MACHINE);
         return false;
     }
-    _slotMachineObject = machine;
 
     SlotsMachineContext context;
     context.engine = c.engine;

@@ -34,11 +34,8 @@ public:
 
     // Built with the playing field; nullptr before and after.
     SlotsMachineController* GetSlotsMachineController() const { return _slotsMachineController.get(); }
-    Shell::SoundController* GetSoundController() const { return _soundController.get(); }
     // The HUD (the name is spelled this way); nullptr before the field is built.
     GameInterfacePage* GameIntefacePage() const { return _gameInterfacePage.get(); }
-    // Every popup, in the game's roster order.
-    const std::vector<std::unique_ptr<IPopup>>& Popups() const { return _popups; }
     // The popup of that type, or nullptr.
     template <class T>
     T* GetPopup() const
@@ -49,9 +46,6 @@ public:
         return nullptr;
     }
     const std::map<MiniGameType, bool>& miniGameStates() const { return _miniGameStates; }
-    Engine::SceneObject* FrontCanvas() const { return _frontCanvas.Get(); }
-    Engine::SceneObject* BackCanvas() const { return _backCanvas.Get(); }
-    Engine::SceneObject* SlotMachineObject() const { return _slotMachineObject.Get(); }
 
 private:
     bool InitGame() override;
@@ -77,7 +71,6 @@ private:
     std::map<MiniGameType, bool> _miniGameStates;
     Engine::Ref<Engine::SceneObject> _backCanvas;
     Engine::Ref<Engine::SceneObject> _frontCanvas;
-    Engine::Ref<Engine::SceneObject> _slotMachineObject;
     // The backend client may outlive this controller; its notices must not reach a dead one.
     Engine::ScopedConnection _totalWinUpdate;
     Engine::ScopedConnection _balancesRefreshed;

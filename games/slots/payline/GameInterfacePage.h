@@ -90,11 +90,6 @@ public:
     // Set when the win balance changed outside a spin; consumed by the next money change.
     bool NeedTotalWinUpdate = false;
 
-    bool IsInited() const { return _isInited; }
-    Engine::SceneObject* Page() const { return _page.Get(); }
-    const CounterAnimation& WinCounter() const { return _winCounter; }
-    const CounterAnimation& TotalWinCounter() const { return _totalWinCounter; }
-
     // ---- Handlers (public for the machine's and the popups' wiring).
     void SetFreeSpinsState(int count);
     void SlotsMachineControllerOnBetChange(int totalBet);

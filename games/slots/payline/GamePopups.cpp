@@ -89,12 +89,6 @@ void PopupBase::Hide()
     if (Engine::SceneObject* o = _object.Get()) o->SetActive(false);
 }
 
-bool PopupBase::IsShown() const
-{
-    const Engine::SceneObject* o = _object.Get();
-    return o && o->ActiveSelf();
-}
-
 void PopupBase::Open()
 {
     Engine::SceneObject* o = _object.Get();

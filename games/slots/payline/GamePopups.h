@@ -61,8 +61,6 @@ public:
     void Init(Engine::Transform& canvas) override;
     void Show() override;
     void Hide() override;
-    Engine::SceneObject* Object() const { return _object.Get(); }
-    bool IsShown() const;
 
 protected:
     // Finds the popup's object under the canvas (logged when missing).
@@ -124,7 +122,6 @@ public:
     void AddItem(int id, Engine::SceneObject& container);
     void GetDataFromServer();
     void UpdateStats();
-    bool HasModel() const { return _currentInfo.has_value(); }
     const std::map<int, std::unique_ptr<UIGameInfoStatsItem>>& Items() const { return _items; }
 
 private:
@@ -147,7 +144,6 @@ public:
     void Show() override;
     void Hide() override;
     void SetInfo(int index);
-    int CurrentIndex() const { return _currentIndex; }
     GameInfoStats* Stats() const { return _gameInfoStats.get(); }
 
 private:

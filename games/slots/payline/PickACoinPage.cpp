@@ -233,7 +233,7 @@ void PickACoinPage::FadeTo(const Engine::Ref<Engine::CanvasGroup>& group, float 
 BonusResult PickACoinPage::ResultOf(const PickPrize& prize)
 {
     // A pick replaces whatever is left of a running round.
-    return BonusResult{prize.count, prize.multiplier, false};
+    return BonusResult{prize.count, prize.multiplier};
 }
 
 } // namespace Tarvolim::Slots

@@ -195,12 +195,6 @@ void SlotsItem::SetCoinAnimationState(bool coin)
     if (Engine::SpriteRenderer* overlay = CoinRenderer()) overlay->SetEnabled(coin);
 }
 
-bool SlotsItem::CoinShown() const
-{
-    const Engine::SpriteRenderer* overlay = CoinRenderer();
-    return overlay && overlay->Enabled();
-}
-
 void SlotsItem::PlayCoinAnimation()
 {
     Engine::SceneObject* object = selfObject.Get();
@@ -347,12 +341,6 @@ void ColumnItem::UpdateFireBorderState(bool active)
     if (Engine::SceneObject* fire = _fireBorder.Get()) fire->SetActive(active);
 }
 
-bool ColumnItem::FireBorderState() const
-{
-    Engine::SceneObject* fire = _fireBorder.Get();
-    return fire && fire->ActiveSelf();
-}
-
 Engine::Transform* ColumnItem::Transform() const
 {
     Engine::SceneObject* slots = _slots.Get();
@@ -387,12 +375,6 @@ void ColumnItem::FadeShadowState(bool active)
     _shadowFade = Engine::DOFade(_machine->MachineTweens(), *renderer, 0.0f, SHADOW_FADE_SECONDS).OnComplete([target] {
         if (Engine::SceneObject* object = target.Get()) object->SetActive(false);
     });
-}
-
-bool ColumnItem::ShadowState() const
-{
-    Engine::SceneObject* shadow = _shadow.Get();
-    return shadow && shadow->ActiveSelf();
 }
 
 void ColumnItem::UpdateCountOfBlocks()

@@ -82,7 +82,6 @@ public:
     bool isCoin = false;
     // The coin over the symbol (true: the symbol's renderer off, the coin's on) or the symbol.
     void SetCoinAnimationState(bool coin);
-    bool CoinShown() const;
     // The coin turns back: the animator's trigger "Coin", whose animation event "end" shows the
     // symbol again.
     void PlayCoinAnimation();
@@ -121,11 +120,9 @@ public:
     // Strip length in scene units.
     float Size() const { return _size; }
     float ImmediateMoveSpeed() const { return _immediateMoveSpeed; }
-    float Speed() const { return _speed; }
     bool StartingSpin() const { return _startingSpin; }
     bool MoveImmediately() const { return _moveImmediately; }
     bool IsFinishing() const { return _isFinishing; }
-    bool StoppedAfterSpin() const { return _stoppedAfterSpin; }
     float TargetY() const { return _targetFinishPosition.y; }
 
     // The wind-up: 1 unit up over 0.4 s, then constant-speed motion.
@@ -182,10 +179,8 @@ public:
     // The shade fading in to 0.6 over 0.5 s, or out over 0.5 s before it goes; asking for the
     // state last asked for changes nothing.
     void FadeShadowState(bool active);
-    bool ShadowState() const;
     // The reel's "FireBorder" (anticipation); off again once the reel settles.
     void UpdateFireBorderState(bool active);
-    bool FireBorderState() const;
     // The bounce has ended: the reel counts as stopped.
     void UpdateCountOfBlocks();
     void OnColumnMoveEndedEventHandler();

@@ -22,11 +22,6 @@ FreeSpinRound ApplyServerBonusFlag(const PaylineDef& def, FreeSpinRound round, i
     return round;
 }
 
-float NextReelStopGap(const PaylineDef& def, int bonusReels, Engine::IRandom& random)
-{
-    return ReelStopGap(def, def.anticipationBonusReels > 0 && bonusReels >= def.anticipationBonusReels, random);
-}
-
 float ReelStopGap(const PaylineDef& def, bool anticipation, Engine::IRandom& random)
 {
     if (anticipation) return random.Range(def.anticipationGapMin, def.anticipationGapMax);

@@ -25,10 +25,8 @@ struct FreeSpinRound {
 // flagged without spins to play.
 FreeSpinRound ApplyServerBonusFlag(const PaylineDef& def, FreeSpinRound round, int shells);
 
-// Seconds from one reel's stop to the next's, once `bonusReels` stopped reels show a bonus
-// symbol: the anticipation range from the game's threshold on, the ordinary gap before it.
-float NextReelStopGap(const PaylineDef& def, int bonusReels, Engine::IRandom& random);
-// The same once it is known whether anticipation is on.
+// Seconds from one reel's stop to the next's: the anticipation range while anticipation is on,
+// the ordinary gap otherwise.
 float ReelStopGap(const PaylineDef& def, bool anticipation, Engine::IRandom& random);
 
 // Whether anticipation is on after reel `justStopped` came to rest, with `stopped` the standing

@@ -882,15 +882,6 @@ void SlotsMachineController::StopSpin(bool)
     _timeElapsedFromLastSpin += _context.def.timings.stopButtonCredit;
 }
 
-void SlotsMachineController::ApplyBonusResult(const BonusResult& result)
-{
-    if (result.freeSpins <= 0) return;
-    _freeSpinsLeft = result.addToRound ? std::max(_freeSpinsLeft, 0) + result.freeSpins : result.freeSpins;
-    _currentMaxFreeSpins = _freeSpinsLeft;
-    _multiplier = result.multiplier;
-    OnFreeSpinsUpdated.Raise(_freeSpinsLeft);
-}
-
 void SlotsMachineController::ShowFreeSpinDecorations(bool round)
 {
     for (auto& o : _roundDecorations) {

@@ -170,8 +170,6 @@ public:
     void UpdateAnimation(bool state);
     void StartTextAnimation();
     void Dispose();
-    bool BorderShown() const;
-    std::string TextAmount() const;
 
 private:
     friend class BorderFrameStyle;
@@ -299,7 +297,6 @@ public:
     bool HolderScatterFlag() const { return _feature->HolderScatterFlag(); }
     bool FeatureFlagPending() const { return _feature->FeatureFlagPending(); }
     int FreeSpinsLeft() const { return _freeSpinsLeft; }
-    int CurrentMaxFreeSpins() const { return _currentMaxFreeSpins; }
     int Multiplier() const { return _multiplier; }
     bool IsStartingFreeSpins() const { return _isStartingFreeSpins; }
     double FreeSpinsMoney() const { return _freeSpinsMoney; }
@@ -317,8 +314,6 @@ public:
     // The game's characters that react to the spin cycle; none by default. Not owned.
     void SetReactions(ISlotReactions* reactions) { _reactions = reactions; }
     ISlotReactions* Reactions() const { return _reactions; }
-    // A bonus game's free spins: added to the running round or replacing it, at its multiplier.
-    void ApplyBonusResult(const BonusResult& result);
 
     void FinishActionsAfterSpin(bool checkAndstartAutospin);
     void ShowFreeSpinsWinnerPopup();
@@ -385,8 +380,6 @@ public:
     // Lays the coins over the symbols in view of the result's stops that carry one; false when
     // none does or the feature shows no coins (then the last ones are kept).
     bool UpdateCoinItemsState();
-    // The coins laid over the result's symbols, with their reels.
-    const std::vector<std::pair<int, SlotsItem*>>& CoinItems() const { return _coinsSlotItems; }
 
     // ---- Reel-stop sounds.
     void ResetStopSounds();
@@ -398,13 +391,7 @@ public:
 
     float SpinAnimationSpeed() const { return _spinAnimationSpeed; }
     bool NeedStopSpin() const { return _needStopSpin; }
-    bool GotEndMatrix() const { return _gotEndMatrix; }
-    bool FinishedSpins() const { return _finishedSpins; }
-    const std::vector<std::vector<int>>& SlotMachineMatrix() const { return _slotMachineMatrix; }
     const std::vector<std::vector<std::unique_ptr<SlotsItem>>>& Columns() const { return _columns; }
-    const std::vector<std::vector<std::unique_ptr<BlockOfSlots>>>& BlockOfSlotsList() const { return _blockOfSlots; }
-    const std::vector<std::unique_ptr<ColumnItem>>& ColumnItems() const { return _columnItems; }
-    const std::vector<int>& CentralItems() const { return _centralItems; }
     const std::optional<SpinResultData>& LastSpinResult() const { return _lastSpinResult; }
     const SlotsScaleController& ScaleController() const { return _scaleController; }
     const PaylineDef& Def() const { return _context.def; }

@@ -146,16 +146,6 @@ int WinnerFrameItem::CurrentAnimationFrame() const { return _object.Get() && _an
 
 bool WinnerFrameItem::AnimationPlaying() const { return _object.Get() && _animation && _animation->IsPlaying(); }
 
-bool WinnerFrameItem::BorderShown() const
-{
-    return _object.Get() && _border && _border->Enabled() && _border->GetSceneObject().ActiveSelf();
-}
-
-std::string WinnerFrameItem::TextAmount() const
-{
-    return _object.Get() && _textAmount ? _textAmount->text : std::string();
-}
-
 void WinnerFrameItem::SetWinTextAmount(double amount)
 {
     if (_object.Get() && _textAmount) _textAmount->text = Whole(amount);

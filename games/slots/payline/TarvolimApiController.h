@@ -73,8 +73,6 @@ public:
     void BundlesDataLoadedEventHandler() override;
     void GameActionReceivedEventHandler(Ondrith::Common::EventType eventType) override;
 
-    const std::vector<std::vector<int>>& InitialMatrix() const { return _initialMatrix; }
-
     // The HUD shows the total win again after a purchase or a jackpot.
     Engine::Event<> OnNeedTotalWinUpdate;
     // The balances asked for after a bet without a usable answer are in the player's money: the

@@ -342,7 +342,7 @@ void TilePickPage::Decide()
 
 void TilePickPage::HandOver()
 {
-    const BonusResult result{_spins, _multiplier, false};
+    const BonusResult result{_spins, _multiplier};
     if (_context.revealed) _context.revealed(result);
     if (_context.machine) {
         _context.machine->Hud(
@@ -368,7 +368,7 @@ void TilePickPage::HandOver()
 
 void TilePickPage::Finish()
 {
-    if (_context.done) _context.done(BonusResult{_spins, _multiplier, false});
+    if (_context.done) _context.done(BonusResult{_spins, _multiplier});
 }
 
 void TilePickPage::ResetTile(Tile& tile)
@@ -394,8 +394,6 @@ void TilePickPage::ResetTile(Tile& tile)
 
 void TilePickPage::ShowCounters(int spins, int multiplier)
 {
-    _shownSpins = spins;
-    _shownMultiplier = multiplier;
     if (Engine::Text* text = _spinsText.Get()) text->text = std::to_string(spins);
     if (Engine::Text* text = _multiplierText.Get()) text->text = std::to_string(multiplier);
 }

@@ -115,9 +115,6 @@ public:
     bool TileOpen(int index) const;
     int Stage() const { return _stage; }
     bool Decided() const { return _decided; }
-    // What the counters show.
-    int ShownSpins() const { return _shownSpins; }
-    int ShownMultiplier() const { return _shownMultiplier; }
 
 private:
     struct Tile {
@@ -154,8 +151,6 @@ private:
     bool _shown = false;
     int _spins = 0;
     int _multiplier = 0;
-    int _shownSpins = 0;
-    int _shownMultiplier = 0;
     std::optional<PickPrize> _lastWon;
     BonusPageContext _context;
     std::unique_ptr<Engine::TweenGroup> _tweens;

@@ -150,7 +150,7 @@ TEST(PickBonus, EachDealRedrawsReshufflesAndForgetsThePicks)
     EXPECT_FALSE(pick.CanPick(3)) << "the picking is over";
     pick.Deal(6, random);
     EXPECT_EQ(redraws, 2);
-    EXPECT_TRUE(pick.Picks().empty());
+    EXPECT_TRUE(pick.CanPick(2)) << "the new deal forgets the picks";
     EXPECT_FALSE(pick.Finished());
     int superTile = -1;
     for (int t = 0; t < 6; ++t) {

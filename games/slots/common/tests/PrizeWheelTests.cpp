@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -71,6 +72,12 @@ private:
     int _sector;
 };
 
+// The sector comes later, through SetOutcome, as a server's answer would.
+class AnswerLater final : public IWheelOutcomeSource {
+public:
+    std::optional<int> Draw(int) override { return std::nullopt; }
+};
+
 // A wheel with its delays held until the test runs them and every event written down.
 struct WheelRig {
     struct Pending {
@@ -80,9 +87,7 @@ struct WheelRig {
 
     explicit WheelRig(PrizeWheelParams params, std::unique_ptr<IWheelOutcomeSource> source)
         : wheel(std::move(params), std::move(source),
-                PrizeWheelEvents{[this] {
-                                     tickAngles.push_back({wheel.Angle(), wheel.CurrentPhase()});
-                                 },
+                PrizeWheelEvents{[this] { tickAngles.push_back(wheel.Angle()); },
                                  [this](const WheelSector& s) { restedOn.push_back(s.angle); },
                                  [this](const WheelSector&, const WheelPrize& p) { results.push_back(p); },
                                  [this](const WheelPrize& p) { handedOver.push_back(p); },
@@ -92,13 +97,18 @@ struct WheelRig {
                 })
     {}
 
-    // Steps until the wheel rests; the steps taken, or -1 when it never does.
+    // Steps until the wheel rests; the steps taken, or -1 when it never does. The wheel turns
+    // down; where it first turns up again after turning down is kept as its overshoot.
     int StepUntilRest(float deltaTime, int limit = 100000)
     {
+        bool turnedDown = false;
+        float last = wheel.Angle();
         for (int step = 1; step <= limit; ++step) {
             wheel.Step(deltaTime);
-            if (wheel.CurrentPhase() == PrizeWheel::Phase::TurningBack && overshootAngle < 0.0f)
-                overshootAngle = wheel.Angle();
+            const float moved = std::remainder(wheel.Angle() - last, 360.0f);
+            if (moved < 0.0f) turnedDown = true;
+            if (moved > 0.0f && turnedDown && overshootAngle < 0.0f) overshootAngle = last;
+            last = wheel.Angle();
             if (!wheel.IsSpinning()) return step;
         }
         return -1;
@@ -118,7 +128,7 @@ struct WheelRig {
     }
 
     PrizeWheel wheel;
-    std::vector<std::pair<float, PrizeWheel::Phase>> tickAngles;
+    std::vector<float> tickAngles;
     std::vector<float> restedOn;
     std::vector<WheelPrize> results;
     std::vector<WheelPrize> handedOver;
@@ -218,9 +228,8 @@ TEST(PrizeWheel, TicksAtTheirBordersAtMostOncePerFrameAndNeverWhileStopping)
     ASSERT_GT(rig.StepUntilRest(0.25f), 0);
     // Counting down from 5 the borders are 330, 270, ..., 30: the first angle below each.
     const float firstTurn[] = {320, 260, 200, 140, 80, 20};
-    ASSERT_GE(rig.tickAngles.size(), 6u);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(rig.tickAngles[static_cast<std::size_t>(i)].first, firstTurn[i]);
-    for (const auto& [angle, phase] : rig.tickAngles) EXPECT_EQ(phase, PrizeWheel::Phase::Turning) << angle;
+    // Those six and no more: none once it slows for its stop.
+    EXPECT_EQ(rig.tickAngles, std::vector<float>(std::begin(firstTurn), std::end(firstTurn)));
 }
 
 TEST(PrizeWheel, ResultHandOverAndRunFollowTheirDelays)
@@ -324,12 +333,14 @@ TEST(PrizeWheel, SectorPrizesSetAddOrGiveOneMoreTurn)
 
 TEST(PrizeWheel, ServerAnsweredWheelTurnsOnUntilTheAnswerThenStopsOnIt)
 {
-    WheelRig rig(TwelveSectorBackTurnWheel(), std::make_unique<ServerAnswerOutcome>());
+    WheelRig rig(TwelveSectorBackTurnWheel(), std::make_unique<AnswerLater>());
     rig.wheel.Start();
-    EXPECT_EQ(rig.wheel.CurrentWin(), -1);
     for (int step = 0; step < 500; ++step) rig.wheel.Step(0.02f);
-    EXPECT_EQ(rig.wheel.CurrentPhase(), PrizeWheel::Phase::Turning);
-    EXPECT_EQ(rig.wheel.RotationSpeed(), 8.0f);
+    // Ten seconds on, with no sector to slow for, it still turns at its start speed.
+    EXPECT_TRUE(rig.wheel.IsSpinning());
+    const float before = rig.wheel.Angle();
+    rig.wheel.Step(0.02f);
+    EXPECT_FLOAT_EQ(std::remainder(before - rig.wheel.Angle(), 360.0f), 8.0f);
 
     Engine::LogCapture log;
     EXPECT_FALSE(rig.wheel.SetOutcome(12));

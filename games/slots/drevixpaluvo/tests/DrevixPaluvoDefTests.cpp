@@ -128,15 +128,20 @@ public:
 TEST(DrevixPaluvoReels, TwoStoppedReelsShowingABonusSymbolStretchTheNextStopGap)
 {
     const PaylineDef def = DrevixPaluvoDef();
-    struct Case { int bonusReels; float lowest; float highest; };
-    for (Case c : {Case{0, 0.1f, 0.15f}, Case{1, 0.1f, 0.15f}, Case{2, 1.0f, 1.2f}, Case{4, 1.0f, 1.2f}}) {
-        SCOPED_TRACE(c.bonusReels);
+    EXPECT_EQ(def.anticipationRule, PaylineDef::AnticipationRule::BonusReelsAtLeast);
+    EXPECT_EQ(def.anticipationBonusReels, 2);
+    struct Case {
+        bool anticipation;
+        float lowest;
+        float highest;
+    };
+    for (Case c : {Case{false, 0.1f, 0.15f}, Case{true, 1.0f, 1.2f}}) {
+        SCOPED_TRACE(c.anticipation);
         LowerEnd low;
         UpperEnd high;
-        EXPECT_FLOAT_EQ(NextReelStopGap(def, c.bonusReels, low), c.lowest);
-        EXPECT_FLOAT_EQ(NextReelStopGap(def, c.bonusReels, high), c.highest);
+        EXPECT_FLOAT_EQ(ReelStopGap(def, c.anticipation, low), c.lowest);
+        EXPECT_FLOAT_EQ(ReelStopGap(def, c.anticipation, high), c.highest);
     }
     // The respin family has no anticipation.
-    LowerEnd low;
-    EXPECT_FLOAT_EQ(NextReelStopGap(FamilyBDefaults(), 3, low), 0.1f);
+    EXPECT_EQ(FamilyBDefaults().anticipationBonusReels, 0);
 }

@@ -1,6 +1,7 @@
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 #include "games/slots/drevixpaluvo/tests/DrevixPaluvoRig.h"
 #include "games/slots/payline/AnimationSequence.h"
+#include "games/slots/payline/tests/FieldViews.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,12 @@ TEST(DrevixPaluvoFreeSpins, TheServerFlagAnnouncesTenSpinsAtMultiplierTwoAndEnds
     MachineRig rig = DrevixRig();
     // Three bonus symbols with the flag; their scatter amount is the spin's only win.
     ASSERT_TRUE(rig.SpinTo(Flagged({{12, 0, 7}, {12, 1, 7}, {12, 2, 7}}, 20.0)));
+    // The round's size shows on its banners, "FREE GAME 1 OF 10" on (checked below).
     EXPECT_EQ(rig.machine->FreeSpinsLeft(), 10);
-    EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), 10);
     EXPECT_EQ(rig.machine->Multiplier(), 2);
     EXPECT_TRUE(rig.machine->BonusFeatureOn());
     EXPECT_TRUE(rig.machine->IsStartingFreeSpins());
-    EXPECT_EQ(FeatureOf<ServerFlagFeature>(rig).ShellAnimationCount(), 3u);
+    EXPECT_EQ(ShellOverlays(rig), 3u);
     const auto starts = rig.sound.Starts();
     EXPECT_EQ(std::count(starts.begin(), starts.end(), "HotFreeSpins_Voice"), 1);
     ASSERT_FALSE(rig.Requests(DataType::SpinStatus).empty());
@@ -46,7 +47,7 @@ TEST(DrevixPaluvoFreeSpins, TheServerFlagAnnouncesTenSpinsAtMultiplierTwoAndEnds
     rig.StepSeconds(0.2f);
     ASSERT_EQ(rig.betAmounts.size(), 2u);
     EXPECT_TRUE(rig.machine->Feature().FreeSpinLookOn());
-    EXPECT_EQ(FeatureOf<ServerFlagFeature>(rig).ShellAnimationCount(), 0u);
+    EXPECT_EQ(ShellOverlays(rig), 0u);
 
     std::size_t answered = 1;
     // Free spin k wins k entries, without win lines.
@@ -93,10 +94,18 @@ TEST(DrevixPaluvoFreeSpins, AFlagDuringTheRoundAddsItsSpinsAndOneOutsideTheTable
                   },
                   [&] { return answered == 4 && !rig.machine->IsSpinning; });
         EXPECT_EQ(rig.machine->FreeSpinsLeft(), 22);
-        EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), 22);
         const auto starts = rig.sound.Starts();
         EXPECT_EQ(std::count(starts.begin(), starts.end(), "HotFreeSpins_Voice"), 2) << "the grown round is announced anew";
         EXPECT_TRUE(rig.machine->IsStartingFreeSpins());
+        // The next free spin's banner counts the grown round.
+        PlayUntil(
+            rig, answered,
+            [](std::size_t) {
+                return MachineRig::Result({3, 3, 3, 3, 3});
+            },
+            [&] { return rig.betAmounts.size() == 5; });
+        ASSERT_EQ(rig.betAmounts.size(), 5u);
+        EXPECT_EQ(LastFreeGameBanner(rig), "FREE GAME 1 OF 22");
     }
     {
         // A second result for the same spin replaces the first without adding its spins again.
@@ -148,17 +157,17 @@ TEST(DrevixPaluvoReels, EveryCopyPunchesTheReelAndTwoBonusReelsHoldTheNextStop)
     ASSERT_TRUE(rig.machine->Run(true));
     // Bonus symbols on reels 0 and 1: the third reel waits 1 to 1.2 s after the second.
     rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 3, 3, 3}, 0.0, {}, {{12, 0, 7}, {12, 1, 7}}));
+    const ReelStops stops(*rig.machine);
     std::vector<float> stoppedAt(5, -1.0f);
     float lowest = 0.0f;
     float t = 0.0f;
     while (t < 20.0f && rig.machine->IsSpinning) {
         rig.Step();
         t += MachineRig::FRAME;
-        lowest = std::min(lowest, rig.machine->ColumnItems()[0]->Transform()->LocalPosition().y);
+        lowest = std::min(lowest, ReelContainer(rig, 0)->LocalPosition().y);
         // The last reel's stop ends the spin in the same frame, which sets the reels back.
         for (std::size_t k = 0; k < 5; ++k) {
-            if (stoppedAt[k] < 0.0f && (rig.machine->ColumnItems()[k]->currentState == ColumnState::Stopped ||
-                                        !rig.machine->IsSpinning)) {
+            if (stoppedAt[k] < 0.0f && (stops.Stopped(static_cast<int>(k)) || !rig.machine->IsSpinning)) {
                 stoppedAt[k] = t;
             }
         }
@@ -184,7 +193,7 @@ TEST(DrevixPaluvoReels, AStopPressPunchesShallowerForThreeTimesAsLong)
     float lowest = 0.0f;
     for (int i = 0; i < 1200 && rig.machine->IsSpinning; ++i) {
         rig.Step();
-        lowest = std::min(lowest, rig.machine->ColumnItems()[0]->Transform()->LocalPosition().y);
+        lowest = std::min(lowest, ReelContainer(rig, 0)->LocalPosition().y);
     }
     ASSERT_FALSE(rig.machine->IsSpinning);
     EXPECT_NEAR(lowest, -0.75f, 0.05f);

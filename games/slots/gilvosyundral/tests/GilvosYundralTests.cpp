@@ -20,12 +20,15 @@ TEST(GilvosYundral, AWatchdogOfAnEarlierSpinNeverEndsALaterOne)
     ASSERT_TRUE(game.StepUntilIdle());
     game.StepSeconds(1.0f);
     // The next spin's answer never comes: only its own watchdog, 30 s after its start, ends it.
+    ASSERT_TRUE(game.machine->LastSpinResult().has_value());
+    const std::vector<int> answered = game.machine->LastSpinResult()->resultMatrix;
     ASSERT_TRUE(game.machine->Run(true));
     game.StepSeconds(29.5f);
     EXPECT_TRUE(game.machine->IsSpinning) << "neither the first spin's watchdogs nor the reconnection's end it";
-    EXPECT_FALSE(game.machine->GotEndMatrix());
+    EXPECT_EQ(game.machine->LastSpinResult()->resultMatrix, answered) << "no result of its own yet";
     game.StepSeconds(1.0f);
-    EXPECT_TRUE(game.machine->GotEndMatrix()) << "its own watchdog gave it the local losing result";
+    EXPECT_NE(game.machine->LastSpinResult()->resultMatrix, answered)
+        << "its own watchdog gave it the local losing result";
 }
 
 TEST(GilvosYundral, SymbolsThreeToSixAreDrawnLargestAndSevenAndEightLarger)

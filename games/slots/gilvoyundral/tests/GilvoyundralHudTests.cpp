@@ -168,6 +168,8 @@ TEST(PrizeWheelGamesHud, ThePreviousInfoPageButtonHasEachGamesName)
         info.Show();
         hud.Step();
         ASSERT_TRUE(hud.Click(previous));
-        EXPECT_EQ(info.CurrentIndex(), 2) << "from the first page to the last";
+        EXPECT_TRUE(hud.Active("GameInfoPopup/ScrollView_Info/Viewport/Content/Page_3"))
+            << "from the first page to the last";
+        EXPECT_FALSE(hud.Active("GameInfoPopup/ScrollView_Info/Viewport/Content/Page_1"));
     }
 }

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "games/slots/payline/tests/FieldViews.h"
 #include "games/slots/efrosktolluvamri/EfroskTolluVamriDef.h"
 #include "games/slots/gilvoyundral/GilvoyundralDef.h"
 #include "games/slots/gilvoyundral/tests/WheelGameRig.h"
@@ -190,25 +191,25 @@ TEST(Gilvoyundral, TwoStoppedReelsWithShellsLightTheMovingReelsUntilTheLastStop)
     for (Case& c : cases) {
         SCOPED_TRACE(c.def.identity.gameName);
         WheelGameRig g(std::move(c.def));
+        ReelStops stops(*g.rig.machine);
         ASSERT_TRUE(g.rig.machine->Run(true));
         g.rig.machine->HandleBetResponse(MachineRig::Result({5, 5, 1, 1, 1}, 0.0, {}, {{10, 0, 5}, {10, 1, 5}}));
-        const auto& columns = g.rig.machine->ColumnItems();
         // Until two reels have stopped.
-        for (int i = 0; i < 600 && columns[1]->currentState != Tarvolim::Slots::ColumnState::Stopped; ++i) g.rig.Step();
+        for (int i = 0; i < 600 && !stops.Stopped(1); ++i) g.rig.Step();
         g.rig.Step();
         for (std::size_t r = 0; r < 5; ++r) {
-            EXPECT_EQ(columns[r]->FireBorderState(), c.fire[r]) << r;
-            EXPECT_EQ(columns[r]->ShadowState(), r < 2) << r;
+            EXPECT_EQ(ReelOnFire(g.rig, static_cast<int>(r)), c.fire[r]) << r;
+            EXPECT_EQ(ReelShaded(g.rig, static_cast<int>(r)), r < 2) << r;
         }
         const auto starts = g.rig.sound.Starts();
         EXPECT_NE(std::find(starts.begin(), starts.end(), "FireReel"), starts.end());
         // The next stop waits at least 2.2 s.
         g.rig.StepSeconds(2.1f);
-        EXPECT_NE(columns[2]->currentState, Tarvolim::Slots::ColumnState::Stopped);
+        EXPECT_FALSE(stops.Stopped(2));
         ASSERT_TRUE(g.rig.StepUntilIdle());
-        for (const auto& column : columns) {
-            EXPECT_FALSE(column->FireBorderState());
-            EXPECT_FALSE(column->ShadowState());
+        for (int r = 0; r < 5; ++r) {
+            EXPECT_FALSE(ReelOnFire(g.rig, r)) << r;
+            EXPECT_FALSE(ReelShaded(g.rig, r)) << r;
         }
         // The fire sound ends and the background loop is back.
         const auto& played = g.rig.sound.played;
@@ -235,24 +236,24 @@ TEST(Gilvoyundral, SettledReelsCoverTheirShellsWhenTheResultListsTwoOrMore)
     };
     // One shell: no overlay.
     ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({5, 1, 1, 1, 1}, 0.0, {}, Shells{{10, 0, 5}})));
-    EXPECT_EQ(g.Feature().ShellAnimationCount(), 0u);
+    EXPECT_EQ(ShellOverlays(g.rig), 0u);
     EXPECT_FALSE(covered(0));
 
     // Two shells: each reel's is covered as that reel settles.
+    ReelStops stops(*g.rig.machine);
     ASSERT_TRUE(g.rig.machine->Run(true));
     g.rig.machine->HandleBetResponse(MachineRig::Result({5, 5, 1, 1, 1}, 0.0, {}, Shells{{10, 0, 5}, {10, 1, 5}}));
-    const auto& columns = g.rig.machine->ColumnItems();
-    for (int i = 0; i < 600 && columns[0]->currentState != Tarvolim::Slots::ColumnState::Stopped; ++i) g.rig.Step();
-    EXPECT_EQ(g.Feature().ShellAnimationCount(), 1u);
+    for (int i = 0; i < 600 && !stops.Stopped(0); ++i) g.rig.Step();
+    EXPECT_EQ(ShellOverlays(g.rig), 1u);
     EXPECT_TRUE(covered(0));
     EXPECT_FALSE(covered(1));
     ASSERT_TRUE(g.rig.StepUntilIdle());
-    EXPECT_EQ(g.Feature().ShellAnimationCount(), 2u);
+    EXPECT_EQ(ShellOverlays(g.rig), 2u);
     EXPECT_TRUE(covered(1));
 
     // The next reel start takes them off.
     ASSERT_TRUE(g.rig.machine->Run(true));
-    EXPECT_EQ(g.Feature().ShellAnimationCount(), 0u);
+    EXPECT_EQ(ShellOverlays(g.rig), 0u);
     EXPECT_FALSE(covered(0));
     EXPECT_FALSE(covered(1));
 }
@@ -270,10 +271,10 @@ TEST(Gilvoyundral, TheWheelTakesTheOverlaysOffAndTheOtherGameKeepsThemUnderIt)
         WheelGameRig g(std::move(c.def), {0}, 12);
         ASSERT_TRUE(
             g.rig.SpinTo(MachineRig::Result({5, 5, 5, 1, 1}, 0.0, {}, Shells{{10, 0, 5}, {10, 1, 5}, {10, 2, 5}})));
-        EXPECT_EQ(g.Feature().ShellAnimationCount(), 3u);
+        EXPECT_EQ(ShellOverlays(g.rig), 3u);
         g.rig.StepSeconds(2.1f);
         ASSERT_TRUE(g.Shown("BonusGame"));
-        EXPECT_EQ(g.Feature().ShellAnimationCount(), c.underWheel);
+        EXPECT_EQ(ShellOverlays(g.rig), c.underWheel);
     }
 }
 
@@ -307,7 +308,7 @@ TEST(Gilvoyundral, OnlyEfroskTolluVamriLogsTheLocalLosingResult)
         ASSERT_FALSE(g.rig.betCallbacks.empty());
         g.rig.betCallbacks.back()(false);
         ASSERT_TRUE(g.rig.StepUntilIdle());
-        EXPECT_TRUE(g.rig.machine->GotEndMatrix()) << "the local result ends the spin either way";
+        EXPECT_TRUE(g.rig.machine->LastSpinResult().has_value()) << "the local result ends the spin either way";
         EXPECT_EQ(log.Contains("SetLosingBetResponse: "), c.logged);
     }
 }

@@ -1,4 +1,5 @@
 // The prize-wheel games loaded from their bundles against the stand-in.
+#include "games/slots/payline/tests/GameViews.h"
 #include "games/slots/efrosktolluvamri/EfroskTolluVamriDef.h"
 #include "games/slots/gilvoyundral/GilvoyundralDef.h"
 
@@ -54,7 +55,7 @@ TEST(PrizeWheelGamesStartUp, TheFrontCanvasFitsTheWidthUnlessTheFirstGameRunsOnA
         GameSession s(std::string("wheel-canvas-") + c.name, WheelGameSetup(c.first));
         s.engine.GetPlatform().GetScreen().SetSize(c.width, c.height);
         ASSERT_TRUE(s.StartGame()) << s.error;
-        const auto* scaler = s.Game().FrontCanvas()->GetComponent<Engine::CanvasScaler>();
+        const auto* scaler = FrontCanvasOf(s.Game())->GetComponent<Engine::CanvasScaler>();
         ASSERT_NE(scaler, nullptr);
         EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, c.match);
     }
@@ -66,19 +67,18 @@ TEST(PrizeWheelGamesStartUp, TheBackgroundPlaysFromTheStartAndMakesWayForAWinSou
         SCOPED_TRACE(first ? "first" : "second");
         GameSession s(std::string("wheel-music-") + (first ? "first" : "second"), WheelGameSetup(first));
         ASSERT_TRUE(s.StartGame()) << s.error;
-        Tarvolim::Shell::SoundController* sounds = s.Game().GetSoundController();
-        ASSERT_NE(sounds, nullptr);
-        ASSERT_NE(sounds->Find("Background"), nullptr);
+        const Engine::SceneManager& scenes = s.engine.Scenes();
+        ASSERT_NE(PlayingSound(scenes, "Background"), nullptr);
         s.engine.StepFrames(60);
-        sounds->PlaySound("Win");
+        s.Game().GetSlotsMachineController()->PlaySound("Win");
         s.engine.StepFrames(1);
-        EXPECT_EQ(sounds->Find("Background"), nullptr);
+        EXPECT_EQ(PlayingSound(scenes, "Background"), nullptr);
         // The one-second win sound ends; the loop goes on from where it was.
         s.engine.StepFrames(70);
-        EXPECT_EQ(sounds->Find("Win"), nullptr);
-        const auto* background = sounds->Find("Background");
+        EXPECT_EQ(PlayingSound(scenes, "Win"), nullptr);
+        const Engine::AudioSource* background = PlayingSound(scenes, "Background");
         ASSERT_NE(background, nullptr);
-        EXPECT_GT(background->Parameters.Time, 0.5f);
+        EXPECT_GT(background->Time(), 0.5f);
     }
 }
 
@@ -107,7 +107,7 @@ TEST(PrizeWheelGamesStartUp, ANarrowScreenGivesTheCameraItsSizeOfFive)
         GameSession s(std::string("wheel-camera-") + c.name, std::move(setup));
         s.engine.GetPlatform().GetScreen().SetSize(c.width, c.height);
         ASSERT_TRUE(s.StartGame()) << s.error;
-        Engine::Transform* camera = s.Game().FrontCanvas()->GetTransform().Parent()->Find("Camera");
+        Engine::Transform* camera = FrontCanvasOf(s.Game())->GetTransform().Parent()->Find("Camera");
         ASSERT_NE(camera, nullptr);
         EXPECT_FLOAT_EQ(camera->GetSceneObject().GetComponent<Engine::Camera>()->orthographicSize, c.size);
     }

@@ -1,4 +1,5 @@
 // IbrondSkivva loaded from its bundles against the stand-in.
+#include "games/slots/payline/tests/GameViews.h"
 #include "games/slots/ibrondskivva/IbrondSkivvaDef.h"
 #include "games/slots/paluvosirrek/PaluvoSirrekDef.h"
 #include "games/slots/zirwelquamble/ZirwelQuambleDef.h"
@@ -35,7 +36,7 @@ TEST(IbrondSkivvaStartUp, TheFrontCanvasFitsTheWidthOnEveryScreen)
         GameSession s(std::string("skivva-") + c.name, std::move(setup));
         s.engine.GetPlatform().GetScreen().SetSize(c.width, c.height);
         ASSERT_TRUE(s.StartGame()) << s.error;
-        const auto* scaler = s.Game().FrontCanvas()->GetComponent<Engine::CanvasScaler>();
+        const auto* scaler = FrontCanvasOf(s.Game())->GetComponent<Engine::CanvasScaler>();
         ASSERT_NE(scaler, nullptr);
         EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 0.0f);
     }
@@ -94,7 +95,7 @@ TEST(TilePickGamesStartUp, ANarrowScreensCameraShowsFiveUnits)
             GameSession s(std::string("tilepick-camera-") + g.folder + "-" + c.name, std::move(setup));
             s.engine.GetPlatform().GetScreen().SetSize(c.width, c.height);
             ASSERT_TRUE(s.StartGame()) << s.error;
-            Engine::Transform* root = s.Game().FrontCanvas()->GetTransform().Parent();
+            Engine::Transform* root = FrontCanvasOf(s.Game())->GetTransform().Parent();
             ASSERT_NE(root, nullptr);
             Engine::Transform* camera = root->Find("Camera");
             ASSERT_NE(camera, nullptr);

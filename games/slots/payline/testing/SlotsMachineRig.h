@@ -249,17 +249,15 @@ struct MachineRig {
         return StepUntilIdle();
     }
 
-    // Height of stop cell `stop` of reel `reel` above its stop line, nearest copy first.
+    // Height of stop cell `stop` of reel `reel` above its stop line (in its strip copy, moved
+    // with the copy), nearest copy first.
     float StopCellHeight(int reel, int stop) const
     {
-        const auto& blocks = machine->BlockOfSlotsList()[static_cast<std::size_t>(reel)];
-        const auto& cells = machine->Columns()[static_cast<std::size_t>(reel)];
-        const std::size_t length = cells.size() / blocks.size();
         float best = 1e9f;
-        for (std::size_t k = 0; k < cells.size(); ++k) {
-            if (cells[k]->posNum != stop) continue;
-            const float h = cells[k]->selfTransform()->LocalPosition().y +
-                            blocks[k / length]->SelfTransform().LocalPosition().y;
+        for (const auto& cell : machine->Columns()[static_cast<std::size_t>(reel)]) {
+            if (cell->posNum != stop) continue;
+            const Engine::Transform* t = cell->selfTransform();
+            const float h = t->LocalPosition().y + t->Parent()->LocalPosition().y;
             if (std::fabs(h) < std::fabs(best)) best = h;
         }
         return best;

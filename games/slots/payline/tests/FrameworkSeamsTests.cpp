@@ -39,10 +39,11 @@ TEST(PaylineFramework, AGameThatDiffersOnlyInValuesPlaysItsServersRound)
     ASSERT_TRUE(rig.machine->Run(true));
     rig.betCallbacks.back()(false);
     ASSERT_TRUE(rig.StepUntilIdle());
+    const auto windows = rig.machine->GetNearResultMatrix();
+    ASSERT_EQ(windows.size(), 5u);
     for (std::size_t reel = 0; reel < 5; ++reel) {
-        const auto window = ReelGeometry::Window(NineSymbolStrips()[reel], rig.machine->CentralItems()[reel]);
-        ASSERT_TRUE(window);
-        for (int id : *window) EXPECT_TRUE(id != 8 && id != 7) << "reel " << reel;
+        ASSERT_EQ(windows[reel].size(), 3u);
+        for (int id : windows[reel]) EXPECT_TRUE(id != 8 && id != 7) << "reel " << reel;
     }
 }
 
@@ -83,12 +84,9 @@ public:
     {
         const auto& last = _m.LastSpinResult();
         if (!last || last->isBonusGame != 1) return;
-        _m.BonusGames().Open("Pick", [this](const BonusResult& result) {
-            _m.ApplyBonusResult(result);
-            ++results;
-        });
+        _m.BonusGames().Open("Pick", [this](const BonusResult& result) { results.push_back(result); });
     }
-    int results = 0;
+    std::vector<BonusResult> results;
 
 private:
     SlotsMachineController& _m;
@@ -102,7 +100,7 @@ TEST(BonusGameHost, AFeatureOpensABonusPageThatHandsBackFreeSpins)
     PaylineDef def = FamilyADefaults();
     def.strategies.featureModule = [](SlotsMachineController& m) { return std::make_unique<PickFeature>(m); };
     // Done after 25 fixed steps of 0.02 s: half a second of game time.
-    def.bonusPages = {{"Pick", [&seen] { return std::make_unique<PickPage>(seen, 25, BonusResult{7, 3, true}); }}};
+    def.bonusPages = {{"Pick", [&seen] { return std::make_unique<PickPage>(seen, 25, BonusResult{7, 3}); }}};
     MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), {10, 20}, def);
     SpinResultData flagged = MachineRig::Result({3, 3, 3, 3, 3});
     flagged.isBonusGame = 1;
@@ -112,39 +110,16 @@ TEST(BonusGameHost, AFeatureOpensABonusPageThatHandsBackFreeSpins)
     EXPECT_FALSE(rig.machine->Run(true)) << "no spin while the page is open";
 
     rig.StepSeconds(0.4f);
-    EXPECT_EQ(feature.results, 0);
+    EXPECT_TRUE(feature.results.empty());
     EXPECT_EQ(seen.steps, 20) << "one fixed step per 0.02 s of game time";
     EXPECT_GE(seen.frames, 24);
     rig.StepSeconds(0.2f);
-    EXPECT_EQ(feature.results, 1);
+    ASSERT_EQ(feature.results.size(), 1u);
+    EXPECT_EQ(feature.results[0].freeSpins, 7);
+    EXPECT_EQ(feature.results[0].multiplier, 3);
     EXPECT_TRUE(seen.closed);
     EXPECT_EQ(seen.steps, 25) << "a page that is done gets no more steps";
     EXPECT_FALSE(rig.machine->BonusGames().IsOpen());
-    EXPECT_EQ(rig.machine->FreeSpinsLeft(), 7);
-    EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), 7);
-    EXPECT_EQ(rig.machine->Multiplier(), 3);
     EXPECT_TRUE(rig.machine->Run(true));
     EXPECT_FALSE(rig.machine->BonusGames().Open("Unknown", [](const BonusResult&) {}));
-}
-
-TEST(BonusGameHost, ABonusResultAddsToTheRoundOrReplacesIt)
-{
-    struct Case { const char* name; int before; BonusResult result; int left; int multiplier; };
-    const Case cases[] = {
-        {"added to no round starts one", -1, {5, 2, true}, 5, 2},
-        {"added to a running round", 3, {5, 4, true}, 8, 4},
-        {"replacing a running round", 3, {5, 4, false}, 5, 4},
-        {"no spins change nothing", 3, {0, 4, false}, 3, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PaylineDef def = FamilyADefaults();
-        def.strategies.featureModule = [](SlotsMachineController& m) { return std::make_unique<PickFeature>(m); };
-        MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), {10, 20}, def);
-        if (c.before > 0) rig.machine->ApplyBonusResult({c.before, 1, false});
-        rig.machine->ApplyBonusResult(c.result);
-        EXPECT_EQ(rig.machine->FreeSpinsLeft(), c.left);
-        EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), c.left);
-        EXPECT_EQ(rig.machine->Multiplier(), c.multiplier);
-    }
 }

@@ -22,7 +22,6 @@ const std::string FREE_SPINS = std::string(PAGE) + "Panel_Header/FreeSpins";
 TEST(GameInterfacePage, StartsIdleWithThePlayersNumbers)
 {
     HudRig hud;
-    EXPECT_TRUE(hud.page.IsInited());
     EXPECT_TRUE(hud.Active(START));
     EXPECT_FALSE(hud.Active(STOP));
     EXPECT_FALSE(hud.Active(FREE_SPINS));
@@ -126,18 +125,31 @@ TEST(GameInterfacePage, AWinCountsUpThenMovesIntoTheTotalWin)
 
     // The win counts 0 -> 40 over half a second; stop presses meanwhile change nothing.
     std::vector<std::string> wins;
-    for (int i = 0; i < 60 && hud.page.WinCounter().TargetValue == 40.0f; ++i) {
+    for (int i = 0; i < 60 && hud.Text(WIN) != "40"; ++i) {
         wins.push_back(hud.Text(WIN));
         hud.page.OnStopSpinOnClickHandler();
         hud.Step();
     }
+    ASSERT_EQ(hud.Text(WIN), "40");
     EXPECT_EQ(wins.front(), "0");
     EXPECT_TRUE(std::is_sorted(wins.begin(), wins.end(), [](auto& a, auto& b) { return std::stoi(a) < std::stoi(b); }));
     EXPECT_TRUE(hud.Active(STOP)) << "the start button waits for the count";
-    EXPECT_EQ(hud.page.TotalWinCounter().StartValue, 10.0f);
-    EXPECT_EQ(hud.page.TotalWinCounter().TargetValue, 50.0f);
-    EXPECT_EQ(hud.page.WinCounter().TargetValue, 0.0f) << "then 40 -> 0 while the total counts up";
-    hud.StepSeconds(0.6f);
+    // Then 40 -> 0 while the total counts up from 10.00 to 50.00.
+    EXPECT_EQ(hud.Text(TOTAL_WIN), "10.00");
+    std::vector<double> downs;
+    std::vector<double> totals;
+    for (int i = 0; i < 25; ++i) {
+        hud.Step();
+        downs.push_back(std::stod(hud.Text(WIN)));
+        totals.push_back(std::stod(hud.Text(TOTAL_WIN)));
+    }
+    EXPECT_LT(downs.back(), downs.front());
+    EXPECT_TRUE(std::is_sorted(downs.rbegin(), downs.rend()));
+    EXPECT_GE(totals.front(), 10.0);
+    EXPECT_GT(totals.back(), totals.front());
+    EXPECT_LT(totals.back(), 50.0);
+    EXPECT_TRUE(std::is_sorted(totals.begin(), totals.end()));
+    hud.StepSeconds(0.6f - 25 * MachineRig::FRAME);
     EXPECT_EQ(hud.Text(WIN), "40");
     EXPECT_EQ(hud.Text(TOTAL_WIN), "50.00");
     EXPECT_TRUE(hud.Active(START));
@@ -265,7 +277,7 @@ TEST(GameInterfacePage, AfterFreeSpinsOnlyStopTakesInputAndTheWinnerPopupLocksTh
     EXPECT_TRUE(hud.Interactable(STOP));
     for (const std::string& path : {BET_UP, BET_DOWN}) EXPECT_FALSE(hud.Interactable(path)) << path;
     hud.page.SetInteractability(false);
-    auto* pageCanvas = hud.page.Page()->GetComponent<Engine::Canvas>();
+    auto* pageCanvas = hud.Object("GameInterfacePage")->GetComponent<Engine::Canvas>();
     EXPECT_TRUE(pageCanvas->overrideSorting);
     EXPECT_EQ(pageCanvas->sortingOrder, 50);
     EXPECT_FALSE(hud.Interactable(STOP));
@@ -282,11 +294,10 @@ TEST(GamePopups, EveryRosterNameFindsItsObjectAndHidesIt)
     ASSERT_EQ(hud.popups.size(), FamilyBDefaults().popupRoster.size());
     for (const auto& popup : hud.popups) {
         SCOPED_TRACE(popup->Name());
-        auto* base = dynamic_cast<PopupBase*>(popup.get());
-        ASSERT_NE(base, nullptr);
-        ASSERT_NE(base->Object(), nullptr);
-        EXPECT_EQ(base->Object()->Name(), popup->Name());
-        EXPECT_FALSE(base->IsShown());
+        ASSERT_NE(dynamic_cast<PopupBase*>(popup.get()), nullptr);
+        Engine::SceneObject* object = hud.Object(popup->Name());
+        ASSERT_NE(object, nullptr);
+        EXPECT_FALSE(object->ActiveSelf()) << "the popup hides its object";
     }
     EXPECT_NE(hud.Popup<BetPopup>(), nullptr);
     EXPECT_NE(hud.Popup<GameInfoPopup>(), nullptr);
@@ -337,20 +348,24 @@ TEST(GamePopups, PayTablePagesTurnAsARing)
     auto toggleOn = [&](int n) {
         return hud.Object("GameInfoPopup/CurrentScreen_Panel/Toggle_" + std::to_string(n))->GetComponent<Engine::Toggle>()->IsOn();
     };
+    const auto pageShown = [&](int n) {
+        return hud.Active("GameInfoPopup/ScrollView_Info/Viewport/Content/Page_" + std::to_string(n));
+    };
     ASSERT_TRUE(hud.Click("GameInfoPopup/Button_Prev"));
-    EXPECT_EQ(info.CurrentIndex(), 2);
-    EXPECT_TRUE(hud.Active("GameInfoPopup/ScrollView_Info/Viewport/Content/Page_3"));
-    EXPECT_FALSE(hud.Active("GameInfoPopup/ScrollView_Info/Viewport/Content/Page_1"));
+    EXPECT_TRUE(pageShown(3));
+    EXPECT_FALSE(pageShown(1));
+    EXPECT_FALSE(pageShown(2));
     EXPECT_TRUE(toggleOn(3));
     EXPECT_FALSE(toggleOn(1));
     ASSERT_TRUE(hud.Click("GameInfoPopup/Button_Next"));
-    EXPECT_EQ(info.CurrentIndex(), 0);
-    EXPECT_TRUE(hud.Active("GameInfoPopup/ScrollView_Info/Viewport/Content/Page_1"));
+    EXPECT_TRUE(pageShown(1));
+    EXPECT_FALSE(pageShown(3));
     EXPECT_TRUE(toggleOn(1));
     info.Hide();
     info.SetInfo(1);
     info.Show();
-    EXPECT_EQ(info.CurrentIndex(), 1) << "it opens where it was left";
+    EXPECT_TRUE(pageShown(2)) << "it opens where it was left";
+    EXPECT_FALSE(pageShown(1));
 }
 
 TEST(GamePopups, PayTableLabelsAreTheBetsMultiplierTimesTheBasePay)
@@ -404,8 +419,7 @@ TEST(GamePopups, AnUnreadablePayTableAnswerIsAskedForAgainAtTheNextOpening)
     hud.payTableSuccess("<html>busy</html>");
     EXPECT_TRUE(log.Contains("pay table answer cannot be read", Engine::LogLevel::Error));
     hud.Popup<GameInfoPopup>()->Show();
-    EXPECT_EQ(hud.payTableRequests, 2);
-    EXPECT_FALSE(hud.Popup<GameInfoPopup>()->Stats()->HasModel());
+    EXPECT_EQ(hud.payTableRequests, 2) << "no pay table is held from the unreadable answer";
 }
 
 TEST(GamePopups, PayTableArtWithBadNamesIsLoggedAndSkipped)
@@ -461,8 +475,7 @@ TEST(GamePopups, WinnerPopupCountsTheSeriesAndHandsPlayBack)
         hud.StepSeconds(1.2f);
         EXPECT_EQ(hud.Text(win), "0") << "1.45 s: the label still waits";
         hud.StepSeconds(0.3f);
-        EXPECT_EQ(hud.page.WinCounter().TargetValue, 250.9) << "the series total counts in at 1.5 s";
-        EXPECT_NE(hud.Text(win), "0") << "1.75 s: the label counts";
+        EXPECT_NE(hud.Text(win), "0") << "1.75 s: the series total counts in from 1.5 s";
         hud.StepSeconds(2.0f);
         EXPECT_EQ(hud.Text(win), "250") << "the series total on the label";
         EXPECT_TRUE(hud.Active("WinnerPopup")) << "0.5 s in, 3 s shown, 0.5 s out";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "games/slots/payline/testing/SlotsMachineRig.h"
+#include "games/slots/payline/tests/FieldViews.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,9 @@ inline bool AllStopCellsOnTheLine(MachineRig& rig, const std::vector<int>& stops
             ADD_FAILURE() << "reel " << reel << " rests " << h << " off its stop line";
             ok = false;
         }
-        const auto& blocks = rig.machine->BlockOfSlotsList()[static_cast<std::size_t>(reel)];
-        const float gap = std::fabs(blocks[1]->SelfTransform().LocalPosition().y -
-                                    blocks[0]->SelfTransform().LocalPosition().y);
-        if (std::fabs(gap - blocks[0]->Size()) > 1e-3f) {
+        const float gap =
+            std::fabs(ReelBlock(rig, reel, 1)->LocalPosition().y - ReelBlock(rig, reel, 0)->LocalPosition().y);
+        if (std::fabs(gap - ReelBlockSize(rig, reel)) > 1e-3f) {
             ADD_FAILURE() << "reel " << reel << " copies are " << gap << " apart";
             ok = false;
         }

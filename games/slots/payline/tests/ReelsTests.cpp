@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "games/slots/payline/testing/SlotsMachineRig.h"
+#include "games/slots/payline/tests/FieldViews.h"
 
 #include <gtest/gtest.h>
 
@@ -75,16 +76,16 @@ TEST(Reels, BuildPutsTwoCopiesAStripApartAndNamesEveryCell)
     std::vector<std::vector<int>> strips(5, PlainStrip());
     strips[2] = {0, 1, 2, 3, 4, 5};
     MachineRig rig(strips);
-    ASSERT_EQ(rig.machine->ColumnItems().size(), 5u);
+    ASSERT_EQ(rig.machine->Columns().size(), 5u);
     for (std::size_t reel = 0; reel < 5; ++reel) {
         SCOPED_TRACE(reel);
-        const auto& blocks = rig.machine->BlockOfSlotsList()[reel];
-        ASSERT_EQ(blocks.size(), 2u);
+        const int r = static_cast<int>(reel);
+        ASSERT_NE(ReelBlock(rig, r, 0), nullptr);
+        ASSERT_NE(ReelBlock(rig, r, 1), nullptr);
+        EXPECT_EQ(ReelBlock(rig, r, 2), nullptr) << "two copies";
+        EXPECT_EQ(ReelContainer(rig, r)->ChildCount(), 2u);
         const float size = static_cast<float>(strips[reel].size()) * 1.6f;
-        EXPECT_FLOAT_EQ(blocks[0]->Size(), size);
-        EXPECT_NEAR(blocks[1]->SelfTransform().LocalPosition().y - blocks[0]->SelfTransform().LocalPosition().y, size,
-                    1e-4f);
-        EXPECT_EQ(blocks[1]->SelfTransform().GetSceneObject().Name(), "Block_1");
+        EXPECT_NEAR(ReelBlock(rig, r, 1)->LocalPosition().y - ReelBlock(rig, r, 0)->LocalPosition().y, size, 1e-4f);
         EXPECT_EQ(rig.machine->Columns()[reel].size(), 2 * strips[reel].size());
         // The random start never leaves strip cell 1 on the line.
         EXPECT_GT(std::fabs(rig.StopCellHeight(static_cast<int>(reel), 1)), 1e-3f);
@@ -105,7 +106,7 @@ TEST(Reels, AFieldWithoutItsReelContainersIsNotBuiltAndNeverReportsLoaded)
     SlotsMachineController machine(std::move(context));
     Engine::LogCapture log;
     machine.SetSlotMachineMatrix(std::vector<std::vector<int>>(5, PlainStrip()));
-    EXPECT_TRUE(machine.ColumnItems().empty());
+    EXPECT_TRUE(machine.Columns().empty());
     EXPECT_TRUE(log.Contains("SlotsColumn_0/Slots"));
     EXPECT_EQ(rig.host.ReportsOf(EventType::GameLoaded).size(), 1u);
 }
@@ -143,19 +144,18 @@ TEST(Reels, EachReSpunReelAcceleratesByItsOwnRateInAReSpin)
         // Past the wind-up, the factors are on their way up from 0.1; a second of frames later
         // each has grown by its reel's rate (the re-spin's answer is not given, so none stops).
         rig.StepSeconds(1.0f);
-        auto speedOf = [&](int reel) {
-            return rig.machine->BlockOfSlotsList()[static_cast<std::size_t>(reel)][0]->Speed();
-        };
-        std::vector<float> before;
-        for (const auto& [reel, divisor] : c.divisors) before.push_back(speedOf(reel));
+        // The factors as the copies' motion shows them, a second of frames apart.
+        const std::vector<float> before = StepAndReadReelSpeeds(rig);
         constexpr int FRAMES = 60;
-        rig.Step(FRAMES);
-        for (std::size_t k = 0; k < c.divisors.size(); ++k) {
-            const auto [reel, divisor] = c.divisors[k];
+        rig.Step(FRAMES - 1);
+        const std::vector<float> after = StepAndReadReelSpeeds(rig);
+        for (const auto& [reel, divisor] : c.divisors) {
             SCOPED_TRACE("reel " + std::to_string(reel));
-            EXPECT_GT(before[k], 0.1f) << "accelerating";
-            const float rate = (speedOf(reel) - before[k]) / (FRAMES * MachineRig::FRAME);
-            EXPECT_NEAR(rate, 1.0f / divisor, 0.001f / divisor);
+            const auto r = static_cast<std::size_t>(reel);
+            EXPECT_GT(before[r], 0.1f) << "accelerating";
+            const float rate = (after[r] - before[r]) / (FRAMES * MachineRig::FRAME);
+            // Read from positions the factor carries their rounding: within half a percent.
+            EXPECT_NEAR(rate, 1.0f / divisor, 0.005f / divisor);
         }
     }
 }
@@ -166,29 +166,30 @@ TEST(Reels, SpeedFactorIsOneInAnOrdinarySpinAndStaysWithinItsBoundsInAReSpin)
     strips[0] = strips[1] = {0, 1, 2, 3, 4, 5, 6, 10};
     MachineRig rig(strips);
     ASSERT_TRUE(rig.machine->Run(true));
-    for (int i = 0; i < 60 && rig.machine->IsSpinning; ++i) {
-        rig.Step();
-        if (i == 30) rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 3, 3, 3}, 0.0, {}, {{10, 0, 7}, {10, 1, 7}}));
-        for (const auto& reel : rig.machine->BlockOfSlotsList()) {
-            for (const auto& block : reel) EXPECT_FLOAT_EQ(block->Speed(), 1.0f);
-        }
+    // Past the wind-up (0.4 s) the copies run at full speed until the stop.
+    rig.StepSeconds(BlockOfSlots::WIND_UP_DURATION + 0.05f);
+    for (int i = 0; i < 30 && rig.machine->IsSpinning; ++i) {
+        if (i == 5)
+            rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 3, 3, 3}, 0.0, {}, {{10, 0, 7}, {10, 1, 7}}));
+        // Each step read on one copy and then the other: a second of frames in all.
+        for (float speed : StepAndReadReelSpeeds(rig, i % 2)) EXPECT_NEAR(speed, 1.0f, 1e-3f);
+        for (float speed : StepAndReadReelSpeeds(rig, 1 - i % 2)) EXPECT_NEAR(speed, 1.0f, 1e-3f);
     }
     ASSERT_TRUE(rig.StepUntilIdle());
     ASSERT_TRUE(rig.machine->BonusFeatureOn());
     for (int i = 0; i < 200 && !rig.machine->IsSpinning; ++i) rig.Step();
     ASSERT_TRUE(rig.machine->IsSpinning);
+    // Past the wind-up, the re-spun reels' factors as their copies' motion shows them.
+    rig.StepSeconds(BlockOfSlots::WIND_UP_DURATION + 0.05f);
     float previous = 0.0f;
     for (int i = 0; i < 60 * 3; ++i) {
-        rig.Step();
+        const std::vector<float> speeds = StepAndReadReelSpeeds(rig);
         for (std::size_t reel = 2; reel < 5; ++reel) {
-            for (const auto& block : rig.machine->BlockOfSlotsList()[reel]) {
-                EXPECT_GE(block->Speed(), 0.1f);
-                EXPECT_LE(block->Speed(), 0.6f);
-            }
+            EXPECT_GE(speeds[reel], 0.1f - 1e-3f);
+            EXPECT_LE(speeds[reel], 0.6f + 1e-3f);
         }
-        const float speed = rig.machine->BlockOfSlotsList()[2][0]->Speed();
-        EXPECT_GE(speed, previous) << "a re-spun reel only speeds up";
-        previous = speed;
+        EXPECT_GE(speeds[2], previous - 1e-3f) << "a re-spun reel only speeds up";
+        previous = speeds[2];
     }
     EXPECT_GT(previous, 0.1f);
 }

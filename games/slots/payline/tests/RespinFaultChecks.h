@@ -40,7 +40,7 @@ inline void ASpinStartedDisconnectedSendsOneBetAndHasAWatchdog(const PaylineDef&
         for (int i = 0; i < c.reconnections; ++i) rig.machine->OnGameAction(EventType::Reconnected);
         EXPECT_EQ(rig.betAmounts.size(), c.bets);
         rig.StepSeconds(30.5f);
-        EXPECT_EQ(rig.machine->GotEndMatrix() || !rig.machine->IsSpinning, true);
+        EXPECT_EQ(rig.machine->LastSpinResult().has_value() || !rig.machine->IsSpinning, true);
         EXPECT_EQ(rig.StepUntilIdle(), true);
         EXPECT_EQ(rig.betAmounts.size(), c.bets);
     }

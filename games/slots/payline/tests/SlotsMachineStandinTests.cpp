@@ -96,7 +96,15 @@ struct StandinMachine {
 TEST(SlotsMachineStandin, WinningSpinTakesTheStakeAtOnceAndShowsTheWinWhenTheReelsStop)
 {
     StandinMachine m;
-    ASSERT_EQ(m.rig.machine->SlotMachineMatrix(), Standin::IrrikOzorBackendData().strips);
+    // The reels carry the stand-in's strips: block 0's cells in strip order, then block 1's.
+    const auto& strips = Standin::IrrikOzorBackendData().strips;
+    ASSERT_EQ(m.rig.machine->Columns().size(), strips.size());
+    for (std::size_t reel = 0; reel < strips.size(); ++reel) {
+        const auto& cells = m.rig.machine->Columns()[reel];
+        const std::size_t length = strips[reel].size();
+        ASSERT_EQ(cells.size(), 2 * length);
+        for (std::size_t k = 0; k < cells.size(); ++k) ASSERT_EQ(cells[k]->number, strips[reel][k % length]) << reel;
+    }
     const std::vector<int> stops = m.WinningStops();
     ASSERT_FALSE(stops.empty());
     Standin::ScriptedSpin spin;
@@ -110,7 +118,7 @@ TEST(SlotsMachineStandin, WinningSpinTakesTheStakeAtOnceAndShowsTheWinWhenTheRee
     m.rig.machine->OnSpinDone.Add([&](double e) { earned.push_back(e); });
 
     ASSERT_TRUE(m.rig.machine->Run(true));
-    ASSERT_TRUE(m.RunUntil([&] { return m.rig.machine->GotEndMatrix(); }));
+    ASSERT_TRUE(m.RunUntil([&] { return m.rig.machine->LastSpinResult().has_value(); }));
     EXPECT_TRUE(m.rig.machine->IsSpinning);
     EXPECT_DOUBLE_EQ(m.rig.money.Money(), balance - stake) << "the bet outcome is applied on arrival";
     EXPECT_DOUBLE_EQ(m.rig.money.TotalWinMoney(), winBalance) << "the win waits for the reels";

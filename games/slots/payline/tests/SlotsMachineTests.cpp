@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "games/slots/payline/tests/FieldViews.h"
 #include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/tests/ReelChecks.h"
 #include "games/slots/payline/tests/RespinFaultChecks.h"
@@ -136,7 +137,7 @@ TEST(SlotsMachineSpin, LosingSpinStopsEveryReelOnItsResultAndAppliesTheBalanceAt
     const std::vector<int> stops{2, 3, 4, 5, 6};
     rig.machine->HandleBetResponse(MachineRig::Result(stops, 0.0, {}, {}, 990.0, 0.0));
     rig.StepSeconds(1.2f);
-    EXPECT_FALSE(rig.machine->FinishedSpins()) << "the reels stop no earlier than 1.5 s";
+    EXPECT_FALSE(StopCellOnLine(rig, 0, stops[0])) << "the reels stop no earlier than 1.5 s";
     EXPECT_DOUBLE_EQ(rig.money.Money(), 1000.0) << "the result's balance waits for the reels";
     ASSERT_TRUE(rig.StepUntilIdle());
 
@@ -150,9 +151,8 @@ TEST(SlotsMachineSpin, LosingSpinStopsEveryReelOnItsResultAndAppliesTheBalanceAt
     EXPECT_EQ(std::count(starts.begin(), starts.end(), "Spin"), 1);
     EXPECT_NE(std::find(rig.sound.played.begin(), rig.sound.played.end(), "-Spin"), rig.sound.played.end());
     rig.StepSeconds(2.0f);
-    for (const auto& column : rig.machine->ColumnItems()) {
-        EXPECT_NEAR(column->Transform()->LocalPosition().y, 0.0f, 1e-4f) << "the bounce returns";
-        EXPECT_EQ(column->currentState, ColumnState::None);
+    for (int reel = 0; reel < 5; ++reel) {
+        EXPECT_NEAR(ReelContainer(rig, reel)->LocalPosition().y, 0.0f, 1e-4f) << "the bounce returns";
     }
 }
 
@@ -173,6 +173,8 @@ TEST(SlotsMachineSpin, StopTimingFollowsTheResultAndTheStopPresses)
         bool delivered = false;
         std::size_t pressed = 0;
         float began = -1.0f;
+        // The first reel's copy is put on its stop (1) as the stop begins, and stays there.
+        float onLineAt = -1.0f;
         while (t < 12.0f && began < 0.0f) {
             if (!delivered && t >= c.resultAt - 1e-4f) {
                 rig.machine->HandleBetResponse(MachineRig::Result({1, 2, 3, 4, 5}));
@@ -184,7 +186,13 @@ TEST(SlotsMachineSpin, StopTimingFollowsTheResultAndTheStopPresses)
             }
             rig.Step();
             t += MachineRig::FRAME;
-            if (rig.machine->FinishedSpins()) began = t;
+            if (!StopCellOnLine(rig, 0, 1)) {
+                onLineAt = -1.0f;
+            } else if (onLineAt < 0.0f) {
+                onLineAt = t;
+            } else {
+                began = onLineAt;
+            }
         }
         EXPECT_NEAR(began, c.stopBeginsAt, 1.5f * MachineRig::FRAME);
     }
@@ -199,13 +207,22 @@ TEST(SlotsMachineSpin, QuickStopStopsReelKAfterKTenthsAndStillRestsOnTheResult)
     rig.machine->StopSpin(false);
     const std::vector<int> stops{6, 0, 7, 3, 1};
     rig.machine->HandleBetResponse(MachineRig::Result(stops));
+    // A reel's copy is put on its stop as the reel stops, and stays there.
     std::vector<float> restAt(5, -1.0f);
+    std::vector<float> onLineAt(5, -1.0f);
     float t = 0.0f;
     while (t < 3.0f) {
         rig.Step();
         t += MachineRig::FRAME;
         for (std::size_t k = 0; k < 5; ++k) {
-            if (restAt[k] < 0.0f && rig.machine->BlockOfSlotsList()[k][0]->StoppedAfterSpin()) restAt[k] = t;
+            if (restAt[k] >= 0.0f) continue;
+            if (!StopCellOnLine(rig, static_cast<int>(k), stops[k])) {
+                onLineAt[k] = -1.0f;
+            } else if (onLineAt[k] < 0.0f) {
+                onLineAt[k] = t;
+            } else {
+                restAt[k] = onLineAt[k];
+            }
         }
     }
     for (std::size_t k = 1; k < 5; ++k) {
@@ -219,24 +236,26 @@ TEST(SlotsMachineSpin, QuickStopStopsReelKAfterKTenthsAndStillRestsOnTheResult)
 TEST(SlotsMachineSpin, ReelsStopLeftToRightOneAfterAnotherBounce)
 {
     MachineRig rig;
+    const ReelStops stops(*rig.machine);
     ASSERT_TRUE(rig.machine->Run(true));
-    rig.machine->HandleBetResponse(MachineRig::Result({1, 2, 3, 4, 5}));
+    const std::vector<int> result{1, 2, 3, 4, 5};
+    rig.machine->HandleBetResponse(MachineRig::Result(result));
     int order = 0;
     std::vector<int> stoppedOrder(5, -1);
     for (int i = 0; i < 600 && rig.machine->IsSpinning; ++i) {
         rig.Step();
         for (std::size_t k = 0; k < 5; ++k) {
             // The last reel's bounce and the end of the spin fall in one frame.
-            const bool stopped = rig.machine->ColumnItems()[k]->currentState == ColumnState::Stopped ||
-                                 !rig.machine->IsSpinning;
+            const bool stopped = stops.Stopped(static_cast<int>(k)) || !rig.machine->IsSpinning;
             if (stoppedOrder[k] < 0 && stopped) {
                 stoppedOrder[k] = order++;
             }
         }
-        // A reel at rest still counts as moving until its bounce is over.
+        // A reel at rest still counts as moving until its bounce is over: the next reel's copy
+        // is put on its stop only after it.
         for (std::size_t k = 0; k + 1 < 5 && rig.machine->IsSpinning; ++k) {
-            if (rig.machine->BlockOfSlotsList()[k + 1][0]->StoppedAfterSpin()) {
-                EXPECT_EQ(rig.machine->ColumnItems()[k]->currentState, ColumnState::Stopped);
+            if (StopCellOnLine(rig, static_cast<int>(k + 1), result[k + 1])) {
+                EXPECT_TRUE(stops.Stopped(static_cast<int>(k))) << k;
             }
         }
     }
@@ -253,7 +272,7 @@ TEST(SlotsMachineSpin, WatchdogEndsASpinWithoutAnswerOnTheLocalLosingResult)
     ASSERT_TRUE(rig.machine->Run(true));
     rig.StepSeconds(29.9f);
     EXPECT_TRUE(rig.machine->IsSpinning);
-    EXPECT_FALSE(rig.machine->GotEndMatrix());
+    EXPECT_FALSE(rig.machine->LastSpinResult().has_value()) << "no result before the watchdog";
     ASSERT_TRUE(rig.StepUntilIdle());
     EXPECT_TRUE(log.Contains("SetLosingBetResponse: 3 1 1 1 1 "));
     AllStopCellsOnTheLine(rig, {3, 1, 1, 1, 1});
@@ -269,7 +288,8 @@ TEST(SlotsMachineSpin, RefusedBetEndsTheSpinOnTheLocalLosingResultAtOnce)
     ASSERT_EQ(rig.betCallbacks.size(), 1u);
     rig.betCallbacks[0](false);
     EXPECT_TRUE(log.Contains("Connection error"));
-    EXPECT_TRUE(rig.machine->GotEndMatrix());
+    ASSERT_TRUE(rig.machine->LastSpinResult().has_value()) << "the local losing result at once";
+    EXPECT_EQ(rig.machine->LastSpinResult()->resultMatrix, (std::vector<int>{1, 1, 1, 1, 1}));
     ASSERT_TRUE(rig.StepUntilIdle());
     AllStopCellsOnTheLine(rig, {1, 1, 1, 1, 1});
 }
@@ -306,10 +326,8 @@ TEST(SlotsMachineFeatures, TwoCountingReelsReSpinTheOtherThreeWithoutStake)
         for (int i = 0; i < 12 && !rig.machine->IsSpinning; ++i) rig.Step();
         ASSERT_TRUE(rig.machine->IsSpinning) << "the re-spin starts 2 s after the decision";
         EXPECT_EQ(PayloadText(rig.Requests(DataType::GameInfoPopup).back(), 1), "BONUS FEATURE WON");
-        EXPECT_EQ(rig.machine->ColumnItems()[0]->currentState, ColumnState::None);
-        EXPECT_EQ(rig.machine->ColumnItems()[2]->currentState, ColumnState::EndMove);
-        EXPECT_TRUE(rig.machine->ColumnItems()[0]->ShadowState());
-        EXPECT_FALSE(rig.machine->ColumnItems()[2]->ShadowState());
+        EXPECT_TRUE(ReelShaded(rig, 0));
+        EXPECT_FALSE(ReelShaded(rig, 2));
 
         // Time since the re-spin's start.
         float t = 0.0f;
@@ -585,13 +603,14 @@ TEST(SlotsMachineWins, WinLinesGetFramesAndBlinkInTurn)
     rig.Step(2);
     EXPECT_TRUE(line3->ActiveSelf()) << "the first panel blinks first";
     EXPECT_FALSE(line7->ActiveSelf());
-    EXPECT_TRUE(rig.machine->FrameItems()[1]->BorderShown());
-    EXPECT_FALSE(rig.machine->FrameItems()[3]->BorderShown());
-    EXPECT_EQ(rig.machine->FrameItems()[0]->TextAmount(), "12") << "the leftmost frame shows the line's amount";
+    EXPECT_TRUE(FrameBorderShown(*rig.machine->FrameItems()[1]->Object()));
+    EXPECT_FALSE(FrameBorderShown(*rig.machine->FrameItems()[3]->Object()));
+    EXPECT_EQ(FrameAmountText(*rig.machine->FrameItems()[0]->Object()), "12")
+        << "the leftmost frame shows the line's amount";
     rig.StepSeconds(4.0f);
     EXPECT_FALSE(line3->ActiveSelf());
     EXPECT_TRUE(line7->ActiveSelf()) << "one panel takes 3 s plus a 1 s gap";
-    EXPECT_EQ(rig.machine->FrameItems()[0]->TextAmount(), "6");
+    EXPECT_EQ(FrameAmountText(*rig.machine->FrameItems()[0]->Object()), "6");
 }
 
 // A win frame plays its symbol's frames in the order of their numbers: by the length of their
@@ -659,7 +678,7 @@ TEST(SlotsMachineSpin, AResultThatDoesNotFitTheReelsIsIgnoredAndTheWatchdogEndsT
         ASSERT_TRUE(rig.machine->Run(true));
         rig.machine->HandleBetResponse(MachineRig::Result(c.stops, 500.0, {}, {}, 5000.0, 0.0));
         EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
-        EXPECT_FALSE(rig.machine->GotEndMatrix());
+        EXPECT_FALSE(rig.machine->LastSpinResult().has_value()) << "the result is not taken";
         rig.StepSeconds(5.0f);
         EXPECT_TRUE(rig.machine->IsSpinning);
         ASSERT_TRUE(rig.StepUntilIdle());

@@ -1,3 +1,4 @@
+#include "games/slots/payline/tests/GameViews.h"
 #include "bridge/GameHolderTool.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -9,6 +10,7 @@
 #include "games/slots/payline/Reels.h"
 #include "games/slots/payline/SlotsMachineController.h"
 #include "games/slots/payline/testing/GameSession.h"
+#include "games/slots/payline/tests/FieldViews.h"
 #include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 #include "tools/standin/PaylineBackend.h"
 
@@ -262,17 +264,35 @@ void PlaysItsTimeline(TimelineGame game)
     FrameClock clock(session.engine);
     std::vector<SpinMoments> spins;
     const auto current = [&]() -> SpinMoments& { return spins.back(); };
+    // Each reel's first strip copy: a plain stop puts it on its stop, where it then stays.
+    std::array<Engine::Transform*, REELS> copies{};
+    for (std::size_t c = 0; c < REELS; ++c) {
+        copies[c] =
+            machine.SlotMachineObject()->GetTransform().Find("SlotsColumn_" + std::to_string(c) + "/Slots/Block_0");
+        ASSERT_NE(copies[c], nullptr);
+    }
+    std::array<float, REELS> lastY{};
+    std::array<bool, REELS> ranDown{};
     auto started = machine.OnSpinRunEvent.Connect([&] {
         spins.emplace_back();
         spins.back().start = clock.Now();
+        for (std::size_t c = 0; c < REELS; ++c) {
+            lastY[c] = copies[c]->LocalPosition().y;
+            ranDown[c] = false;
+        }
     });
     auto stopped = machine.OnReelStopped.Connect([&](int reel) {
         current().stopEnds[static_cast<std::size_t>(reel)] = clock.Now();
         const auto& result = machine.LastSpinResult();
         if (reel + 1 < REELS || !result || result->totalReward <= 0.0) return;
         // A winning spin's coins turn when the copy that carries one rests in view.
-        for (const auto& [coinReel, item] : machine.CoinItems()) {
-            if (machine.GetNearestSlotItemById(coinReel, item->posNum) == item) current().coinsTurned = true;
+        for (int coinReel = 0; coinReel < REELS; ++coinReel) {
+            for (const auto& item : machine.Columns()[static_cast<std::size_t>(coinReel)]) {
+                if (SlotsMachineTesting::CoinShownOver(*item->selfObject.Get()) &&
+                    machine.GetNearestSlotItemById(coinReel, item->posNum) == item.get()) {
+                    current().coinsTurned = true;
+                }
+            }
         }
     });
     auto done = machine.OnSpinDone.Connect([&](double earn) {
@@ -288,7 +308,7 @@ void PlaysItsTimeline(TimelineGame game)
     const std::string winText = game.setup.def.hud.winText;
     const std::string totalText = "Panel_Bottom/LinesBlock/Image_TotalWin/Text_TotalWinValue";
     const Tarvolim::Slots::HudLayout& hud = game.setup.def.hud;
-    Engine::SceneObject* front = session.Game().FrontCanvas();
+    Engine::SceneObject* front = FrontCanvasOf(session.Game());
     ASSERT_NE(front, nullptr);
     const auto ownPopupShown = [&] {
         for (const char* popup : TIER_POPUPS) {
@@ -302,9 +322,11 @@ void PlaysItsTimeline(TimelineGame game)
     bool popup = false;
     std::size_t popupOwner = 0;
     bool played = false;
+    float before = clock.Now();
     for (int frame = 0; frame < 60 * 90; ++frame) {
         clock.Step();
-        const float now = clock.Now();
+        const float previous = before;
+        const float now = before = clock.Now();
         if (spins.empty()) continue;
         // The big-win popup opens at a spin's end; the lobby's is closed here as the lobby would,
         // ahead of the frame's other looks (its closing ends the presentation).
@@ -324,16 +346,22 @@ void PlaysItsTimeline(TimelineGame game)
             GameHolderTool::SetGameAction(EventType::GameWinPopupClosed);
         }
         SpinMoments& spin = current();
+        // A copy that has run down and then stands was stopped in the frame before.
         for (std::size_t c = 0; c < REELS; ++c) {
-            const auto& blocks = machine.BlockOfSlotsList()[c];
-            if (spin.stopBegins[c] < 0 && blocks.front()->StoppedAfterSpin()) spin.stopBegins[c] = now;
+            const float y = copies[c]->LocalPosition().y;
+            if (y < lastY[c]) ranDown[c] = true;
+            if (spin.stopBegins[c] < 0 && ranDown[c] && y == lastY[c]) spin.stopBegins[c] = previous;
+            lastY[c] = y;
         }
-        // The lines of the evaluated spin, each time one comes on or goes off.
+        // The lines of the evaluated spin (its panels in the result's order, no bonus panel in
+        // these scripts), each time one comes on or goes off.
         if (spin.end >= 0) {
-            const auto& panels = machine.WinItems();
-            spin.lineOns.resize(panels.size());
-            for (std::size_t p = 0; p < panels.size(); ++p) {
-                const Engine::SceneObject* line = panels[p]->_lineObject.Get();
+            const auto lines = linesOf(spins.size() - 1);
+            spin.lineOns.resize(lines.size());
+            for (std::size_t p = 0; p < lines.size(); ++p) {
+                const Engine::Transform* shown = machine.SlotMachineObject()->GetTransform().Find(
+                    "Lines/Lines_" + std::to_string(lines[p].lineIndex));
+                const Engine::SceneObject* line = shown ? &shown->GetSceneObject() : nullptr;
                 const bool on = line && line->ActiveSelf();
                 auto& ons = spin.lineOns[p];
                 const bool wasOn = !ons.empty() && ons.size() % 2 == 1;

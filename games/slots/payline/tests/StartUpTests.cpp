@@ -1,3 +1,4 @@
+#include "games/slots/payline/tests/GameViews.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -99,9 +100,11 @@ TEST(PaylineStartUp, TheGameShowsOnceUserInfoStripsAndTheBundleAreIn)
         Engine::SceneObject* root = s.Field();
         ASSERT_NE(root, nullptr);
         EXPECT_TRUE(root->ActiveSelf());
-        EXPECT_FLOAT_EQ(game.BackCanvas()->GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight, 0.0f);
-        EXPECT_FLOAT_EQ(game.FrontCanvas()->GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight, 1.0f);
-        EXPECT_NE(game.SlotMachineObject(), nullptr);
+        Engine::SceneObject* back = s.engine.Scenes().FindObjectIncludingInactive("Canvas_Back");
+        ASSERT_NE(back, nullptr);
+        EXPECT_FLOAT_EQ(back->GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight, 0.0f);
+        EXPECT_FLOAT_EQ(FrontCanvasOf(game)->GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight, 1.0f);
+        EXPECT_NE(game.GetSlotsMachineController()->SlotMachineObject(), nullptr);
         EXPECT_TRUE(game.miniGameStates().at(Slots::MiniGameType::BONUS_GAME));
         EXPECT_FALSE(game.miniGameStates().at(Slots::MiniGameType::DOUBLE_MONEY));
     }

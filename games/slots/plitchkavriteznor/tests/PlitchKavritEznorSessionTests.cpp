@@ -1,4 +1,5 @@
 // PlitchKavritEznor loaded from its bundles against the stand-in.
+#include "games/slots/payline/tests/GameViews.h"
 #include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 
 #include "engine/platform/Platform.h"
@@ -38,10 +39,9 @@ TEST(PlitchKavritEznorStartUp, TheFrontCanvasFitsByAspectAndTheMusicStartsWithTh
         GameSession s(std::string("plitch-") + c.name, std::move(setup));
         s.engine.GetPlatform().GetScreen().SetSize(c.width, c.height);
         ASSERT_TRUE(s.StartGame()) << s.error;
-        const auto* scaler = s.Game().FrontCanvas()->GetComponent<Engine::CanvasScaler>();
+        const auto* scaler = FrontCanvasOf(s.Game())->GetComponent<Engine::CanvasScaler>();
         ASSERT_NE(scaler, nullptr);
         EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, c.match);
-        ASSERT_NE(s.Game().GetSoundController(), nullptr);
-        EXPECT_NE(s.Game().GetSoundController()->Find("Background"), nullptr);
+        EXPECT_NE(PlayingSound(s.engine.Scenes(), "Background"), nullptr);
     }
 }

@@ -1,3 +1,4 @@
+#include "games/slots/payline/tests/FieldViews.h"
 #include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 
 #include "engine/anim/Animator.h"
@@ -558,12 +559,7 @@ struct CoinRig {
     // Steps until the machine has seen every reel stand.
     void StepUntilReelsStand()
     {
-        const auto& columns = rig.machine->ColumnItems();
-        const auto standing = [&] {
-            return std::all_of(columns.begin(), columns.end(),
-                               [](const auto& c) { return c->currentState == Tarvolim::Slots::ColumnState::Stopped; });
-        };
-        for (int i = 0; i < 600 && !standing(); ++i) rig.Step();
+        for (int i = 0; i < 600 && !stops.AllStopped(); ++i) rig.Step();
         rig.Step();
     }
     static bool Turned(const Tarvolim::Slots::SlotsItem& item)
@@ -578,6 +574,7 @@ struct CoinRig {
     }
 
     MachineRig rig;
+    ReelStops stops{*rig.machine};
 };
 
 } // namespace
@@ -598,13 +595,19 @@ TEST(PlitchKavritEznor, AWinningSpinsCoinsInViewTurnBackAndTheSpinIsEvaluatedTwo
     g.rig.machine->HandleBetResponse(MachineRig::Result({1, 1, 1, 1, 1}, 40.0));
     g.StepUntilReelsStand();
     ASSERT_TRUE(g.rig.machine->IsSpinning);
-    // The coins were laid over the copies nearest the centre as the stop began; those that came
-    // to rest in view turn, the others never show.
-    const auto& coins = g.rig.machine->CoinItems();
+    // The coins were laid over the copies nearest the centre as the stop began, one over each
+    // of the three cells in view of every reel; those that came to rest in view turn, the
+    // others never show.
+    std::vector<std::pair<int, Tarvolim::Slots::SlotsItem*>> coins;
+    for (int reel = 0; reel < 5; ++reel) {
+        for (const auto& item : g.rig.machine->Columns()[static_cast<std::size_t>(reel)]) {
+            if (CoinShownOver(*item->selfObject.Get())) coins.emplace_back(reel, item.get());
+        }
+    }
+    EXPECT_EQ(coins.size(), 15u);
     int turned = 0;
     for (const auto& [reel, item] : coins) {
         const bool inView = g.rig.machine->GetNearestSlotItemById(reel, item->posNum) == item;
-        EXPECT_TRUE(item->CoinShown());
         EXPECT_FALSE(item->spriteRenderer()->Enabled());
         EXPECT_EQ(CoinRig::Turned(*item), inView) << reel << "/" << item->posNum;
         EXPECT_GE(item->posNum, 0);
@@ -636,7 +639,7 @@ TEST(PlitchKavritEznor, AWinningSpinsCoinsInViewTurnBackAndTheSpinIsEvaluatedTwo
     g.rig.StepSeconds(0.1f);
     EXPECT_FALSE(g.rig.machine->IsSpinning);
     for (const auto& [reel, item] : coins) {
-        EXPECT_FALSE(item->CoinShown());
+        EXPECT_FALSE(CoinShownOver(*item->selfObject.Get()));
         EXPECT_TRUE(item->spriteRenderer()->Enabled());
     }
 }
@@ -659,7 +662,8 @@ TEST(PlitchKavritEznor, ALossAndTheWheelsFreeGamesShowNoCoins)
         EXPECT_FALSE(g.rig.machine->IsSpinning);
         EXPECT_EQ(g.Played("CoinFlip"), 0);
         for (const auto& reel : g.rig.machine->Columns()) {
-            for (const auto& item : reel) EXPECT_FALSE(CoinRig::Turned(*item) || item->CoinShown());
+            for (const auto& item : reel)
+                EXPECT_FALSE(CoinRig::Turned(*item) || CoinShownOver(*item->selfObject.Get()));
         }
     }
 }
@@ -697,8 +701,9 @@ TEST(PlitchKavritEznor, TwoStandingShellReelsShadeThemAndSetTheMovingOnesOnFireT
         SCOPED_TRACE(devilSpins ? "in the devil's free games" : "outside free games");
         GameRig g;
         g.Feature().isDevilSpins = devilSpins;
-        const auto& columns = g.rig.machine->ColumnItems();
-        const auto& blocks = g.rig.machine->BlockOfSlotsList();
+        const ReelStops stops(*g.rig.machine);
+        // A reel's copy has been stopped: its stop cell (3) is on the line.
+        const auto stopIssued = [&](int reel) { return std::fabs(g.rig.StopCellHeight(reel, 3)) < 1e-3f; };
         const auto shadeAlpha = [&](std::size_t reel) {
             Engine::SceneObject& shade =
                 g.rig.field->GetTransform().Find(fmt::format("SlotsColumn_{}/shadow", reel))->GetSceneObject();
@@ -712,10 +717,10 @@ TEST(PlitchKavritEznor, TwoStandingShellReelsShadeThemAndSetTheMovingOnesOnFireT
         ASSERT_TRUE(g.rig.machine->Run(true));
         g.rig.machine->HandleBetResponse(
             MachineRig::Result({3, 3, 3, 3, 3}, 0.0, {}, {{9, 0, 3}, {9, 2, 3}, {9, 4, 3}}));
-        for (int i = 0; i < 600 && columns[2]->currentState != Tarvolim::Slots::ColumnState::Stopped; ++i) g.rig.Step();
+        for (int i = 0; i < 600 && !stops.Stopped(2); ++i) g.rig.Step();
         for (std::size_t r = 0; r < 5; ++r) {
-            EXPECT_EQ(columns[r]->FireBorderState(), r > 2) << r;
-            EXPECT_EQ(columns[r]->ShadowState(), r <= 2) << r;
+            EXPECT_EQ(ReelOnFire(g.rig, static_cast<int>(r)), r > 2) << r;
+            EXPECT_EQ(ReelShaded(g.rig, static_cast<int>(r)), r <= 2) << r;
         }
         const auto starts = g.rig.sound.Starts();
         EXPECT_EQ(starts.back(), "HotReel");
@@ -727,22 +732,22 @@ TEST(PlitchKavritEznor, TwoStandingShellReelsShadeThemAndSetTheMovingOnesOnFireT
         EXPECT_FLOAT_EQ(shadeAlpha(0), 0.6f);
         // Reel 3 stops 3.2 s after reel 2 stood, and anticipation goes on with two.
         g.rig.StepSeconds(3.1f - 0.55f);
-        EXPECT_FALSE(blocks[3][0]->StoppedAfterSpin());
+        EXPECT_FALSE(stopIssued(3));
         g.rig.StepSeconds(0.15f);
-        EXPECT_TRUE(blocks[3][0]->StoppedAfterSpin());
-        for (int i = 0; i < 600 && columns[3]->currentState != Tarvolim::Slots::ColumnState::Stopped; ++i) g.rig.Step();
-        EXPECT_FALSE(columns[3]->FireBorderState());
-        EXPECT_TRUE(columns[4]->FireBorderState());
-        EXPECT_TRUE(columns[3]->ShadowState());
+        EXPECT_TRUE(stopIssued(3));
+        for (int i = 0; i < 600 && !stops.Stopped(3); ++i) g.rig.Step();
+        EXPECT_FALSE(ReelOnFire(g.rig, 3));
+        EXPECT_TRUE(ReelOnFire(g.rig, 4));
+        EXPECT_TRUE(ReelShaded(g.rig, 3));
         g.rig.StepSeconds(3.1f);
-        EXPECT_FALSE(blocks[4][0]->StoppedAfterSpin());
+        EXPECT_FALSE(stopIssued(4));
         ASSERT_TRUE(g.rig.StepUntilIdle());
         // The third shell reel ends it: the shades fade out, the sound stops, the music is
         // back unless the free games hold it.
         g.rig.StepSeconds(0.6f);
         for (std::size_t r = 0; r < 5; ++r) {
-            EXPECT_FALSE(columns[r]->FireBorderState()) << r;
-            EXPECT_FALSE(columns[r]->ShadowState()) << r;
+            EXPECT_FALSE(ReelOnFire(g.rig, static_cast<int>(r))) << r;
+            EXPECT_FALSE(ReelShaded(g.rig, static_cast<int>(r))) << r;
         }
         const auto& played = g.rig.sound.played;
         const auto hotOff = std::find(played.rbegin(), played.rend(), "-HotReel");
@@ -764,13 +769,12 @@ TEST(PlitchKavritEznor, OneFeatureReelKeepsTheReelsFollowingEachOther)
     GameRig g;
     ASSERT_TRUE(g.rig.machine->Run(true));
     g.rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}, 0.0, {}, {{9, 1, 3}}));
-    const auto& columns = g.rig.machine->ColumnItems();
     float t = 0.0f;
     for (; t < 60.0f && g.rig.machine->IsSpinning; t += MachineRig::FRAME) {
         g.rig.Step();
-        for (const auto& c : columns) {
-            EXPECT_FALSE(c->FireBorderState());
-            EXPECT_FALSE(c->ShadowState());
+        for (int r = 0; r < 5; ++r) {
+            EXPECT_FALSE(ReelOnFire(g.rig, r)) << r;
+            EXPECT_FALSE(ReelShaded(g.rig, r)) << r;
         }
     }
     EXPECT_FALSE(g.rig.machine->IsSpinning);
@@ -806,7 +810,7 @@ TEST(PlitchKavritEznor, APendingFlagFramesEverySymbolOfItsKindInViewAndNoShellPa
         for (const auto& frame : frames) {
             EXPECT_EQ(frame->number, c.framed);
             EXPECT_EQ(frame->index, 1);
-            EXPECT_TRUE(frame->BorderShown());
+            EXPECT_TRUE(FrameBorderShown(*frame->Object()));
             // The animated icon is drawn smaller for the scatter (0.9) and the bonus symbol (0.7).
             const Engine::Transform* icon = frame->Object()->GetTransform().Find("MaskIcon/IconAnim");
             ASSERT_NE(icon, nullptr);
@@ -835,9 +839,10 @@ TEST(PlitchKavritEznor, FeatureFramesBlinkWithTheFirstWinLine)
     bool seenOn = false, seenOff = false;
     for (int i = 0; i < 24; ++i) {
         g.rig.StepSeconds(0.25f);
-        const bool lineShown = frames.front()->BorderShown();
+        const bool lineShown = FrameBorderShown(*frames.front()->Object());
         ASSERT_EQ(frames.front()->number, 6);
-        for (const auto& frame : frames) EXPECT_EQ(frame->BorderShown(), lineShown) << frame->number << " at " << i;
+        for (const auto& frame : frames)
+            EXPECT_EQ(FrameBorderShown(*frame->Object()), lineShown) << frame->number << " at " << i;
         (lineShown ? seenOn : seenOff) = true;
     }
     EXPECT_TRUE(seenOn);
@@ -944,12 +949,12 @@ TEST(PlitchKavritEznor, TheInfoPopupsPagesTurnAsARingFromItsButtonAndButtonNext)
     const std::string pages = "GameInfoPopup/ScrollView_Info/Viewport/Content/Page_";
     // The previous-page button is the popup's child "Button": before the first page, the last.
     ASSERT_TRUE(hud.Click("GameInfoPopup/Button"));
-    EXPECT_EQ(info.CurrentIndex(), 2);
     EXPECT_TRUE(hud.Active(pages + "3"));
     EXPECT_FALSE(hud.Active(pages + "1"));
+    EXPECT_FALSE(hud.Active(pages + "2"));
     ASSERT_TRUE(hud.Click("GameInfoPopup/Button_Next"));
-    EXPECT_EQ(info.CurrentIndex(), 0);
     EXPECT_TRUE(hud.Active(pages + "1"));
+    EXPECT_FALSE(hud.Active(pages + "2"));
     EXPECT_FALSE(hud.Active(pages + "3"));
 }
 
@@ -1098,7 +1103,7 @@ TEST(PlitchKavritEznor, AutospinPressedWhileTheReelsTurnStaysOffAndTheAutospinAn
 TEST(PlitchKavritEznor, TheInfoButtonAndTheInfoPopupsButtonsEachClickAfterTheirAction)
 {
     GameHud hud;
-    Tarvolim::Slots::GameInfoPopup& info = *hud.Popup<Tarvolim::Slots::GameInfoPopup>();
+    ASSERT_NE(hud.Popup<Tarvolim::Slots::GameInfoPopup>(), nullptr);
     ASSERT_TRUE(hud.Click(std::string(PAGE) + "Button_Settings"));
     struct Case {
         std::string button;
@@ -1116,7 +1121,7 @@ TEST(PlitchKavritEznor, TheInfoButtonAndTheInfoPopupsButtonsEachClickAfterTheirA
         ASSERT_TRUE(hud.Click(c.button));
         hud.Step();
         EXPECT_EQ(hud.played, (std::vector<std::string>{"click"})) << "the click and no info sound of its own";
-        EXPECT_EQ(info.IsShown(), c.shownAfter);
+        EXPECT_EQ(hud.Object("GameInfoPopup")->ActiveSelf(), c.shownAfter);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "games/slots/payline/tests/FieldViews.h"
 #include "games/slots/gundrelpirvane/GundrelPirvaneDef.h"
 #include "games/slots/ibrondvelsuquenza/IbrondVelsuQuenzaDef.h"
 #include "games/slots/kelmirasotrivo/KelmiraSotrivoDef.h"
@@ -77,7 +78,8 @@ PickACoinPage* Page(MachineRig& rig) { return dynamic_cast<PickACoinPage*>(rig.m
 int TileOf(MachineRig& rig, int kind, int count = 0)
 {
     const PickBonus& pick = Page(rig)->Pick();
-    for (int t = 0; t < pick.TileCount(); ++t) {
+    // Without coins in the art the page deals a place per prize.
+    for (int t = 0; t < static_cast<int>(pick.Prizes().size()); ++t) {
         const auto prize = pick.TilePrize(t);
         if (prize && prize->kind == kind && (count == 0 || prize->count == count)) return t;
     }
@@ -181,12 +183,12 @@ TEST(PickACoinGames, AFlagOpensThePickAfterTheAnnouncementAndThePickedCoinPlaysI
             EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
             EXPECT_TRUE(rig.machine->BonusFeatureOn());
             EXPECT_TRUE(rig.machine->IsStartingFreeSpins());
-            EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), 3u);
+            EXPECT_EQ(ShellOverlays(rig), 3u);
             rig.StepSeconds(3.9f);
             EXPECT_EQ(Page(rig), nullptr);
             rig.StepSeconds(0.15f);
             ASSERT_NE(Page(rig), nullptr) << "the page opens 4 s after the spin";
-            EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), 0u);
+            EXPECT_EQ(ShellOverlays(rig), 0u);
             const auto starts = rig.sound.Starts();
             EXPECT_EQ(starts.back(), "BonusGamePopupBackground");
 
@@ -199,7 +201,6 @@ TEST(PickACoinGames, AFlagOpensThePickAfterTheAnnouncementAndThePickedCoinPlaysI
             EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
             rig.StepSeconds(0.1f);
             EXPECT_EQ(rig.machine->FreeSpinsLeft(), c.count) << "the machine learns the pick 1 s after the tap";
-            EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), c.count);
             EXPECT_EQ(rig.machine->Multiplier(), prize.multiplier);
             if (c.kind == SUPER) {
                 EXPECT_TRUE(std::set<int>({100, 200, 300, 400, 500}).count(prize.multiplier));
@@ -211,6 +212,7 @@ TEST(PickACoinGames, AFlagOpensThePickAfterTheAnnouncementAndThePickedCoinPlaysI
             EXPECT_EQ(rig.betAmounts.size(), 1u);
             rig.StepSeconds(0.1f);
             ASSERT_EQ(rig.betAmounts.size(), 2u) << "the round's first spin";
+            EXPECT_EQ(LastFreeGameBanner(rig), "FREE GAME 1 OF " + std::to_string(c.count));
             EXPECT_EQ(Page(rig), nullptr);
             const auto& played = rig.sound.played;
             EXPECT_NE(std::find(played.begin(), played.end(), "-BonusGamePopupBackground"), played.end());
@@ -244,7 +246,7 @@ TEST(PickACoinGames, NoSpinStartsFromTheFlagToTheRoundAndAFlagWithoutOverlaysSti
         MachineRig rig = Rig(g);
         // One bonus symbol: no overlays, but the pick opens all the same.
         ASSERT_TRUE(rig.SpinTo(Flagged({{8, 0, 7}})));
-        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), 0u);
+        EXPECT_EQ(ShellOverlays(rig), 0u);
         rig.StepSeconds(2.0f);
         EXPECT_FALSE(rig.machine->Run(true)) << "a press during the announcement starts nothing";
         rig.machine->autoSpin = true;
@@ -281,7 +283,7 @@ TEST(PickACoinGames, AFlagDuringTheRoundOpensANewPickWhoseSpinsReplaceThoseLeft)
         rig.StepSeconds(7.05f);
         ASSERT_EQ(rig.betAmounts.size(), 5u);
         EXPECT_EQ(rig.machine->FreeSpinsLeft(), 4) << "5 replace the 7 left; one is playing";
-        EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), 5);
+        EXPECT_EQ(LastFreeGameBanner(rig), "FREE GAME 1 OF 5");
         EXPECT_EQ(rig.betStates.back().multiplier, 5);
     }
 }
@@ -384,10 +386,11 @@ TEST(PickACoinPage, TheCoinsShowTheirPrizesThePickRevealsThemAllAndTheNextOpenin
 
     // Each coin holds its dealt prize, hidden.
     const PickBonus& pick = Page(hud.rig)->Pick();
-    ASSERT_EQ(pick.TileCount(), 6);
+    ASSERT_EQ(hud.Object("BonusGame/Panel_Items")->GetTransform().ChildCount(), 6u);
     for (int coin = 0; coin < 6; ++coin) {
         SCOPED_TRACE(coin);
         const std::string info = PageRig::CoinPath(coin) + "/Panel_Info";
+        ASSERT_TRUE(pick.TilePrize(coin).has_value()) << "every coin is dealt a prize";
         const PickPrize prize = *pick.TilePrize(coin);
         const bool super = prize.kind == SUPER;
         EXPECT_FLOAT_EQ(hud.Alpha(info), 0.0f);
@@ -408,7 +411,9 @@ TEST(PickACoinPage, TheCoinsShowTheirPrizesThePickRevealsThemAllAndTheNextOpenin
     const int other = (chosen + 1) % 6;
     ASSERT_TRUE(hud.Click(PageRig::CoinPath(chosen)));
     hud.Click(PageRig::CoinPath(other));
-    EXPECT_EQ(Page(hud.rig)->Pick().Picks(), std::vector<int>{chosen}) << "a second coin cannot be picked";
+    // Picking is over with the first coin: the second tap picks nothing.
+    EXPECT_EQ(Page(hud.rig)->Pick().Won(), Page(hud.rig)->Pick().TilePrize(chosen)) << "a second coin cannot be picked";
+    EXPECT_FALSE(Page(hud.rig)->Pick().CanPick(other));
     hud.StepSeconds(2.1f);
     for (int coin = 0; coin < 6; ++coin) {
         EXPECT_FLOAT_EQ(hud.Alpha(PageRig::CoinPath(coin) + "/Panel_Info"), 1.0f) << "every prize is revealed";

@@ -1,3 +1,4 @@
+#include "games/slots/payline/tests/GameViews.h"
 #include "games/slots/yiltromgilvoz/YiltromGilvozDef.h"
 #include "games/slots/payline/GamePopups.h"
 #include "games/slots/payline/tests/RespinGameChecks.h"
@@ -17,13 +18,19 @@ TEST(YiltromGilvoz, StartsWithoutAMiniGameTableAndKeepsOnlyItsThreePopups)
     Tarvolim::Slots::GameController& game = s.Game();
     EXPECT_FALSE(game.miniGameStates().at(MiniGameType::BONUS_GAME));
     EXPECT_FALSE(game.miniGameStates().at(MiniGameType::DOUBLE_MONEY));
-    std::vector<std::string> popups;
-    for (const auto& popup : game.Popups()) popups.push_back(popup->Name());
-    EXPECT_EQ(popups, (std::vector<std::string>{"WinnerPopup", "BetPopup", "GameInfoPopup"}));
+    using namespace Tarvolim::Slots;
+    EXPECT_NE(game.GetPopup<WinnerPopup>(), nullptr);
+    EXPECT_NE(game.GetPopup<BetPopup>(), nullptr);
+    EXPECT_NE(game.GetPopup<GameInfoPopup>(), nullptr);
+    // No other popup: neither another kind nor one held hidden by its name.
+    EXPECT_EQ(game.GetPopup<HiddenPopup>(), nullptr);
+    EXPECT_EQ(game.GetPopup<AnimatedWinnerPopup>(), nullptr);
+    EXPECT_EQ(game.GetPopup<BonusWinPopup>(), nullptr);
+    EXPECT_EQ(game.GetPopup<TierWinPopup>(), nullptr);
     for (const char* view : {"JackpotPopup", "DisconnectionPopup", "UltraWinPopup", "FullScreenPopup", "ShopPopup",
                              "PurchaseTimePopup"}) {
         SCOPED_TRACE(view);
-        Engine::Transform* found = game.FrontCanvas()->GetTransform().Find(view);
+        Engine::Transform* found = FrontCanvasOf(game)->GetTransform().Find(view);
         ASSERT_NE(found, nullptr);
         EXPECT_FALSE(found->GetSceneObject().ActiveSelf());
     }

@@ -1,6 +1,7 @@
 // The nine-symbol tile-pick games: their values, their picks and what the family shares.
 #include "engine/core/Log.h"
 #include "engine/ui/Graphics.h"
+#include "games/slots/payline/tests/FieldViews.h"
 #include "games/slots/ibrondskivva/IbrondSkivvaDef.h"
 #include "games/slots/paluvosirrek/PaluvoSirrekDef.h"
 #include "games/slots/payline/FeatureModule.h"
@@ -187,9 +188,9 @@ TEST(TilePickGames, TwoBonusSymbolsWithoutTheFlagAreAnimatedAtTheirReelStops)
         SCOPED_TRACE(g.name);
         MachineRig rig = Rig(g);
         ASSERT_TRUE(rig.SpinTo(Shells(0, {{8, 0, 7}, {8, 1, 7}})));
-        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), 2u);
+        EXPECT_EQ(ShellOverlays(rig), 2u);
         ASSERT_TRUE(rig.machine->Run(true));
-        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), 0u) << "gone when the next spin starts";
+        EXPECT_EQ(ShellOverlays(rig), 0u) << "gone when the next spin starts";
     }
 }
 
@@ -211,26 +212,31 @@ TEST(TilePickGames, AFlagDuringTheRoundAddsFiveGames)
             rig, answered, [](std::size_t) { return Plain(); }, [&] { return rig.betAmounts.size() == 2; });
         ASSERT_EQ(rig.betAmounts.size(), 2u);
         const int left = rig.machine->FreeSpinsLeft();
-        const int total = rig.machine->CurrentMaxFreeSpins();
+        // The round's first banner: "FREE GAME 1 OF <total>".
+        const std::string first = LastFreeGameBanner(rig);
+        ASSERT_EQ(first.rfind("FREE GAME 1 OF ", 0), 0u) << first;
+        const int total = std::stoi(first.substr(std::string("FREE GAME 1 OF ").size()));
         PlayUntil(
             rig, answered, [](std::size_t) { return Shells(1); },
             [&] { return answered == 2 && !rig.machine->IsSpinning; });
         EXPECT_EQ(rig.machine->FreeSpinsLeft(), left + 5);
-        EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), total + 5);
         PlayUntil(
             rig, answered, [](std::size_t) { return Plain(); },
             [&] { return rig.betAmounts.size() == 3 || Page(rig); });
         EXPECT_EQ(Page(rig), nullptr) << "no new pick";
+        ASSERT_EQ(rig.betAmounts.size(), 3u);
+        EXPECT_EQ(LastFreeGameBanner(rig), "FREE GAME 2 OF " + std::to_string(total + 5)) << "the round grew by five";
     }
 }
 
 TEST(PaluvoSirrek, TheFirstPickGivesFreeGamesTheSecondAMultiplierAndThePairIsHandedOver)
 {
     MachineRig rig = Rig(GAMES[0]);
+    AddPickCounters(rig);
     ASSERT_TRUE(FlagAndOpen(rig, 4.0f));
     EXPECT_EQ(Page(rig)->TileCount(), 5);
-    EXPECT_EQ(Page(rig)->ShownSpins(), 0);
-    EXPECT_EQ(Page(rig)->ShownMultiplier(), 0);
+    EXPECT_EQ(PickCounter(rig, "Panel_Spinleft"), 0);
+    EXPECT_EQ(PickCounter(rig, "Panel_Multiplier"), 0);
     std::set<int> games;
     for (int t = 0; t < 5; ++t) games.insert(Page(rig)->TilePrize(t)->count);
     EXPECT_EQ(games, (std::set<int>{5, 10, 15, 20, 33}));
@@ -238,8 +244,8 @@ TEST(PaluvoSirrek, TheFirstPickGivesFreeGamesTheSecondAMultiplierAndThePairIsHan
     const int first = TileOf(rig, FreeGamesPrize(33));
     ASSERT_TRUE(Page(rig)->PickTile(first));
     EXPECT_EQ(Page(rig)->Stage(), 1);
-    EXPECT_EQ(Page(rig)->ShownSpins(), 33) << "the counters follow the pick at once";
-    EXPECT_EQ(Page(rig)->ShownMultiplier(), 0);
+    EXPECT_EQ(PickCounter(rig, "Panel_Spinleft"), 33) << "the counters follow the pick at once";
+    EXPECT_EQ(PickCounter(rig, "Panel_Multiplier"), 0);
     EXPECT_FALSE(Page(rig)->PickTile(first)) << "the first tile is out of play";
     std::set<int> multipliers;
     for (int t = 0; t < 5; ++t) {
@@ -253,7 +259,7 @@ TEST(PaluvoSirrek, TheFirstPickGivesFreeGamesTheSecondAMultiplierAndThePairIsHan
     const int multiplier = *multipliers.rbegin();
     ASSERT_TRUE(Page(rig)->PickTile(second));
     EXPECT_TRUE(Page(rig)->Decided());
-    EXPECT_EQ(Page(rig)->ShownMultiplier(), multiplier);
+    EXPECT_EQ(PickCounter(rig, "Panel_Multiplier"), multiplier);
     for (int t = 0; t < 5; ++t) EXPECT_FALSE(Page(rig)->PickTile(t)) << "no third pick";
 
     rig.StepSeconds(1.9f);
@@ -283,6 +289,7 @@ TEST(IbrondSkivva, EachTileAlwaysHoldsItsPrizeAndThePickIsHandedOverHalfASecondL
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tile);
         MachineRig rig = Rig(GAMES[1]);
+        AddPickCounters(rig);
         // A flagged spin that pays a line: the lines are cleared before the page opens.
         SpinResultData flagged = Shells(1);
         flagged.totalReward = 5.0;
@@ -301,8 +308,8 @@ TEST(IbrondSkivva, EachTileAlwaysHoldsItsPrizeAndThePickIsHandedOverHalfASecondL
             EXPECT_EQ(Page(rig)->TilePrize(t), BothPrize(cases[t].spins, cases[t].multiplier)) << "never shuffled";
         }
         ASSERT_TRUE(Page(rig)->PickTile(c.tile));
-        EXPECT_EQ(Page(rig)->ShownSpins(), c.spins);
-        EXPECT_EQ(Page(rig)->ShownMultiplier(), c.multiplier);
+        EXPECT_EQ(PickCounter(rig, "Panel_Spinleft"), c.spins);
+        EXPECT_EQ(PickCounter(rig, "Panel_Multiplier"), c.multiplier);
         for (int t = 0; t < 4; ++t) EXPECT_FALSE(Page(rig)->PickTile(t)) << "one pick only";
         rig.StepSeconds(0.45f);
         EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);

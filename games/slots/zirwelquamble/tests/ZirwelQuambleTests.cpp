@@ -1,3 +1,4 @@
+#include "games/slots/payline/tests/FieldViews.h"
 #include "games/slots/payline/MachineStrategies.h"
 #include "games/slots/payline/PaylineComponents.h"
 #include "games/slots/payline/SpinResult.h"
@@ -121,6 +122,7 @@ TEST(zirwelQuamble, TheFirstPrizePickedThreeTimesIsHandedOverWithItsTimes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MachineRig rig = Rig();
+        AddPickCounters(rig);
         ASSERT_TRUE(rig.SpinTo(Flagged()));
         EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1) << "the flag counts nothing itself";
         rig.StepSeconds(3.9f);
@@ -128,29 +130,29 @@ TEST(zirwelQuamble, TheFirstPrizePickedThreeTimesIsHandedOverWithItsTimes)
         rig.StepSeconds(0.15f);
         ASSERT_NE(Page(rig), nullptr) << "the page opens 4 s after the spin";
         EXPECT_EQ(Page(rig)->TileCount(), 12);
-        EXPECT_EQ(Page(rig)->ShownSpins(), 5);
-        EXPECT_EQ(Page(rig)->ShownMultiplier(), 1);
+        EXPECT_EQ(PickCounter(rig, "Panel_Spinleft"), 5);
+        EXPECT_EQ(PickCounter(rig, "Panel_Multiplier"), 1);
         EXPECT_EQ(rig.sound.played.back(), "+BonusGamePopupBackground");
 
         ASSERT_TRUE(PickThree(rig, c.prize));
         EXPECT_TRUE(Page(rig)->Decided()) << "the third pick of one prize wins";
         rig.StepSeconds(1.4f);
-        EXPECT_EQ(Page(rig)->ShownSpins(), 5) << "the counters wait 1.5 s";
+        EXPECT_EQ(PickCounter(rig, "Panel_Spinleft"), 5) << "the counters wait 1.5 s";
         rig.StepSeconds(0.2f);
-        EXPECT_EQ(Page(rig)->ShownSpins(), c.spins);
-        EXPECT_EQ(Page(rig)->ShownMultiplier(), c.multiplier);
+        EXPECT_EQ(PickCounter(rig, "Panel_Spinleft"), c.spins);
+        EXPECT_EQ(PickCounter(rig, "Panel_Multiplier"), c.multiplier);
         rig.StepSeconds(3.3f);
         EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1) << "the machine learns the prize 5 s after the pick";
         EXPECT_EQ(rig.hud.Count(fmt::format("BonusWinPopup({},{})", c.spins, c.multiplier)), 0);
         rig.StepSeconds(0.2f);
         EXPECT_EQ(rig.machine->FreeSpinsLeft(), c.spins);
-        EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), c.spins);
         EXPECT_EQ(rig.machine->Multiplier(), c.multiplier);
         EXPECT_EQ(rig.hud.Count(fmt::format("BonusWinPopup({},{})", c.spins, c.multiplier)), 1);
         rig.StepSeconds(3.3f);
         EXPECT_EQ(rig.betAmounts.size(), 1u);
         rig.StepSeconds(0.2f);
         ASSERT_EQ(rig.betAmounts.size(), 2u) << "the round starts 8.5 s after the pick";
+        EXPECT_EQ(LastFreeGameBanner(rig), "FREE GAME 1 OF " + std::to_string(c.spins));
         EXPECT_EQ(Page(rig), nullptr);
         EXPECT_TRUE(rig.betStates.back().freeSpin);
         EXPECT_EQ(rig.betStates.back().multiplier, c.multiplier);
@@ -208,11 +210,11 @@ TEST(zirwelQuamble, AFlagDuringTheRoundAddsFiveGamesAndOpensNoPage)
         rig, answered, [](std::size_t i) { return i == 3 ? Flagged() : Plain(); },
         [&] { return answered == 4 && !rig.machine->IsSpinning; });
     EXPECT_EQ(rig.machine->FreeSpinsLeft(), 17);
-    EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), 20);
     PlayUntil(
         rig, answered, [](std::size_t) { return Plain(); }, [&] { return rig.betAmounts.size() >= 5 || Page(rig); });
     EXPECT_EQ(Page(rig), nullptr);
     EXPECT_EQ(rig.betAmounts.size(), 5u) << "the round goes on";
+    EXPECT_EQ(LastFreeGameBanner(rig), "FREE GAME 4 OF 20") << "12 left and 5 more: a round of 20";
     EXPECT_EQ(rig.machine->FreeSpinsLeft(), 16);
 }
 
@@ -440,17 +442,16 @@ TEST(zirwelQuamble, TheBonusSymbolsAreAnimatedAtTheReelStopsOfAResultWithThreeOr
         rig.machine->HandleBetResponse(result);
         // Reel 0 stands after the shortest spin; the others are still turning.
         while (rig.machine->Columns().empty() || !rig.machine->IsSpinning) rig.Step();
-        for (int i = 0;
-             i < 600 && FeatureOf<PickACoinFeature>(rig).ShellAnimationCount() == 0 && rig.machine->IsSpinning; ++i) {
+        for (int i = 0; i < 600 && ShellOverlays(rig) == 0 && rig.machine->IsSpinning; ++i) {
             rig.Step();
         }
         if (c.overlays > 0) {
-            EXPECT_LT(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), c.overlays) << "one reel at a time";
+            EXPECT_LT(ShellOverlays(rig), c.overlays) << "one reel at a time";
         }
         ASSERT_TRUE(rig.StepUntilIdle());
-        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), c.overlays);
+        EXPECT_EQ(ShellOverlays(rig), c.overlays);
         rig.StepSeconds(1.0f);
-        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), c.overlays);
+        EXPECT_EQ(ShellOverlays(rig), c.overlays);
     }
 }
 
