@@ -658,7 +658,7 @@ TEST_P(CountdownTest, OverAGameItCountsDownWithoutBlockingAndGoesAsSoonAsTheServ
         const int before = probes.load();
         for (int frame = 0; frame < 12; ++frame) {
             engine.Step(FRAME);
-            engine.Net().WaitUntilSettled(10000);
+            Engine::NetSettle(engine.Net(), nullptr).Wait(10000);
         }
         EXPECT_GT(probes.load(), before);
     } else {

@@ -303,7 +303,7 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
                     if (!source->Name().starts_with(prefix) || !source->ActiveInHierarchy()) continue;
                     // A stopped source may stand until the end of its frame.
                     const auto* audio = source->GetComponent<Engine::AudioSource>();
-                    if (audio && (audio->IsPlaying() || audio->IsPaused())) return source;
+                    if (audio && audio->IsPlaying()) return source;
                 }
             }
         }
