@@ -125,9 +125,6 @@ public:
         std::size_t lines = 1;
     };
     LinesRoom LinesAt(int size) const;
-    // How many times the text has been measured across at one font size (its longest line and
-    // its lines): once for each text, markup switch and size that is asked for in turn.
-    std::uint64_t Measurements() const { return _measurements; }
 
     // Fields: text, color, raycastTarget, fontSize, richText, bestFit, minSize, maxSize,
     // alignment, horizontalOverflow ("Wrap", "Overflow"), verticalOverflow ("Truncate",
@@ -146,7 +143,6 @@ private:
     const Unwrapped& MeasuredAt(int size) const;
 
     mutable std::optional<Unwrapped> _unwrapped;
-    mutable std::uint64_t _measurements = 0;
 };
 
 // Removes rich-text markup: every "<...>" tag. A "<" without a closing ">" stays as text.
