@@ -280,8 +280,8 @@ void FrameOfLinesFittedToTheirTexts(benchmark::State& state)
     for (auto _ : state) {
         if (changing) {
             for (int i = static_cast<int>(frame % 10); i < LINES; i += 10) {
-                texts[static_cast<std::size_t>(i)]->text = "<b>Player " + std::to_string(i) + "</b> won " +
-                                                           std::to_string(frame) + " coins";
+                texts[static_cast<std::size_t>(i)]->text =
+                    "<b>Player " + std::to_string(i) + "</b> won " + std::to_string(frame) + " coins";
             }
         }
         engine.Step(1.0f / 60.0f);

@@ -25,10 +25,9 @@
 namespace Engine {
 
 Runtime::Runtime()
-    : _tweens(std::make_unique<TweenManager>(_time)),
-      _audio(std::make_unique<AudioMixer>()), _physics(std::make_unique<PhysicsWorld>()),
-      _platform(std::make_unique<Platform>()), _push(std::make_unique<PushNotifications>()),
-      _net(std::make_unique<NetManager>()),
+    : _tweens(std::make_unique<TweenManager>(_time)), _audio(std::make_unique<AudioMixer>()),
+      _physics(std::make_unique<PhysicsWorld>()), _platform(std::make_unique<Platform>()),
+      _push(std::make_unique<PushNotifications>()), _net(std::make_unique<NetManager>()),
       _sockets(std::make_unique<SocketIo>(*_net, _time, [this]() -> IRandom& { return Random(); })),
       _storage(std::make_unique<Storage>()), _input(std::make_unique<Input>(&_scenes)),
       _render(std::make_unique<RenderSystem>(&_scenes)), _ui(std::make_unique<UiSystem>(_scenes, *_input, *_render)),

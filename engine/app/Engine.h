@@ -27,15 +27,15 @@ namespace Engine {
 // The fixed order of one frame. Each module runs in its stage; within a stage, in the
 // order the hooks were added.
 enum class FrameStage {
-    SceneOperations,  // scene loads and unloads started on earlier frames complete
-    Input,            // injected input becomes this frame's state, pointer dispatch
-    Physics,          // rigid bodies step
-    Update,           // Start for new components, then Update
+    SceneOperations, // scene loads and unloads started on earlier frames complete
+    Input,           // injected input becomes this frame's state, pointer dispatch
+    Physics,         // rigid bodies step
+    Update,          // Start for new components, then Update
     LateUpdate,
-    Tweens,           // tweens and sequences advance; their callbacks run
-    Audio,            // the mixer advances play positions
-    Destroy,          // objects destroyed during the frame go
-    Transport,        // network work is pumped without blocking
+    Tweens,    // tweens and sequences advance; their callbacks run
+    Audio,     // the mixer advances play positions
+    Destroy,   // objects destroyed during the frame go
+    Transport, // network work is pumped without blocking
     Count
 };
 

@@ -104,11 +104,6 @@ const Canvas& Canvas::SortingCanvas() const
     return *c;
 }
 
-float Canvas::ScaleFactor() const
-{
-    return const_cast<Canvas*>(this)->RootCanvas()->_scaleFactor;
-}
-
 void Canvas::ReadFields(const FieldReader& fields)
 {
     sortingOrder = fields.Int("sortingOrder", sortingOrder);

@@ -23,7 +23,6 @@ public:
 
     RectTransform* GetRectTransform() const;
     // The alpha a cross-fade left (1 unless faded), as toggles hide their check mark.
-    float CrossFadeAlpha() const { return _crossFadeAlpha; }
     void SetCrossFadeAlpha(float alpha) { _crossFadeAlpha = alpha; }
     // The colour a selectable's colour tint multiplies into this one as it is drawn (white
     // while none tints it).
@@ -54,7 +53,6 @@ public:
     void SetSprite(SpritePtr sprite) { _sprite.Set(std::move(sprite)); }
     // Names the sprite, resolved through the render system when first read; "" clears it.
     void SetSpriteName(std::string name) { _sprite.SetName(std::move(name)); }
-    std::string SpriteName() const { return _sprite.Name(); }
     SpritePtr OverrideSprite() const { return _overrideSprite; }
     void SetOverrideSprite(SpritePtr sprite) { _overrideSprite = std::move(sprite); }
     // What is shown: the override sprite, else the sprite.

@@ -401,7 +401,8 @@ TEST(Layout, ATextsSizesAndLinesFollowEachChange)
         {"a second line", [&] { text.text += "\nSee you"; }},
         {"another size", [&] { text.fontSize = 24; }},
         {"markup shown", [&] { text.richText = false; }},
-        {"best fit", [&] {
+        {"best fit",
+         [&] {
              text.resizeTextForBestFit = true;
              text.resizeTextMaxSize = 30;
          }},
