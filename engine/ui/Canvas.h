@@ -163,11 +163,8 @@ bool GroupsAllowInteraction(const SceneObject& object);
 class GroupsAbove {
 public:
     bool AllowInteraction(const SceneObject& object) const;
-    // How many times the groups have been looked for.
-    std::uint64_t Looks() const { return _looks; }
 
 private:
-    mutable std::uint64_t _looks = 0;
     mutable const SceneManager* _manager = nullptr;
     mutable std::uint64_t _generation = 0;
     // Nearest first, as GroupsAllowInteraction meets them.

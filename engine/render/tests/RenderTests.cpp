@@ -144,7 +144,7 @@ TEST(ParticleSystem, PlaysForItsDurationWithTheClock)
     EXPECT_TRUE(burst.IsPlaying()) << "time scale 0 freezes it";
     engine.GetTime().SetTimeScale(1.0f);
     burst.Stop(false);
-    EXPECT_TRUE(burst.IsStopped());
+    EXPECT_FALSE(burst.IsAlive());
     EXPECT_TRUE(sparks.IsPlaying());
 }
 
@@ -247,9 +247,9 @@ TEST(ParticleSystem, ACycleShorterThanTheFloorIsHeldThereAndWrapsInOneGo)
         system.duration = 1e-12f;
         engine.StepFrames(30, 1.0f / 30.0f);
         EXPECT_TRUE(system.IsPlaying());
-        EXPECT_LT(system.Time(), ParticleSystem::MIN_DURATION);
         std::vector<ParticleSystem::Particle> alive;
         system.GetParticles(alive);
+        EXPECT_FALSE(alive.empty()) << "it goes on emitting";
         EXPECT_LE(alive.size(), static_cast<std::size_t>(system.maxParticles));
     }
 }

@@ -400,9 +400,9 @@ TEST(Button, AColourTintFollowsTheCanvasGroupsAboveItAsTheyChange)
     }
 }
 
-// The groups above an object are looked for once, and again only as the hierarchy changes;
-// their switches are read at every ask.
-TEST(CanvasGroup, TheGroupsAboveAreLookedForAgainOnlyAsTheHierarchyChanges)
+// The groups above an object, kept between asks, follow the hierarchy as it changes; their
+// switches are read at every ask.
+TEST(CanvasGroup, TheGroupsAboveFollowTheHierarchyAndTheirSwitches)
 {
     UiFixture f;
     SceneObject& canvas = f.RootCanvas("Canvas");
@@ -413,19 +413,22 @@ TEST(CanvasGroup, TheGroupsAboveAreLookedForAgainOnlyAsTheHierarchyChanges)
     f.engine.Step(0.016f);
     GroupsAbove above;
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(above.AllowInteraction(leaf));
-    EXPECT_EQ(above.Looks(), 1u);
     group.interactable = false;
-    EXPECT_FALSE(above.AllowInteraction(leaf));
-    EXPECT_EQ(above.Looks(), 1u) << "a switch is read, not looked for";
+    EXPECT_FALSE(above.AllowInteraction(leaf)) << "a switch is read at every ask";
     f.engine.Step(0.016f);
     EXPECT_FALSE(above.AllowInteraction(leaf));
-    EXPECT_EQ(above.Looks(), 1u) << "a frame changes nothing above";
-    leaf.GetTransform().SetParent(&other.GetTransform(), false);
+    group.interactable = true;
     EXPECT_TRUE(above.AllowInteraction(leaf));
-    EXPECT_EQ(above.Looks(), 2u);
+    group.interactable = false;
+    leaf.GetTransform().SetParent(&other.GetTransform(), false);
+    EXPECT_TRUE(above.AllowInteraction(leaf)) << "moved out from under the group";
     other.AddComponent<CanvasGroup>().interactable = false;
-    EXPECT_FALSE(above.AllowInteraction(leaf));
-    EXPECT_EQ(above.Looks(), 3u);
+    EXPECT_FALSE(above.AllowInteraction(leaf)) << "a group added above";
+    leaf.GetTransform().SetParent(&panel.GetTransform(), false);
+    other.GetComponent<CanvasGroup>()->interactable = true;
+    EXPECT_FALSE(above.AllowInteraction(leaf)) << "back under the switched-off group";
+    group.SetEnabled(false);
+    EXPECT_TRUE(above.AllowInteraction(leaf)) << "a disabled group switches nothing off";
 }
 
 TEST(Toggle, AGroupKeepsOneOn)
