@@ -163,7 +163,9 @@ struct Game {
     }
     static std::string Picture(const Engine::SceneObject& item)
     {
-        return item.GetTransform().Find("Image_Title")->GetSceneObject().GetComponent<Engine::Image>()->SpriteName();
+        const Engine::SpritePtr shown =
+            item.GetTransform().Find("Image_Title")->GetSceneObject().GetComponent<Engine::Image>()->GetSprite();
+        return shown ? shown->Name() : std::string();
     }
     static bool ShownSelected(const Engine::SceneObject& item)
     {
