@@ -3,7 +3,8 @@
 // components held in a vector. Both are timed in every iteration (thread CPU time, taking
 // turns at going first), so their ratio holds however busy the machine is. Beside it, a frame
 // drawn with particle systems at their limits, and skeletons of hostile sizes: their load, and
-// a frame of their animation.
+// a frame of their animation. Last, a frame of lines as wide as their texts (moving message
+// lines): a text is measured when it changes, not each frame the layout asks for its size.
 
 #include "bench/AllocationCounter.h"
 #include "engine/app/Engine.h"
@@ -13,6 +14,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Layout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -247,8 +251,48 @@ void SkeletonFrameOfEventsInATinyLoop(benchmark::State& state)
         benchmark::Counter(static_cast<double>(raised), benchmark::Counter::kAvgIterations);
 }
 
+// A frame of 200 lines on a canvas, each as wide as its text (a row that sizes itself to its
+// text's preferred width). Argument 0: the texts stay as they are; 1: one line in ten takes a new
+// message every frame. A text is measured again only when it changes: were it measured each time
+// the layout asks, a frame of the first would cost several times what it does.
+void FrameOfLinesFittedToTheirTexts(benchmark::State& state)
+{
+    constexpr int LINES = 200;
+    Engine::Runtime engine;
+    Engine::SceneObject& canvas = engine.Scenes().CreateScene("Bench").CreateRoot("Canvas");
+    canvas.AddComponent<Engine::Canvas>();
+    std::vector<Engine::Text*> texts;
+    for (int i = 0; i < LINES; ++i) {
+        Engine::SceneObject& line = canvas.CreateChild("Line");
+        line.AddComponent<Engine::RectTransform>().sizeDelta = {10.0f, 30.0f};
+        line.AddComponent<Engine::HorizontalLayoutGroup>().childControlWidth = true;
+        line.AddComponent<Engine::ContentSizeFitter>().horizontalFit = Engine::FitMode::PreferredSize;
+        Engine::SceneObject& label = line.CreateChild("Text");
+        label.AddComponent<Engine::RectTransform>().sizeDelta = {10.0f, 30.0f};
+        Engine::Text& text = label.AddComponent<Engine::Text>();
+        text.fontSize = 20;
+        text.text = "<b>Player " + std::to_string(i) + "</b> won <color=#ffcc00>12,500</color> coins in Lucky Sevens!";
+        texts.push_back(&text);
+    }
+    engine.Step(1.0f / 60.0f);
+    const bool changing = state.range(0) != 0;
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        if (changing) {
+            for (int i = static_cast<int>(frame % 10); i < LINES; i += 10) {
+                texts[static_cast<std::size_t>(i)]->text =
+                    "<b>Player " + std::to_string(i) + "</b> won " + std::to_string(frame) + " coins";
+            }
+        }
+        engine.Step(1.0f / 60.0f);
+        ++frame;
+    }
+    state.SetItemsProcessed(state.iterations() * LINES);
+}
+
 } // namespace
 
+BENCHMARK(FrameOfLinesFittedToTheirTexts)->ArgName("changing")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SkeletonLoadOfBones)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SkeletonFrameOfSlots)->Arg(5)->Arg(Engine::SkeletonLimits::SLOTS)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SkeletonFrameOfEventsInATinyLoop)->Arg(1000)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);

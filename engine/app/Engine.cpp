@@ -15,7 +15,6 @@
 #include "engine/platform/PushNotifications.h"
 #include "engine/storage/Storage.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/routine/RoutineRunner.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
@@ -26,10 +25,9 @@
 namespace Engine {
 
 Runtime::Runtime()
-    : _tweens(std::make_unique<TweenManager>(_time)), _routines(std::make_unique<RoutineRunner>(_time)),
-      _audio(std::make_unique<AudioMixer>()), _physics(std::make_unique<PhysicsWorld>()),
-      _platform(std::make_unique<Platform>()), _push(std::make_unique<PushNotifications>()),
-      _net(std::make_unique<NetManager>()),
+    : _tweens(std::make_unique<TweenManager>(_time)), _audio(std::make_unique<AudioMixer>()),
+      _physics(std::make_unique<PhysicsWorld>()), _platform(std::make_unique<Platform>()),
+      _push(std::make_unique<PushNotifications>()), _net(std::make_unique<NetManager>()),
       _sockets(std::make_unique<SocketIo>(*_net, _time, [this]() -> IRandom& { return Random(); })),
       _storage(std::make_unique<Storage>()), _input(std::make_unique<Input>(&_scenes)),
       _render(std::make_unique<RenderSystem>(&_scenes)), _ui(std::make_unique<UiSystem>(_scenes, *_input, *_render)),
@@ -70,7 +68,6 @@ Runtime::Runtime()
     RegisterAudioComponents(_components);
     RegisterPhysicsComponents(_components);
     Modules().Set<TweenManager>(_tweens.get());
-    Modules().Set<RoutineRunner>(_routines.get());
     _tweens->SetRandomSource([this]() -> IRandom& { return Random(); });
     RegisterRenderComponents(_components);
     RegisterSkeletonComponents(_components);
@@ -80,7 +77,6 @@ Runtime::Runtime()
     AddHook(FrameStage::Input, [this] { _input->Apply(); });
     AddHook(FrameStage::Input, [this] { _ui->Process(); });
     AddHook(FrameStage::Physics, [this] { _physics->Advance(_time.DeltaTime()); });
-    AddHook(FrameStage::Routines, [this] { _routines->Update(); });
     AddHook(FrameStage::Update, [this] { _scenes.RunUpdate(); });
     AddHook(FrameStage::LateUpdate, [this] { _scenes.RunLateUpdate(); });
     // The keys show the states the frame's updates left them in.
@@ -96,12 +92,7 @@ Runtime::Runtime()
     AddHook(FrameStage::Transport, [this] { _ui->UpdateCanvases(); });
 }
 
-Runtime::~Runtime()
-{
-    // Routine frames may hold pointers into the scenes: they go first, while every
-    // component is still there.
-    _routines->StopAll();
-}
+Runtime::~Runtime() = default;
 
 void Runtime::AddHook(FrameStage stage, std::function<void()> hook)
 {

@@ -9,7 +9,6 @@
 #include "engine/physics/Fwd.h"
 #include "engine/platform/Fwd.h"
 #include "engine/render/Fwd.h"
-#include "engine/routine/Fwd.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/Fwd.h"
 #include "engine/templates/ComponentRegistry.h"
@@ -28,16 +27,15 @@ namespace Engine {
 // The fixed order of one frame. Each module runs in its stage; within a stage, in the
 // order the hooks were added.
 enum class FrameStage {
-    SceneOperations,  // scene loads and unloads started on earlier frames complete
-    Input,            // injected input becomes this frame's state, pointer dispatch
-    Physics,          // rigid bodies step
-    Routines,         // resumable routines continue
-    Update,           // Start for new components, then Update
+    SceneOperations, // scene loads and unloads started on earlier frames complete
+    Input,           // injected input becomes this frame's state, pointer dispatch
+    Physics,         // rigid bodies step
+    Update,          // Start for new components, then Update
     LateUpdate,
-    Tweens,           // tweens and sequences advance; their callbacks run
-    Audio,            // the mixer advances play positions
-    Destroy,          // objects destroyed during the frame go
-    Transport,        // network work is pumped without blocking
+    Tweens,    // tweens and sequences advance; their callbacks run
+    Audio,     // the mixer advances play positions
+    Destroy,   // objects destroyed during the frame go
+    Transport, // network work is pumped without blocking
     Count
 };
 
@@ -92,7 +90,6 @@ public:
     Input& GetInput() { return *_input; }
     RenderSystem& Render() { return *_render; }
     UiSystem& Ui() { return *_ui; }
-    RoutineRunner& Routines() { return *_routines; }
 
     IWallClock& WallClock() { return *_wallClock; }
     void SetWallClock(std::unique_ptr<IWallClock> clock) { _wallClock = std::move(clock); }
@@ -132,7 +129,6 @@ private:
     // Modules that components register with are declared before the scenes, so that they
     // outlive every component.
     std::unique_ptr<TweenManager> _tweens;
-    std::unique_ptr<RoutineRunner> _routines;
     std::unique_ptr<AudioMixer> _audio;
     std::unique_ptr<PhysicsWorld> _physics;
     std::unique_ptr<Platform> _platform;

@@ -76,19 +76,19 @@ TemplateAsset::~TemplateAsset() = default;
 
 SpriteAsset::SpriteAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta,
                          std::shared_ptr<PictureBudget> pictures)
-    : Asset(std::move(name), AssetType::Sprite), _width(meta.width), _height(meta.height)
+    : Asset(std::move(name), AssetType::Sprite)
 {
     const std::string shortName(AssetShortName(Name()));
     _image = std::make_shared<const SpriteImage>(SpriteImage{shortName, std::move(bytes), std::move(pictures)});
-    if (_width <= 0 || _height <= 0) {
-        std::tie(_width, _height) = PngSize(_image->bytes);
+    int width = meta.width;
+    int height = meta.height;
+    if (width <= 0 || height <= 0) {
+        std::tie(width, height) = PngSize(_image->bytes);
     }
     _sprite =
-        std::make_shared<const Sprite>(shortName, Vector2{static_cast<float>(_width), static_cast<float>(_height)},
+        std::make_shared<const Sprite>(shortName, Vector2{static_cast<float>(width), static_cast<float>(height)},
                                        meta.pixelsPerUnit, meta.pivot, SpriteArt{_image, std::nullopt, meta.border});
 }
-
-Vector2 SpriteAsset::Pivot() const { return _sprite->Pivot(); }
 
 SpriteAtlasAsset::SpriteAtlasAsset(std::string name, std::shared_ptr<SpriteAtlas> atlas,
                                    std::shared_ptr<const SpriteImage> image)

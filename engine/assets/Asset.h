@@ -96,16 +96,10 @@ public:
     SpriteAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta,
                 std::shared_ptr<PictureBudget> pictures = {});
     const SpritePtr& GetSprite() const { return _sprite; }
-    int Width() const { return _width; }
-    int Height() const { return _height; }
-    Vector2 Pivot() const;
-    const std::vector<std::uint8_t>& Bytes() const { return _image->bytes; }
     const std::shared_ptr<const SpriteImage>& Image() const { return _image; }
 
 private:
     std::shared_ptr<const SpriteImage> _image;
-    int _width = 0;
-    int _height = 0;
     SpritePtr _sprite;
 };
 

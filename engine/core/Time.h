@@ -12,7 +12,6 @@ public:
     float DeltaTime() const { return _deltaTime; }
     // Seconds of the current frame, not scaled.
     float UnscaledDeltaTime() const { return _unscaledDeltaTime; }
-    float TimeScale() const { return _timeScale; }
     // A negative scale is treated as 0.
     void SetTimeScale(float scale) { _timeScale = scale < 0.0f ? 0.0f : scale; }
     // Scaled seconds since start.

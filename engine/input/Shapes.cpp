@@ -20,23 +20,6 @@ float DistanceToSegment(Vector2 a, Vector2 b, Vector2 p)
 }
 } // namespace
 
-bool BoxContains(Vector2 center, Vector2 size, float degrees, Vector2 point)
-{
-    // Turn the point into the box's own frame.
-    const float radians = -degrees * Mathf::DEG_TO_RAD;
-    const Vector2 d = point - center;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    const Vector2 local{d.x * c - d.y * s, d.x * s + d.y * c};
-    return std::fabs(local.x) <= std::fabs(size.x) * 0.5f + EPSILON &&
-           std::fabs(local.y) <= std::fabs(size.y) * 0.5f + EPSILON;
-}
-
-bool CircleContains(Vector2 center, float radius, Vector2 point)
-{
-    return (point - center).Magnitude() <= std::fabs(radius) + EPSILON;
-}
-
 bool PolygonContains(const std::vector<Vector2>& vertices, Vector2 point)
 {
     const std::size_t n = vertices.size();

@@ -8,9 +8,6 @@ namespace Engine {
 
 // Point-in-shape tests in world units, for pointer picking on 2D colliders.
 namespace Shapes {
-// A box centred at `center`, turned by `degrees` about z.
-bool BoxContains(Vector2 center, Vector2 size, float degrees, Vector2 point);
-bool CircleContains(Vector2 center, float radius, Vector2 point);
 // A simple polygon (either winding); points on the edge count as inside.
 bool PolygonContains(const std::vector<Vector2>& vertices, Vector2 point);
 // Within `tolerance` of the polyline through `points`.

@@ -71,11 +71,6 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const
     return ScreenToWorldPoint(screen, ModuleScreenSize());
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const
-{
-    return WorldToScreenPoint(world, ModuleScreenSize());
-}
-
 void Camera::ReadFields(const FieldReader& fields)
 {
     orthographic = fields.Bool("orthographic", orthographic);

@@ -31,9 +31,8 @@ public:
     // Screen pixels (origin bottom left; z is the distance in front of the camera) to world.
     Vector3 ScreenToWorldPoint(Vector3 screen, Vector2 screenSize) const;
     Vector3 WorldToScreenPoint(Vector3 world, Vector2 screenSize) const;
-    // The same through the render system's screen size (1920 × 1080 outside a scene).
+    // The first through the render system's screen size (1920 × 1080 outside a scene).
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
-    Vector3 WorldToScreenPoint(Vector3 world) const;
 
     // Fields: orthographic, orthographicSize, fieldOfView, depth, backgroundColor, main, rect
     // ([x, y, width, height]), fixedAspect.

@@ -70,17 +70,14 @@ public:
     // Starts (or resumes a paused run); a stopped system starts from time 0. With children,
     // every particle system below this object does the same.
     void Play(bool withChildren = true);
-    // Ends the run; Time() returns to 0.
+    // Ends the run; the next starts from time 0.
     void Stop(bool withChildren = true);
     void Pause(bool withChildren = true);
     void Clear(bool withChildren = true);
     bool IsPlaying() const { return _playing && !_paused; }
     bool IsPaused() const { return _paused; }
-    bool IsStopped() const { return !_playing; }
     // Alive while playing or paused mid-run.
     bool IsAlive() const { return _playing; }
-    // Seconds into the current cycle, delay excluded.
-    float Time() const { return _time; }
 
     void OnEnable() override;
     void OnDisable() override;

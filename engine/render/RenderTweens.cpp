@@ -2,13 +2,6 @@
 
 namespace Engine {
 
-Tween DOColor(TweenFactory& tweens, SpriteRenderer& renderer, Color end, float duration)
-{
-    return tweens.DOColor([&renderer] { return renderer.color; }, [&renderer](Color c) { renderer.color = c; }, end,
-                          duration)
-        .SetTarget(renderer);
-}
-
 Tween DOFade(TweenFactory& tweens, SpriteRenderer& renderer, float endAlpha, float duration)
 {
     return tweens.DOFade([&renderer] { return renderer.color; }, [&renderer](Color c) { renderer.color = c; }, endAlpha,

@@ -5,10 +5,9 @@
 
 namespace Engine {
 
-// Colour and alpha tweens of sprite renderers; the renderer is the tween's target (the
-// tween dies with it). Pass the manager or the caller's group.
-Tween DOColor(TweenFactory& tweens, SpriteRenderer& renderer, Color end, float duration);
-// Only the alpha; the other channels stay as they are at every advance.
+// The alpha tween of sprite renderers; the renderer is the tween's target (the tween dies with
+// it). Only the alpha: the other channels stay as they are at every advance. Pass the manager or
+// the caller's group.
 Tween DOFade(TweenFactory& tweens, SpriteRenderer& renderer, float endAlpha, float duration);
 
 } // namespace Engine

@@ -3,7 +3,6 @@
 #include "engine/scene/Fields.h"
 
 #include <algorithm>
-#include <cassert>
 #include <iterator>
 
 namespace Engine {
@@ -35,23 +34,6 @@ void SpriteRenderer::ReadFields(const FieldReader& fields)
         {"VisibleOutsideMask", SpriteMaskInteraction::VisibleOutsideMask},
     };
     ReadEnumField(fields, "maskInteraction", MODES, maskInteraction);
-}
-
-void LineRenderer::SetPositionCount(int count)
-{
-    positions.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
-}
-
-void LineRenderer::SetPosition(int index, Vector3 position)
-{
-    assert(index >= 0 && index < PositionCount() && "LineRenderer::SetPosition out of range");
-    positions[static_cast<std::size_t>(index)] = position;
-}
-
-Vector3 LineRenderer::GetPosition(int index) const
-{
-    assert(index >= 0 && index < PositionCount() && "LineRenderer::GetPosition out of range");
-    return positions[static_cast<std::size_t>(index)];
 }
 
 void LineRenderer::ReadFields(const FieldReader& fields)

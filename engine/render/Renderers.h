@@ -43,12 +43,6 @@ private:
 // A polyline with a width and a colour that run from its start to its end.
 class LineRenderer : public ComponentBase<LineRenderer> {
 public:
-    int PositionCount() const { return static_cast<int>(positions.size()); }
-    // Grows with (0, 0, 0) points or drops points from the end.
-    void SetPositionCount(int count);
-    void SetPosition(int index, Vector3 position);
-    Vector3 GetPosition(int index) const;
-
     std::vector<Vector3> positions;
     float startWidth = 1.0f;
     float endWidth = 1.0f;

@@ -663,8 +663,6 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, 
 
 // ---- Pose ----
 
-float Bone::WorldRotation() const { return std::atan2(_c, _a) * Mathf::RAD_TO_DEG; }
-
 void Bone::SetToSetupPose()
 {
     x = _data->x;
@@ -901,7 +899,6 @@ void AnimationState::NotifyEvents(const TrackEntryPtr& entry, float from, float 
 void AnimationState::EndCurrent(Track& track)
 {
     if (track.current) {
-        track.current->_ended = true;
         Notify(Kind::End, track.current);
         track.current.reset();
     }

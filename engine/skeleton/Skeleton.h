@@ -267,7 +267,6 @@ public:
     // Skeleton-space results of the last UpdateWorldTransform.
     float WorldX() const { return _worldX; }
     float WorldY() const { return _worldY; }
-    float WorldRotation() const;
     // A point of the bone's own space in skeleton space.
     Vector2 LocalToWorld(Vector2 p) const { return {_a * p.x + _b * p.y + _worldX, _c * p.x + _d * p.y + _worldY}; }
     // A direction of the bone's own space in skeleton space (not moved by the bone's position).
@@ -291,8 +290,6 @@ public:
     const SlotData& Data() const { return *_data; }
     const std::string& Name() const { return _data->name; }
     int BoneIndex() const { return _data->bone; }
-    // nullptr: it shows nothing.
-    const RegionAttachmentData* Attachment() const { return _attachment; }
     Color color = Color::White();
 
 private:
@@ -379,14 +376,12 @@ public:
     void SetLoop(bool loop) { _loop = loop; }
     float TimeScale() const { return _timeScale; }
     void SetTimeScale(float scale) { _timeScale = scale >= 0.0f ? scale : 0.0f; }
-    // Seconds played (not wrapped); the delay still to wait before it starts.
-    float TrackTime() const { return _trackTime; }
+    // The delay still to wait before it starts.
     float Delay() const { return _delay; }
     float Duration() const { return _animation->duration; }
     // Time within the current pass.
     float AnimationTime() const;
     bool IsComplete() const { return _trackTime >= _animation->duration; }
-    bool Ended() const { return _ended; }
 
     // This entry's own notifications, raised before the state's.
     Event<TrackEntry&> start;
@@ -402,7 +397,6 @@ private:
     float _timeScale = 1.0f;
     float _trackTime = 0.0f;
     float _delay = 0.0f;
-    bool _ended = false;
 };
 
 using TrackEntryPtr = std::shared_ptr<TrackEntry>;

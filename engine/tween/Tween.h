@@ -57,7 +57,7 @@ private:
 //
 // Options (Set..., On...) chain and are meant to be set right after creation, before the
 // tween first advances and before it is added to a sequence. A tween added to a sequence
-// belongs to it: its own Play/Pause/Kill/Complete calls are ignored; control the sequence.
+// belongs to it: its own Play/Kill calls are ignored; control the sequence.
 class Tween {
 public:
     Tween() = default;
@@ -68,14 +68,11 @@ public:
     Tween SetLoops(int loops, LoopType type = LoopType::Restart) const;
     // Seconds before the tween starts; start values are read when it starts.
     Tween SetDelay(float seconds) const;
-    Tween SetId(std::uint64_t id) const;
     Tween SetTarget(TweenTarget target) const;
     // Counts unscaled frame time, so it runs on while the time scale is 0.
     Tween SetTimeScaleIndependent(bool independent = true) const;
-    // Off: the tween stays (complete, restartable) after it ends until killed.
+    // Off: the tween stays (complete) after it ends until killed.
     Tween SetAutoKill(bool autoKill) const;
-    // Property tweens: the end value is an offset from the start value.
-    Tween SetRelative(bool relative = true) const;
 
     // Callbacks. on-start: once, when it first starts (after its delay). on-update: after
     // every advance. on-step-complete: at the end of each loop. on-complete: when the last
@@ -95,29 +92,13 @@ public:
     Tween Join(Tween tween) const;
     Tween Insert(float atSeconds, Tween tween) const;
     Tween InsertCallback(float atSeconds, std::function<void()> callback) const;
-    // At the start; everything already there moves later by the tween's length.
-    Tween Prepend(Tween tween) const;
-    Tween PrependInterval(float seconds) const;
 
     // Control.
     void Play() const;
-    void Pause() const;
-    // Back to the start (values included) and playing; a completed tween that was kept
-    // (auto-kill off) plays again.
-    void Restart() const;
-    // Jumps to the end, running the callbacks still due; an endless loop ends its current loop.
-    void Complete() const;
     void Kill(KillMode how = KillMode::Stop) const;
 
-    // Not killed (also while paused, delayed or complete and kept).
+    // Not killed (also while delayed, or complete and kept).
     bool IsActive() const;
-    bool IsPlaying() const;
-    bool IsComplete() const;
-    // Seconds played, without the delay; with includeLoops the loops played before count.
-    float Elapsed(bool includeLoops = true) const;
-    // Seconds of one loop, or of all loops (infinity for endless loops).
-    float Duration(bool includeLoops = true) const;
-    int CompletedLoops() const;
 
     bool operator==(const Tween&) const = default;
 

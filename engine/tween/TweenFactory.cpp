@@ -33,9 +33,7 @@ public:
     void Begin() override
     {
         _start = _getter();
-        if (relative) {
-            _end = _start + _end;
-        } else if (_shortestRotation) {
+        if (_shortestRotation) {
             _end = {_start.x + WrapDegrees180(_end.x - _start.x), _start.y + WrapDegrees180(_end.y - _start.y),
                     _start.z + WrapDegrees180(_end.z - _start.z)};
         }
@@ -74,13 +72,7 @@ public:
         : _getter(std::move(getter)), _setter(std::move(setter)), _end(end)
     {}
 
-    void Begin() override
-    {
-        _start = _getter().a;
-        if (relative) {
-            _end += _start;
-        }
-    }
+    void Begin() override { _start = _getter().a; }
     void Apply(float progress, int loop) override
     {
         const float step = (_end - _start) * static_cast<float>(loop);
@@ -94,32 +86,6 @@ private:
     std::function<void(Color)> _setter;
     float _start = 0.0f;
     float _end;
-};
-
-// To the world position a second transform has when the tween starts.
-class MoveToTargetDriver final : public Detail::TweenDriver {
-public:
-    MoveToTargetDriver(Transform& mover, const Transform& target)
-        : _mover(mover), _target(&target), _targetLife(target.GetSceneObject().Life())
-    {}
-
-    void Begin() override
-    {
-        _start = _mover.Position();
-        _end = _targetLife.expired() ? _start : _target->Position();
-    }
-    void Apply(float progress, int loop) override
-    {
-        const Vector3 step = (_end - _start) * static_cast<float>(loop);
-        _mover.SetPosition(Vector3::Lerp(_start + step, _end + step, progress));
-    }
-
-private:
-    Transform& _mover;
-    const Transform* _target;
-    std::weak_ptr<LifeToken> _targetLife;
-    Vector3 _start;
-    Vector3 _end;
 };
 
 std::function<Vector3()> Getter(Transform& t, int property)
@@ -140,19 +106,19 @@ std::function<void(Vector3)> Setter(Transform& t, int property)
     }
 }
 
-// rest + offset(t); offset(0) = offset(1) = 0. The rest is shared with the other offset
-// tweens running on the same property of the transform, so one that starts while another has
-// moved it does not take the moved value for its rest.
+// rest + offset(t) of the local position; offset(0) = offset(1) = 0. The rest is shared with
+// the other offset effects running on the transform's position, so one that starts while another
+// has moved it does not take the moved value for its rest.
 class OffsetDriver : public Detail::TweenDriver {
 public:
-    OffsetDriver(Transform& transform, int property, std::shared_ptr<RestValues> rests)
-        : _transform(transform), _property(RestProperty(property)), _rests(std::move(rests))
+    OffsetDriver(Transform& transform, std::shared_ptr<RestValues> rests)
+        : _transform(transform), _rests(std::move(rests))
     {}
     ~OffsetDriver() override
     {
         // A target that is gone has taken its rest with it (and its address may be another's).
         if (_holding && !_life.expired()) {
-            _rests->Release(_transform, _property);
+            _rests->Release(_transform, PROPERTY);
         }
     }
     OffsetDriver(const OffsetDriver&) = delete;
@@ -163,13 +129,13 @@ public:
         if (_holding) {
             return;
         }
-        _start = _rests->Hold(_transform, _property);
+        _start = _rests->Hold(_transform, PROPERTY);
         _life = _transform.GetSceneObject().Life();
         _holding = true;
     }
     void Apply(float progress, int /*loop*/) override
     {
-        RestValues::Write(_transform, _property,
+        RestValues::Write(_transform, PROPERTY,
                           progress >= 1.0f ? _start : _start + Offset(std::clamp(progress, 0.0f, 1.0f)));
     }
 
@@ -177,52 +143,20 @@ protected:
     virtual Vector3 Offset(float t) const = 0;
 
 private:
-    static RestValues::Property RestProperty(int property)
-    {
-        switch (property) {
-        case LOCAL_SCALE: return RestValues::Property::LocalScale;
-        case LOCAL_ROTATION: return RestValues::Property::LocalRotation;
-        default: return RestValues::Property::LocalPosition;
-        }
-    }
-
+    static constexpr RestValues::Property PROPERTY = RestValues::Property::LocalPosition;
     // Only read from Begin and Apply, which run while the target lives.
     Transform& _transform;
     std::weak_ptr<LifeToken> _life;
-    RestValues::Property _property;
     std::shared_ptr<RestValues> _rests;
     bool _holding = false;
     Vector3 _start;
 };
 
-class PunchDriver final : public OffsetDriver {
-public:
-    PunchDriver(Transform& transform, int property, std::shared_ptr<RestValues> rests, Vector3 punch, int vibrato,
-                float elasticity)
-        : OffsetDriver(transform, property, std::move(rests)), _punch(punch), _halfSwings(std::max(vibrato, 1)),
-          _elasticity(Mathf::Clamp01(elasticity))
-    {}
-
-private:
-    Vector3 Offset(float t) const override
-    {
-        float swing = std::sin(Mathf::PI * static_cast<float>(_halfSwings) * t);
-        if (swing < 0.0f) {
-            swing *= _elasticity;
-        }
-        return _punch * (swing * (1.0f - t));
-    }
-
-    Vector3 _punch;
-    int _halfSwings;
-    float _elasticity;
-};
-
 class ShakeDriver final : public OffsetDriver {
 public:
-    ShakeDriver(Transform& transform, int property, std::shared_ptr<RestValues> rests, float duration, Vector3 strength,
-                int vibrato, float randomness, bool fadeOut, IRandom& random)
-        : OffsetDriver(transform, property, std::move(rests))
+    ShakeDriver(Transform& transform, std::shared_ptr<RestValues> rests, float duration, Vector3 strength, int vibrato,
+                float randomness, bool fadeOut, IRandom& random)
+        : OffsetDriver(transform, std::move(rests))
     {
         // The offsets are drawn when the tween is made, so a shake is reproducible from the
         // random source's seed whatever happens to the frame times.
@@ -308,11 +242,6 @@ Tween TweenFactory::DOMoveY(Transform& t, float y, float duration)
 {
     return Make(World(t, {0, y, 0}, AXIS_Y), duration, t);
 }
-Tween TweenFactory::DOMoveZ(Transform& t, float z, float duration)
-{
-    return Make(World(t, {0, 0, z}, AXIS_Z), duration, t);
-}
-
 Tween TweenFactory::DOLocalMove(Transform& t, Vector3 end, float duration)
 {
     return Make(Local(t, LOCAL_POSITION, end, AXIS_ALL), duration, t);
@@ -330,11 +259,6 @@ Tween TweenFactory::DOLocalMoveZ(Transform& t, float z, float duration)
     return Make(Local(t, LOCAL_POSITION, {0, 0, z}, AXIS_Z), duration, t);
 }
 
-Tween TweenFactory::DOMoveToTarget(Transform& t, const Transform& target, float duration)
-{
-    return Make(std::make_unique<MoveToTargetDriver>(t, target), duration, t);
-}
-
 Tween TweenFactory::DOScale(Transform& t, float uniform, float duration)
 {
     return Make(Local(t, LOCAL_SCALE, {uniform, uniform, uniform}, AXIS_ALL), duration, t);
@@ -346,10 +270,6 @@ Tween TweenFactory::DOScale(Transform& t, Vector3 end, float duration)
 Tween TweenFactory::DOScaleX(Transform& t, float x, float duration)
 {
     return Make(Local(t, LOCAL_SCALE, {x, 0, 0}, AXIS_X), duration, t);
-}
-Tween TweenFactory::DOScaleY(Transform& t, float y, float duration)
-{
-    return Make(Local(t, LOCAL_SCALE, {0, y, 0}, AXIS_Y), duration, t);
 }
 Tween TweenFactory::DOScaleZ(Transform& t, float z, float duration)
 {
@@ -368,49 +288,13 @@ Tween TweenFactory::DOLocalRotate(Transform& t, Vector3 end, float duration, Rot
     return Make(Local(t, LOCAL_ROTATION, end, AXIS_ALL, mode == RotateMode::Fast), duration, t);
 }
 
-Tween TweenFactory::Punch(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity, int property)
-{
-    return Make(std::make_unique<PunchDriver>(t, property, _manager->SharedRests(), punch, vibrato, elasticity),
-                duration, t)
-        .SetEase(Ease::Linear);
-}
-
-Tween TweenFactory::DOPunchPosition(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity)
-{
-    return Punch(t, punch, duration, vibrato, elasticity, LOCAL_POSITION);
-}
-Tween TweenFactory::DOPunchScale(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity)
-{
-    return Punch(t, punch, duration, vibrato, elasticity, LOCAL_SCALE);
-}
-Tween TweenFactory::DOPunchRotation(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity)
-{
-    return Punch(t, punch, duration, vibrato, elasticity, LOCAL_ROTATION);
-}
-
-Tween TweenFactory::Shake(Transform& t, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut,
-                          int property)
-{
-    return Make(std::make_unique<ShakeDriver>(t, property, _manager->SharedRests(), duration, strength, vibrato,
-                                              randomness, fadeOut, _manager->Random()),
-                duration, t)
-        .SetEase(Ease::Linear);
-}
-
 Tween TweenFactory::DOShakePosition(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
                                     bool fadeOut)
 {
-    return Shake(t, duration, strength, vibrato, randomness, fadeOut, LOCAL_POSITION);
-}
-Tween TweenFactory::DOShakeScale(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
-                                 bool fadeOut)
-{
-    return Shake(t, duration, strength, vibrato, randomness, fadeOut, LOCAL_SCALE);
-}
-Tween TweenFactory::DOShakeRotation(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
-                                    bool fadeOut)
-{
-    return Shake(t, duration, strength, vibrato, randomness, fadeOut, LOCAL_ROTATION);
+    return Make(std::make_unique<ShakeDriver>(t, _manager->SharedRests(), duration, strength, vibrato, randomness,
+                                              fadeOut, _manager->Random()),
+                duration, t)
+        .SetEase(Ease::Linear);
 }
 
 } // namespace Engine

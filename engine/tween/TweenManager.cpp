@@ -72,8 +72,6 @@ struct alignas(64) TweenManager::Node {
 
     std::uint32_t index = 0;
     std::uint32_t group = 0;
-    bool hasId = false;
-    std::uint64_t id = 0;
     std::function<void()> onStart;
     std::function<void()> onStepComplete;
     std::function<void()> onComplete;
@@ -509,7 +507,7 @@ void TweenManager::Release(std::uint32_t index)
     _free.push_back(index);
 }
 
-void TweenManager::AddItem(Node& sequence, double start, Node* child, std::function<void()> callback, bool front)
+void TweenManager::AddItem(Node& sequence, double start, Node* child, std::function<void()> callback)
 {
     Item item;
     item.start = start;
@@ -523,17 +521,8 @@ void TweenManager::AddItem(Node& sequence, double start, Node* child, std::funct
     } else {
         item.callback = std::move(callback);
     }
-    if (front) {
-        for (Item& existing : sequence.items) {
-            existing.start += length;
-        }
-        sequence.lastStart += length;
-        sequence.items.insert(sequence.items.begin(), std::move(item));
-        sequence.duration += length;
-    } else {
-        sequence.items.push_back(std::move(item));
-        sequence.duration = std::max(sequence.duration, start + length);
-    }
+    sequence.items.push_back(std::move(item));
+    sequence.duration = std::max(sequence.duration, start + length);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -582,25 +571,6 @@ int TweenManager::KillTweens(TweenTarget target, KillMode how)
     return KillMatching([&](const Node& node) { return node.target == target; }, how);
 }
 
-int TweenManager::CompleteTweens(TweenTarget target)
-{
-    if (target.Empty()) {
-        return 0;
-    }
-    Guard guard(*this);
-    const std::vector<Tween> matches =
-        Collect([&](const Node& node) { return !node.complete && node.target == target; });
-    for (const Tween& tween : matches) {
-        tween.Complete();
-    }
-    return static_cast<int>(matches.size());
-}
-
-int TweenManager::KillById(std::uint64_t id, KillMode how)
-{
-    return KillMatching([&](const Node& node) { return node.hasId && node.id == id; }, how);
-}
-
 int TweenManager::KillAll(KillMode how)
 {
     return KillMatching([](const Node&) { return true; }, how);
@@ -614,14 +584,6 @@ int TweenManager::KillGroup(std::uint32_t group, KillMode how)
 int TweenManager::CountGroup(std::uint32_t group) const
 {
     return static_cast<int>(Collect([&](const Node& node) { return InGroup(node.group, group); }).size());
-}
-
-bool TweenManager::IsTweening(TweenTarget target) const
-{
-    return std::any_of(_active.begin(), _active.end(), [&](std::uint32_t index) {
-        const Node& node = *_nodes[index];
-        return node.alive && node.IsRoot() && !node.complete && node.target == target;
-    });
 }
 
 int TweenManager::ActiveCount() const
@@ -672,15 +634,6 @@ Tween Tween::SetDelay(float seconds) const
     return *this;
 }
 
-Tween Tween::SetId(std::uint64_t id) const
-{
-    if (auto* node = _manager ? _manager->Find(*this) : nullptr) {
-        node->id = id;
-        node->hasId = true;
-    }
-    return *this;
-}
-
 Tween Tween::SetTarget(TweenTarget target) const
 {
     if (auto* node = _manager ? _manager->Find(*this) : nullptr) {
@@ -701,14 +654,6 @@ Tween Tween::SetAutoKill(bool autoKill) const
 {
     if (auto* node = _manager ? _manager->Find(*this) : nullptr) {
         node->autoKill = autoKill;
-    }
-    return *this;
-}
-
-Tween Tween::SetRelative(bool relative) const
-{
-    if (auto* node = _manager ? _manager->Find(*this) : nullptr; node && node->driver) {
-        node->driver->relative = relative;
     }
     return *this;
 }
@@ -766,11 +711,8 @@ void TweenManager::AddChild(const Tween& sequence, const Tween& tween, const cha
         at = std::max(at, 0.0);
         node->lastStart = at;
         break;
-    case Placement::Front:
-        at = 0.0;
-        break;
     }
-    AddItem(*node, at, child, {}, placement == Placement::Front);
+    AddItem(*node, at, child, {});
 }
 
 Tween Tween::Append(Tween tween) const
@@ -797,14 +739,6 @@ Tween Tween::Insert(float atSeconds, Tween tween) const
     return *this;
 }
 
-Tween Tween::Prepend(Tween tween) const
-{
-    if (_manager) {
-        _manager->AddChild(*this, tween, "Prepend", TweenManager::Placement::Front, 0.0);
-    }
-    return *this;
-}
-
 Tween Tween::AppendInterval(float seconds) const
 {
     TweenManager::Node* sequence = _manager ? _manager->BuildableSequence(*this, "AppendInterval") : nullptr;
@@ -814,24 +748,11 @@ Tween Tween::AppendInterval(float seconds) const
     return *this;
 }
 
-Tween Tween::PrependInterval(float seconds) const
-{
-    TweenManager::Node* sequence = _manager ? _manager->BuildableSequence(*this, "PrependInterval") : nullptr;
-    if (sequence && seconds > 0.0f) {
-        for (auto& item : sequence->items) {
-            item.start += seconds;
-        }
-        sequence->lastStart += seconds;
-        sequence->duration += seconds;
-    }
-    return *this;
-}
-
 Tween Tween::AppendCallback(std::function<void()> callback) const
 {
     TweenManager::Node* sequence = _manager ? _manager->BuildableSequence(*this, "AppendCallback") : nullptr;
     if (sequence) {
-        _manager->AddItem(*sequence, sequence->duration, nullptr, std::move(callback), false);
+        _manager->AddItem(*sequence, sequence->duration, nullptr, std::move(callback));
     }
     return *this;
 }
@@ -840,7 +761,7 @@ Tween Tween::InsertCallback(float atSeconds, std::function<void()> callback) con
 {
     TweenManager::Node* sequence = _manager ? _manager->BuildableSequence(*this, "InsertCallback") : nullptr;
     if (sequence) {
-        _manager->AddItem(*sequence, atSeconds > 0.0f ? atSeconds : 0.0, nullptr, std::move(callback), false);
+        _manager->AddItem(*sequence, atSeconds > 0.0f ? atSeconds : 0.0, nullptr, std::move(callback));
     }
     return *this;
 }
@@ -850,44 +771,6 @@ void Tween::Play() const
     if (auto* node = _manager ? _manager->FindRoot(*this) : nullptr) {
         node->playing = true;
     }
-}
-
-void Tween::Pause() const
-{
-    if (auto* node = _manager ? _manager->FindRoot(*this) : nullptr) {
-        node->playing = false;
-    }
-}
-
-void Tween::Restart() const
-{
-    auto* node = _manager ? _manager->FindRoot(*this) : nullptr;
-    if (!node) {
-        return;
-    }
-    TweenManager::Guard guard(*_manager);
-    if (node->started) {
-        if (node->isSequence) {
-            _manager->Rewind(*node);
-        } else if (node->driver && !node->target.Expired()) {
-            node->driver->Apply(Evaluate(node->ease, 0.0f), 0);
-        }
-    }
-    node->time = 0.0;
-    node->completedLoops = 0;
-    node->entered = false;
-    node->complete = false;
-    node->playing = true;
-}
-
-void Tween::Complete() const
-{
-    auto* node = _manager ? _manager->FindRoot(*this) : nullptr;
-    if (!node) {
-        return;
-    }
-    TweenManager::Guard guard(*_manager);
-    _manager->CompleteNode(*node);
 }
 
 void Tween::Kill(KillMode how) const
@@ -910,62 +793,6 @@ void Tween::Kill(KillMode how) const
 bool Tween::IsActive() const
 {
     return _manager && _manager->Find(*this) != nullptr;
-}
-
-bool Tween::IsPlaying() const
-{
-    const auto* node = _manager ? _manager->Find(*this) : nullptr;
-    if (!node) {
-        return false;
-    }
-    if (!node->IsRoot()) {
-        return true;
-    }
-    return node->playing && !node->complete;
-}
-
-bool Tween::IsComplete() const
-{
-    const auto* node = _manager ? _manager->Find(*this) : nullptr;
-    return node && node->complete;
-}
-
-float Tween::Elapsed(bool includeLoops) const
-{
-    const auto* node = _manager ? _manager->Find(*this) : nullptr;
-    if (!node) {
-        return 0.0f;
-    }
-    const double played = std::max(node->time - node->delay, 0.0);
-    if (includeLoops) {
-        return static_cast<float>(played);
-    }
-    if (node->duration <= 0.0) {
-        return 0.0f;
-    }
-    const double inLoop = played - node->completedLoops * node->duration;
-    return static_cast<float>(std::clamp(inLoop, 0.0, node->duration));
-}
-
-float Tween::Duration(bool includeLoops) const
-{
-    const auto* node = _manager ? _manager->Find(*this) : nullptr;
-    if (!node) {
-        return 0.0f;
-    }
-    if (!includeLoops) {
-        return static_cast<float>(node->duration);
-    }
-    if (node->loops < 0) {
-        return std::numeric_limits<float>::infinity();
-    }
-    return static_cast<float>(node->duration * node->loops);
-}
-
-int Tween::CompletedLoops() const
-{
-    const auto* node = _manager ? _manager->Find(*this) : nullptr;
-    return node ? node->completedLoops : 0;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -27,7 +27,6 @@ public:
     // progress: eased, 0 at the start and 1 at the end (may overshoot); loop: completed
     // loops, for incremental loops (0 otherwise).
     virtual void Apply(float progress, int loop) = 0;
-    bool relative = false;
 };
 
 inline float LerpValue(float a, float b, float t) { return a + (b - a) * t; }
@@ -54,14 +53,7 @@ public:
     ValueDriver(std::function<T()> getter, std::function<void(T)> setter, T end)
         : _getter(std::move(getter)), _setter(std::move(setter)), _end(end) {}
 
-    void Begin() override
-    {
-        _start = _getter ? _getter() : T{};
-        if (relative) {
-            _end = AddValue(_start, _end);
-            relative = false;
-        }
-    }
+    void Begin() override { _start = _getter ? _getter() : T{}; }
     void Apply(float progress, int loop) override
     {
         T from = _start;
@@ -126,41 +118,25 @@ public:
     Tween DOMove(Transform& transform, Vector3 end, float duration);
     Tween DOMoveX(Transform& transform, float end, float duration);
     Tween DOMoveY(Transform& transform, float end, float duration);
-    Tween DOMoveZ(Transform& transform, float end, float duration);
     Tween DOLocalMove(Transform& transform, Vector3 end, float duration);
     Tween DOLocalMoveX(Transform& transform, float end, float duration);
     Tween DOLocalMoveY(Transform& transform, float end, float duration);
     Tween DOLocalMoveZ(Transform& transform, float end, float duration);
-    // To the world position `target` has when the tween starts (it stays put if `target`
-    // is gone by then).
-    Tween DOMoveToTarget(Transform& transform, const Transform& target, float duration);
     Tween DOScale(Transform& transform, float uniform, float duration);
     Tween DOScale(Transform& transform, Vector3 end, float duration);
     Tween DOScaleX(Transform& transform, float end, float duration);
-    Tween DOScaleY(Transform& transform, float end, float duration);
     Tween DOScaleZ(Transform& transform, float end, float duration);
     // Euler angles in degrees.
     Tween DORotate(Transform& transform, Vector3 end, float duration, RotateMode mode = RotateMode::Fast);
     Tween DOLocalRotate(Transform& transform, Vector3 end, float duration, RotateMode mode = RotateMode::Fast);
 
-    // A punch: the value swings towards start + punch and back, `vibrato` half-swings over
-    // the duration, shrinking to nothing, and ends exactly at its start. elasticity (0..1)
-    // is how far each swing goes past the start on the way back (0: never past it).
-    // Punches and shakes of the same property of a transform share one start, its rest: the
-    // value the first of them found (see RestValues), however they overlap.
-    Tween DOPunchPosition(Transform& transform, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
-    Tween DOPunchScale(Transform& transform, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
-    Tween DOPunchRotation(Transform& transform, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
-    // A shake: the value jumps between random offsets within +-strength, `vibrato` offsets
+    // A shake: the position jumps between random offsets within +-strength, `vibrato` offsets
     // per second, each turning away from the previous direction by 180 +- randomness
     // degrees (in the xy plane); with fadeOut the offsets shrink towards the end. It ends
-    // exactly at its start. The offsets are drawn from the manager's random source when the
-    // shake is made.
+    // exactly at its start. Shakes of one transform share one start, its rest: the position
+    // the first of them found (see RestValues), however they overlap. The offsets are drawn
+    // from the manager's random source when the shake is made.
     Tween DOShakePosition(Transform& transform, float duration, Vector3 strength, int vibrato = 10,
-                          float randomness = 90.0f, bool fadeOut = true);
-    Tween DOShakeScale(Transform& transform, float duration, Vector3 strength, int vibrato = 10,
-                       float randomness = 90.0f, bool fadeOut = true);
-    Tween DOShakeRotation(Transform& transform, float duration, Vector3 strength, int vibrato = 10,
                           float randomness = 90.0f, bool fadeOut = true);
 
 protected:
@@ -170,9 +146,6 @@ protected:
     TweenFactory& operator=(const TweenFactory&) = delete;
 
     Tween Make(std::unique_ptr<Detail::TweenDriver> driver, float duration, TweenTarget target);
-    Tween Shake(Transform& transform, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut,
-                int property);
-    Tween Punch(Transform& transform, Vector3 punch, float duration, int vibrato, float elasticity, int property);
 
     TweenManager* _manager;
     std::uint32_t _group;
@@ -198,19 +171,14 @@ public:
     // Kill(how) on every tween whose target is `target` (tweens inside sequences are
     // controlled through their sequence only). Returns how many were killed.
     int KillTweens(TweenTarget target, KillMode how = KillMode::Stop);
-    int KillById(std::uint64_t id, KillMode how = KillMode::Stop);
     int KillAll(KillMode how = KillMode::Stop);
-    int CompleteTweens(TweenTarget target);
-    // Running (not killed, not inside a sequence) tweens with that target.
-    bool IsTweening(TweenTarget target) const;
     // Tweens not killed and not inside a sequence.
     int ActiveCount() const;
 
     // The random source of shakes; nullptr restores the manager's own seeded one.
     void SetRandomSource(std::function<IRandom&()> source);
-    // The rests of the transforms that shakes and punches offset, shared with any other effect
-    // that offsets a transform the same way.
-    RestValues& Rests() { return *_rests; }
+    // The rests of the transforms that shakes offset, shared with any other effect that offsets
+    // a transform the same way.
     const std::shared_ptr<RestValues>& SharedRests() const { return _rests; }
 
 private:
@@ -223,7 +191,7 @@ private:
 
     Tween Create(std::unique_ptr<Detail::TweenDriver> driver, float duration, TweenTarget target,
                  std::uint32_t group, bool isSequence);
-    enum class Placement { End, WithLast, At, Front };
+    enum class Placement { End, WithLast, At };
 
     Node* Find(const Tween& tween) const;
     Node* FindRoot(const Tween& tween) const;
@@ -241,7 +209,7 @@ private:
     int CountGroup(std::uint32_t group) const;
 
     // Timeline.
-    void AddItem(Node& sequence, double start, Node* child, std::function<void()> callback, bool front);
+    void AddItem(Node& sequence, double start, Node* child, std::function<void()> callback);
     double TotalLength(const Node& node) const;
     void Advance(Node& node, double newTime);
     void RenderLoop(Node& node, int loop, double from, double to, bool enteringLoop);

@@ -104,11 +104,6 @@ const Canvas& Canvas::SortingCanvas() const
     return *c;
 }
 
-float Canvas::ScaleFactor() const
-{
-    return const_cast<Canvas*>(this)->RootCanvas()->_scaleFactor;
-}
-
 void Canvas::ReadFields(const FieldReader& fields)
 {
     sortingOrder = fields.Int("sortingOrder", sortingOrder);
@@ -292,7 +287,6 @@ bool GroupsAbove::AllowInteraction(const SceneObject& object) const
         });
         _manager = manager;
         _generation = manager->HierarchyGeneration();
-        ++_looks;
     }
     // A group switched off or gone has left the tracked list, which moved the generation on; one
     // destroyed this frame is still there until the frame ends.

@@ -17,7 +17,6 @@ class RectTransform : public ComponentBase<RectTransform> {
 public:
     Vector2 AnchoredPosition() const;
     void SetAnchoredPosition(Vector2 position);
-    Vector2 SizeDelta() const { return sizeDelta; }
     void SetSizeDelta(Vector2 size) { sizeDelta = size; }
     float Width() const { return sizeDelta.x; }
     float Height() const { return sizeDelta.y; }
@@ -62,17 +61,11 @@ public:
     // The canvas whose order this one draws in: itself when root or overriding.
     const Canvas& SortingCanvas() const;
     int EffectiveSortingOrder() const { return SortingCanvas().sortingOrder; }
-    // The root canvas's scale (screen pixels per canvas unit).
-    float ScaleFactor() const;
 
     // Fields: sortingOrder, overrideSorting, renderMode ("ScreenSpaceOverlay",
     // "ScreenSpaceCamera", "WorldSpace"; over the screen where none is given), planeDistance,
     // sortingLayer.
     void ReadFields(const FieldReader& fields) override;
-
-private:
-    friend class UiSystem;
-    float _scaleFactor = 1.0f;
 };
 
 // Keeps its rect where it lies in its parent's rect while the parent's size changes: each
@@ -170,11 +163,8 @@ bool GroupsAllowInteraction(const SceneObject& object);
 class GroupsAbove {
 public:
     bool AllowInteraction(const SceneObject& object) const;
-    // How many times the groups have been looked for.
-    std::uint64_t Looks() const { return _looks; }
 
 private:
-    mutable std::uint64_t _looks = 0;
     mutable const SceneManager* _manager = nullptr;
     mutable std::uint64_t _generation = 0;
     // Nearest first, as GroupsAllowInteraction meets them.

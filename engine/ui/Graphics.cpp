@@ -181,7 +181,6 @@ const Text::Unwrapped& Text::MeasuredAt(int size) const
         _unwrapped->size != size) {
         const Measured m = Measure(text.view(), richText, size);
         _unwrapped = Unwrapped{text.Stamp(), richText, size, m.longest, m.lines};
-        ++_measurements;
     }
     return *_unwrapped;
 }

@@ -23,7 +23,6 @@ public:
 
     RectTransform* GetRectTransform() const;
     // The alpha a cross-fade left (1 unless faded), as toggles hide their check mark.
-    float CrossFadeAlpha() const { return _crossFadeAlpha; }
     void SetCrossFadeAlpha(float alpha) { _crossFadeAlpha = alpha; }
     // The colour a selectable's colour tint multiplies into this one as it is drawn (white
     // while none tints it).
@@ -54,7 +53,6 @@ public:
     void SetSprite(SpritePtr sprite) { _sprite.Set(std::move(sprite)); }
     // Names the sprite, resolved through the render system when first read; "" clears it.
     void SetSpriteName(std::string name) { _sprite.SetName(std::move(name)); }
-    std::string SpriteName() const { return _sprite.Name(); }
     SpritePtr OverrideSprite() const { return _overrideSprite; }
     void SetOverrideSprite(SpritePtr sprite) { _overrideSprite = std::move(sprite); }
     // What is shown: the override sprite, else the sprite.
@@ -125,9 +123,6 @@ public:
         std::size_t lines = 1;
     };
     LinesRoom LinesAt(int size) const;
-    // How many times the text has been measured across at one font size (its longest line and
-    // its lines): once for each text, markup switch and size that is asked for in turn.
-    std::uint64_t Measurements() const { return _measurements; }
 
     // Fields: text, color, raycastTarget, fontSize, richText, bestFit, minSize, maxSize,
     // alignment, horizontalOverflow ("Wrap", "Overflow"), verticalOverflow ("Truncate",
@@ -146,7 +141,6 @@ private:
     const Unwrapped& MeasuredAt(int size) const;
 
     mutable std::optional<Unwrapped> _unwrapped;
-    mutable std::uint64_t _measurements = 0;
 };
 
 // Removes rich-text markup: every "<...>" tag. A "<" without a closing ">" stays as text.

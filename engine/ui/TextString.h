@@ -88,7 +88,6 @@ public:
     bool empty() const noexcept { return _text.empty(); }
     std::size_t size() const noexcept { return _text.size(); }
     std::size_t length() const noexcept { return _text.size(); }
-    const char* c_str() const noexcept { return _text.c_str(); }
     const char* data() const noexcept { return _text.data(); }
     std::string::const_iterator begin() const noexcept { return _text.begin(); }
     std::string::const_iterator end() const noexcept { return _text.end(); }

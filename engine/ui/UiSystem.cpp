@@ -202,7 +202,6 @@ void UiSystem::UpdateCanvases()
         if (!(scale > 0.0f)) {
             scale = 1.0f;
         }
-        canvas->_scaleFactor = scale;
         Transform& t = canvas->GetTransform();
         t.SetLocalScale({scale, scale, 1.0f});
         t.SetPosition({screen.x * 0.5f, screen.y * 0.5f, t.Position().z});

@@ -8,13 +8,6 @@ Tween DOColor(TweenFactory& tweens, Graphic& graphic, Color end, float duration)
         .SetTarget(graphic);
 }
 
-Tween DOFade(TweenFactory& tweens, Graphic& graphic, float endAlpha, float duration)
-{
-    return tweens.DOFade([&graphic] { return graphic.color; }, [&graphic](Color c) { graphic.color = c; }, endAlpha,
-                         duration)
-        .SetTarget(graphic);
-}
-
 Tween DOFade(TweenFactory& tweens, CanvasGroup& group, float endAlpha, float duration)
 {
     return tweens.DOFloat([&group] { return group.alpha; }, [&group](float a) { group.alpha = a; }, endAlpha, duration)

@@ -6,12 +6,10 @@
 
 namespace Engine {
 
-// Colour and alpha tweens of UI graphics (images, texts) and canvas groups. The component is
-// the tween's target: the tween dies with it, and KillTweens(component) finds it. Pass the
-// manager or the caller's group.
+// The colour tween of UI graphics (images, texts) and the alpha tween of canvas groups. The
+// component is the tween's target: the tween dies with it, and KillTweens(component) finds it.
+// Pass the manager or the caller's group.
 Tween DOColor(TweenFactory& tweens, Graphic& graphic, Color end, float duration);
-// Only the alpha; the other channels stay as they are at every advance.
-Tween DOFade(TweenFactory& tweens, Graphic& graphic, float endAlpha, float duration);
 Tween DOFade(TweenFactory& tweens, CanvasGroup& group, float endAlpha, float duration);
 
 } // namespace Engine

@@ -4,6 +4,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/draw/FrameDrawer.h"
 #include "engine/app/Engine.h"
@@ -1042,8 +1043,10 @@ TEST_F(FishGameTest, TheSeatsLargestAmountsStayOnTheirPlatesAndTheBetBetweenItsK
         const Engine::Vector3 scale = at->LossyScale();
         const Engine::Vector2 half{renderer->DrawSize().x * std::fabs(scale.x) / 2.0f,
                                    renderer->DrawSize().y * std::fabs(scale.y) / 2.0f};
-        const Engine::Vector3 a = camera->WorldToScreenPoint(at->Position() - Engine::Vector3{half.x, half.y, 0.0f});
-        const Engine::Vector3 b = camera->WorldToScreenPoint(at->Position() + Engine::Vector3{half.x, half.y, 0.0f});
+        const Engine::Vector3 a = camera->WorldToScreenPoint(at->Position() - Engine::Vector3{half.x, half.y, 0.0f},
+                                                             session->GetEngine().Render().ScreenSize());
+        const Engine::Vector3 b = camera->WorldToScreenPoint(at->Position() + Engine::Vector3{half.x, half.y, 0.0f},
+                                                             session->GetEngine().Render().ScreenSize());
         const float height = static_cast<float>(screenHeight);
         return Box{std::min(a.x, b.x), height - std::max(a.y, b.y), std::max(a.x, b.x), height - std::min(a.y, b.y)};
     };
@@ -1253,8 +1256,9 @@ TEST_F(FishGameTest, TheLockOnPopupGivesTheEnergyWeaponThePickedKindsInPickOrder
         const Engine::Transform* label = item->GetTransform().Find("Image_Plate/Text_Value");
         const Engine::Transform* preview = item->GetTransform().Find("Image_Title");
         ASSERT_TRUE(label && preview);
+        const Engine::SpritePtr picture = preview->GetSceneObject().GetComponent<Engine::Image>()->GetSprite();
         shown.push_back(label->GetSceneObject().GetComponent<Engine::Text>()->text + " " +
-                        preview->GetSceneObject().GetComponent<Engine::Image>()->SpriteName());
+                        (picture ? picture->Name() : std::string()));
     }
     ASSERT_GE(shown.size(), 7u);
     EXPECT_EQ(shown.size(), gameplay.GameplayData()->fishSettings.size() - 1) << "the mirrored kind is left out";
@@ -1552,7 +1556,8 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
     // shot reaches the server as a laser shot.
     Engine::Camera* camera = gameplay.GetController<Play::GameplayController>().GameplayCamera();
     ASSERT_NE(camera, nullptr);
-    const Engine::Vector3 onScreen = camera->WorldToScreenPoint({1110.0f, 540.0f, 0.0f});
+    const Engine::Vector3 onScreen =
+        camera->WorldToScreenPoint({1110.0f, 540.0f, 0.0f}, session->GetEngine().Render().ScreenSize());
     session->GetEngine().GetInput().InjectPointerPosition({onScreen.x, onScreen.y});
     for (int i = 0; i < 60; ++i) session->Frame();
     PointAndTap({onScreen.x, onScreen.y});
@@ -1863,7 +1868,7 @@ TEST_F(FishGameTest, TheLocalSeatsBalancesSitAtTheSeatUnderEveryPopup)
     ASSERT_NE(camera, nullptr);
     const Engine::Transform* text = seat.SelfObject()->GetTransform().Find(BALANCE);
     ASSERT_NE(text, nullptr);
-    const Engine::Vector3 at = camera->WorldToScreenPoint(text->Position());
+    const Engine::Vector3 at = camera->WorldToScreenPoint(text->Position(), session->GetEngine().Render().ScreenSize());
     EXPECT_LT(at.x, 480.0f) << "left of the seat's cannon";
     EXPECT_GT(at.x, 0.0f);
     EXPECT_LT(at.y, 150.0f) << "at the bottom edge";
@@ -2271,8 +2276,9 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
     Engine::Camera* camera = field.GameplayCamera();
     ASSERT_NE(camera, nullptr);
     const auto expectBySeat = [&](const Engine::Vector3& world, const Play::Player& owner, const std::string& what) {
-        const Engine::Vector3 at = camera->WorldToScreenPoint(world);
-        const Engine::Vector3 seatAt = camera->WorldToScreenPoint(owner.Transform()->Position());
+        const Engine::Vector3 at = camera->WorldToScreenPoint(world, session->GetEngine().Render().ScreenSize());
+        const Engine::Vector3 seatAt =
+            camera->WorldToScreenPoint(owner.Transform()->Position(), session->GetEngine().Render().ScreenSize());
         EXPECT_TRUE(at.x > 0.0f && at.x < 1920.0f && at.y > 0.0f && at.y < 1080.0f)
             << what << " at (" << at.x << ", " << at.y << ") is off the screen";
         EXPECT_LT(std::fabs(at.x - seatAt.x), 300.0f) << what << " is not by its seat at x " << seatAt.x;

@@ -462,8 +462,8 @@ protected:
     // the screen's height across or more), a veil or a backdrop where it is as wide or as high as
     // the screen, a line, a bar or a field where it is long and thin, a key's face (a check box's
     // box and mark too); a small one about square that holds nothing stands where a picture is
-    // missing. An image that names a picture the bundles do not have
-    // misses it whatever its shape.
+    // missing. (An image that names a picture the bundles do not have is drawn with a stand-in of
+    // that name, not without a picture.)
     void ExpectNoPictureMissing(const Engine::Rect& screen)
     {
         Engine::Runtime& engine = session->GetEngine();
@@ -496,10 +496,6 @@ protected:
             if (mask && mask->Enabled() && !mask->showMaskGraphic) continue;
             const Engine::Rect area = Unmasked(object, rect->WorldRect());
             if (area.width < 1.0f || area.height < 1.0f) continue;
-            const std::string named = image->SpriteName();
-            EXPECT_TRUE(named.empty()) << object.Path() << " at " << Describe(area) << " names the picture \"" << named
-                                       << "\" that is not there: it is drawn as a plain rectangle";
-            if (!named.empty()) continue;
             const Engine::Rect whole = rect->WorldRect();
             const bool backdrop = whole.width >= screen.width - 1.0f || whole.height >= screen.height - 1.0f;
             // An item's picture is small beside the screen: a larger rectangle is a panel.
@@ -1865,7 +1861,7 @@ protected:
             if (!Within(key.object, page)) continue;
             const Engine::Transform* label = key.object->GetTransform().Find("Panel_Info/Text_Count");
             const auto* count = label ? label->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
-            const int spins = count && count->Enabled() ? std::atoi(count->text.c_str()) : 0;
+            const int spins = count && count->Enabled() ? std::atoi(count->text.str().c_str()) : 0;
             if (next.empty() || (spins > 0 && (fewest == 0 || spins < fewest))) {
                 next = key.object->Path();
                 fewest = spins;

@@ -521,7 +521,7 @@ TEST_F(ScreenTest, IrrikOzorsMenuAndPayTableLookAsTheyDid)
         std::string shown;
         for (Engine::Toggle* mark : marks->GetSceneObject().GetComponentsInChildren<Engine::Toggle>(false)) {
             const Engine::Graphic* check = mark->CheckGraphic();
-            shown += !check ? '?' : check->CrossFadeAlpha() > 0.5f ? '1' : '0';
+            shown += !check ? '?' : check->EffectiveAlpha() > 0.5f ? '1' : '0';
         }
         return shown;
     };

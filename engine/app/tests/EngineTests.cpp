@@ -27,11 +27,10 @@ TEST(Engine, FrameRunsItsStagesInTheDocumentedOrder)
     engine.AddHook(FrameStage::Tweens, [&] { log += "T"; });
     engine.AddHook(FrameStage::Transport, [&] { log += "N"; });
     engine.AddHook(FrameStage::Input, [&] { log += "I"; });
-    engine.AddHook(FrameStage::Routines, [&] { log += "R"; });
     engine.AddHook(FrameStage::Destroy, [&] { log += "D"; });
     engine.Scenes().CreateScene("Test").CreateRoot("O").AddComponent<Probe>().log = &log;
     engine.Step(0.1f);
-    EXPECT_EQ(log, "IRULTDN");
+    EXPECT_EQ(log, "IULTDN");
     EXPECT_EQ(engine.GetTime().FrameCount(), 1);
     EXPECT_FLOAT_EQ(engine.GetTime().DeltaTime(), 0.1f);
 }

@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Engine::MakeAsset("images/icon.png", Engine::AssetType::Sprite, bytes, given, nullptr, "icon.png");
         if (!sprite) std::abort();
         const auto* image = Engine::AssetAs<Engine::SpriteAsset>(sprite.Value().get());
-        if (!image || image->Width() < 0 || image->Height() < 0) std::abort();
+        if (!image || !image->GetSprite() || image->GetSprite()->PixelSize().x < 0.0f ||
+            image->GetSprite()->PixelSize().y < 0.0f)
+            std::abort();
 
         auto clip = Engine::MakeAsset("sounds/click.wav", Engine::AssetType::AudioClip, bytes, given, nullptr,
                                       "click.wav", {}, budget);

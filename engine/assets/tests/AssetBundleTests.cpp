@@ -105,8 +105,7 @@ TEST_F(AssetBundleTest, RoundTripKeepsNamesInOrderAndContent)
 
     const auto* sprite = bundle.LoadAsset<SpriteAsset>("icons");
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->Width(), 64);
-    EXPECT_EQ(sprite->Height(), 32);
+    EXPECT_EQ(sprite->GetSprite()->PixelSize(), (Vector2{64.0f, 32.0f}));
     const auto* clip = bundle.LoadAsset<AudioClipAsset>("check1");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->Clip()->Name(), "check1");

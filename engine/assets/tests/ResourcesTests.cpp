@@ -48,10 +48,8 @@ TEST_F(ResourcesTest, LoadsEachKindByPathWithoutExtension)
 
     const auto* icon = resources.Load<SpriteAsset>("Images/GamesIcons/keno");
     ASSERT_NE(icon, nullptr);
-    EXPECT_EQ(icon->Width(), 16);
-    EXPECT_EQ(icon->Height(), 8);
-    EXPECT_EQ(icon->Pivot().x, 0.0f);
-    EXPECT_EQ(icon->Pivot().y, 1.0f);
+    EXPECT_EQ(icon->GetSprite()->PixelSize(), (Vector2{16.0f, 8.0f}));
+    EXPECT_EQ(icon->GetSprite()->Pivot(), (Vector2{0.0f, 1.0f}));
 
     const auto* click = resources.Load<AudioClipAsset>("Sounds/click");
     ASSERT_NE(click, nullptr);

@@ -29,7 +29,9 @@ TEST(Time, NegativeFrameOrScaleCountsAsZero)
 {
     Time time;
     time.SetTimeScale(-2.0f);
-    EXPECT_FLOAT_EQ(time.TimeScale(), 0.0f);
+    time.Advance(0.5f);
+    EXPECT_FLOAT_EQ(time.DeltaTime(), 0.0f);
+    EXPECT_DOUBLE_EQ(time.TimeSinceStart(), 0.0);
     time.SetTimeScale(1.0f);
     time.Advance(-1.0f);
     EXPECT_FLOAT_EQ(time.DeltaTime(), 0.0f);

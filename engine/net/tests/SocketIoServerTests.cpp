@@ -408,7 +408,7 @@ TEST(SocketIoServer, NoticesArriveOnlyInTheTransportStageOfTheMainThread)
     const char* stage = "between frames";
     // The Destroy stage's hook runs last before the Transport stage: from it on, the frame is in
     // the Transport stage until the hook added there (after the engine's own pumps).
-    const char* names[] = {"scenes", "input", "physics", "routines", "update", "late update", "tweens", "audio", "transport stage"};
+    const char* names[] = {"scenes", "input", "physics", "update", "late update", "tweens", "audio", "transport stage"};
     for (int s = 0; s < static_cast<int>(FrameStage::Transport); ++s) {
         client.engine.AddHook(static_cast<FrameStage>(s), [&stage, name = names[s]] { stage = name; });
     }

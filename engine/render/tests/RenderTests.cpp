@@ -53,8 +53,7 @@ TEST(SpriteRenderer, ReadsItsFieldsAndResolvesItsSpriteInAScene)
     EXPECT_EQ(r.sortingOrder, 7);
     EXPECT_NEAR(r.color.a, 128.0f / 255.0f, 1e-4f);
     const LineRenderer& line = *fish.GetComponent<LineRenderer>();
-    ASSERT_EQ(line.PositionCount(), 2);
-    EXPECT_EQ(line.GetPosition(1), (Vector3{1.0f, 2.0f, 0.0f}));
+    EXPECT_EQ(line.positions, (std::vector<Vector3>{{0.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 0.0f}}));
     EXPECT_EQ(fish.GetComponent<TextMesh>()->text, "x2");
 }
 
@@ -69,7 +68,7 @@ TEST(Camera, MapsScreenPointsThroughItsOrthographicView)
     EXPECT_EQ(engine.Render().MainCamera(), &camera);
     EXPECT_EQ(engine.Render().ScreenToWorld({400.0f, 300.0f}), (Vector2{10.0f, 0.0f}));
     EXPECT_EQ(engine.Render().ScreenToWorld({800.0f, 600.0f}), (Vector2{14.0f, 3.0f}));
-    const Vector3 screen = camera.WorldToScreenPoint({6.0f, -3.0f, 0.0f});
+    const Vector3 screen = camera.WorldToScreenPoint({6.0f, -3.0f, 0.0f}, engine.Render().ScreenSize());
     EXPECT_FLOAT_EQ(screen.x, 0.0f);
     EXPECT_FLOAT_EQ(screen.y, 0.0f);
     EXPECT_FLOAT_EQ(screen.z, 10.0f);
@@ -145,7 +144,7 @@ TEST(ParticleSystem, PlaysForItsDurationWithTheClock)
     EXPECT_TRUE(burst.IsPlaying()) << "time scale 0 freezes it";
     engine.GetTime().SetTimeScale(1.0f);
     burst.Stop(false);
-    EXPECT_TRUE(burst.IsStopped());
+    EXPECT_FALSE(burst.IsAlive());
     EXPECT_TRUE(sparks.IsPlaying());
 }
 
@@ -248,9 +247,9 @@ TEST(ParticleSystem, ACycleShorterThanTheFloorIsHeldThereAndWrapsInOneGo)
         system.duration = 1e-12f;
         engine.StepFrames(30, 1.0f / 30.0f);
         EXPECT_TRUE(system.IsPlaying());
-        EXPECT_LT(system.Time(), ParticleSystem::MIN_DURATION);
         std::vector<ParticleSystem::Particle> alive;
         system.GetParticles(alive);
+        EXPECT_FALSE(alive.empty()) << "it goes on emitting";
         EXPECT_LE(alive.size(), static_cast<std::size_t>(system.maxParticles));
     }
 }
@@ -302,14 +301,17 @@ TEST(ParticleSystem, ATemplatesLifetimeIsHeldAndItsSizeAndSpeedKeepToThePixelLim
     EXPECT_EQ(held.startSize, 0.0f);
 }
 
-TEST(RenderTweens, SpriteRendererColourAndFade)
+TEST(RenderTweens, SpriteRendererFadeKeepsTheColourAndDiesWithTheRenderer)
 {
     ::Engine::Runtime engine;
-    SpriteRenderer& r = engine.Scenes().CreateScene("Main").CreateRoot("Plaque").AddComponent<SpriteRenderer>();
+    SceneObject& plaque = engine.Scenes().CreateScene("Main").CreateRoot("Plaque");
+    SpriteRenderer& r = plaque.AddComponent<SpriteRenderer>();
+    r.color = Color(1.0f, 0.5f, 0.25f, 1.0f);
     DOFade(engine.Tweens(), r, 0.0f, 1.0f).SetEase(Ease::Linear);
     engine.StepFrames(4, 0.1f);
     EXPECT_NEAR(r.color.a, 0.6f, 1e-4f);
-    DOColor(engine.Tweens(), r, Color(0, 0, 0, 0), 0.2f).SetEase(Ease::Linear);
+    EXPECT_EQ(engine.Tweens().KillTweens(r), 1) << "the renderer is the tween's target";
+    DOFade(engine.Tweens(), r, 0.0f, 0.2f).SetEase(Ease::Linear);
     engine.StepFrames(10, 0.1f);
-    EXPECT_EQ(r.color, Color(0, 0, 0, 0));
+    EXPECT_EQ(r.color, Color(1.0f, 0.5f, 0.25f, 0.0f));
 }

@@ -77,7 +77,7 @@ TEST_F(SkeletonFixture, TimeScaleZeroFreezesTheSkeletonAndItResumesWhereItStood)
         engine.StepFrames(50, 0.1f);
         const TrackEntryPtr entry = spine->GetAnimationState().GetCurrent(0);
         ASSERT_NE(entry, nullptr);
-        EXPECT_NEAR(entry->TrackTime(), 0.3f, 1e-5f);
+        EXPECT_NEAR(entry->AnimationTime(), 0.3f, 1e-5f);
         EXPECT_TRUE(log.empty());
         c.onComponent ? spine->SetTimeScale(1.0f) : spine->GetAnimationState().SetTimeScale(1.0f);
         engine.Step(0.25f);
@@ -96,7 +96,7 @@ TEST_F(SkeletonFixture, QueuedAnimationsStartWhenThePreviousEndsAndTakeTheLeftov
     const TrackEntryPtr swim = state.GetCurrent(0);
     ASSERT_NE(swim, nullptr);
     EXPECT_EQ(swim->AnimationName(), "Swim");
-    EXPECT_NEAR(swim->TrackTime(), 0.2f, 1e-5f);
+    EXPECT_NEAR(swim->AnimationTime(), 0.2f, 1e-5f);
 }
 
 TEST_F(SkeletonFixture, SetAndClearEndTheCurrentAnimationAndHandlersMayChangeTracks)
@@ -107,10 +107,12 @@ TEST_F(SkeletonFixture, SetAndClearEndTheCurrentAnimationAndHandlersMayChangeTra
     auto entry = state.SetAnimation(0, "Catch", false);
     ASSERT_NE(entry, nullptr);
     entry->complete.Add([&](TrackEntry&) { state.SetAnimation(0, "Swim", true); });
+    int ended = 0;
+    entry->end.Add([&](TrackEntry&) { ++ended; });
     EXPECT_EQ(log, (std::vector<std::string>{"end Swim", "start Catch"}));
     engine.Step(0.5f);
     EXPECT_EQ(spine->AnimationName(), "Swim");
-    EXPECT_TRUE(entry->Ended());
+    EXPECT_EQ(ended, 1);
     state.ClearTrack(0);
     EXPECT_EQ(log.back(), "end Swim");
     EXPECT_EQ(state.GetCurrent(0), nullptr);
@@ -260,8 +262,8 @@ TEST(SkeletonData, DataPutTogetherItemByItemFindsEveryNameAndRefusesWhatItCannot
     state.Apply(skeleton);
     skeleton.UpdateWorldTransform();
     EXPECT_FLOAT_EQ(skeleton.Bones()[1].WorldX(), 5.0f);
-    EXPECT_NEAR(skeleton.Bones()[1].WorldRotation(), 45.0f, 1e-3f);
     ASSERT_EQ(skeleton.Regions().size(), 1u);
+    EXPECT_NEAR(skeleton.Regions()[0].rotation, 45.0f, 1e-3f) << "the hand drawn turned with its arm";
 }
 
 TEST_F(SkeletonFixture, AHandlerMayDestroyTheObjectAtOnce)
@@ -314,10 +316,10 @@ TEST_F(SkeletonFixture, ADelayedFirstEntryStartsAtOnceButItsTimeWaits)
     ASSERT_NE(catchEntry, nullptr);
     EXPECT_EQ(log, std::vector<std::string>{"start Catch"});
     engine.Step(0.4f);
-    EXPECT_FLOAT_EQ(catchEntry->TrackTime(), 0.0f);
+    EXPECT_FLOAT_EQ(catchEntry->AnimationTime(), 0.0f);
     EXPECT_EQ(log.size(), 1u);
     engine.Step(0.2f);
-    EXPECT_NEAR(catchEntry->TrackTime(), 0.1f, 1e-5f);
+    EXPECT_NEAR(catchEntry->AnimationTime(), 0.1f, 1e-5f);
     EXPECT_EQ(log.back(), "Catch:hit");
 }
 
@@ -717,7 +719,6 @@ TEST(SkeletonPose, AFramePosesByTheIndicesItsTimelinesWereReadWith)
         const bool shown = state.GetCurrent(0)->AnimationTime() >= 0.5f;
         EXPECT_EQ(skeleton.Regions().size(), shown ? SkeletonLimits::SLOTS : 0u);
     }
-    EXPECT_EQ(skeleton.Slots()[234].Attachment(), nullptr);
 }
 
 // However many passes of a loop a frame spans, it raises each event once: a thousand events at

@@ -30,22 +30,44 @@ TEST_F(PropertyTweenTest, TransformTweensReachTheirEndValuesThroughTheirEase)
 {
     struct Case { const char* name; std::function<Tween(TweenManager&, Transform&)> make; std::function<Vector3(Transform&)> read; Vector3 half; Vector3 end; };
     const Case cases[] = {
-        {"local move, default ease", [](TweenManager& m, Transform& x) { return m.DOLocalMove(x, {4, 8, 0}, 1.0f); },
-         [](Transform& x) { return x.LocalPosition(); }, {3, 6, 0}, {4, 8, 0}},
-        {"world move", [](TweenManager& m, Transform& x) { return m.DOMove(x, {2, 2, 2}, 1.0f).SetEase(Ease::Linear); },
-         [](Transform& x) { return x.Position(); }, {1, 1, 1}, {2, 2, 2}},
-        {"world move z only", [](TweenManager& m, Transform& x) { return m.DOMoveZ(x, 2, 1.0f).SetEase(Ease::Linear); },
-         [](Transform& x) { return x.Position(); }, {0, 0, 1}, {0, 0, 2}},
-        {"uniform scale", [](TweenManager& m, Transform& x) { return m.DOScale(x, 3.0f, 1.0f).SetEase(Ease::Linear); },
-         [](Transform& x) { return x.LocalScale(); }, {2, 2, 2}, {3, 3, 3}},
-        {"scale y only", [](TweenManager& m, Transform& x) { return m.DOScaleY(x, 0.0f, 1.0f).SetEase(Ease::Linear); },
-         [](Transform& x) { return x.LocalScale(); }, {1, 0.5f, 1}, {1, 0, 1}},
-        {"relative local move", [](TweenManager& m, Transform& x) { return m.DOLocalMoveX(x, -200, 1.0f).SetEase(Ease::Linear).SetRelative(); },
-         [](Transform& x) { return x.LocalPosition(); }, {-100, 0, 0}, {-200, 0, 0}},
-        {"rotation the short way", [](TweenManager& m, Transform& x) { return m.DOLocalRotate(x, {0, 0, 350}, 1.0f).SetEase(Ease::Linear); },
-         [](Transform& x) { return x.LocalEulerAngles(); }, {0, 0, -5}, {0, 0, -10}},
-        {"rotation past 360", [](TweenManager& m, Transform& x) { return m.DOLocalRotate(x, {0, 0, 720}, 1.0f, RotateMode::FastBeyond360).SetEase(Ease::Linear); },
-         [](Transform& x) { return x.LocalEulerAngles(); }, {0, 0, 360}, {0, 0, 720}},
+        {"local move, default ease",
+         [](TweenManager& m, Transform& x) {
+             return m.DOLocalMove(x, {4, 8, 0}, 1.0f);
+         },
+         [](Transform& x) { return x.LocalPosition(); },
+         {3, 6, 0},
+         {4, 8, 0}},
+        {"world move",
+         [](TweenManager& m, Transform& x) {
+             return m.DOMove(x, {2, 2, 2}, 1.0f).SetEase(Ease::Linear);
+         },
+         [](Transform& x) { return x.Position(); },
+         {1, 1, 1},
+         {2, 2, 2}},
+        {"world move y only",
+         [](TweenManager& m, Transform& x) { return m.DOMoveY(x, 2, 1.0f).SetEase(Ease::Linear); },
+         [](Transform& x) { return x.Position(); },
+         {0, 1, 0},
+         {0, 2, 0}},
+        {"uniform scale",
+         [](TweenManager& m, Transform& x) { return m.DOScale(x, 3.0f, 1.0f).SetEase(Ease::Linear); },
+         [](Transform& x) { return x.LocalScale(); },
+         {2, 2, 2},
+         {3, 3, 3}},
+        {"rotation the short way",
+         [](TweenManager& m, Transform& x) {
+             return m.DOLocalRotate(x, {0, 0, 350}, 1.0f).SetEase(Ease::Linear);
+         },
+         [](Transform& x) { return x.LocalEulerAngles(); },
+         {0, 0, -5},
+         {0, 0, -10}},
+        {"rotation past 360",
+         [](TweenManager& m, Transform& x) {
+             return m.DOLocalRotate(x, {0, 0, 720}, 1.0f, RotateMode::FastBeyond360).SetEase(Ease::Linear);
+         },
+         [](Transform& x) { return x.LocalEulerAngles(); },
+         {0, 0, 360},
+         {0, 0, 720}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,58 +101,6 @@ TEST_F(PropertyTweenTest, AxisTweensOfOneTransformRunSideBySide)
     ExpectNear(t.LocalPosition(), {2, 4, 0});
 }
 
-TEST_F(PropertyTweenTest, MoveToATargetReadsTheTargetWhenTheTweenStarts)
-{
-    Transform& target = object.CreateChild("Target").GetTransform();
-    target.SetPosition({10, 0, 0});
-    tweens.DOMoveToTarget(t, target, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f);
-    engine.Step(0.25f);
-    target.SetPosition({20, 0, 0});
-    engine.Step(0.25f);  // starts now: the target is at 20
-    target.SetPosition({99, 0, 0});
-    engine.Step(1.0f);
-    EXPECT_NEAR(t.Position().x, 20.0f, 1e-4f);
-}
-
-TEST_F(PropertyTweenTest, APunchSwingsOutAndReturnsExactlyToItsStart)
-{
-    struct Case { const char* name; int property; };
-    const Case cases[] = {{"position", 0}, {"scale", 1}, {"rotation", 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ::Engine::Runtime e;
-        Transform& x = e.Scenes().CreateScene("S").CreateRoot("O").GetTransform();
-        x.SetLocalPosition({1, 2, 3});
-        x.SetLocalEulerAngles({0, 0, 30});
-        auto read = [&] { return c.property == 0 ? x.LocalPosition() : c.property == 1 ? x.LocalScale() : x.LocalEulerAngles(); };
-        const Vector3 start = read();
-        const Vector3 punch{0.5f, -0.25f, 0};
-        Tween p = c.property == 0   ? e.Tweens().DOPunchPosition(x, punch, 1.0f, 10, 1.0f)
-                  : c.property == 1 ? e.Tweens().DOPunchScale(x, punch, 1.0f, 10, 1.0f)
-                                    : e.Tweens().DOPunchRotation(x, punch, 1.0f, 10, 1.0f);
-        float furthest = 0.0f;
-        for (int i = 0; i < 39; ++i) {
-            e.Step(0.025f);
-            furthest = std::max(furthest, Vector3::Distance(read(), start));
-        }
-        EXPECT_GT(furthest, 0.1f) << "it moved";
-        EXPECT_LE(furthest, punch.Magnitude() + 1e-4f) << "never further than the punch";
-        e.Step(0.025f);
-        EXPECT_FALSE(p.IsActive());
-        ExpectNear(read(), start);
-    }
-}
-
-TEST_F(PropertyTweenTest, APunchWithoutElasticityNeverSwingsPastItsStart)
-{
-    tweens.DOPunchPosition(t, {0, -1, 0}, 1.0f, 6, 0.0f);
-    for (int i = 0; i < 40; ++i) {
-        engine.Step(0.025f);
-        EXPECT_LE(t.LocalPosition().y, 1e-6f) << "frame " << i;
-    }
-    EXPECT_FLOAT_EQ(t.LocalPosition().y, 0.0f);
-}
-
 TEST_F(PropertyTweenTest, AShakeStaysWithinItsStrengthAndEndsAtItsStart)
 {
     t.SetLocalPosition({100, 100, 0});
@@ -149,40 +119,29 @@ TEST_F(PropertyTweenTest, AShakeStaysWithinItsStrengthAndEndsAtItsStart)
     ExpectNear(t.LocalPosition(), {100, 100, 0});
 }
 
-// Shakes and punches of one property that overlap share its rest: whichever starts second
-// does not take the value the first has moved it to for its start, and whichever ends last
-// leaves the property exactly where it rested, also when one is killed midway.
-TEST_F(PropertyTweenTest, OverlappingShakesAndPunchesEndExactlyAtTheRest)
+// Shakes of one transform that overlap share its rest: whichever starts second does not take
+// the position the first has moved it to for its start, and whichever ends last leaves it
+// exactly where it rested, also when one is killed midway.
+TEST_F(PropertyTweenTest, OverlappingShakesEndExactlyAtTheRest)
 {
-    enum Kind { SHAKE, PUNCH };
     struct Effect {
         float at, duration;
-        Kind kind;
         bool killedAtHalf = false;
     };
     struct Case {
         const char* name;
-        int property; // 0 position, 1 scale, 2 rotation
         std::vector<Effect> effects;
     };
     const Case cases[] = {
-        {"a second shake begun midway ends last", 0, {{0.0f, 1.0f, SHAKE}, {0.4f, 1.0f, SHAKE}}},
-        {"a second shake begun midway ends first", 0, {{0.0f, 1.5f, SHAKE}, {0.3f, 0.5f, SHAKE}}},
-        {"three shakes", 0, {{0.0f, 1.0f, SHAKE}, {0.2f, 1.0f, SHAKE}, {0.5f, 1.0f, SHAKE}}},
-        {"a punch inside a shake", 0, {{0.0f, 1.0f, SHAKE}, {0.25f, 0.5f, PUNCH}}},
-        {"a shake killed midway under another", 0, {{0.0f, 1.0f, SHAKE, true}, {0.3f, 1.0f, SHAKE}}},
-        {"scale punches", 1, {{0.0f, 0.6f, PUNCH}, {0.2f, 0.6f, PUNCH}}},
-        {"rotation shakes", 2, {{0.0f, 1.0f, SHAKE}, {0.5f, 1.0f, SHAKE}}},
+        {"a second shake begun midway ends last", {{0.0f, 1.0f}, {0.4f, 1.0f}}},
+        {"a second shake begun midway ends first", {{0.0f, 1.5f}, {0.3f, 0.5f}}},
+        {"three shakes", {{0.0f, 1.0f}, {0.2f, 1.0f}, {0.5f, 1.0f}}},
+        {"a shake killed midway under another", {{0.0f, 1.0f, true}, {0.3f, 1.0f}}},
     };
     const Vector3 rest{100.5f, -33.25f, 7.0f};
-    const auto read = [this](int property) {
-        return property == 1 ? t.LocalScale() : property == 2 ? t.LocalEulerAngles() : t.LocalPosition();
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         t.SetLocalPosition(rest);
-        t.SetLocalScale(rest);
-        t.SetLocalEulerAngles(rest);
         std::vector<Tween> made(c.effects.size());
         std::size_t started = 0;
         bool moved = false;
@@ -191,41 +150,24 @@ TEST_F(PropertyTweenTest, OverlappingShakesAndPunchesEndExactlyAtTheRest)
             for (std::size_t i = 0; i < c.effects.size(); ++i) {
                 const Effect& e = c.effects[i];
                 if (i == started && e.at <= now) {
-                    const Vector3 strength{5, 5, 0};
-                    if (c.property == 0)
-                        made[i] = e.kind == SHAKE ? tweens.DOShakePosition(t, e.duration, strength)
-                                                  : tweens.DOPunchPosition(t, strength, e.duration);
-                    else if (c.property == 1)
-                        made[i] = e.kind == SHAKE ? tweens.DOShakeScale(t, e.duration, strength)
-                                                  : tweens.DOPunchScale(t, strength, e.duration);
-                    else
-                        made[i] = e.kind == SHAKE ? tweens.DOShakeRotation(t, e.duration, {0, 0, 30})
-                                                  : tweens.DOPunchRotation(t, {0, 0, 30}, e.duration);
+                    made[i] = tweens.DOShakePosition(t, e.duration, {5, 5, 0});
                     ++started;
                 }
                 if (e.killedAtHalf && i < started && now >= e.at + e.duration / 2.0f) made[i].Kill();
             }
             engine.Step(frame % 2 == 0 ? 1.0f / 60.0f : 1.0f / 20.0f);
             now += frame % 2 == 0 ? 1.0 / 60.0 : 1.0 / 20.0;
-            moved = moved || read(c.property) != rest;
+            moved = moved || t.LocalPosition() != rest;
         }
         EXPECT_TRUE(moved);
-        EXPECT_EQ(read(c.property), rest);
-        // The rest is forgotten with the last of them: a shake begun after the property has
+        EXPECT_EQ(t.LocalPosition(), rest);
+        // The rest is forgotten with the last of them: a shake begun after the position has
         // been moved by hand rests where it was moved to.
         const Vector3 moving{-4.0f, 2.5f, 1.0f};
-        if (c.property == 0) {
-            t.SetLocalPosition(moving);
-            tweens.DOShakePosition(t, 0.5f, {5, 5, 0});
-        } else if (c.property == 1) {
-            t.SetLocalScale(moving);
-            tweens.DOShakeScale(t, 0.5f, {5, 5, 0});
-        } else {
-            t.SetLocalEulerAngles(moving);
-            tweens.DOShakeRotation(t, 0.5f, {0, 0, 30});
-        }
+        t.SetLocalPosition(moving);
+        tweens.DOShakePosition(t, 0.5f, {5, 5, 0});
         engine.StepFrames(60, 1.0f / 60.0f);
-        EXPECT_EQ(read(c.property), moving);
+        EXPECT_EQ(t.LocalPosition(), moving);
     }
 }
 
@@ -235,9 +177,9 @@ TEST_F(PropertyTweenTest, ShakesRepeatWithTheSameSeed)
         ::Engine::Runtime e;
         e.SetRandom(std::make_unique<SeededRandom>(seed));
         Transform& x = e.Scenes().CreateScene("S").CreateRoot("O").GetTransform();
-        e.Tweens().DOShakeRotation(x, 1.0f, {0, 0, 15});
+        e.Tweens().DOShakePosition(x, 1.0f, {15, 15, 0});
         e.Step(0.33f);
-        return x.LocalEulerAngles().z;
+        return x.LocalPosition().x;
     };
     EXPECT_FLOAT_EQ(run(3), run(3));
     EXPECT_NE(run(3), run(4));

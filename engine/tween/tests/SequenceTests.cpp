@@ -15,7 +15,7 @@ protected:
     // The system's delay helper: an interval, then the callback.
     Tween Delay(float seconds, std::function<void()> callback)
     {
-        return tweens.Sequence().PrependInterval(seconds).AppendCallback(std::move(callback));
+        return tweens.Sequence().AppendInterval(seconds).AppendCallback(std::move(callback));
     }
 
     ::Engine::Runtime engine;
@@ -55,7 +55,7 @@ TEST_F(TweenTest, DelayFiresOnTheFrameItsTimeIsReached)
         SCOPED_TRACE(c.name);
         ::Engine::Runtime e;
         bool fired = false;
-        e.Tweens().Sequence().PrependInterval(c.delay).AppendCallback([&] { fired = true; });
+        e.Tweens().Sequence().AppendInterval(c.delay).AppendCallback([&] { fired = true; });
         EXPECT_FALSE(fired) << "never inside the call that made it";
         e.StepFrames(c.frames, c.frame);
         EXPECT_EQ(fired, c.fired);
@@ -203,8 +203,6 @@ TEST_F(TweenTest, KillingAFinishedOrKilledTweenDoesNothing)
     Tween fresh = Delay(0.25f, [&] { newFired = true; });
     done.Kill(KillMode::Complete);
     done.Kill();
-    done.Complete();
-    done.Restart();
     EXPECT_TRUE(fresh.IsActive());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(kills, 1);
@@ -248,18 +246,17 @@ TEST_F(TweenTest, ACallbackMayKillASequenceDueLaterInTheSameUpdate)
     EXPECT_EQ(log, "first;");
 }
 
-TEST_F(TweenTest, JoinInsertAndPrependPlaceStepsOnTheTimeline)
+TEST_F(TweenTest, AppendJoinAndInsertPlaceStepsOnTheTimeline)
 {
-    Tween seq = tweens.Sequence()
-                    .AppendInterval(1.0f)
-                    .Append(tweens.Sequence().AppendInterval(1.0f).OnComplete([&] { log += "a"; }))
-                    .Join(tweens.Sequence().AppendInterval(0.5f).OnComplete([&] { log += "j"; }))
-                    .Insert(0.25f, tweens.Sequence().AppendInterval(0.25f).OnComplete([&] { log += "i"; }))
-                    .PrependInterval(1.0f)
-                    .Prepend(tweens.Sequence().AppendInterval(0.5f).OnComplete([&] { log += "p"; }));
-    // p ends 0.5; i ends 0.5 + 1 + 0.5 = 2.0; j ends 0.5 + 1 + 1 + 0.5 = 3.0; a ends 3.5.
-    EXPECT_FLOAT_EQ(seq.Duration(), 3.5f);
-    const char* expected[] = {"", "p", "p", "p", "pi", "pi", "pij", "pija"};
+    tweens.Sequence()
+        .AppendInterval(1.0f)
+        .Append(tweens.Sequence().AppendInterval(1.5f).OnComplete([&] { log += "a"; }))
+        .Join(tweens.Sequence().AppendInterval(0.5f).OnComplete([&] { log += "j"; }))
+        .Insert(0.5f, tweens.Sequence().AppendInterval(0.5f).OnComplete([&] { log += "i"; }))
+        .AppendInterval(0.5f)
+        .OnComplete([&] { log += "s"; });
+    // i ends 0.5 + 0.5 = 1.0; j ends 1 + 0.5 = 1.5; a ends 1 + 1.5 = 2.5; the sequence 2.5 + 0.5.
+    const char* expected[] = {"", "", "i", "ij", "ij", "ija", "ijas", "ijas"};
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(log, expected[i]);
@@ -321,7 +318,7 @@ TEST_F(TweenTest, AYoyoSequenceRunsItsCallbacksBothWaysAndEndsAtItsStart)
     EXPECT_FLOAT_EQ(t.LocalPosition().x, 0.0f);
 }
 
-TEST_F(TweenTest, EndlessLoopsRunUntilKilledAndCompleteEndsTheCurrentLoop)
+TEST_F(TweenTest, EndlessLoopsRunUntilKilledAndAKillThatCompletesEndsTheCurrentLoop)
 {
     int steps = 0;
     int completes = 0;
@@ -333,15 +330,17 @@ TEST_F(TweenTest, EndlessLoopsRunUntilKilledAndCompleteEndsTheCurrentLoop)
                       .SetLoops(-1)
                       .OnStepComplete([&] { ++steps; })
                       .OnComplete([&] { ++completes; });
-    engine.StepFrames(20, 0.5f);  // 10 s: five loops, the sixth entered
+    engine.StepFrames(20, 0.5f); // 10 s: five loops of 2 s, the sixth entered
     EXPECT_EQ(steps, 5);
-    EXPECT_TRUE(blink.IsPlaying());
-    EXPECT_TRUE(std::isinf(blink.Duration()));
-    EXPECT_FLOAT_EQ(blink.Duration(false), 2.0f);
+    EXPECT_EQ(completes, 0);
+    engine.StepFrames(200, 0.5f); // 110 s: it goes on
+    EXPECT_EQ(steps, 55);
+    EXPECT_EQ(completes, 0);
+    EXPECT_TRUE(blink.IsActive());
     log.clear();
-    blink.Complete();
+    blink.Kill(KillMode::Complete);
     EXPECT_EQ(log, "off;");
-    EXPECT_EQ(steps, 6);
+    EXPECT_EQ(steps, 56);
     EXPECT_EQ(completes, 1);
     EXPECT_FALSE(blink.IsActive());
 }
@@ -356,24 +355,28 @@ TEST_F(TweenTest, RestartedLoopsOfASequenceRunTheirStartCallbacksAgain)
     EXPECT_EQ(log, "sss");
 }
 
-TEST_F(TweenTest, PauseHoldsTimeAndRestartReplaysFromTheStart)
+TEST_F(TweenTest, AutoKillOffKeepsACompletedTweenAtItsEndUntilKilled)
 {
     Transform& t = engine.Scenes().CreateScene("S").CreateRoot("O").GetTransform();
-    Tween move = tweens.DOLocalMoveX(t, 4.0f, 2.0f).SetEase(Ease::Linear).SetAutoKill(false);
-    engine.Step(0.5f);
-    move.Pause();
-    engine.StepFrames(4, 0.5f);
-    EXPECT_FLOAT_EQ(t.LocalPosition().x, 1.0f);
-    EXPECT_FALSE(move.IsPlaying());
-    EXPECT_FLOAT_EQ(move.Elapsed(), 0.5f);
-    move.Play();
-    engine.StepFrames(3, 0.5f);
-    EXPECT_TRUE(move.IsComplete());
+    int completes = 0;
+    int kills = 0;
+    Tween move = tweens.DOLocalMoveX(t, 4.0f, 2.0f)
+                     .SetEase(Ease::Linear)
+                     .SetAutoKill(false)
+                     .OnComplete([&] { ++completes; })
+                     .OnKill([&] { ++kills; });
+    engine.StepFrames(5, 0.5f);
+    EXPECT_FLOAT_EQ(t.LocalPosition().x, 4.0f);
+    EXPECT_EQ(completes, 1);
     EXPECT_TRUE(move.IsActive()) << "auto-kill off keeps it";
-    move.Restart();
-    EXPECT_FLOAT_EQ(t.LocalPosition().x, 0.0f);
-    engine.Step(1.0f);
-    EXPECT_FLOAT_EQ(t.LocalPosition().x, 2.0f);
+    t.SetLocalPosition({1.0f, 0.0f, 0.0f});
+    engine.StepFrames(4, 0.5f);
+    EXPECT_FLOAT_EQ(t.LocalPosition().x, 1.0f) << "a kept tween that is complete moves nothing";
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(kills, 0);
+    move.Kill();
+    EXPECT_EQ(kills, 1);
+    EXPECT_FALSE(move.IsActive());
 }
 
 TEST_F(TweenTest, DelayOfATweenPostponesItsStartAndItsStartValue)
@@ -390,29 +393,35 @@ TEST_F(TweenTest, DelayOfATweenPostponesItsStartAndItsStartValue)
     EXPECT_FLOAT_EQ(t.LocalPosition().x, 8.0f);
 }
 
-TEST_F(TweenTest, KillByIdTargetAndAll)
+TEST_F(TweenTest, KillByTargetAndAll)
 {
     SceneObject& a = engine.Scenes().CreateScene("S").CreateRoot("A");
     SceneObject& b = engine.Scenes().CreateScene("S2").CreateRoot("B");
     Tween ta1 = tweens.DOScale(a.GetTransform(), 2.0f, 1.0f);
     Tween ta2 = tweens.DOLocalMoveX(a.GetTransform(), 2.0f, 1.0f);
     Tween tb = tweens.DOScale(b.GetTransform(), 2.0f, 1.0f);
-    Tween i7 = Delay(1.0f, [] {}).SetId(7);
-    Tween i8 = Delay(1.0f, [] {}).SetId(8);
-    EXPECT_TRUE(tweens.IsTweening(a));
+    int waited = 0;
+    Tween wait = Delay(1.0f, [&] { ++waited; });
     EXPECT_EQ(tweens.KillTweens(a), 2) << "an object and its transform are one target";
     EXPECT_FALSE(ta1.IsActive());
     EXPECT_FALSE(ta2.IsActive());
     EXPECT_TRUE(tb.IsActive());
-    EXPECT_EQ(tweens.KillById(7), 1);
-    EXPECT_FALSE(i7.IsActive());
-    EXPECT_TRUE(i8.IsActive());
+    EXPECT_EQ(tweens.KillTweens(a), 0) << "nothing of it is left";
     int ended = 0;
     Delay(3.0f, [&] { ++ended; });
     EXPECT_EQ(tweens.KillAll(KillMode::Complete), 3);
     EXPECT_EQ(ended, 1);
+    EXPECT_EQ(waited, 1);
     EXPECT_FLOAT_EQ(b.GetTransform().LocalScale().x, 2.0f);
+    for (const Tween& gone : {tb, wait}) EXPECT_FALSE(gone.IsActive());
     EXPECT_EQ(tweens.ActiveCount(), 0);
+    a.GetTransform().SetLocalScale({5.0f, 5.0f, 5.0f});
+    engine.StepFrames(8, 0.25f);
+    EXPECT_FLOAT_EQ(a.GetTransform().LocalScale().x, 5.0f);
+    EXPECT_FLOAT_EQ(a.GetTransform().LocalPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(b.GetTransform().LocalScale().x, 2.0f);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(waited, 1);
 }
 
 TEST_F(TweenTest, KillAllCancelsEveryPendingDelay)
@@ -463,7 +472,6 @@ TEST_F(TweenTest, ATweenInsideASequenceIsControlledThroughTheSequenceOnly)
     Tween inner = tweens.DOLocalMoveX(t, 2.0f, 1.0f).SetEase(Ease::Linear);
     Tween seq = tweens.Sequence().Append(inner);
     inner.Kill();
-    inner.Pause();
     EXPECT_TRUE(inner.IsActive());
     engine.Step(0.5f);
     EXPECT_FLOAT_EQ(t.LocalPosition().x, 1.0f);

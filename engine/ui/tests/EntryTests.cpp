@@ -335,26 +335,61 @@ TEST(Layout, AVerticalGroupFitsItsTextsWhenRebuilt)
     EXPECT_EQ(body.GetRectTransform()->AnchoredPosition(), (Vector2{0.0f, -24.0f}));
 }
 
-// A line as wide as its text, as a moving message line is: the text is measured once, not each
-// frame the layout asks for its size, and again as its characters, markup switch or size change.
-TEST(Layout, ATextIsMeasuredAgainOnlyWhenItChanges)
+// A line as wide as its text, as a moving message line is: after each change of its characters,
+// markup switch, size or best fit, the line is as wide as the text now is, and the text's sizes
+// and drawn lines are what the same text measures afresh; a text that did not change keeps its
+// own. (What measuring costs, once per change rather than per frame: bench/EngineBench.cpp.)
+TEST(Layout, ATextsSizesAndLinesFollowEachChange)
 {
     UiFixture f;
     SceneObject& canvas = f.RootCanvas("Canvas");
-    SceneObject& line = UiFixture::Panel(canvas, "Line", {}, {10.0f, 30.0f});
-    HorizontalLayoutGroup& row = line.AddComponent<HorizontalLayoutGroup>();
-    row.childControlWidth = true;
-    line.AddComponent<ContentSizeFitter>().horizontalFit = FitMode::PreferredSize;
-    Text& text = UiFixture::Panel(line, "Text", {}, {10.0f, 30.0f}).AddComponent<Text>();
-    text.fontSize = 20;
-    text.text = "<b>Welcome</b> back";
-    RectTransform& rect = *line.GetComponent<RectTransform>();
-    const auto width = [&] { return rect.Width(); };
+    const auto fittedLine = [&](const char* name, const char* words) -> Text& {
+        SceneObject& line = UiFixture::Panel(canvas, name, {}, {10.0f, 30.0f});
+        line.AddComponent<HorizontalLayoutGroup>().childControlWidth = true;
+        line.AddComponent<ContentSizeFitter>().horizontalFit = FitMode::PreferredSize;
+        Text& text = UiFixture::Panel(line, "Text", {}, {10.0f, 30.0f}).AddComponent<Text>();
+        text.fontSize = 20;
+        text.text = words;
+        return text;
+    };
+    Text& text = fittedLine("Line", "<b>Welcome</b> back");
+    Text& still = fittedLine("Still", "<b>Good</b> luck");
+    const auto lineWidth = [](const Text& t) {
+        return t.GetSceneObject().Parent()->GetComponent<RectTransform>()->Width();
+    };
+
+    // What a text reads: its sizes, the size it is drawn at and its lines as drawn.
+    struct Looks {
+        float width, height;
+        int drawnSize;
+        float linesWidth;
+        std::size_t lines;
+        bool operator==(const Looks&) const = default;
+    };
+    const auto looks = [](const Text& t) {
+        const int drawn = t.DrawnFontSize();
+        const Text::LinesRoom room = t.LinesAt(drawn);
+        return Looks{t.PreferredWidth(), t.PreferredHeight(), drawn, room.width, room.lines};
+    };
+    // The same settings in a box of the same size, on a text that has measured nothing yet.
+    const auto afresh = [&](const Text& t) {
+        Text& other = UiFixture::Panel(canvas, "Afresh", {}, t.GetRectTransform()->sizeDelta).AddComponent<Text>();
+        other.text = std::string(t.text);
+        other.fontSize = t.fontSize;
+        other.richText = t.richText;
+        other.resizeTextForBestFit = t.resizeTextForBestFit;
+        other.resizeTextMinSize = t.resizeTextMinSize;
+        other.resizeTextMaxSize = t.resizeTextMaxSize;
+        const Looks fresh = looks(other);
+        Destroy(other.GetSceneObject());
+        return fresh;
+    };
 
     for (int frame = 0; frame < 5; ++frame) f.engine.Step(0.016f);
-    const float welcome = width();
-    EXPECT_FLOAT_EQ(welcome, text.PreferredWidth());
-    EXPECT_EQ(text.Measurements(), 1u) << "five frames of layout and a look measure the text once";
+    EXPECT_FLOAT_EQ(lineWidth(text), text.PreferredWidth());
+    EXPECT_EQ(looks(text), afresh(text));
+    const Looks stillLooks = looks(still);
+    const float stillWidth = lineWidth(still);
 
     struct Change {
         const char* what;
@@ -363,36 +398,47 @@ TEST(Layout, ATextIsMeasuredAgainOnlyWhenItChanges)
     const Change changes[] = {
         {"other characters", [&] { text.text = "<b>Welcome</b> back, Ada"; }},
         {"more characters", [&] { text.text += "!"; }},
+        {"a second line", [&] { text.text += "\nSee you"; }},
         {"another size", [&] { text.fontSize = 24; }},
         {"markup shown", [&] { text.richText = false; }},
+        {"best fit",
+         [&] {
+             text.resizeTextForBestFit = true;
+             text.resizeTextMaxSize = 30;
+         }},
+        {"a taller box to fit", [&] { text.GetRectTransform()->sizeDelta.y = 60.0f; }},
     };
-    float before = welcome;
+    Looks before = looks(text);
     for (const Change& change : changes) {
-        const std::uint64_t measured = text.Measurements();
         change.make();
         for (int frame = 0; frame < 3; ++frame) f.engine.Step(0.016f);
-        EXPECT_EQ(text.Measurements(), measured + 1) << change.what;
-        EXPECT_FLOAT_EQ(width(), text.PreferredWidth()) << change.what;
-        EXPECT_NE(width(), before) << change.what;
-        before = width();
+        const Looks now = looks(text);
+        EXPECT_EQ(now, afresh(text)) << change.what;
+        EXPECT_NE(now, before) << change.what;
+        EXPECT_FLOAT_EQ(lineWidth(text), now.width) << change.what;
+        EXPECT_EQ(looks(still), stillLooks) << change.what;
+        EXPECT_FLOAT_EQ(lineWidth(still), stillWidth) << change.what;
+        before = now;
     }
     // The same characters given again (as a line that shows its message anew does) are no change.
-    const std::uint64_t measured = text.Measurements();
     const std::uint64_t stamp = text.text.Stamp();
+    const float width = lineWidth(text);
     text.text = std::string(text.text);
     text.text = text.text.view();
-    text.text = text.text.c_str();
+    text.text = text.text.str().c_str();
     for (int frame = 0; frame < 3; ++frame) f.engine.Step(0.016f);
-    EXPECT_EQ(text.Measurements(), measured) << "the same characters again";
-    EXPECT_EQ(text.text.Stamp(), stamp);
-    EXPECT_FLOAT_EQ(width(), before);
+    EXPECT_EQ(text.text.Stamp(), stamp) << "the same characters again";
+    EXPECT_EQ(looks(text), before);
+    EXPECT_FLOAT_EQ(lineWidth(text), width);
     // A copy holds the same characters and their measurement; each goes its own way after.
     Text& copy = *f.engine.Scenes().Instantiate(text.GetSceneObject(), &canvas).GetComponent<Text>();
-    EXPECT_FLOAT_EQ(copy.PreferredWidth(), text.PreferredWidth());
+    EXPECT_EQ(looks(copy), looks(text));
     copy.text = "x";
+    EXPECT_EQ(looks(copy), afresh(copy));
     EXPECT_LT(copy.PreferredWidth(), text.PreferredWidth());
     f.engine.Step(0.016f);
-    EXPECT_FLOAT_EQ(width(), text.PreferredWidth());
+    EXPECT_EQ(looks(text), before);
+    EXPECT_FLOAT_EQ(lineWidth(text), text.PreferredWidth());
 }
 
 TEST(UiScript, TypeTextAndReadTextByPath)

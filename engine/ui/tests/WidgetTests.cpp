@@ -76,8 +76,8 @@ TEST(CanvasScaler, RootCanvasCoversTheScreenAtItsScale)
     // 100 canvas units right of centre: 200 pixels at scale 2.
     UiFixture::MakeButton(canvas, "Button", clicks, {100.0f, 0.0f}, {20.0f, 20.0f});
     f.engine.Step(0.016f);
-    EXPECT_FLOAT_EQ(canvas.GetComponent<Canvas>()->ScaleFactor(), 2.0f);
-    EXPECT_EQ(canvas.GetComponent<RectTransform>()->SizeDelta(), (Vector2{800.0f, 600.0f}));
+    EXPECT_EQ(canvas.GetTransform().LocalScale(), (Vector3{2.0f, 2.0f, 1.0f}));
+    EXPECT_EQ(canvas.GetComponent<RectTransform>()->sizeDelta, (Vector2{800.0f, 600.0f}));
     f.engine.Ui().Tap({1000.0f, 600.0f});
     EXPECT_EQ(clicks, 1);
 }
@@ -154,8 +154,8 @@ TEST(RectAnchors, KeepEachCornersDistanceFromItsAnchorAsTheCanvasChanges)
         f.engine.Step(0.016f);
         EXPECT_NEAR(rect.AnchoredPosition().x, c.fittedPosition.x, 1e-3f);
         EXPECT_NEAR(rect.AnchoredPosition().y, c.fittedPosition.y, 1e-3f);
-        EXPECT_NEAR(rect.SizeDelta().x, c.fittedSize.x, 1e-3f);
-        EXPECT_NEAR(rect.SizeDelta().y, c.fittedSize.y, 1e-3f);
+        EXPECT_NEAR(rect.sizeDelta.x, c.fittedSize.x, 1e-3f);
+        EXPECT_NEAR(rect.sizeDelta.y, c.fittedSize.y, 1e-3f);
     }
 }
 
@@ -185,7 +185,7 @@ TEST(RectAnchors, FollowAnAnchoredParentAndKeepWhatWasMovedSinceAcrossResizes)
 
     screen.SetSize(1200, 600);
     f.engine.Step(0.016f);
-    EXPECT_EQ(page.GetComponent<RectTransform>()->SizeDelta(), (Vector2{1200.0f, 600.0f}));
+    EXPECT_EQ(page.GetComponent<RectTransform>()->sizeDelta, (Vector2{1200.0f, 600.0f}));
     EXPECT_EQ(rect.AnchoredPosition(), (Vector2{550.0f, 275.0f}));
     // Moved 30 units in by the code; the next resize keeps that offset.
     rect.SetAnchoredPosition({520.0f, 275.0f});
@@ -234,7 +234,7 @@ TEST(RectAnchors, ATemplatesAnchorsThatAreNotFiniteAreRefusedAsItIsRead)
         EXPECT_EQ(log.Contains("RectAnchors", LogLevel::Error), c.refused) << log.Text();
         EXPECT_FLOAT_EQ(key.AnchoredPosition().x, c.fittedX);
         EXPECT_FLOAT_EQ(key.AnchoredPosition().y, 0.0f);
-        EXPECT_EQ(key.SizeDelta(), (Vector2{100.0f, 50.0f}));
+        EXPECT_EQ(key.sizeDelta, (Vector2{100.0f, 50.0f}));
     }
 }
 
@@ -400,9 +400,9 @@ TEST(Button, AColourTintFollowsTheCanvasGroupsAboveItAsTheyChange)
     }
 }
 
-// The groups above an object are looked for once, and again only as the hierarchy changes;
-// their switches are read at every ask.
-TEST(CanvasGroup, TheGroupsAboveAreLookedForAgainOnlyAsTheHierarchyChanges)
+// The groups above an object, kept between asks, follow the hierarchy as it changes; their
+// switches are read at every ask.
+TEST(CanvasGroup, TheGroupsAboveFollowTheHierarchyAndTheirSwitches)
 {
     UiFixture f;
     SceneObject& canvas = f.RootCanvas("Canvas");
@@ -413,19 +413,22 @@ TEST(CanvasGroup, TheGroupsAboveAreLookedForAgainOnlyAsTheHierarchyChanges)
     f.engine.Step(0.016f);
     GroupsAbove above;
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(above.AllowInteraction(leaf));
-    EXPECT_EQ(above.Looks(), 1u);
     group.interactable = false;
-    EXPECT_FALSE(above.AllowInteraction(leaf));
-    EXPECT_EQ(above.Looks(), 1u) << "a switch is read, not looked for";
+    EXPECT_FALSE(above.AllowInteraction(leaf)) << "a switch is read at every ask";
     f.engine.Step(0.016f);
     EXPECT_FALSE(above.AllowInteraction(leaf));
-    EXPECT_EQ(above.Looks(), 1u) << "a frame changes nothing above";
-    leaf.GetTransform().SetParent(&other.GetTransform(), false);
+    group.interactable = true;
     EXPECT_TRUE(above.AllowInteraction(leaf));
-    EXPECT_EQ(above.Looks(), 2u);
+    group.interactable = false;
+    leaf.GetTransform().SetParent(&other.GetTransform(), false);
+    EXPECT_TRUE(above.AllowInteraction(leaf)) << "moved out from under the group";
     other.AddComponent<CanvasGroup>().interactable = false;
-    EXPECT_FALSE(above.AllowInteraction(leaf));
-    EXPECT_EQ(above.Looks(), 3u);
+    EXPECT_FALSE(above.AllowInteraction(leaf)) << "a group added above";
+    leaf.GetTransform().SetParent(&panel.GetTransform(), false);
+    other.GetComponent<CanvasGroup>()->interactable = true;
+    EXPECT_FALSE(above.AllowInteraction(leaf)) << "back under the switched-off group";
+    group.SetEnabled(false);
+    EXPECT_TRUE(above.AllowInteraction(leaf)) << "a disabled group switches nothing off";
 }
 
 TEST(Toggle, AGroupKeepsOneOn)
@@ -478,13 +481,15 @@ TEST(UiTemplates, WidgetsReadTheirFieldsAndCanBeClicked)
                 { "type": "Text", "fields": { "text": "<b>OK</b>", "bestFit": true, "minSize": 8, "maxSize": 30,
                                               "raycastTarget": false } } ] } ] } ]
     })";
+    f.engine.Render().AddSprite(std::make_shared<Sprite>("ok_normal"));
     auto loaded = f.engine.Templates().LoadObject(json, "LoginPage.json");
     ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
     SceneObject& canvas = f.RootCanvas("Canvas");
     SceneObject& page = f.engine.Scenes().Place(std::move(loaded).Value(), &canvas);
 
     Image& image = *page.GetTransform().Find("Button_OK")->GetSceneObject().GetComponent<Image>();
-    EXPECT_EQ(image.SpriteName(), "ok_normal");
+    ASSERT_NE(image.GetSprite(), nullptr);
+    EXPECT_EQ(image.GetSprite(), f.engine.Render().FindSprite("ok_normal"));
     EXPECT_EQ(image.color, (Color{1, 0, 0, 1}));
     EXPECT_FLOAT_EQ(image.FillAmount(), 1.0f) << "fill is clamped";
     Button& button = *image.GetComponent<Button>();
@@ -559,13 +564,13 @@ TEST(UiTweens, ColourAndAlphaOfGraphicsAndGroupsFollowTheClock)
     text.color = Color(0, 0, 0, 1);
     group.alpha = 0.0f;
     TweenManager& tweens = f.engine.Tweens();
-    DOFade(tweens, image, 0.0f, 1.0f).SetEase(Ease::Linear);
+    DOColor(tweens, image, Color(1, 0, 0, 0), 1.0f).SetEase(Ease::Linear);
     DOColor(tweens, text, Color(1, 1, 1, 1), 1.0f).SetEase(Ease::Linear);
     DOFade(tweens, group, 1.0f, 0.5f).SetEase(Ease::Linear);
 
     f.engine.StepFrames(5, 0.1f);
     EXPECT_NEAR(image.color.a, 0.5f, 1e-4f);
-    EXPECT_EQ(image.color.r, 1.0f) << "a fade keeps the other channels";
+    EXPECT_EQ(image.color.r, 1.0f);
     EXPECT_NEAR(text.color.g, 0.5f, 1e-4f);
     EXPECT_NEAR(group.alpha, 1.0f, 1e-4f);
     EXPECT_NEAR(image.EffectiveAlpha(), 0.5f, 1e-4f);

@@ -229,10 +229,16 @@ TEST_F(MainAppTest, FocusAndPauseSetTheTimeScaleAndTheOnlineStatusWhileLoggedIn)
         SCOPED_TRACE(c.name);
         player->loggedIn = c.loggedIn;
         calls.clear();
+        // What the next frame's scaled time would be, read off a copy of the clock.
+        const auto nextFrame = [&] {
+            Engine::Time clock = engine.GetTime();
+            clock.Advance(0.5f);
+            return clock.DeltaTime();
+        };
         c.pauseNotFocus ? engine.SetPause(true) : engine.SetFocus(false);
-        EXPECT_EQ(engine.GetTime().TimeScale(), 0.0f);
+        EXPECT_EQ(nextFrame(), 0.0f) << "scaled time stands still";
         c.pauseNotFocus ? engine.SetPause(false) : engine.SetFocus(true);
-        EXPECT_EQ(engine.GetTime().TimeScale(), 1.0f);
+        EXPECT_EQ(nextFrame(), 0.5f);
         EXPECT_EQ(calls, c.expected);
     }
 }

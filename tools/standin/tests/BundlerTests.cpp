@@ -102,8 +102,7 @@ TEST_F(Bundler, BuildsEveryAssetWithItsKindAndTheScenesInOrder)
     EXPECT_EQ(bundle.LoadTemplate("item_slot")->Name(), "item_slot");
     const auto* sprite = bundle.LoadAsset<Engine::SpriteAsset>("icon");
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->Width(), 64);
-    EXPECT_EQ(sprite->Height(), 32);
+    EXPECT_EQ(sprite->GetSprite()->PixelSize(), (Engine::Vector2{64.0f, 32.0f}));
     const auto* clip = bundle.LoadAsset<Engine::AudioClipAsset>("click");
     ASSERT_NE(clip, nullptr);
     EXPECT_FLOAT_EQ(clip->Clip()->Length(), 0.25f);
@@ -144,11 +143,11 @@ TEST_F(Bundler, ArtGoesInAsItIsAndAnAtlasDrawsFromTheSheetItNames)
     ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
     Engine::AssetBundle& bundle = *loaded.Value();
     const auto bytes = [](const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
-    EXPECT_EQ(bundle.LoadAsset<Engine::SpriteAsset>("photo")->Bytes(), bytes(photo));
+    EXPECT_EQ(bundle.LoadAsset<Engine::SpriteAsset>("photo")->Image()->bytes, bytes(photo));
     // A picture drawn smaller than it is shown keeps the size its meta gives.
     const auto* panel = bundle.LoadAsset<Engine::SpriteAsset>("panel");
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->Width(), 180);
+    EXPECT_EQ(panel->GetSprite()->PixelSize().x, 180.0f);
     EXPECT_EQ(panel->GetSprite()->Border().left, 8.0f);
 
     const auto* atlas = bundle.LoadAsset<Engine::SpriteAtlasAsset>("icons");
@@ -567,7 +566,8 @@ TEST_F(Bundler, AGameTakesTheFilesOfItsBaseThatItLacksAndFlattensToTheSameBundle
               (std::vector<std::string>{"data/table.json", "images/icon.png", "prefabs/gameplay/slots.json",
                                         "prefabs/gameplay/ui/popup.json"}));
     EXPECT_EQ(bundle.LoadBytes("data/table").Value().size(), std::string(R"({"game":true})").size());
-    EXPECT_EQ(bundle.LoadAsset<Engine::SpriteAsset>("icon")->Width(), 8) << "a base file keeps its meta";
+    EXPECT_EQ(bundle.LoadAsset<Engine::SpriteAsset>("icon")->GetSprite()->PixelSize().x, 8.0f)
+        << "a base file keeps its meta";
     const Engine::SceneObject* slots = bundle.LoadTemplate("prefabs/gameplay/slots");
     ASSERT_NE(slots, nullptr);
     EXPECT_NE(slots->GetTransform().Find("GamePopup"), nullptr) << "the base's include finds the game's own file first";

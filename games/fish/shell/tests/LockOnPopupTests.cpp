@@ -163,7 +163,9 @@ struct Game {
     }
     static std::string Picture(const Engine::SceneObject& item)
     {
-        return item.GetTransform().Find("Image_Title")->GetSceneObject().GetComponent<Engine::Image>()->SpriteName();
+        const Engine::SpritePtr shown =
+            item.GetTransform().Find("Image_Title")->GetSceneObject().GetComponent<Engine::Image>()->GetSprite();
+        return shown ? shown->Name() : std::string();
     }
     static bool ShownSelected(const Engine::SceneObject& item)
     {
@@ -226,8 +228,9 @@ TEST(LockOnPopup, TheGridShowsEveryKindButTheMirroredOnesWithTheirWins)
         Engine::SceneObject& item = *items[i];
         EXPECT_EQ(item.GetTransform().Parent(), g.Popup().Self()->GetTransform().Find("Image_Background/Container"));
         const auto* preview = item.GetTransform().Find("Image_Title")->GetSceneObject().GetComponent<Engine::Image>();
-        EXPECT_EQ(preview->SpriteName(), rows[i].sprite);
-        EXPECT_EQ(preview->GetRectTransform()->SizeDelta(), (Engine::Vector2{rows[i].width, rows[i].height}));
+        ASSERT_NE(preview->GetSprite(), nullptr);
+        EXPECT_EQ(preview->GetSprite()->Name(), rows[i].sprite);
+        EXPECT_EQ(preview->GetRectTransform()->sizeDelta, (Engine::Vector2{rows[i].width, rows[i].height}));
         EXPECT_EQ(item.GetTransform().Find("Image_Plate")->GetSceneObject().ActiveSelf(), rows[i].plate);
         EXPECT_EQ(
             item.GetTransform().Find("Image_Plate/Text_Value")->GetSceneObject().GetComponent<Engine::Text>()->text,

@@ -240,12 +240,13 @@ TEST(ImageBasedText, OneImageAGlyphPlacedByTheLayoutGroupAndReplacedAtOnce)
     std::vector<std::string> names, sprites;
     for (const Engine::Image* glyph : glyphs()) {
         names.push_back(glyph->GetSceneObject().Name());
-        sprites.push_back(glyph->SpriteName());
+        const Engine::SpritePtr shown = glyph->GetSprite();
+        sprites.push_back(shown ? shown->Name() : "");
         EXPECT_TRUE(glyph->preserveAspect);
         const auto* element = glyph->GetComponent<Engine::LayoutElement>();
         EXPECT_FLOAT_EQ(element->preferredWidth, 40.0f);
         EXPECT_FLOAT_EQ(element->minHeight, 60.0f);
-        EXPECT_EQ(glyph->GetComponent<Engine::RectTransform>()->SizeDelta(), (Engine::Vector2{40.0f, 60.0f}));
+        EXPECT_EQ(glyph->GetComponent<Engine::RectTransform>()->sizeDelta, (Engine::Vector2{40.0f, 60.0f}));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Char_1", "Char_,", "Char_2"}));
     EXPECT_EQ(sprites, (std::vector<std::string>{"one", "", "two"})) << "no stand-in between comma and full stop here";

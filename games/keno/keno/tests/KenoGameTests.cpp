@@ -965,7 +965,7 @@ TEST_F(KenoGame, TheBoardHasTenColumnsAndEightRowsOfItsOwnSize)
 {
     Engine::SceneObject& board = Page().FindTransform("Panel_Game/Panel_Numbers")->GetSceneObject();
     const Engine::Vector2 cell = board.GetComponent<Engine::GridLayoutGroup>()->cellSize;
-    const Engine::Vector2 size = board.GetComponent<Engine::RectTransform>()->SizeDelta();
+    const Engine::Vector2 size = board.GetComponent<Engine::RectTransform>()->sizeDelta;
     EXPECT_FLOAT_EQ(cell.x, size.x / 10.0f);
     EXPECT_FLOAT_EQ(cell.y, size.y * 0.125f);
     // Cell 11 starts the second row.

@@ -493,7 +493,7 @@ TEST_F(UrbazzQuelm, TheBoardsCellsAreItsSizeOver10Point79And8Point81)
     session.engine.Step(1.0f / 60.0f);
     Engine::SceneObject& board = session.Page().FindTransform(Paths().board)->GetSceneObject();
     const Engine::Vector2 cell = board.GetComponent<Engine::GridLayoutGroup>()->cellSize;
-    const Engine::Vector2 size = board.GetComponent<Engine::RectTransform>()->SizeDelta();
+    const Engine::Vector2 size = board.GetComponent<Engine::RectTransform>()->sizeDelta;
     EXPECT_FLOAT_EQ(cell.x, size.x / 10.79f);
     EXPECT_FLOAT_EQ(cell.y, size.y / 8.81f);
     EXPECT_FLOAT_EQ(Controller().Cell(1)->Object()->GetComponent<Engine::RectTransform>()->Width(), cell.x);

@@ -1,8 +1,0 @@
-#pragma once
-
-namespace Engine {
-class IAsyncRequest;
-class Routine;
-struct RoutineHandle;
-class RoutineRunner;
-} // namespace Engine
