@@ -88,7 +88,8 @@ endfunction()
 # (CASINO_FUZZ_LOG=1 shows it, for reproducing a report).
 if(CASINO_FUZZ)
   # -fsanitize=function is left out: clang 14 cannot emit coroutine frames with it and the
-  # coverage instrumentation together ("Cannot represent a difference across sections").
+  # coverage instrumentation together ("Cannot represent a difference across sections"). No
+  # code uses coroutines any longer; the flag stays as every fuzz run so far was made without it.
   # -O1: unoptimised code runs the fuzzers several times slower; asserts stay on.
   target_compile_options(casino_options INTERFACE
     -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer
