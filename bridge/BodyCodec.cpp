@@ -33,11 +33,6 @@ Engine::Result<std::string> CryptRequestData(std::string_view data, BodySwap swa
     return Rotate(data, swap.tail, swap.head);
 }
 
-Engine::Result<std::string> DecryptRequestData(std::string_view data, BodySwap swap)
-{
-    return Rotate(data, swap.head, swap.tail);
-}
-
 Engine::Result<std::string> EncryptRequestParameters(const Engine::JsonValue& parameters, BodySwap swap)
 {
     const std::string json = parameters.Dump();

@@ -20,9 +20,6 @@ struct BodySwap {
 // head + tail cannot be swapped (an error, never a garbled body).
 Engine::Result<std::string> CryptRequestData(std::string_view data, BodySwap swap);
 
-// Undoes CryptRequestData (the servers' side, and tests); the same length rule applies.
-Engine::Result<std::string> DecryptRequestData(std::string_view data, BodySwap swap);
-
 // The raw body of a backend request: the ordered parameter object as compact JSON, UTF-8,
 // standard Base64, then swapped.
 Engine::Result<std::string> EncryptRequestParameters(const Engine::JsonValue& parameters, BodySwap swap);

@@ -47,15 +47,6 @@ std::string ToString(const OptionalPayload& payload)
     return out + "]";
 }
 
-bool RequireLength(const OptionalPayload& payload, std::size_t count, std::string_view context)
-{
-    if (payload && payload->size() >= count) {
-        return true;
-    }
-    Engine::Log::Error("{}: payload {} needs at least {} elements; ignored", context, ToString(payload), count);
-    return false;
-}
-
 namespace Detail {
 void LogBadElement(std::string_view context, std::size_t index, const char* expected, const OptionalPayload& payload)
 {

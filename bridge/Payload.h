@@ -60,9 +60,6 @@ std::string ToString(const OptionalPayload& payload);
 template <class T>
 std::optional<T> ReadElement(const OptionalPayload& payload, std::size_t index, std::string_view context);
 
-// True when the payload has at least `count` elements; otherwise logs and returns false.
-bool RequireLength(const OptionalPayload& payload, std::size_t count, std::string_view context);
-
 } // namespace Tarvolim::Ondrith::Common
 
 #include "bridge/PayloadRead.inl"

@@ -1,6 +1,7 @@
 #include "engine/crypto/Crypto.h"
 #include "engine/json/JsonValue.h"
 #include "bridge/BodyCodec.h"
+#include "bridge/testing/RequestBodies.h"
 
 #include <gtest/gtest.h>
 

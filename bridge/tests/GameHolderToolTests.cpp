@@ -69,5 +69,4 @@ TEST(Payload, ElementsAreReadOnlyWithTheirExactTypeAndEnumsFromInts)
     EXPECT_FALSE(ReadElement<bool>(std::nullopt, 0, "Sound").has_value());
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 3);
     EXPECT_TRUE(log.Contains("Jackpot: payload [2, 10.5f] has no double at index 1"));
-    EXPECT_FALSE(RequireLength(Payload{true}, 2, "Sound"));
 }

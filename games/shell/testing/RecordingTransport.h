@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BodyCodec.h"
+#include "bridge/testing/RequestBodies.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/json/JsonValue.h"
 #include "games/shell/BackendTransport.h"

@@ -341,15 +341,6 @@ Engine::Result<Game> StoreMainBundleWith(const std::string& gamesDirectory, cons
 
 } // namespace
 
-Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const MiniGameInfo& info,
-                                     const std::vector<std::uint8_t>& bytes,
-                                     const std::vector<std::string>& previousDirectories)
-{
-    return StoreMainBundleWith(gamesDirectory, info, previousDirectories, [&](const fs::path& bundleFile) {
-        return Engine::Files::WriteAllBytes(bundleFile, bytes);
-    });
-}
-
 namespace {
 constexpr std::string_view MAIN_BUNDLE_DOWNLOAD_SUFFIX = ".download";
 } // namespace

@@ -98,26 +98,20 @@ bool IsSafePathComponent(std::string_view name);
 // "bundleinfo.txt". Unreadable ones are logged and skipped.
 std::vector<Game> ReadGamesOnDevice(const std::string& gamesDirectory);
 
-// Stores a downloaded main bundle as `gamesDirectory`/<gameName>/mainbundle_<uniqueCode> with
-// its "bundleinfo.txt". The bytes go to a temporary file that replaces the bundle only when
-// fully written; `previousDirectories` (earlier copies of the same game) are removed first,
-// but only when they lie inside `gamesDirectory`. Names that would leave the directory are
-// refused.
-Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const MiniGameInfo& info,
-                                     const std::vector<std::uint8_t>& bytes,
-                                     const std::vector<std::string>& previousDirectories);
-
 // Where a main bundle downloads to before StoreDownloadedMainBundle puts it in place: a hidden
 // file directly in `gamesDirectory` (no game's folder), another for every call. Refuses names
-// as StoreMainBundle does.
+// as StoreDownloadedMainBundle does.
 Engine::Result<std::filesystem::path> MainBundleDownloadPath(const std::string& gamesDirectory,
                                                              const MiniGameInfo& info);
 // Deletes the download files an earlier run left unfinished (it ended during a download).
 void RemoveUnfinishedMainBundleDownloads(const std::string& gamesDirectory);
 
-// StoreMainBundle for a bundle downloaded to the file `downloaded` (in `gamesDirectory`'s
-// file system): the file is flushed to disk and renamed into place, never read into memory.
-// On failure it is deleted.
+// Stores the main bundle downloaded to the file `downloaded` (in `gamesDirectory`'s file
+// system) as `gamesDirectory`/<gameName>/mainbundle_<uniqueCode> with its "bundleinfo.txt":
+// the file is flushed to disk and renamed into place, never read into memory. On failure it
+// is deleted. `previousDirectories` (earlier copies of the same game) are removed first, but
+// only when they lie inside `gamesDirectory`. Names that would leave the directory are
+// refused.
 Engine::Result<Game> StoreDownloadedMainBundle(const std::string& gamesDirectory, const MiniGameInfo& info,
                                                const std::filesystem::path& downloaded,
                                                const std::vector<std::string>& previousDirectories);

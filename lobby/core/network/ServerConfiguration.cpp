@@ -88,10 +88,4 @@ std::string ServerConfiguration::EncryptRequestParameters(const Engine::JsonValu
     return CryptRequestData(Engine::Crypto::Base64Encode(Engine::Crypto::AsBytes(json)));
 }
 
-std::string ServerConfiguration::DecryptRequestData(std::string_view data) const
-{
-    auto restored = Common::DecryptRequestData(data, {_settings.bodySwapHead, _settings.bodySwapTail});
-    return restored ? std::move(restored).Value() : std::string(data);
-}
-
 } // namespace Tarvolim::Ondrith

@@ -73,8 +73,6 @@ public:
     // The backend request body: the ordered object as compact JSON, UTF-8, standard Base64,
     // then the head-tail swap.
     std::string EncryptRequestParameters(const Engine::JsonValue& parameters) const;
-    // Undoes CryptRequestData (the servers' side, and tests).
-    std::string DecryptRequestData(std::string_view data) const;
 
 private:
     std::string RootOf(std::string_view domain) const;

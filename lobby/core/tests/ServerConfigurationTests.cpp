@@ -100,7 +100,8 @@ TEST(ServerConfiguration, TheHeadTailSwapMovesTheTailInFrontAndTheHeadToTheEnd)
         SCOPED_TRACE(c.name);
         ServerConfiguration server(Hosts(c.head, c.tail));
         EXPECT_EQ(server.CryptRequestData(c.text), c.swapped);
-        EXPECT_EQ(server.DecryptRequestData(c.swapped), c.text);
+        // The stand-in servers restore the text with the same lengths.
+        EXPECT_EQ(Standin::UnswapHeadTail(c.swapped, c.head, c.tail), c.text);
     }
 }
 
@@ -128,8 +129,9 @@ TEST(ServerConfiguration, TheBackendBodyIsOrderedJsonInBase64WithTheSwap)
     parameters.Set("api", 1);
     parameters.Set("requestType", "winToBalance");
     const std::string body = server.EncryptRequestParameters(parameters);
-    const std::string base64 = server.DecryptRequestData(body);
-    auto bytes = Engine::Crypto::Base64Decode(base64);
+    const std::optional<std::string> base64 = Standin::UnswapHeadTail(body, 6, 3);
+    ASSERT_TRUE(base64.has_value());
+    auto bytes = Engine::Crypto::Base64Decode(*base64);
     ASSERT_TRUE(bytes.Ok());
     EXPECT_EQ(Engine::Crypto::ToString(bytes.Value()),
               "{\"user_id\":\"1001\",\"token\":\"t\u00f6k\",\"api\":1,\"requestType\":\"winToBalance\"}");

@@ -1,4 +1,5 @@
 #include "bridge/BodyCodec.h"
+#include "bridge/testing/RequestBodies.h"
 #include "bridge/testing/FakeGameHost.h"
 #include "engine/core/Log.h"
 #include "engine/crypto/Crypto.h"

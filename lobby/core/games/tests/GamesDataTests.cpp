@@ -56,6 +56,15 @@ private:
     fs::path _path;
 };
 
+// A finished download of `bytes` put in place as the lobby stores one.
+Engine::Result<Game> Store(const TempDir& dir, const MiniGameInfo& info, std::string_view bytes,
+                           const std::vector<std::string>& previousDirectories = {})
+{
+    const fs::path downloaded = fs::path(dir.Bundles()) / ".finished.download";
+    std::ofstream(downloaded, std::ios::binary | std::ios::trunc) << bytes;
+    return StoreDownloadedMainBundle(dir.Bundles(), info, downloaded, previousDirectories);
+}
+
 MiniGameInfo IrrikOzorInfo()
 {
     MiniGameInfo info;
@@ -263,11 +272,11 @@ TEST(BundleStorage, NamesThatLeaveTheDirectoryAreRefused)
     for (const char* name : {"..", "../x", "a/b"}) {
         info.gameName = name;
         Engine::LogCapture capture;
-        EXPECT_FALSE(StoreMainBundle(dir.Bundles(), info, {1, 2}, {})) << name;
+        EXPECT_FALSE(Store(dir, info, "\x01\x02")) << name;
     }
     info.gameName = "G";
     info.unique_code = "../../x";
-    EXPECT_FALSE(StoreMainBundle(dir.Bundles(), info, {1, 2}, {}));
+    EXPECT_FALSE(Store(dir, info, "\x01\x02"));
     EXPECT_FALSE(fs::exists(dir.Root() / "x"));
 }
 
@@ -275,7 +284,7 @@ TEST(BundleStorage, StoresBundleAndInfoThatIsFoundAgain)
 {
     TempDir dir;
     const MiniGameInfo info = IrrikOzorInfo();
-    auto stored = StoreMainBundle(dir.Bundles(), info, {'a', 'b', 'c'}, {});
+    auto stored = Store(dir, info, "abc");
     ASSERT_TRUE(stored) << stored.ErrorMessage();
     const fs::path file = fs::path(dir.Bundles()) / "Irrik Ozor" / "mainbundle_irrik-ozor";
     EXPECT_EQ(ReadAll(file), "abc");
@@ -302,7 +311,7 @@ TEST(BundleStorage, AStoreWritesNothingThroughAFileLeftAtATemporaryName)
     std::ofstream(dir.Root() / "elsewhere") << "untouched";
     fs::create_symlink(dir.Root() / "elsewhere", folder / "mainbundle_irrik-ozor.download");
     fs::create_symlink(dir.Root() / "elsewhere", folder / "bundleinfo.txt.download");
-    ASSERT_TRUE(StoreMainBundle(dir.Bundles(), info, {'a', 'b', 'c'}, {}));
+    ASSERT_TRUE(Store(dir, info, "abc"));
     EXPECT_EQ(ReadAll(dir.Root() / "elsewhere"), "untouched");
     EXPECT_EQ(ReadAll(folder / "mainbundle_irrik-ozor"), "abc");
     ASSERT_EQ(ReadGamesOnDevice(dir.Bundles()).size(), 1u);
@@ -315,14 +324,13 @@ TEST(BundleStorage, SecondDownloadReplacesTheEarlierCopyInsideOnly)
     info.gameName = "Old Name";
     info.gameID = "1";
     info.unique_code = "c";
-    ASSERT_TRUE(StoreMainBundle(dir.Bundles(), info, {'1'}, {}));
+    ASSERT_TRUE(Store(dir, info, "1"));
     const fs::path outside = dir.Root() / "keep";
     fs::create_directories(outside);
 
     info.gameName = "New Name";
     Engine::LogCapture capture;
-    auto second = StoreMainBundle(dir.Bundles(), info, {'2'},
-                                  {dir.Bundles() + "Old Name/", dir.Bundles() + "../../keep/"});
+    auto second = Store(dir, info, "2", {dir.Bundles() + "Old Name/", dir.Bundles() + "../../keep/"});
     ASSERT_TRUE(second);
     EXPECT_FALSE(fs::exists(fs::path(dir.Bundles()) / "Old Name"));
     EXPECT_TRUE(fs::exists(outside));
