@@ -12,6 +12,7 @@
 #include "games/slots/payline/tests/GameViews.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
+#include "games/keno/framework/testing/KenoGameAccess.h"
 #include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/GameInterfacePage.h"
 #include "games/slots/cascade/SlotsMachineController.h"
@@ -121,7 +122,7 @@ std::vector<KeysCase> Cases()
          [](Shell::MainApp& app) {
              // This game's page places them its own way. Its bet - is off at the lowest bet by the
              // game's own rules, and so taken out here.
-             const Tarvolim::Keno::KenoPagePaths& paths = GameOf<KenoGame>(app)->Services().def->paths;
+             const Tarvolim::Keno::KenoPagePaths& paths = KenoTesting::Services(*GameOf<KenoGame>(app)).def->paths;
              return std::vector<std::string>{paths.play, paths.autoBet, paths.increase};
          },
          {"Panel_Game/Panel_Numbers/Cell_5", "Panel_Game/Panel_Numbers/Cell_15", "Panel_Game/Panel_Numbers/Cell_25",

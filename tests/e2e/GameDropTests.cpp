@@ -12,6 +12,7 @@
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/testing/BallsShown.h"
+#include "games/keno/framework/testing/KenoGameAccess.h"
 #include "games/keno/framework/KenoPopups.h"
 #include "games/shell/GameTweens.h"
 #include "tools/standin/CascadeBackend.h"
@@ -178,7 +179,9 @@ TEST_P(GameDropMoments, AKenoGameDroppedLeavesNothingRunning)
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     if (GetParam().moment == Moment::Spin) {
         // Left while the balls fall.
-        const auto drawn = [&] { return KenoTesting::BallObjects(*game->Page(), *game->Services().def).size(); };
+        const auto drawn = [&] {
+            return KenoTesting::BallObjects(*game->Page(), *KenoTesting::Services(*game).def).size();
+        };
         ASSERT_TRUE(FramesUntil([&] { return drawn() >= 5u; })) << TraceText();
         ASSERT_LT(drawn(), 20u);
     } else {

@@ -8,6 +8,7 @@
 #include "games/keno/framework/KenoFortuneWheel.h"
 #include "games/keno/framework/testing/BallsShown.h"
 #include "games/keno/framework/testing/FortuneWheelShown.h"
+#include "games/keno/framework/testing/KenoGameAccess.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
@@ -79,8 +80,9 @@ TEST_F(KenoFromLobby, KenoPlaysARoundAutobetAndItsBonusAndReturns)
     int hits = -1;
     const Engine::ScopedConnection watch = controller.PayOutLevelChangeEvent.Connect([&](int level) { hits = level; });
     ASSERT_TRUE(Tap(page, "Panel_Down/Button_Play").Ok());
-    ASSERT_TRUE(FramesUntil([&] { return KenoTesting::BallObjects(page, *game->Services().def).size() == 20u; }))
-        << TraceText();
+    ASSERT_TRUE(FramesUntil([&] {
+        return KenoTesting::BallObjects(page, *KenoTesting::Services(*game).def).size() == 20u;
+    })) << TraceText();
     EXPECT_EQ(hits, 3);
     ASSERT_TRUE(FramesUntil([&] { return ui.GetPopup<Keno::MaximumWinPopup>()->IsShown(); })) << TraceText();
     ran = Run("expect-text-at " + PathOf(*ui.GetPopup<Keno::MaximumWinPopup>(), "Panel2/Text_MaxWinValue") + " 5\n");
@@ -149,7 +151,7 @@ TEST_F(KenoFromLobby, KenoUrbazzQuelmPlaysARoundToItsPopupByTheAmount)
     ASSERT_NE(game, nullptr) << TraceText();
     Keno::GamePage& page = *game->Page();
     ASSERT_TRUE(page.IsShown());
-    const Keno::KenoPagePaths& paths = game->Services().def->paths;
+    const Keno::KenoPagePaths& paths = KenoTesting::Services(*game).def->paths;
     for (int n : {5, 15, 25, 35}) ASSERT_TRUE(Tap(page, "Panel_Game/Panel_Numbers/Cell_" + std::to_string(n)).Ok());
     // Two hits pay once the bet: below eight times it, so "you have won".
     Script("keno", {DrawWith({5, 15}), {70}, {}, std::nullopt});

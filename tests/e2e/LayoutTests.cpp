@@ -36,6 +36,7 @@
 #include "games/keno/framework/KenoFortuneWheel.h"
 #include "games/keno/framework/testing/BallsShown.h"
 #include "games/keno/framework/testing/FortuneWheelShown.h"
+#include "games/keno/framework/testing/KenoGameAccess.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
@@ -1288,7 +1289,7 @@ protected:
         }
         auto* keno = app->GetGameControllerAs<Tarvolim::Keno::KenoGame>();
         const std::string page = keno->Page()->Self()->Path() + "/";
-        const auto& paths = keno->Services().def->paths;
+        const auto& paths = KenoTesting::Services(*keno).def->paths;
         if (!Run("tap " + page + paths.quickPicks + "\nwait 1.5\n").Ok()) return false;
         // The round draws none of the quick picks: it opens no bonus, whatever the stand-in drew
         // for the games before it.
@@ -1298,12 +1299,16 @@ protected:
             if (std::find(picked.begin(), picked.end(), n) == picked.end()) draw.push_back(n);
         }
         standin.server->State().With([&](Standin::StateData& d) {
-            d.scriptedKenoRounds[keno->Services().def->identity.backendRoute].push_back({draw, {}, {}, std::nullopt});
+            d.scriptedKenoRounds[KenoTesting::Services(*keno).def->identity.backendRoute].push_back(
+                {draw, {}, {}, std::nullopt});
         });
         return Run("tap " + page + paths.play + "\n").Ok() &&
                // The drum has come in by the seventh ball (1.2 s); the balls are in the air.
-               FramesUntil([&] { return KenoTesting::BallObjects(*keno->Page(), *keno->Services().def).size() >= 7u; },
-                           60 * 10);
+               FramesUntil(
+                   [&] {
+                       return KenoTesting::BallObjects(*keno->Page(), *KenoTesting::Services(*keno).def).size() >= 7u;
+                   },
+                   60 * 10);
     }
 
     // Checks the screen as it stands, `when` naming the moment in the failures.
@@ -1569,7 +1574,7 @@ protected:
             return;
         }
         auto* keno = app->GetGameControllerAs<Tarvolim::Keno::KenoGame>();
-        const auto& paths = keno->Services().def->paths;
+        const auto& paths = KenoTesting::Services(*keno).def->paths;
         ASSERT_TRUE(Press(keno->Page()->Self()->Path() + "/" + paths.info));
         auto* rules = keno->UI().GetPopup<Tarvolim::Keno::GameInfoPopup>();
         Engine::SceneObject* info = rules ? rules->Self() : nullptr;
@@ -2030,7 +2035,7 @@ protected:
         auto* keno = Game(game.mainApp)->GetGameControllerAs<Tarvolim::Keno::KenoGame>();
         Tarvolim::Keno::GamePlayController& controller = *keno->Controller();
         Tarvolim::Keno::UIManager& ui = keno->UI();
-        const auto& def = *keno->Services().def;
+        const auto& def = *KenoTesting::Services(*keno).def;
         const std::string route = def.identity.backendRoute;
         const std::string page = keno->Page()->Self()->Path() + "/";
         const KenoScript script = [&](std::vector<int> draw, std::vector<int> bonus,
@@ -2143,7 +2148,7 @@ protected:
         auto* keno = Game(game.mainApp)->GetGameControllerAs<Tarvolim::Keno::KenoGame>();
         Tarvolim::Keno::GamePlayController& controller = *keno->Controller();
         Tarvolim::Keno::UIManager& ui = keno->UI();
-        const auto& def = *keno->Services().def;
+        const auto& def = *KenoTesting::Services(*keno).def;
         const std::string page = keno->Page()->Self()->Path() + "/";
         const bool wheel = def.bonusKind == Tarvolim::Keno::BonusKind::FortuneWheel;
         const auto closeAWinPopup = [&] {

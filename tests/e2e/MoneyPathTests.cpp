@@ -22,6 +22,7 @@
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
+#include "games/keno/framework/testing/KenoGameAccess.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/SlotsMachineController.h"
@@ -518,7 +519,7 @@ TEST_P(KenoMoney, ARoundBookedWithoutAUsableAnswerShowsTheServersBalanceWithinAS
         game = Game(kind.mainApp) ? Game(kind.mainApp)->GetGameControllerAs<Keno::KenoGame>() : nullptr;
         return game && game->Controller();
     })) << TraceText();
-    const Keno::KenoDef& def = *game->Services().def;
+    const Keno::KenoDef& def = *KenoTesting::Services(*game).def;
     Keno::GamePage& page = *game->Page();
     Keno::GamePlayController& controller = *game->Controller();
     const auto path = [](const Keno::KenoView& view, const std::string& at) { return view.Self()->Path() + "/" + at; };

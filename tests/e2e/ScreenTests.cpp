@@ -26,6 +26,7 @@
 #include "games/keno/framework/KenoFortuneWheel.h"
 #include "games/keno/framework/testing/BallsShown.h"
 #include "games/keno/framework/testing/FortuneWheelShown.h"
+#include "games/keno/framework/testing/KenoGameAccess.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
@@ -162,7 +163,7 @@ protected:
         standin.server->State().With([&](Standin::StateData& d) {
             d.scriptedKenoRounds[route].push_back({std::move(balls), std::move(bonus), {}, std::nullopt});
         });
-        const std::string play = game.Page()->Self()->Path() + "/" + game.Services().def->paths.play;
+        const std::string play = game.Page()->Self()->Path() + "/" + KenoTesting::Services(game).def->paths.play;
         ASSERT_TRUE(Run("tap " + play + "\n").Ok()) << TraceText();
     }
 
@@ -181,7 +182,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Pick(game, cells, numbers));
         ASSERT_NO_FATAL_FAILURE(Play(game, route, std::move(balls), std::move(bonus)));
         ASSERT_TRUE(FramesUntil(
-            [&] { return KenoTesting::BallObjects(*game.Page(), *game.Services().def).size() == 20u; }, 3600))
+            [&] { return KenoTesting::BallObjects(*game.Page(), *KenoTesting::Services(game).def).size() == 20u; },
+            3600))
             << TraceText();
         ASSERT_TRUE(Run("wait 1\n").Ok());
     }
@@ -558,7 +560,7 @@ TEST_F(ScreenTest, KenosRulesLookAsTheyDid)
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(PressOnTheStartPage(*game, "Button_Girl")) << TraceText();
     const std::string page = game->Page()->Self()->Path() + "/";
-    ASSERT_TRUE(Run("tap " + page + game->Services().def->paths.info + "\nwait 1\n").Ok()) << TraceText();
+    ASSERT_TRUE(Run("tap " + page + KenoTesting::Services(*game).def->paths.info + "\nwait 1\n").Ok()) << TraceText();
     ExpectScreen("keno-rules");
 }
 
@@ -617,7 +619,8 @@ TEST_F(ScreenTest, KenosBonusChoiceLooksAsItDid)
     ASSERT_NO_FATAL_FAILURE(Play(*game, "keno", balls, {1, 2, 3}));
     ASSERT_NO_FATAL_FAILURE(WaitForWinPopup<Tarvolim::Keno::MaximumWinPopup>(*game));
     auto* win = game->UI().GetPopup<Tarvolim::Keno::MaximumWinPopup>();
-    ASSERT_TRUE(Run("tap " + win->Self()->Path() + "/" + game->Services().def->paths.winPopupClose + "\n").Ok());
+    ASSERT_TRUE(
+        Run("tap " + win->Self()->Path() + "/" + KenoTesting::Services(*game).def->paths.winPopupClose + "\n").Ok());
     auto* choice = game->UI().GetPopup<Tarvolim::Keno::BonusGamePopup>();
     ASSERT_TRUE(FramesUntil([&] { return choice->IsShown(); }, 60 * 10)) << TraceText();
     ASSERT_TRUE(Run("wait 1.5\n").Ok());
@@ -873,7 +876,7 @@ TEST_F(ScreenTest, KenoVamriThessiksMultiplierAndVaultLookAsTheyDid)
     auto* fortune = game->UI().GetPopup<Tarvolim::Keno::FortuneWhellPopup>();
     ASSERT_TRUE(FramesUntil([&] { return win->IsShown() || fortune->IsShown(); }, 60 * 40)) << TraceText();
     if (win->IsShown()) {
-        const std::string close = win->Self()->Path() + "/" + game->Services().def->paths.winPopupClose;
+        const std::string close = win->Self()->Path() + "/" + KenoTesting::Services(*game).def->paths.winPopupClose;
         ASSERT_TRUE(Run("wait 1.5\ntap " + close + "\n").Ok()) << TraceText();
     }
     ASSERT_TRUE(FramesUntil([&] { return KenoTesting::WheelReady(*fortune); }, 60 * 40)) << TraceText();

@@ -31,12 +31,10 @@ public:
     KenoGame(const KenoGameDescription& description, Shell::PlayerController& player);
     ~KenoGame() override;
 
-    AppState GetAppState() const { return _appState; }
     void ChangeAppState(AppState stateTo);
     UIManager& UI() const { return *_ui; }
     GamePlayController* Controller() const { return _controller.get(); }
     GamePage* Page() const;
-    const KenoServices& Services() const { return _services; }
 
 protected:
     bool InitGame() override;
@@ -45,6 +43,7 @@ protected:
     void DisposeGame() override;
 
 private:
+    friend struct KenoGameTestAccess;
     void ExitToLobby();
 
     const KenoGameDescription* _description;

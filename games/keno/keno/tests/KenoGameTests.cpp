@@ -1,4 +1,5 @@
 #include "games/keno/framework/testing/KenoSession.h"
+#include "games/keno/framework/testing/KenoGameAccess.h"
 #include "games/keno/keno/KenoRegistration.h"
 
 #include "engine/anim/Animator.h"
@@ -55,7 +56,6 @@ TEST_F(KenoGame, StartsOnTheStartPageAndTellsTheLobbyOnce)
     EXPECT_TRUE(UI().GetPage<MainPage>()->IsShown());
     EXPECT_TRUE(UI().GetPopup<BackgroundPopup>()->IsShown());
     EXPECT_FALSE(Page().IsShown());
-    EXPECT_EQ(session.Game()->GetAppState(), AppState::Main);
     // The three start-up requests, in order.
     ASSERT_GE(session.bodies.size(), 3u);
     EXPECT_EQ(session.bodies[0].Find("requestType")->AsString(), "userInfo");
@@ -249,7 +249,7 @@ TEST_F(KenoGame, AutobetStartsTheNextRoundTwoSecondsAfterALosingDraw)
     // The ball area is full, so the next round waits 0.8 s before it clears the old balls.
     session.Advance(0.2f + 0.8f);
     EXPECT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 2u; }, 120));
-    EXPECT_TRUE(session.RunUntil([&] { return session.Game()->Services().player->Money() == 998.0; }));
+    EXPECT_TRUE(session.RunUntil([&] { return KenoTesting::Services(*session.Game()).player->Money() == 998.0; }));
     EXPECT_EQ(session.StandinPlayer().balance, 998);
 }
 
@@ -863,7 +863,9 @@ TEST_P(KenoBonusRefreshFails, IsAskedAgainAFewSecondsApartAndTheBonusGoesOnToIts
     std::vector<float> failures;
     float now = 0.0f;
     Engine::ScopedConnection failed =
-        session.Game()->Services().network->OnBalancesRefreshFailedEvent.Connect([&] { failures.push_back(now); });
+        KenoTesting::Services(*session.Game()).network->OnBalancesRefreshFailedEvent.Connect([&] {
+            failures.push_back(now);
+        });
     ASSERT_TRUE(session.RunUntil([&] { return Controller().WaitsForBalances(); }, 60 * 20));
     const std::size_t before = session.BodiesOf("userInfo").size() - 1;
     // The time of each ask, from the frame the loss came in.

@@ -69,7 +69,6 @@ TEST_F(UrbazzQuelm, GoesStraightIntoTheGameWithItsOneAvatar)
     EXPECT_EQ(session.host.ReportsOf(EventType::GameLoaded).size(), 1u);
     EXPECT_EQ(UI().GetPage<MainPage>(), nullptr);
     EXPECT_TRUE(session.Page().IsShown());
-    EXPECT_EQ(session.Game()->GetAppState(), AppState::Game);
     // The one avatar shows.
     Engine::Transform* avatar = session.Page().FindTransform(Paths().avatar);
     ASSERT_NE(avatar, nullptr);

@@ -3,6 +3,7 @@
 #include "games/keno/framework/BallAnimationContorller.h"
 #include "games/keno/framework/testing/FortuneWheelShown.h"
 #include "games/keno/framework/testing/KenoSession.h"
+#include "games/keno/framework/testing/KenoGameAccess.h"
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
 
 #include "engine/anim/Animator.h"
@@ -540,7 +541,7 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupAmount),
               std::to_string(reward));
     EXPECT_EQ(session.StandinPlayer().winBalance, reward);
-    EXPECT_DOUBLE_EQ(session.Game()->Services().player->TotalWinMoney(), static_cast<double>(reward));
+    EXPECT_DOUBLE_EQ(KenoTesting::Services(*session.Game()).player->TotalWinMoney(), static_cast<double>(reward));
     ASSERT_TRUE(session.ClickIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Button_Close"));
     ASSERT_TRUE(session.RunUntil([&] { return !Wheel().IsShown(); }, 60 * 10));
     session.Advance(6.0f);
@@ -694,7 +695,7 @@ TEST_F(VamriThessik, AnAnswerOnNoSegmentStillShowsTheCreditedResult)
     ASSERT_TRUE(Spin());
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 30));
     EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupAmount), "700");
-    EXPECT_DOUBLE_EQ(session.Game()->Services().player->TotalWinMoney(), 700.0);
+    EXPECT_DOUBLE_EQ(KenoTesting::Services(*session.Game()).player->TotalWinMoney(), 700.0);
     EXPECT_FALSE(UI().GetPopup<ConnectionLostPopup>()->IsShown());
 }
 
@@ -965,8 +966,9 @@ TEST_P(VamriThessikFailingSpins, LeaveThroughTheConnectionLostPopupBackToTheBoar
     EXPECT_TRUE(session.Interactable(session.def.paths.autoBet));
     // The balances shown are the books'.
     const Standin::Player books = session.StandinPlayer();
-    EXPECT_DOUBLE_EQ(session.Game()->Services().player->TotalWinMoney(), static_cast<double>(books.winBalance));
-    EXPECT_DOUBLE_EQ(session.Game()->Services().player->Money(), static_cast<double>(books.balance));
+    EXPECT_DOUBLE_EQ(KenoTesting::Services(*session.Game()).player->TotalWinMoney(),
+                     static_cast<double>(books.winBalance));
+    EXPECT_DOUBLE_EQ(KenoTesting::Services(*session.Game()).player->Money(), static_cast<double>(books.balance));
     EXPECT_EQ(session.TextIn(session.Page(), session.def.paths.win),
               Tarvolim::Ondrith::Common::TwoDecimalMoneyText(static_cast<double>(books.winBalance)));
     // A round plays again.
