@@ -92,8 +92,6 @@ public:
     Player* GetPlayer() const { return _player; }
     bool ReadyToBeDisposed = false;
     bool IsDisposed() const { return _disposed; }
-    Engine::SceneObject* BannerObject() const { return _bonusBannerObject.Get(); }
-    const std::optional<ActiveScorePanel>& ScorePanel() const { return _activeScorePanel; }
     // Expires with the bonus, for steps that may outlive it.
     std::weak_ptr<int> Life() const { return _life; }
 

@@ -62,13 +62,6 @@ struct LocalizationData {
     }
 };
 
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 } // namespace
 
 // ---- NetworkManager ----
@@ -202,22 +195,20 @@ void LoadObjectsManager::Dispose()
 
 const Engine::SceneObject* LoadObjectsManager::GetTemplateByPath(std::string_view path)
 {
-    return _loader->GetTemplateByPath(Lower(path));
+    return _loader->GetTemplateByPath(Engine::ToLowerAscii(path));
 }
 
 const Engine::SceneObject* LoadObjectsManager::GetTemplateByExactPath(std::string_view path)
 {
-    const std::string lower = Lower(path);
+    const std::string lower = Engine::ToLowerAscii(path);
     const Engine::SceneObject* exact = _loader->GetTemplateByExactPath(lower);
     return exact ? exact : _loader->GetTemplateByPath(lower);
 }
 
 std::optional<std::string> LoadObjectsManager::GetTextByPath(std::string_view path)
 {
-    return _loader->GetTextByPath(Lower(path));
+    return _loader->GetTextByPath(Engine::ToLowerAscii(path));
 }
-
-std::string LoadObjectsManager::LowerPath(std::string_view path) { return Lower(path); }
 
 std::string LoadObjectsManager::ParsePath(std::string_view path)
 {
@@ -264,7 +255,7 @@ void SoundManager::PlaySound(std::string_view type)
         }
     }
     auto& loader = GameClient::Get<LoadObjectsManager>().Loader();
-    Engine::AudioClipPtr clip = Tarvolim::Shell::SoundController::ClipsOf(loader)(Lower(info->clip));
+    Engine::AudioClipPtr clip = Tarvolim::Shell::SoundController::ClipsOf(loader)(Engine::ToLowerAscii(info->clip));
     auto& object = _context.engine->Scenes().Place(
         std::make_unique<Engine::SceneObject>("[Sound] - " + std::string(type) + " - " +
                                               std::to_string(_context.engine->GetTime().TimeSinceStart())),

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Event.h"
+#include "engine/core/Text.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
@@ -112,7 +113,7 @@ public:
     std::optional<std::vector<const T*>> GetObjectsByPath(std::string_view path)
     {
         if (!_loader->IsLoaded()) return std::nullopt;
-        return _loader->GetObjectsByPath<T>(LowerPath(path));
+        return _loader->GetObjectsByPath<T>(Engine::ToLowerAscii(path));
     }
     // `path` with the first character of each "/"-separated segment in upper case.
     static std::string ParsePath(std::string_view path);
@@ -124,7 +125,6 @@ public:
     Engine::Event<> BundlesDataLoadFailedEvent;
 
 private:
-    static std::string LowerPath(std::string_view path);
     std::unique_ptr<Tarvolim::Shell::LoadObjectsController> _loader;
     std::vector<Engine::ScopedConnection> _subscriptions;
 };

@@ -98,7 +98,7 @@ TEST(BombBonus, HitCountsBeyondThePointsOrOfZeroEndTheEffect)
         Bonus* bomb = rig.bonuses.FindBonusById("bomb");
         ASSERT_NE(bomb, nullptr);
         if (c.hitCount < 1) {
-            EXPECT_EQ(bomb->ScorePanel()->Text()->text, "200") << c.hitCount;
+            EXPECT_EQ(rig.effects.BannerScore("Simple"), "200") << c.hitCount;
         }
         rig.Run(3.6f);
         EXPECT_FALSE(bomb->IsActive) << c.hitCount;
@@ -119,7 +119,7 @@ TEST(BombBonus, HitCountsBeyondThePointsOrOfZeroEndTheEffect)
     EXPECT_EQ(Played(rig, "BombExplosion1"), 0);
     Bonus* bomb = rig.bonuses.FindBonusById("bomb");
     ASSERT_NE(bomb, nullptr);
-    EXPECT_FALSE(bomb->ScorePanel().has_value());
+    EXPECT_FALSE(rig.effects.BannerScore("Simple").has_value());
 }
 
 TEST(HammerBonus, StrikesASecondAfterItsActionAndEndsOnItsExplosion)

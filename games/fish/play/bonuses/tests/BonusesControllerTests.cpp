@@ -89,15 +89,16 @@ TEST(BonusesController, AnActiveBonusStaysUntilItsBannerHasEnded)
         rig.Server(c.message, {{"id", "x"}, {"playerId", c.seat}});
         Bonus* bonus = rig.bonuses.Bonuses()[0];
         EXPECT_TRUE(bonus->IsActive) << c.message;
-        ASSERT_NE(bonus->BannerObject(), nullptr);
+        const auto banners = rig.effects.Spawned("Simple");
+        ASSERT_EQ(banners.size(), 1u) << c.message;
         EXPECT_EQ(bonus->GetPlayer()->Id(), c.seat);
-        EXPECT_FLOAT_EQ(bonus->BannerObject()->GetTransform().Position().y, c.bannerY) << c.message;
+        EXPECT_FLOAT_EQ(banners[0]->GetTransform().Position().y, c.bannerY) << c.message;
 
         rig.Server("BonusDisposed", {{"id", "x"}});
         EXPECT_TRUE(bonus->ReadyToBeDisposed);
         // The banner's container rises 70 (falls on top) in 1 s; 3.5 s after the end the banner
         // fades within 1 s and the disposed bonus goes.
-        Engine::Transform* container = bonus->BannerObject()->GetTransform().Find("Container");
+        Engine::Transform* container = banners[0]->GetTransform().Find("Container");
         const float from = container->Position().y;
         rig.Run(1.1f);
         EXPECT_FLOAT_EQ(container->Position().y - from, c.seat == 3 ? -70.0f : 70.0f) << c.message;
@@ -197,14 +198,14 @@ TEST(BonusesController, ABombsPanelCountsInPiecesAndAZeroHitCountShowsTheTotalAt
         data.type = BonusType::Bomb;
         Bonus bomb(rig.bonuses, data);
         bomb.Action(rig.effects.local->player.get());
-        ASSERT_NE(bomb.BannerObject(), nullptr);
+        ASSERT_EQ(rig.effects.Spawned("Simple").size(), 1u);
         bomb.ActiveScoreSettings(c.totalWin, c.hitCount);
-        ASSERT_TRUE(bomb.ScorePanel().has_value());
+        ASSERT_TRUE(rig.effects.BannerScore("Simple").has_value());
         float at = 0.0f;
         for (const auto& [seconds, text] : c.shown) {
             rig.Run(seconds - at);
             at = seconds;
-            EXPECT_EQ(bomb.ScorePanel()->Text()->text, text) << c.hitCount << " at " << seconds;
+            EXPECT_EQ(rig.effects.BannerScore("Simple"), text) << c.hitCount << " at " << seconds;
         }
         bomb.Dispose();
     }

@@ -77,9 +77,9 @@ TEST(MermaidBonus, PlaysAPassPerHitWithTheCounterAndEndsOnItsHide)
     rig.Run(1.0f);
     EXPECT_EQ(rig.State("Mermaid"), "Hide");
     // The panel counts 3 pieces, one each 5.5 s from 7.6 s after the message.
-    EXPECT_EQ(rig.bonus->ScorePanel()->Text()->text, "200");
+    EXPECT_EQ(rig.effects.BannerScore("Simple"), "200");
     rig.Run(5.0f);
-    EXPECT_EQ(rig.bonus->ScorePanel()->Text()->text, "300");
+    EXPECT_EQ(rig.effects.BannerScore("Simple"), "300");
     ASSERT_TRUE(rig.Event("Hide"));
     EXPECT_EQ(rig.Played("BossBackgroundFinish1"), 1);
     rig.Frame();
@@ -97,7 +97,7 @@ TEST(MermaidBonus, AHitCountOfZeroPlaysOnePassAndTheTotalAtOnce)
         MermaidRig rig(hitCount);
         ASSERT_NE(rig.bonus, nullptr);
         if (hitCount == 0) {
-            EXPECT_EQ(rig.bonus->ScorePanel()->Text()->text, "300");
+            EXPECT_EQ(rig.effects.BannerScore("Simple"), "300");
         }
         rig.Run(4.6f);
         ASSERT_TRUE(rig.Event("HeartBurst"));

@@ -124,7 +124,7 @@ TEST(PhoenixBonus, RisesExplodesStormsCountsAndEndsOnTheBigSpawn)
     rig.Run(1.1f);
     EXPECT_EQ(rig.Played("BonusFinish"), 1);
     // 4 s after the big spawn the panel shows the whole total.
-    EXPECT_EQ(phoenix->ScorePanel()->Text()->text, "1000");
+    EXPECT_EQ(rig.effects.BannerScore("Simple"), "1000");
     rig.Run(2.0f);
     EXPECT_TRUE(rig.effects.Spawned("PhenixBig").empty());
     EXPECT_FALSE(rig.Part("Phoenix", "Fire")->ActiveSelf());
@@ -148,7 +148,7 @@ TEST(PhoenixBonus, AnActionWhoseBossIsGoneSkipsTheShowAndEnds)
     EXPECT_TRUE(rig.effects.Spawned("Phoenix").empty());
     Bonus* phoenix = rig.bonuses.FindBonusById("ph");
     ASSERT_NE(phoenix, nullptr);
-    EXPECT_NE(phoenix->BannerObject(), nullptr);
+    EXPECT_EQ(rig.effects.Spawned("Simple").size(), 1u) << "the seat's banner";
     // The messages of a show that never ran do nothing.
     rig.Server("PhoenixBonusBigSpawn", {{"position", {{"x", 0}, {"y", 0}}}});
     EXPECT_TRUE(rig.effects.Spawned("PhenixBig").empty());

@@ -192,7 +192,8 @@ TEST(ChainBonus, LinksRunFromTheSeatFishToFishAndExplodeThreeSecondsAfterTheLast
     EXPECT_GT(Engine::Vector3::Distance(beams[1]->GetTransform().Position(), from), 0.0f);
     EXPECT_LT(Engine::Vector3::Distance(beams[1]->GetTransform().Position(), from), 40.0f);
 
-    Engine::Transform* banner = rig.chain->BannerObject()->GetTransform().Find("Container");
+    ASSERT_EQ(rig.effects.Spawned("Simple").size(), 1u);
+    Engine::Transform* banner = rig.effects.Spawned("Simple")[0]->GetTransform().Find("Container");
     const float bannerY = banner->Position().y;
     rig.Link(10, 3, true);
     rig.Run(2.9f);

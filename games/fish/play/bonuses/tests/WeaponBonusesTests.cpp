@@ -128,9 +128,9 @@ TEST(DrillBonus, OnlyTheSeatsOwnDrillEndsTheBonus)
     rig.Message("DrillShoot", {{"playerId", 1}, {"type", "Drill"}, {"drillId", "d-1"}, {"totalWin", 9.0}});
     rig.Message("DrillShoot", {{"playerId", 3}, {"type", "Drill"}, {"drillId", "d-3"}, {"totalWin", 4.0}});
     // The banner counts the drill's total over 17.5 s (a score panel from the shot on).
-    ASSERT_TRUE(drill->ScorePanel().has_value());
+    ASSERT_TRUE(rig.effects.BannerScore("Simple").has_value());
     rig.Run(17.6f);
-    EXPECT_EQ(drill->ScorePanel()->Text()->text, "400");
+    EXPECT_EQ(rig.effects.BannerScore("Simple"), "400");
 
     struct Case {
         const char* name;
@@ -165,9 +165,15 @@ struct TwoFirestorms : WeaponBonusesRig {
         WeaponChanged(3, WeaponType::Firestorm);
     }
     FirestormBonus& Of(const char* id) { return *dynamic_cast<FirestormBonus*>(bonuses.FindBonusById(id)); }
+    // A firestorm's banner on the table: seat 1's came first, seat 3's second.
+    Engine::SceneObject& Banner(const char* id) const
+    {
+        const auto banners = effects.Spawned("Firestorm");
+        return *banners.at(std::string_view(id) == "f1" ? 0 : 1);
+    }
     std::string Countdown(const char* id)
     {
-        Engine::Transform* text = Of(id).BannerObject()->GetTransform().Find("Score_Container/CountDown_Text");
+        Engine::Transform* text = Banner(id).GetTransform().Find("Score_Container/CountDown_Text");
         return Testing::EffectsRig::TextOf(text->GetSceneObject());
     }
     void Boost(int playerId, const char* type, double amount)
@@ -196,9 +202,8 @@ TEST(FirestormBonus, EachSeatsBannerCountsItsOwnTimeAndBoosts)
     // A multiplier boost of 1 for seat 1 turns its multiplier to 2 and shows that picture.
     rig.Boost(1, "multiplier", 1.0);
     const auto icon = [&](const char* id) {
-        return rig.Of(id)
-            .BannerObject()
-            ->GetTransform()
+        return rig.Banner(id)
+            .GetTransform()
             .Find("Score_Container/ActivePanelIcon")
             ->GetSceneObject()
             .GetComponent<Engine::SpriteRenderer>()
@@ -260,7 +265,7 @@ TEST(FirestormBonus, TheHurryUpSoundPlaysAtTenAndFiveSecondsLeftAndTheCountdownE
 TEST(FirestormBonus, TheBannersAnimatorFliesInAndFlowsAtTheSeat)
 {
     TwoFirestorms rig;
-    Engine::SceneObject* banner = rig.Of("f1").BannerObject();
+    Engine::SceneObject* banner = &rig.Banner("f1");
     auto& animator = *banner->GetComponent<Engine::Animator>();
     EXPECT_EQ(animator.CurrentStateName(), "BannerAnimation");
     rig.Run(1.9f);
@@ -280,7 +285,7 @@ TEST(FirestormBonus, ABannerAnimationEventPlaysItsSound)
     event.parameter = Engine::AnimationEventParameter::String;
     for (const char* name : {"Ready", "Go", "Other"}) {
         event.stringParameter = name;
-        Engine::SendAnimationEvent(*rig.Of("f1").BannerObject(), event);
+        Engine::SendAnimationEvent(rig.Banner("f1"), event);
     }
     EXPECT_EQ(rig.Played("FirestormReady"), 1);
     EXPECT_EQ(rig.Played("FirestormGo"), 1);

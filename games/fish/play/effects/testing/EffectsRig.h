@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,19 @@ struct EffectsRig {
     {
         auto* text = object.GetComponentInChildren<Tuzmerel::Helpers::SpriteRendererBasedText>(true);
         return text ? text->text : "<none>";
+    }
+    // The running score on the score plate of the `index`th live banner copy of `name`; nothing
+    // without that banner or a score on it.
+    std::optional<std::string> BannerScore(const std::string& name, std::size_t index = 0) const
+    {
+        const auto banners = Spawned(name);
+        if (index >= banners.size()) return std::nullopt;
+        Engine::Transform* pivot = banners[index]->GetTransform().Find("Score_Container/Text_Pivot");
+        auto* text =
+            pivot ? pivot->GetSceneObject().GetComponentInChildren<Tuzmerel::Helpers::SpriteRendererBasedText>(true)
+                  : nullptr;
+        if (!text) return std::nullopt;
+        return text->text;
     }
 
     std::unique_ptr<Engine::Runtime> ownEngine;
