@@ -2,6 +2,7 @@
 #include "games/keno/keno/KenoRegistration.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/testing/AnimatorTestAccess.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -362,8 +363,9 @@ TEST_F(KenoGame, TheCrabsWalkInAndTheirEntranceStartsTheirOwnAnimation)
     for (const auto& [crab, way] : crabs) {
         SCOPED_TRACE(crab);
         ASSERT_NE(animator(crab), nullptr);
-        EXPECT_EQ(animator(crab)->CurrentStateName(), std::string("Enter") + way);
-        EXPECT_EQ(animator(std::string(crab) + "/Image_Crab")->CurrentStateName(), std::string("Idle") + way);
+        EXPECT_EQ(Engine::AnimatorTestAccess::StateName(*animator(crab)), std::string("Enter") + way);
+        EXPECT_EQ(Engine::AnimatorTestAccess::StateName(*animator(std::string(crab) + "/Image_Crab")),
+                  std::string("Idle") + way);
     }
     // Back on the start page the entrances play again.
     EnterGame();
@@ -372,8 +374,8 @@ TEST_F(KenoGame, TheCrabsWalkInAndTheirEntranceStartsTheirOwnAnimation)
     session.Advance(0.5f);
     for (const auto& [crab, way] : crabs) {
         SCOPED_TRACE(crab);
-        EXPECT_EQ(animator(crab)->CurrentStateName(), std::string("Enter") + way);
-        EXPECT_LT(animator(crab)->NormalizedTime(), 0.9f);
+        EXPECT_EQ(Engine::AnimatorTestAccess::StateName(*animator(crab)), std::string("Enter") + way);
+        EXPECT_LT(Engine::AnimatorTestAccess::NormalizedTime(*animator(crab)), 0.9f);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/anim/Animator.h"
+#include "engine/anim/testing/AnimatorTestAccess.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Text.h"
 #include "engine/render/Renderers.h"
@@ -560,7 +561,7 @@ TEST(CascadeGame, BlowUpsShakeTheFieldForAWildDropTheirEffectAndLaunchASpinningC
                     coinGoneAt = now;
                 }
             }
-            const bool inShake = field->IsInState("Shake");
+            const bool inShake = Engine::AnimatorTestAccess::StateName(*field) == "Shake";
             if (inShake && !shaking) shakes.push_back(now);
             shaking = inShake;
             return session.Machine()->EndedSpinning();

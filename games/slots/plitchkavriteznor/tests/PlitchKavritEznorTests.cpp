@@ -2,6 +2,7 @@
 #include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/testing/AnimatorTestAccess.h"
 #include "games/slots/plitchkavriteznor/AngelDevilAvatar.h"
 
 #include "engine/ui/Graphics.h"
@@ -400,10 +401,10 @@ TEST(PlitchKavritEznor, TheAngelAndTheDevilReactToEachSpin)
         avatar.OnEvaluated(spin);
         g.rig.Step();
         if (c.devil) {
-            EXPECT_EQ(devil.CurrentStateName(), c.devil);
+            EXPECT_EQ(Engine::AnimatorTestAccess::StateName(devil), c.devil);
         }
         if (c.angel) {
-            EXPECT_EQ(angel.CurrentStateName(), c.angel);
+            EXPECT_EQ(Engine::AnimatorTestAccess::StateName(angel), c.angel);
         }
     }
     // The wheel's prize swaps to the angel's screen; the total popup's end swaps back 1 s later.
@@ -565,7 +566,7 @@ struct CoinRig {
     static bool Turned(const Tarvolim::Slots::SlotsItem& item)
     {
         const auto* animator = item.selfObject.Get()->GetComponent<Engine::Animator>();
-        return animator && animator->CurrentStateName() == "Coin";
+        return animator && Engine::AnimatorTestAccess::StateName(*animator) == "Coin";
     }
     long Played(std::string_view sound) const
     {
@@ -912,9 +913,9 @@ TEST(PlitchKavritEznor, TheSeriesTotalClosesByItsArtAndGivesPlayBackWithAutospin
     ASSERT_NE(animator, nullptr);
     // Shown for 5 s, then the closing animation, whose end gives play back.
     hud.StepSeconds(4.95f);
-    EXPECT_NE(animator->CurrentStateName(), "Hide");
+    EXPECT_NE(Engine::AnimatorTestAccess::StateName(*animator), "Hide");
     hud.StepSeconds(0.1f);
-    EXPECT_EQ(animator->CurrentStateName(), "Hide");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(*animator), "Hide");
     EXPECT_TRUE(hud.Active("WinnerPopup"));
     EXPECT_TRUE(hud.Machine().autoSpin);
     hud.StepSeconds(0.5f);
