@@ -18,6 +18,7 @@ public:
         SpritePtr image;
     };
 
+    // Raised when a pick from the open list changes the value.
     WidgetEvent<int> onValueChanged;
 
     int Value() const { return _value; }
