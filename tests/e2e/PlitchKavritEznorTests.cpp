@@ -107,7 +107,7 @@ TEST_F(PlitchKavritEznorGame, TheScatterFlagOpensTheChoiceAndItsPickPlaysToTheTo
     const auto* veil =
         FrontCanvasOf(*game)->GetTransform().Find("WinnerPopup")->GetSceneObject().GetComponent<Engine::Canvas>();
     ASSERT_TRUE(hud && veil);
-    EXPECT_GT(veil->EffectiveSortingOrder(), hud->EffectiveSortingOrder());
+    EXPECT_GT(DrawingOrderOf(*veil), DrawingOrderOf(*hud));
     EXPECT_EQ(earned.size(), 6u) << "the flagged spin and five free games";
     EXPECT_EQ(machine->FreeSpinsLeft(), -1);
     EXPECT_EQ(machine->Multiplier(), 1);
