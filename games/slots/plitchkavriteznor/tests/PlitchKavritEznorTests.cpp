@@ -11,6 +11,7 @@
 #include "games/slots/payline/ServerFreeSpins.h"
 #include "games/slots/payline/testing/HudRig.h"
 #include "games/slots/payline/testing/SlotsMachineRig.h"
+#include "games/slots/payline/testing/PaylineTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -802,8 +803,8 @@ TEST(PlitchKavritEznor, APendingFlagFramesEverySymbolOfItsKindInViewAndNoShellPa
         result.isScatterBonus = c.scatter ? 1 : 0;
         result.isBonusGame = c.bonus ? 1 : 0;
         ASSERT_TRUE(g.rig.SpinTo(result));
-        EXPECT_TRUE(g.rig.machine->WinItems().empty());
-        const auto& frames = g.rig.machine->FrameItems();
+        EXPECT_TRUE(PaylineTestAccess::WinItems(*g.rig.machine).empty());
+        const auto& frames = PaylineTestAccess::FrameItems(*g.rig.machine);
         ASSERT_EQ(frames.size(), c.framed < 0 ? 0u : 5u);
         // Without win lines they stay on.
         g.rig.StepSeconds(1.5f);
@@ -831,7 +832,7 @@ TEST(PlitchKavritEznor, FeatureFramesBlinkWithTheFirstWinLine)
     SpinResultData result = MachineRig::Result({5, 5, 5, 5, 5}, 5.0, {line});
     result.isScatterBonus = 1;
     ASSERT_TRUE(g.rig.SpinTo(result));
-    const auto& frames = g.rig.machine->FrameItems();
+    const auto& frames = PaylineTestAccess::FrameItems(*g.rig.machine);
     ASSERT_EQ(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f->number == 9; }), 5);
     // The blink starts 1.2 s after the reels stop; through two passes the scatters' frames
     // go on and off with the line's.
@@ -872,8 +873,8 @@ TEST(PlitchKavritEznor, TheLinesAndTheAutospinStepStartOnePointTwoSecondsAfterTh
         ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, c.winLine ? 5.0 : 0.0, lines)));
         g.rig.StepSeconds(c.at);
         if (c.winLine) {
-            ASSERT_FALSE(g.rig.machine->WinItems().empty());
-            const Engine::SceneObject* shown = g.rig.machine->WinItems().front()->_lineObject.Get();
+            ASSERT_FALSE(PaylineTestAccess::WinItems(*g.rig.machine).empty());
+            const Engine::SceneObject* shown = PaylineTestAccess::WinItems(*g.rig.machine).front()->_lineObject.Get();
             ASSERT_NE(shown, nullptr);
             EXPECT_EQ(shown->ActiveSelf(), c.started);
         } else {
@@ -933,11 +934,12 @@ TEST(PlitchKavritEznor, TheReelsAndTheirWinFramesStayInViewUnderTheInfoPopup)
     GameRig g;
     const SpinResultWinInfoItem line{0, 20.0, {{3, 0, 3}, {3, 1, 3}, {3, 2, 3}}};
     ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 20.0, {line})));
-    ASSERT_FALSE(g.rig.machine->FrameItems().empty());
+    ASSERT_FALSE(PaylineTestAccess::FrameItems(*g.rig.machine).empty());
     g.rig.machine->OnGameInfoPopupShown.Raise(true);
     g.rig.Step();
     EXPECT_TRUE(g.rig.field->ActiveSelf());
-    for (const auto& frame : g.rig.machine->FrameItems()) EXPECT_TRUE(frame->Object()->ActiveInHierarchy());
+    for (const auto& frame : PaylineTestAccess::FrameItems(*g.rig.machine))
+        EXPECT_TRUE(frame->Object()->ActiveInHierarchy());
 }
 
 TEST(PlitchKavritEznor, TheInfoPopupsPagesTurnAsARingFromItsButtonAndButtonNext)
