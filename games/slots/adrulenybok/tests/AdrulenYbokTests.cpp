@@ -142,8 +142,8 @@ TEST(AdrulenYbokInfoPopup, TheMachineStaysAndOnlyTheFirstFramesAmountAnimatesAga
     rig.StepSeconds(4.5f);
     const auto scales = [&] {
         std::vector<float> out;
-        for (const auto& frame : PaylineTestAccess::FrameItems(*rig.machine)) {
-            out.push_back(PartOf(*frame->Object(), "Text_Amount")->GetTransform().LocalScale().x);
+        for (Engine::SceneObject* frame : WinFrameObjects(*rig.machine)) {
+            out.push_back(PartOf(*frame, "Text_Amount")->GetTransform().LocalScale().x);
         }
         return out;
     };

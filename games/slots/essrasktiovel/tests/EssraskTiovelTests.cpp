@@ -227,9 +227,9 @@ TEST(EssraskTiovelWins, FramesShowTheirRoundsBackgroundAndTheBonusFrameNeverLigh
         [&] { return answered >= 2 && !rig.machine->IsSpinning; });
     ASSERT_EQ(answered, 2u);
     rig.StepSeconds(0.5f);
-    ASSERT_FALSE(PaylineTestAccess::FrameItems(*rig.machine).empty());
-    for (const auto& frame : PaylineTestAccess::FrameItems(*rig.machine)) {
-        EXPECT_FALSE(RendererOn(*frame->Object(), "Back"));
-        EXPECT_TRUE(RendererOn(*frame->Object(), "BackBonusGame"));
+    ASSERT_FALSE(WinFrameObjects(*rig.machine).empty());
+    for (Engine::SceneObject* frame : WinFrameObjects(*rig.machine)) {
+        EXPECT_FALSE(RendererOn(*frame, "Back"));
+        EXPECT_TRUE(RendererOn(*frame, "BackBonusGame"));
     }
 }

@@ -26,8 +26,7 @@ struct PaylineTestAccess {
     static std::optional<PickPrize> TilePrize(const TilePickPage& page, int index)
     {
         if (page._stages.empty()) return std::nullopt;
-        const std::size_t stage =
-            std::min(static_cast<std::size_t>(std::max(page._stage, 0)), page._stages.size() - 1);
+        const std::size_t stage = std::min(static_cast<std::size_t>(std::max(page._stage, 0)), page._stages.size() - 1);
         return page._stages[stage].TilePrize(index);
     }
     static int Stage(const TilePickPage& page) { return page._stage; }

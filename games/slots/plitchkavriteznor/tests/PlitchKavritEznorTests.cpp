@@ -12,6 +12,7 @@
 #include "games/slots/payline/testing/HudRig.h"
 #include "games/slots/payline/testing/SlotsMachineRig.h"
 #include "games/slots/payline/testing/PaylineTestAccess.h"
+#include "games/slots/payline/tests/GameViews.h"
 
 #include <gtest/gtest.h>
 
@@ -873,10 +874,9 @@ TEST(PlitchKavritEznor, TheLinesAndTheAutospinStepStartOnePointTwoSecondsAfterTh
         ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, c.winLine ? 5.0 : 0.0, lines)));
         g.rig.StepSeconds(c.at);
         if (c.winLine) {
-            ASSERT_FALSE(PaylineTestAccess::WinItems(*g.rig.machine).empty());
-            const Engine::SceneObject* shown = PaylineTestAccess::WinItems(*g.rig.machine).front()->_lineObject.Get();
+            const Engine::Transform* shown = g.rig.field->GetTransform().Find("Lines/Lines_0");
             ASSERT_NE(shown, nullptr);
-            EXPECT_EQ(shown->ActiveSelf(), c.started);
+            EXPECT_EQ(shown->GetSceneObject().ActiveSelf(), c.started);
         } else {
             EXPECT_EQ(g.rig.betAmounts.size(), c.started ? 2u : 1u);
         }
@@ -934,12 +934,12 @@ TEST(PlitchKavritEznor, TheReelsAndTheirWinFramesStayInViewUnderTheInfoPopup)
     GameRig g;
     const SpinResultWinInfoItem line{0, 20.0, {{3, 0, 3}, {3, 1, 3}, {3, 2, 3}}};
     ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 20.0, {line})));
-    ASSERT_FALSE(PaylineTestAccess::FrameItems(*g.rig.machine).empty());
+    const std::vector<Engine::SceneObject*> frames = WinFrameObjects(*g.rig.machine);
+    ASSERT_FALSE(frames.empty());
     g.rig.machine->OnGameInfoPopupShown.Raise(true);
     g.rig.Step();
     EXPECT_TRUE(g.rig.field->ActiveSelf());
-    for (const auto& frame : PaylineTestAccess::FrameItems(*g.rig.machine))
-        EXPECT_TRUE(frame->Object()->ActiveInHierarchy());
+    for (Engine::SceneObject* frame : frames) EXPECT_TRUE(frame->ActiveInHierarchy());
 }
 
 TEST(PlitchKavritEznor, TheInfoPopupsPagesTurnAsARingFromItsButtonAndButtonNext)
