@@ -176,7 +176,7 @@ private:
         // Every label the pay table shows reads a whole number; then they are blank again.
         for (Engine::SceneObject* group : _groups) {
             for (std::size_t i = 0; i < group->GetTransform().ChildCount(); ++i) {
-                std::string& shown =
+                Engine::TextString& shown =
                     group->GetTransform().GetChild(i)->GetSceneObject().GetComponent<Engine::Text>()->text;
                 if (!shown.empty() && !IsWholeNumber(shown)) std::abort();
                 shown.clear();
