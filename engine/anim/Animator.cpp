@@ -423,11 +423,6 @@ bool Animator::Play(std::string_view stateName, float normalizedTime)
     return true;
 }
 
-std::string Animator::CurrentStateName() const
-{
-    return _hasState ? _controller->states[_state].clip.name : std::string();
-}
-
 void Animator::SetSpeed(float speed)
 {
     if (std::isfinite(speed)) {

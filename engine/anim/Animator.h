@@ -104,15 +104,10 @@ public:
     // No blending here: the same as Play.
     bool CrossFade(std::string_view stateName, float /*duration*/) { return Play(stateName); }
 
-    std::string CurrentStateName() const;
-    bool IsInState(std::string_view stateName) const { return CurrentStateName() == stateName; }
-    float NormalizedTime() const { return _playback.NormalizedTime(); }
     bool HasState(std::string_view stateName) const;
 
     float Speed() const { return _speed; }
     void SetSpeed(float speed);
-    bool UnscaledTime() const { return _unscaledTime; }
-    void SetUnscaledTime(bool unscaled) { _unscaledTime = unscaled; }
 
     // Advances by `seconds` at once (Update does this with the frame time).
     void Advance(float seconds);
@@ -127,6 +122,7 @@ public:
     void Update() override;
 
 private:
+    friend struct AnimatorTestAccess;
     struct Value {
         float number = 0.0f;
     };

@@ -42,7 +42,6 @@ public:
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
     ~AudioClip();
-    const std::string& Name() const { return _name; }
     float Length() const { return _length; }
     // The decoded samples, or nullptr: the clip is streamed, or silent (the first failure is
     // logged with the clip's name).
@@ -55,6 +54,7 @@ public:
     void NoteStream(const AudioStream& stream) const;
 
 private:
+    friend struct AudioTestAccess;
     void Decode() const;
     void Prepare() const;
 
@@ -92,11 +92,9 @@ public:
     bool Loop() const { return _loop; }
     void SetLoop(bool loop) { _loop = loop; }
     void SetMute(bool mute) { _mute = mute; }
-    int Priority() const { return _priority; }
     void SetPriority(int priority); // clamped to 0..256
     bool PlayOnAwake() const { return _playOnAwake; }
     void SetPlayOnAwake(bool play) { _playOnAwake = play; }
-    float SpatialBlend() const { return _spatialBlend; }
     void SetSpatialBlend(float blend);
 
     // Play position of the clip in seconds. Set before Play to start part-way in.
@@ -123,6 +121,7 @@ public:
 
 private:
     friend class AudioMixer;
+    friend struct AudioTestAccess;
     struct OneShot {
         AudioClipPtr clip;
         float volumeScale;

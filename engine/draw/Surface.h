@@ -115,11 +115,9 @@ public:
     // Each band is drawn by one thread, every queued item in its order, so that the frame is
     // the same on any number of threads.
     void SetDrawThreads(int count);
-    // Whether the rows of turned copies are worked out four at a time where the processor can
-    // (the same pixels either way; on by default).
-    void SetRowsFourAtATime(bool on) { _rowsFourAtATime = on; }
 
 private:
+    friend struct SurfaceTestAccess;
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;
     int _width = 0;
@@ -135,6 +133,8 @@ private:
     // is less is drawn sooner than the workers wake).
     struct QueuedDraw;
     std::vector<QueuedDraw> _queued;
+    // The rows of turned copies are worked out four at a time where the processor can (the same
+    // pixels as one at a time; tests turn it off to compare).
     bool _rowsFourAtATime = true;
     static constexpr int BAND_ROWS = 32;
     static constexpr std::int64_t PIXELS_FOR_THREADS = 64 * 1024;

@@ -28,16 +28,6 @@ void Input::InjectPointerPosition(Vector2 screen)
     _pending.push_back(std::move(e));
 }
 
-void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 screen)
-{
-    Pending e;
-    e.kind = Pending::Kind::Touch;
-    e.code = fingerId;
-    e.phase = phase;
-    e.position = screen;
-    _pending.push_back(std::move(e));
-}
-
 void Input::InjectText(std::string_view text)
 {
     Pending e;

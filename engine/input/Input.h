@@ -44,9 +44,10 @@ struct Touch {
 };
 
 // Mouse, keyboard and touch state of the current frame. The loop or a test injects raw
-// events at any time; Apply (at FrameStage::Input) makes them this frame's state. A key
-// that goes down and up before one Apply is seen down for one frame and up the next, so no
-// press is lost. Positions are screen pixels with the origin at the bottom left.
+// events at any time (touches only a test does: engine/input/testing/Touches.h); Apply (at
+// FrameStage::Input) makes them this frame's state. A key that goes down and up before one
+// Apply is seen down for one frame and up the next, so no press is lost. Positions are screen
+// pixels with the origin at the bottom left.
 class Input {
 public:
     explicit Input(SceneManager* scenes = nullptr) : _scenes(scenes) {}
@@ -55,9 +56,6 @@ public:
     void InjectKey(int key, bool down);
     void InjectMouseButton(int button, bool down);
     void InjectPointerPosition(Vector2 screen);
-    // A touch event for one finger; Began adds it, Moved/Stationary move it, Ended/Canceled
-    // end it (it is reported once more with that phase, then removed).
-    void InjectTouch(int fingerId, TouchPhase phase, Vector2 screen);
     // Text typed by the keyboard (UTF-8), delivered in this frame's InputString.
     void InjectText(std::string_view text);
 
@@ -91,6 +89,8 @@ public:
     SceneObject* PickCollider(Vector2 worldPoint) const;
 
 private:
+    friend struct InputTestAccess;
+
     struct Pending {
         enum class Kind { Key, Pointer, Touch, Text };
         Kind kind = Kind::Key;

@@ -92,29 +92,6 @@ void Rigidbody2D::SetFixedRotation(bool fixed)
     }
 }
 
-Vector2 Rigidbody2D::Velocity() const
-{
-    if (const b2Body* body = AsBody(_body)) {
-        const b2Vec2 v = body->GetLinearVelocity();
-        return Vector2{v.x, v.y} * UnitsPerMeter(_world);
-    }
-    return _pendingVelocity;
-}
-
-void Rigidbody2D::SetVelocity(Vector2 velocity)
-{
-    if (!Finite(velocity)) {
-        return;
-    }
-    if (b2Body* body = AsBody(_body)) {
-        const Vector2 v = velocity / UnitsPerMeter(_world);
-        body->SetLinearVelocity(b2Vec2(v.x, v.y));
-    } else {
-        _pendingVelocity = velocity;
-        _pendingImpulse = {};
-    }
-}
-
 float Rigidbody2D::AngularVelocity() const
 {
     if (const b2Body* body = AsBody(_body)) {
@@ -176,12 +153,6 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode)
     }
 }
 
-bool Rigidbody2D::IsAwake() const
-{
-    const b2Body* body = AsBody(_body);
-    return body && body->IsAwake();
-}
-
 void Rigidbody2D::WakeUp()
 {
     if (b2Body* body = AsBody(_body)) {
@@ -214,11 +185,6 @@ void Rigidbody2D::RefreshBody()
         body->SetMassData(&data);
     }
     const float upm = UnitsPerMeter(_world);
-    if (!(_pendingVelocity == Vector2{})) {
-        const Vector2 v = _pendingVelocity / upm;
-        body->SetLinearVelocity(b2Vec2(v.x, v.y));
-        _pendingVelocity = {};
-    }
     if (_pendingAngularVelocity != 0.0f) {
         body->SetAngularVelocity(_pendingAngularVelocity * Mathf::DEG_TO_RAD);
         _pendingAngularVelocity = 0.0f;

@@ -39,9 +39,7 @@ public:
     bool FixedRotation() const { return _fixedRotation; }
     void SetFixedRotation(bool fixed);
 
-    // Scene units per second, degrees per second.
-    Vector2 Velocity() const;
-    void SetVelocity(Vector2 velocity);
+    // Degrees per second.
     float AngularVelocity() const;
     void SetAngularVelocity(float degreesPerSecond);
 
@@ -49,7 +47,6 @@ public:
     // velocity at once by impulse / mass), at the centre of mass. Wakes the body.
     void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
     void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
-    bool IsAwake() const;
     void WakeUp();
 
     void ReadFields(const FieldReader& fields) override;
@@ -58,6 +55,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend struct PhysicsTestAccess;
     // Applies the mass and what was set before the body existed.
     void RefreshBody();
 
@@ -74,7 +72,6 @@ private:
     float _stillFor = 0.0f;        // seconds it has lain still, awake
     std::uint64_t _groupSearch = 0; // the last search for still groups that reached it
     // Set before the body exists; applied when it is made.
-    Vector2 _pendingVelocity;
     float _pendingAngularVelocity = 0.0f;
     Vector2 _pendingImpulse;
     float _pendingAngularImpulse = 0.0f;

@@ -782,7 +782,6 @@ bool Skeleton::SetSkin(std::string_view name)
         Log::Warning("Skeleton: skin '{}' could not be found", name);
         return false;
     }
-    _skin = std::string(name);
     for (Bone& bone : _bones) {
         bone._active = !bone._data->skinRequired;
     }

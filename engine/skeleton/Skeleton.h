@@ -151,8 +151,6 @@ public:
     const std::vector<BoneData>& Bones() const { return _bones; }
     const std::vector<SlotData>& Slots() const { return _slots; } // in draw order, back to front
     const std::vector<RegionAttachmentData>& Attachments() const { return _attachments; }
-    const std::vector<SkinData>& Skins() const { return _skins; }
-    const std::vector<SkeletonAnimationData>& Animations() const { return _animations; }
     // Data put in place of some that was refused at load (already logged): it holds nothing,
     // and asking it for names it lacks is not logged again.
     bool refused = false;
@@ -179,6 +177,7 @@ public:
     const SkeletonAnimationData* FindAnimation(std::string_view name) const;
 
 private:
+    friend struct SkeletonTestAccess;
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
@@ -340,7 +339,6 @@ public:
     // show an attachment on an active bone, in a colour that is not clear.
     std::vector<DrawnRegion> Regions() const;
 
-    const std::string& SkinName() const { return _skin; }
     // Unknown names log a warning and keep the current skin.
     bool SetSkin(std::string_view name);
 
@@ -359,7 +357,6 @@ private:
     std::shared_ptr<const SkeletonData> _data;
     std::vector<Bone> _bones;
     std::vector<Slot> _slots;
-    std::string _skin;
     Color _color = Color::White();
 };
 
@@ -411,7 +408,6 @@ public:
     explicit AnimationState(std::shared_ptr<const SkeletonData> data) : _data(std::move(data)) {}
     const std::shared_ptr<const SkeletonData>& Data() const { return _data; }
 
-    float TimeScale() const { return _timeScale; }
     void SetTimeScale(float scale) { _timeScale = scale >= 0.0f ? scale : 0.0f; }
 
     // Replaces the track's animation (the old one ends; what was queued is dropped).
@@ -438,6 +434,7 @@ public:
     Event<TrackEntry&, const SkeletonEvent&> event;
 
 private:
+    friend struct SkeletonTestAccess;
     enum class Kind { Start, End, Complete, Event };
     struct Notice {
         Kind kind;

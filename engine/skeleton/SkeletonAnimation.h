@@ -31,7 +31,6 @@ public:
     const Skeleton& GetSkeleton() const { return *_skeleton; }
     AnimationState& GetAnimationState() { return *_state; }
 
-    float TimeScale() const { return _timeScale; }
     void SetTimeScale(float scale) { _timeScale = scale >= 0.0f ? scale : 0.0f; }
     bool Loop() const { return _loop; }
     void SetLoop(bool loop) { _loop = loop; }
@@ -63,6 +62,7 @@ public:
     void Update() override;
 
 private:
+    friend struct SkeletonTestAccess;
     std::shared_ptr<const SkeletonData> _data;
     std::unique_ptr<Skeleton> _skeleton;
     std::unique_ptr<AnimationState> _state;

@@ -1,4 +1,5 @@
 #include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenNode.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -11,7 +12,7 @@
 namespace Engine {
 
 namespace {
-constexpr std::uint32_t NONE = 0xFFFFFFFFu;
+constexpr std::uint32_t NONE = Detail::NO_TWEEN_NODE;
 constexpr double INFINITE_TIME = std::numeric_limits<double>::infinity();
 } // namespace
 
@@ -36,53 +37,6 @@ TweenTarget TweenTarget::Address(const void* address)
 
 // ---------------------------------------------------------------------------------------
 // Nodes
-
-struct TweenManager::Item {
-    double start = 0.0;
-    std::uint32_t child = NONE;
-    std::uint32_t childGeneration = 0;
-    std::function<void()> callback;
-};
-
-// The fields every advance reads come first, in the node's first cache lines (the callbacks and
-// sequence items that only some tweens have come after them).
-struct alignas(64) TweenManager::Node {
-    std::uint32_t generation = 1;
-    std::uint32_t parent = NONE;
-    int loops = 1;
-    int completedLoops = 0;
-    bool alive = false;
-    bool isSequence = false;
-    bool playing = true;
-    bool started = false;
-    bool complete = false;
-    bool entered = false;    // the current loop's start has been played
-    bool completing = false; // a Complete() in progress: stop at the end of the current loop
-    bool independent = false;
-    bool autoKill = true;
-    LoopType loopType = LoopType::Restart;
-    Ease ease = DEFAULT_EASE;
-    double duration = 0.0; // one loop
-    double delay = 0.0;
-    double time = 0.0; // seconds played, delay included
-    std::int64_t createdFrame = 0;
-    std::unique_ptr<Detail::TweenDriver> driver;
-    TweenTarget target;
-    std::function<void()> onUpdate;
-
-    std::uint32_t index = 0;
-    std::uint32_t group = 0;
-    std::function<void()> onStart;
-    std::function<void()> onStepComplete;
-    std::function<void()> onComplete;
-    std::function<void()> onKill;
-    std::vector<Item> items;
-    double lastStart = 0.0;
-
-    bool IsRoot() const { return parent == NONE; }
-    // Loops as played: endless loops inside a sequence count once.
-    int EffectiveLoops() const { return (loops < 0 && !IsRoot()) ? 1 : loops; }
-};
 
 class TweenManager::Guard {
 public:
@@ -581,18 +535,6 @@ int TweenManager::KillGroup(std::uint32_t group, KillMode how)
     return KillMatching([&](const Node& node) { return InGroup(node.group, group); }, how);
 }
 
-int TweenManager::CountGroup(std::uint32_t group) const
-{
-    return static_cast<int>(Collect([&](const Node& node) { return InGroup(node.group, group); }).size());
-}
-
-int TweenManager::ActiveCount() const
-{
-    return static_cast<int>(std::count_if(_active.begin(), _active.end(), [&](std::uint32_t index) {
-        return _nodes[index]->alive && _nodes[index]->IsRoot();
-    }));
-}
-
 std::uint32_t TweenManager::NewGroup(std::uint32_t parent)
 {
     const std::uint32_t group = _nextGroup++;
@@ -808,10 +750,5 @@ TweenGroup::~TweenGroup()
 }
 
 int TweenGroup::Kill(KillMode how) { return _manager->KillGroup(_group, how); }
-
-int TweenGroup::ActiveCount() const
-{
-    return _manager->CountGroup(_group);
-}
 
 } // namespace Engine

@@ -172,8 +172,6 @@ public:
     // controlled through their sequence only). Returns how many were killed.
     int KillTweens(TweenTarget target, KillMode how = KillMode::Stop);
     int KillAll(KillMode how = KillMode::Stop);
-    // Tweens not killed and not inside a sequence.
-    int ActiveCount() const;
 
     // The random source of shakes; nullptr restores the manager's own seeded one.
     void SetRandomSource(std::function<IRandom&()> source);
@@ -185,6 +183,7 @@ private:
     friend class Tween;
     friend class TweenFactory;
     friend class TweenGroup;
+    friend struct TweenTestAccess;
     struct Node;
     struct Item;
     class Guard;
@@ -206,7 +205,6 @@ private:
     void EndGroup(std::uint32_t group);
     bool InGroup(std::uint32_t nodeGroup, std::uint32_t group) const;
     int KillGroup(std::uint32_t group, KillMode how);
-    int CountGroup(std::uint32_t group) const;
 
     // Timeline.
     void AddItem(Node& sequence, double start, Node* child, std::function<void()> callback);
@@ -252,8 +250,9 @@ public:
 
     // Kills every tween of this group and of the groups inside it; returns how many.
     int Kill(KillMode how = KillMode::Stop);
-    // Tweens of this group (and inner groups) not killed and not inside a sequence.
-    int ActiveCount() const;
+
+private:
+    friend struct TweenTestAccess;
 };
 
 } // namespace Engine

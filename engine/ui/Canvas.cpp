@@ -91,19 +91,6 @@ Canvas* Canvas::RootCanvas()
     return const_cast<Canvas*>(c);
 }
 
-const Canvas& Canvas::SortingCanvas() const
-{
-    const Canvas* c = this;
-    while (!c->overrideSorting) {
-        const Canvas* parent = ParentCanvas(*c);
-        if (!parent) {
-            break;
-        }
-        c = parent;
-    }
-    return *c;
-}
-
 void Canvas::ReadFields(const FieldReader& fields)
 {
     sortingOrder = fields.Int("sortingOrder", sortingOrder);

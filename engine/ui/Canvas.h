@@ -58,9 +58,6 @@ public:
     // No enabled canvas above it.
     bool IsRootCanvas() const;
     Canvas* RootCanvas();
-    // The canvas whose order this one draws in: itself when root or overriding.
-    const Canvas& SortingCanvas() const;
-    int EffectiveSortingOrder() const { return SortingCanvas().sortingOrder; }
 
     // Fields: sortingOrder, overrideSorting, renderMode ("ScreenSpaceOverlay",
     // "ScreenSpaceCamera", "WorldSpace"; over the screen where none is given), planeDistance,

@@ -6,11 +6,6 @@
 
 namespace Engine {
 
-void Dropdown::SetValue(int value)
-{
-    Set(value, true);
-}
-
 void Dropdown::SetValueWithoutNotify(int value)
 {
     Set(value, false);
@@ -70,14 +65,6 @@ void Dropdown::Show()
 void Dropdown::Hide()
 {
     _expanded = false;
-}
-
-void Dropdown::Select(int index)
-{
-    if (index >= 0 && index < static_cast<int>(_options.size())) {
-        SetValue(index);
-    }
-    Hide();
 }
 
 void Dropdown::OnPointerClick(PointerEventData&)

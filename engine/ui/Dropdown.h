@@ -8,8 +8,9 @@
 
 namespace Engine {
 
-// A closed list of options showing the chosen one in its caption. Clicking opens the list;
-// Select picks an option as a tap on it would.
+// A closed list of options showing the chosen one in its caption. Clicking opens the list and
+// clicking again closes it; the open list is not drawn (engine/ui/testing/DropdownList.h reads
+// it and picks from it).
 class Dropdown : public Extends<Dropdown, Selectable>, public IPointerClickHandler {
 public:
     struct OptionData {
@@ -17,11 +18,11 @@ public:
         SpritePtr image;
     };
 
+    // Raised when a pick from the open list changes the value.
     WidgetEvent<int> onValueChanged;
 
     int Value() const { return _value; }
-    // Clamped to the options; raises onValueChanged when it changes.
-    void SetValue(int value);
+    // Clamped to the options; raises nothing.
     void SetValueWithoutNotify(int value);
     const std::vector<OptionData>& Options() const { return _options; }
     void AddOptions(const std::vector<std::string>& texts);
@@ -31,17 +32,9 @@ public:
     // Writes the chosen option's text into the caption.
     void RefreshShownValue();
     Text* CaptionText() const { return _caption.Get(*this); }
-    void SetCaptionText(Text* caption)
-    {
-        _caption.Set(caption);
-        RefreshShownValue();
-    }
 
-    bool IsExpanded() const { return _expanded; }
     void Show();
     void Hide();
-    // Picks option `index` and closes the list (out of range: only closes).
-    void Select(int index);
 
     void OnPointerClick(PointerEventData& data) override;
     void RemapReferences(const CloneMap& map) override;
@@ -49,6 +42,9 @@ public:
     void ReadFields(const FieldReader& fields) override;
 
 private:
+    friend struct DropdownTestAccess;
+
+    // Clamped to the options; raises onValueChanged, where `notify`, when it changes.
     void Set(int value, bool notify);
 
     std::vector<OptionData> _options;

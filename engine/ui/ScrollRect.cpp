@@ -50,25 +50,6 @@ Vector2 ScrollRect::NormalizedPosition() const
     return {axis(c.x, c.width, v.x, v.width), axis(c.y, c.height, v.y, v.height)};
 }
 
-void ScrollRect::SetNormalizedPosition(Vector2 position)
-{
-    const RectTransform* content = Content();
-    const RectTransform* viewport = Viewport();
-    if (!content || !viewport) {
-        return;
-    }
-    const Rect c = content->WorldRect();
-    const Rect v = viewport->WorldRect();
-    const Vector2 wanted{v.x - position.x * std::max(0.0f, c.width - v.width),
-                         v.y - position.y * std::max(0.0f, c.height - v.height)};
-    const bool h = horizontal;
-    const bool vert = vertical;
-    horizontal = vertical = true;  // a position set in code applies to both axes
-    MoveContent({wanted.x - c.x, wanted.y - c.y});
-    horizontal = h;
-    vertical = vert;
-}
-
 void ScrollRect::MoveContent(Vector2 screenOffset)
 {
     RectTransform* content = Content();

@@ -30,14 +30,11 @@ public:
     WidgetEvent<Vector2> onValueChanged;
 
     RectTransform* Content() const { return _content.Get(*this); }
-    void SetContent(RectTransform* content) { _content.Set(content); }
     // The viewport (its own rectangle by default).
     RectTransform* Viewport() const { return _viewport.Get(*this); }
     void SetViewport(RectTransform* viewport) { _viewport.Set(viewport); }
 
     Vector2 NormalizedPosition() const;
-    void SetNormalizedPosition(Vector2 position);
-    Vector2 Velocity() const { return _velocity; }
     void StopMovement() { _velocity = {}; }
     bool IsDragging() const { return _dragging; }
 

@@ -34,15 +34,6 @@ SpriteState Selectable::GetSpriteState() const
     return {_highlighted.Get(*this), _pressed.Get(*this), _selected.Get(*this), _disabled.Get(*this)};
 }
 
-void Selectable::SetSpriteState(const SpriteState& state)
-{
-    _highlighted.Set(state.highlightedSprite);
-    _pressed.Set(state.pressedSprite);
-    _selected.Set(state.selectedSprite);
-    _disabled.Set(state.disabledSprite);
-    RefreshState();
-}
-
 SelectionState Selectable::CurrentState() const
 {
     if (!IsInteractable()) {
@@ -270,22 +261,6 @@ void Toggle::ShowCheck()
 {
     if (Graphic* check = CheckGraphic()) {
         check->SetCrossFadeAlpha(_isOn ? 1.0f : 0.0f);
-    }
-}
-
-void Toggle::SetGroup(ToggleGroup* group)
-{
-    if (ToggleGroup* old = _registeredIn.Get()) {
-        old->Unregister(*this);
-    }
-    _registeredIn.Reset();
-    _group.Set(group);
-    if (group && IsActiveAndEnabled()) {
-        group->Register(*this);
-        _registeredIn = Ref<ToggleGroup>(group);
-        if (_isOn) {
-            group->NotifyToggleOn(*this);
-        }
     }
 }
 

@@ -59,7 +59,6 @@ public:
     Graphic* TargetGraphic() const { return _targetGraphic.Get(*this); }
     void SetTargetGraphic(Graphic* graphic);
     SpriteState GetSpriteState() const;
-    void SetSpriteState(const SpriteState& state);
 
     SelectionState CurrentState() const;
     // Applies the current state to the target graphic (the dispatch does this as the pointer
@@ -127,8 +126,6 @@ public:
     void SetIsOn(bool on);
     void SetIsOnWithoutNotify(bool on);
     ToggleGroup* Group() const { return _group.Get(*this); }
-    // Moves the toggle into `group` (nullptr: none).
-    void SetGroup(ToggleGroup* group);
     // The check mark: shown (cross-fade alpha 1) while on, hidden (0) while off.
     Graphic* CheckGraphic() const { return _graphic.Get(*this); }
 

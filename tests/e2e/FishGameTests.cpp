@@ -3,6 +3,7 @@
 // before each the session waits for what is in flight, never for time.
 
 #include "engine/audio/Audio.h"
+#include "engine/tween/testing/TweenTestAccess.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderers.h"
@@ -2585,7 +2586,7 @@ TEST_F(FishGameTest, AConnectionDroppedInTheMiddleOfEachBonusLeavesNothingRunnin
     // The lobby's own tweens, which run on beside a table: once a table has gone, the engine runs
     // these and nothing more (a freed object's reads show only in the sanitizer build; a tween
     // outliving its table shows in any build).
-    const auto tweensRunning = [this] { return session->GetEngine().Tweens().ActiveCount(); };
+    const auto tweensRunning = [this] { return Engine::TweenTestAccess::ActiveCount(session->GetEngine().Tweens()); };
     int lobbysTweens = 0;
     bool first = true;
     for (const Row& row : rows) {

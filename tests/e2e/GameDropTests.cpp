@@ -6,6 +6,7 @@
 // them along.
 
 #include "CascadeGameTest.h"
+#include "engine/tween/testing/TweenTestAccess.h"
 #include "CascadeStops.h"
 
 #include "engine/tween/TweenManager.h"
@@ -29,11 +30,11 @@ namespace Keno = Tarvolim::Keno;
 class GameDropTest : public CascadeGameTest {
 protected:
     // Tweens that run in the engine, and the running game's own.
-    int EngineTweens() { return session->GetEngine().Tweens().ActiveCount(); }
+    int EngineTweens() { return Engine::TweenTestAccess::ActiveCount(session->GetEngine().Tweens()); }
     int GameOwnedTweens()
     {
         auto* owner = Shell::GameTweenGroup::Running(session->GetEngine());
-        return owner ? owner->Group().ActiveCount() : 0;
+        return owner ? Engine::TweenTestAccess::ActiveCount(owner->Group()) : 0;
     }
 
     // The game is dropped (the lobby's LoadLobby) at the moment the test has brought it to:

@@ -129,7 +129,6 @@ bool InAKey(const Engine::SceneObject& object)
     return false;
 }
 
-// The sorting order of the canvas an object draws on: higher orders draw over lower ones.
 // What of `area` (the object's rectangle) the masks above the object leave in view.
 Engine::Rect Unmasked(const Engine::SceneObject& object, Engine::Rect area)
 {
@@ -141,11 +140,12 @@ Engine::Rect Unmasked(const Engine::SceneObject& object, Engine::Rect area)
     return area;
 }
 
+// The sorting order of the canvas an object draws on: higher orders draw over lower ones.
 int SortingOrderOf(const Engine::SceneObject& object)
 {
     for (const Engine::SceneObject* o = &object; o; o = o->Parent()) {
         const auto* canvas = o->GetComponent<Engine::Canvas>();
-        if (canvas && canvas->Enabled()) return canvas->EffectiveSortingOrder();
+        if (canvas && canvas->Enabled()) return DrawingOrderOf(*canvas);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "engine/app/Engine.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/PickACoinPage.h"
+#include "games/slots/payline/testing/PaylineTestAccess.h"
 
 using namespace Casino::Testing;
 
@@ -52,7 +53,7 @@ TEST_P(PickACoinGame, PicksACoinAfterAFlaggedSpinAndPlaysItsRoundToTheTotal)
     ASSERT_TRUE(FramesUntil([&] { return page->GetSceneObject().ActiveSelf(); }, 60 * 20)) << TraceText();
 
     // The coin of five free spins, tapped as the player would.
-    auto* pick = dynamic_cast<Slots::PickACoinPage*>(machine.BonusGames().Page());
+    auto* pick = dynamic_cast<Slots::PickACoinPage*>(Slots::PaylineTestAccess::Page(machine.BonusGames()));
     ASSERT_NE(pick, nullptr);
     ExpectBetweenTheLobbysPopupCanvases(*page);
     ExpectNoObjectNamesOnScreen(*session, "the bonus symbols' pick page");
@@ -61,10 +62,12 @@ TEST_P(PickACoinGame, PicksACoinAfterAFlaggedSpinAndPlaysItsRoundToTheTotal)
     // A coin of the page that holds five free spins.
     int tile = -1;
     for (int t = 0; t < static_cast<int>(coins->ChildCount()); ++t) {
-        if (pick->Pick().TilePrize(t) && pick->Pick().TilePrize(t)->count == 5) tile = t;
+        if (Slots::PaylineTestAccess::Pick(*pick).TilePrize(t) &&
+            Slots::PaylineTestAccess::Pick(*pick).TilePrize(t)->count == 5)
+            tile = t;
     }
     ASSERT_GE(tile, 0);
-    const int multiplier = pick->Pick().TilePrize(tile)->multiplier;
+    const int multiplier = Slots::PaylineTestAccess::Pick(*pick).TilePrize(tile)->multiplier;
     const std::string coin = coins->GetChild(static_cast<std::size_t>(tile))->GetSceneObject().Name();
     ASSERT_FALSE(coin.empty());
     ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/BonusGame/Panel_Items/" + coin + "\n");

@@ -5,6 +5,7 @@
 #include "SlotGameTest.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/testing/AnimatorTestAccess.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -106,7 +107,7 @@ TEST_F(PlitchKavritEznorGame, TheScatterFlagOpensTheChoiceAndItsPickPlaysToTheTo
     const auto* veil =
         FrontCanvasOf(*game)->GetTransform().Find("WinnerPopup")->GetSceneObject().GetComponent<Engine::Canvas>();
     ASSERT_TRUE(hud && veil);
-    EXPECT_GT(veil->EffectiveSortingOrder(), hud->EffectiveSortingOrder());
+    EXPECT_GT(DrawingOrderOf(*veil), DrawingOrderOf(*hud));
     EXPECT_EQ(earned.size(), 6u) << "the flagged spin and five free games";
     EXPECT_EQ(machine->FreeSpinsLeft(), -1);
     EXPECT_EQ(machine->Multiplier(), 1);
@@ -203,7 +204,8 @@ TEST_F(PlitchKavritEznorGame, ABigWinShowsTheGamesOwnPopupsInTurnAndPlayGoesOn)
     Engine::Transform* devil = FrontCanvasOf(*game)->GetTransform().Find("GameInterfacePage/Avatar");
     ASSERT_NE(devil, nullptr);
     ASSERT_NE(devil->GetSceneObject().GetComponent<Engine::Animator>(), nullptr);
-    EXPECT_EQ(devil->GetSceneObject().GetComponent<Engine::Animator>()->CurrentStateName(), "AvatarExcitedAnimation");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(*devil->GetSceneObject().GetComponent<Engine::Animator>()),
+              "AvatarExcitedAnimation");
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(FramesUntil([&] { return Shown(name.c_str()); }, 60 * 10)) << TraceText();

@@ -16,6 +16,7 @@
 #include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/AnimationSequence.h"
 #include "tools/standin/PaylineBackend.h"
+#include "games/slots/common/testing/AnimationSequenceTestAccess.h"
 
 #include <fmt/format.h>
 
@@ -36,7 +37,7 @@ bool Animating(Engine::SceneObject& frame)
 {
     Engine::Transform* t = frame.GetTransform().Find("MaskIcon/IconAnim");
     auto* sequence = t ? t->GetSceneObject().GetComponent<Slots::AnimationSequence>() : nullptr;
-    return sequence && sequence->IsStepping();
+    return sequence && Slots::AnimationSequenceTestAccess::IsStepping(*sequence);
 }
 
 } // namespace
@@ -93,10 +94,9 @@ TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
             // symbol hidden.
             ran = Run("wait 0.5\n");
             ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage();
-            ASSERT_FALSE(machine.FrameItems().empty());
-            for (const auto& frame : machine.FrameItems()) {
-                Engine::SceneObject* object = frame->Object();
-                ASSERT_TRUE(object);
+            const std::vector<Engine::SceneObject*> frames = WinFrameObjects(machine);
+            ASSERT_FALSE(frames.empty());
+            for (Engine::SceneObject* object : frames) {
                 EXPECT_TRUE(RendererOn(*object, "Frame"));
                 EXPECT_TRUE(RendererOn(*object, "MaskIcon/IconAnim"));
                 EXPECT_FALSE(RendererOn(*object, "MaskIcon/Icon"));

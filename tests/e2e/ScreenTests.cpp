@@ -31,6 +31,7 @@
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
 #include "tools/standin/KenoBackend.h"
+#include "games/slots/payline/testing/PaylineTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -778,18 +779,20 @@ TEST_F(ScreenTest, ATilePickPageAfterItsThirdMatchLooksAsItDid)
     Slots::GameController* game = nullptr;
     Engine::Transform* page = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenTheTilePick(game, page));
-    auto* pick = dynamic_cast<Slots::TilePickPage*>(game->GetSlotsMachineController()->BonusGames().Page());
+    auto* pick = dynamic_cast<Slots::TilePickPage*>(
+        Slots::PaylineTestAccess::Page(game->GetSlotsMachineController()->BonusGames()));
     ASSERT_NE(pick, nullptr);
     // The tiles are named in their first order; picking one moves it last among them.
     Engine::Transform* items = page->Find("Panel_Items");
     ASSERT_NE(items, nullptr);
     std::vector<Engine::Transform*> tiles;
     for (std::size_t i = 0; i < items->ChildCount(); ++i) tiles.push_back(items->GetChild(i));
-    const std::optional<Slots::PickPrize> prize = pick->TilePrize(0);
+    const std::optional<Slots::PickPrize> prize = Slots::PaylineTestAccess::TilePrize(*pick, 0);
     ASSERT_TRUE(prize);
     std::vector<Engine::Transform*> matches;
     for (int t = 0; t < pick->TileCount(); ++t) {
-        if (pick->TilePrize(t) == prize) matches.push_back(tiles[static_cast<std::size_t>(t)]);
+        if (Slots::PaylineTestAccess::TilePrize(*pick, t) == prize)
+            matches.push_back(tiles[static_cast<std::size_t>(t)]);
     }
     ASSERT_EQ(matches.size(), 3u);
     auto* button = matches[0]->GetSceneObject().GetComponent<Engine::Button>();
@@ -800,7 +803,7 @@ TEST_F(ScreenTest, ATilePickPageAfterItsThirdMatchLooksAsItDid)
                        tile->GetSceneObject().Name() + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     }
-    ASSERT_TRUE(pick->Decided());
+    ASSERT_TRUE(Slots::PaylineTestAccess::Decided(*pick));
     // The face turns up 1.5 s after the pick, the swell ends 1 s later, the pulse 4.5 s after it.
     ASSERT_TRUE(Run("wait 2\n").Ok());
     EXPECT_GT(matches[2]->LocalScale().x, 1.5f) << "the third swells as its face turns up";

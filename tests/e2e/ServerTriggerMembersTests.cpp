@@ -68,7 +68,7 @@ TEST_P(ServerTriggerMember, PlaysAFlaggedRoundFromItsTileAndGoesBack)
     const auto* hud = page->GetSceneObject().GetComponent<Engine::Canvas>();
     const auto* veil = popup->GetSceneObject().GetComponent<Engine::Canvas>();
     ASSERT_TRUE(hud && veil);
-    EXPECT_GT(veil->EffectiveSortingOrder(), hud->EffectiveSortingOrder());
+    EXPECT_GT(DrawingOrderOf(*veil), DrawingOrderOf(*hud));
     EXPECT_EQ(earned.size(), 6u) << "the trigger and five free spins";
     // Only the trigger took a stake.
     EXPECT_DOUBLE_EQ(opened->GetPlayerMoney().Money(), balanceBefore - stake);

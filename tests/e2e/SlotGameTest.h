@@ -36,6 +36,20 @@ namespace Lobby = Tarvolim::Ondrith;
 namespace Shell = Tarvolim::Shell;
 namespace Slots = Tarvolim::Slots;
 
+// The sorting order a canvas's graphics are drawn by: its own where it overrides sorting or
+// no canvas lies above it, else the order the canvas above it draws by. Higher orders draw over
+// lower ones.
+inline int DrawingOrderOf(const Engine::Canvas& canvas)
+{
+    const Engine::Canvas* sorting = &canvas;
+    for (const Engine::SceneObject* o = canvas.GetSceneObject().Parent(); o && !sorting->overrideSorting;
+         o = o->Parent()) {
+        const auto* above = o->GetComponent<Engine::Canvas>();
+        if (above && above->Enabled()) sorting = above;
+    }
+    return sorting->sortingOrder;
+}
+
 class SlotGameTest : public StandinSessionTest {
 protected:
     static std::filesystem::path BundleSources()
@@ -244,8 +258,8 @@ protected:
         Engine::SceneObject* front = scenes.FindObject("CanvasPopupsFront");
         Engine::SceneObject* back = scenes.FindObject("CanvasPopupsBack");
         ASSERT_TRUE(front && back);
-        EXPECT_LT(canvas->EffectiveSortingOrder(), front->GetComponent<Engine::Canvas>()->sortingOrder);
-        EXPECT_GT(canvas->EffectiveSortingOrder(), back->GetComponent<Engine::Canvas>()->sortingOrder);
+        EXPECT_LT(DrawingOrderOf(*canvas), front->GetComponent<Engine::Canvas>()->sortingOrder);
+        EXPECT_GT(DrawingOrderOf(*canvas), back->GetComponent<Engine::Canvas>()->sortingOrder);
     }
 
     TempDirectory bundles{"casino-e2e-bundles"};

@@ -2,6 +2,7 @@
 // the game started them, and silence where it muted them.
 
 #include "SlotGameTest.h"
+#include "engine/audio/testing/AudioTestAccess.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioLimiter.h"
@@ -55,8 +56,8 @@ public:
         for (const Engine::AudioSource* source : _scenes.FindObjectsOfType<Engine::AudioSource>()) {
             if (source->IsActiveAndEnabled() && source->IsPlaying() && source->Clip()) {
                 NoteSteps(*source->Clip());
-                frame.voices.push_back(
-                    {source->Clip()->Name(), source->Time(), source->Clip()->Length(), source->EffectiveVolume()});
+                frame.voices.push_back({Engine::AudioTestAccess::ClipName(*source->Clip()), source->Time(),
+                                        source->Clip()->Length(), source->EffectiveVolume()});
             }
         }
         _written += frame.count;

@@ -13,6 +13,7 @@
 #include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/TilePickPage.h"
 #include "tools/standin/PaylineBackend.h"
+#include "games/slots/payline/testing/PaylineTestAccess.h"
 
 #include <cmath>
 #include <functional>
@@ -41,7 +42,7 @@ inline void PrintTo(const TileGame& game, std::ostream* out) { *out << game.list
 int TileOf(const Slots::TilePickPage& page, const Slots::PickPrize& prize)
 {
     for (int t = 0; t < page.TileCount(); ++t) {
-        if (!page.TileOpen(t) && page.TilePrize(t) == prize) return t;
+        if (!page.TileOpen(t) && Slots::PaylineTestAccess::TilePrize(page, t) == prize) return t;
     }
     return -1;
 }
@@ -57,7 +58,7 @@ const TileGame GAMES[] = {
      "backend_3",
      "paluvo-sirrek",
      [](const Slots::TilePickPage& page) {
-         if (page.Stage() == 0) return TileOf(page, Slots::FreeGamesPrize(5));
+         if (Slots::PaylineTestAccess::Stage(page) == 0) return TileOf(page, Slots::FreeGamesPrize(5));
          // The lowest multiplier left in play.
          for (int multiplier : {2, 5, 7}) {
              if (const int tile = TileOf(page, Slots::MultiplierPrize(multiplier)); tile >= 0) return tile;
@@ -136,7 +137,7 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     const double stake = static_cast<double>(machine.TotalBet());
     ASSERT_TRUE(FramesUntil([&] { return page->GetSceneObject().ActiveSelf(); }, 60 * 30)) << TraceText();
-    auto* pick = dynamic_cast<Slots::TilePickPage*>(machine.BonusGames().Page());
+    auto* pick = dynamic_cast<Slots::TilePickPage*>(Slots::PaylineTestAccess::Page(machine.BonusGames()));
     ASSERT_NE(pick, nullptr);
     ExpectBetweenTheLobbysPopupCanvases(*page);
 
@@ -145,7 +146,7 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
     ASSERT_NE(items, nullptr);
     std::vector<std::string> names;
     for (std::size_t i = 0; i < items->ChildCount(); ++i) names.push_back(items->GetChild(i)->GetSceneObject().Name());
-    for (int taps = 0; taps < 12 && !pick->Decided(); ++taps) {
+    for (int taps = 0; taps < 12 && !Slots::PaylineTestAccess::Decided(*pick); ++taps) {
         const int tile = c.nextPick(*pick);
         ASSERT_GE(tile, 0);
         auto* button = page->Find("Panel_Items/" + names[static_cast<std::size_t>(tile)])
@@ -157,7 +158,7 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
             Run(std::string("tap ") + FRONT + "BonusGame/Panel_Items/" + names[static_cast<std::size_t>(tile)] + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     }
-    ASSERT_TRUE(pick->Decided());
+    ASSERT_TRUE(Slots::PaylineTestAccess::Decided(*pick));
 
     Engine::Transform* bonusWin = front->Find("BonusWinPopup");
     ASSERT_NE(bonusWin, nullptr);

@@ -1,4 +1,5 @@
 #include "engine/anim/Animator.h"
+#include "engine/anim/testing/AnimatorTestAccess.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/FindChild.h"
@@ -70,12 +71,12 @@ struct AnimFixture : ::testing::Test {
 
 TEST_F(AnimFixture, StatesRunTheirLengthAndEventsReachTheReceivers)
 {
-    EXPECT_EQ(animator->CurrentStateName(), "Show");
+    EXPECT_EQ(AnimatorTestAccess::StateName(*animator), "Show");
     engine.StepFrames(4, 0.1f);
     EXPECT_TRUE(relay->strings.empty());
     engine.Step(0.1f);  // 0.5 s: the end of "Show"
     EXPECT_EQ(relay->strings, std::vector<std::string>{"Shown"});
-    EXPECT_EQ(animator->CurrentStateName(), "Idle");
+    EXPECT_EQ(AnimatorTestAccess::StateName(*animator), "Idle");
     EXPECT_EQ(relay->ints, std::vector<int>{7});  // "Idle" started in the same frame
     engine.StepFrames(10, 0.1f);
     EXPECT_EQ(relay->ints, (std::vector<int>{7, 7}));  // its next pass
@@ -83,7 +84,7 @@ TEST_F(AnimFixture, StatesRunTheirLengthAndEventsReachTheReceivers)
     // The trigger's transition comes first in the frame, which then belongs to "Hide".
     animator->SetTrigger("Hide");
     engine.Step(0.1f);
-    EXPECT_EQ(animator->CurrentStateName(), "Hide");
+    EXPECT_EQ(AnimatorTestAccess::StateName(*animator), "Hide");
     engine.Step(0.1f);
     EXPECT_EQ(relay->strings.size(), 1u);
     engine.Step(0.1001f);
@@ -91,7 +92,7 @@ TEST_F(AnimFixture, StatesRunTheirLengthAndEventsReachTheReceivers)
     // The trigger was used up: the state stays.
     engine.StepFrames(10, 0.1f);
     EXPECT_EQ(relay->strings.size(), 2u);
-    EXPECT_EQ(animator->CurrentStateName(), "Hide");
+    EXPECT_EQ(AnimatorTestAccess::StateName(*animator), "Hide");
 }
 
 TEST_F(AnimFixture, LeftoverTimeCarriesIntoTheNextStateAndLongFramesFireEveryEvent)
@@ -100,19 +101,19 @@ TEST_F(AnimFixture, LeftoverTimeCarriesIntoTheNextStateAndLongFramesFireEveryEve
     engine.Step(2.0f);
     EXPECT_EQ(relay->strings, std::vector<std::string>{"Shown"});
     EXPECT_EQ(relay->ints, (std::vector<int>{7, 7}));
-    EXPECT_NEAR(animator->NormalizedTime(), 1.5f, 1e-4f);
+    EXPECT_NEAR(AnimatorTestAccess::NormalizedTime(*animator), 1.5f, 1e-4f);
 }
 
 TEST_F(AnimFixture, ReactivatingStartsAgainFromTheDefaultState)
 {
     animator->SetTrigger("Hide");
     engine.Step(0.1f);
-    ASSERT_EQ(animator->CurrentStateName(), "Hide");
+    ASSERT_EQ(AnimatorTestAccess::StateName(*animator), "Hide");
     popup->SetActive(false);
     engine.StepFrames(10, 0.1f);  // an inactive animator does not run
     EXPECT_TRUE(relay->strings.empty());
     popup->SetActive(true);
-    EXPECT_EQ(animator->CurrentStateName(), "Show");
+    EXPECT_EQ(AnimatorTestAccess::StateName(*animator), "Show");
     engine.StepFrames(5, 0.1f);
     EXPECT_EQ(relay->strings, std::vector<std::string>{"Shown"});
 }
@@ -120,7 +121,7 @@ TEST_F(AnimFixture, ReactivatingStartsAgainFromTheDefaultState)
 TEST_F(AnimFixture, PlayParametersAndDirectEvents)
 {
     EXPECT_TRUE(animator->Play("Hide"));
-    EXPECT_EQ(animator->CurrentStateName(), "Hide");
+    EXPECT_EQ(AnimatorTestAccess::StateName(*animator), "Hide");
     EXPECT_FALSE(animator->Play("Missing"));
     animator->SetBool("Active", true);
     EXPECT_TRUE(animator->GetBool("Active"));
@@ -130,7 +131,7 @@ TEST_F(AnimFixture, PlayParametersAndDirectEvents)
         EXPECT_TRUE(log.Contains("LayerIndex", LogLevel::Warning));
     }
     EXPECT_TRUE(animator->Play("Idle", 0.5f));
-    EXPECT_NEAR(animator->NormalizedTime(), 0.5f, 1e-5f);
+    EXPECT_NEAR(AnimatorTestAccess::NormalizedTime(*animator), 0.5f, 1e-5f);
 
     std::vector<std::string> heard;
     animator->eventFired.Add([&](const AnimationEvent& e) { heard.push_back(e.functionName); });
@@ -175,12 +176,18 @@ TEST_F(AnimFixture, ACopyKnowsItsParametersAndAMissingOneIsWarnedOfOnce)
 
 TEST_F(AnimFixture, TimeScaleZeroHoldsTheAnimatorUnlessItRunsOnRealTime)
 {
+    std::string realTime = POPUP;
+    const std::string defaultState = R"("defaultState": "Show",)";
+    realTime.replace(realTime.find(defaultState), defaultState.size(), defaultState + R"( "unscaledTime": true,)");
+    auto loaded = engine.Templates().LoadObject(realTime, "RealTimePopup.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    const Animator& onRealTime =
+        *engine.Scenes().CreateScene("RealTime").AddRoot(std::move(loaded.Value())).GetComponent<Animator>();
+
     engine.GetTime().SetTimeScale(0.0f);
     engine.StepFrames(10, 0.1f);
-    EXPECT_EQ(animator->CurrentStateName(), "Show");
-    animator->SetUnscaledTime(true);
-    engine.StepFrames(5, 0.1f);
-    EXPECT_EQ(animator->CurrentStateName(), "Idle");
+    EXPECT_EQ(AnimatorTestAccess::StateName(*animator), "Show");
+    EXPECT_EQ(AnimatorTestAccess::StateName(onRealTime), "Idle");
 }
 
 // A template's animator may declare parameters and no states (a reel symbol's "Active" flag):
@@ -218,7 +225,7 @@ TEST(Animator, ParametersWithoutStatesAreAControllerOfTheTemplateAndItsCopies)
     }
     engine.StepFrames(3, 0.1f);
     EXPECT_TRUE(animators[1]->GetBool("Active"));
-    EXPECT_EQ(animators[1]->CurrentStateName(), "");
+    EXPECT_EQ(AnimatorTestAccess::StateName(*animators[1]), "");
     EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
 
     for (int frame = 0; frame < 3; ++frame) {

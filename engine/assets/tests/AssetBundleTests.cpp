@@ -1,4 +1,5 @@
 #include "engine/app/Engine.h"
+#include "engine/audio/testing/AudioTestAccess.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/audio/Audio.h"
 #include "engine/assets/AssetBundleWriter.h"
@@ -108,7 +109,7 @@ TEST_F(AssetBundleTest, RoundTripKeepsNamesInOrderAndContent)
     EXPECT_EQ(sprite->GetSprite()->PixelSize(), (Vector2{64.0f, 32.0f}));
     const auto* clip = bundle.LoadAsset<AudioClipAsset>("check1");
     ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->Clip()->Name(), "check1");
+    EXPECT_EQ(AudioTestAccess::ClipName(*clip->Clip()), "check1");
     EXPECT_FLOAT_EQ(clip->Clip()->Length(), 1.5f);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/app/Engine.h"
+#include "engine/audio/testing/AudioTestAccess.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioTweens.h"
@@ -142,7 +143,7 @@ TEST_F(AudioFixture, VolumeMuteAndListeners)
     source.SetVolume(4.0f);
     EXPECT_FLOAT_EQ(source.Volume(), 1.0f);
     source.SetPriority(900);
-    EXPECT_EQ(source.Priority(), 256);
+    EXPECT_EQ(AudioTestAccess::Priority(source), 256);
 }
 
 TEST_F(AudioFixture, DestroyedSourcesLeaveTheMixer)
@@ -171,11 +172,11 @@ TEST(Audio, TemplateFieldsMakeAPlayingSource)
     AudioSource* source = music.GetComponent<AudioSource>();
     ASSERT_NE(source, nullptr);
     ASSERT_NE(source->Clip(), nullptr);
-    EXPECT_EQ(source->Clip()->Name(), "background");
+    EXPECT_EQ(AudioTestAccess::ClipName(*source->Clip()), "background");
     EXPECT_FLOAT_EQ(source->Clip()->Length(), 3.0f);
     EXPECT_TRUE(source->IsPlaying());
     EXPECT_FLOAT_EQ(source->Volume(), 0.4f);
-    EXPECT_EQ(source->Priority(), 64);
+    EXPECT_EQ(AudioTestAccess::Priority(*source), 64);
 }
 
 TEST_F(AudioFixture, VolumeFadesWithATweenThatEndsWithTheSource)

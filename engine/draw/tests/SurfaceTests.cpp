@@ -2,6 +2,7 @@
 // on one thread or several, a queue shows what each of its items drawn at once shows, and a
 // kept copy that goes while queued is drawn before it goes.
 #include "bench/HeapCounter.h"
+#include "engine/draw/testing/SurfaceTestAccess.h"
 #include "engine/draw/Blend.h"
 #include "engine/draw/Pictures.h"
 #include "engine/draw/Surface.h"
@@ -255,7 +256,7 @@ TEST(SurfaceQueue, TurnedRowsWorkedOutFourAtATimeAreTheRowsWorkedOutOneAtATime)
     const auto frame = [&](bool fourAtATime) {
         Surface surface;
         EXPECT_TRUE(surface.Make(WIDTH, HEIGHT).Ok());
-        surface.SetRowsFourAtATime(fourAtATime);
+        SurfaceTestAccess::SetRowsFourAtATime(surface, fourAtATime);
         SDL_Texture* picture = MakeTexture(surface, 37, 23, 8, SDL_BLENDMODE_BLEND);
         SDL_Texture* tinted = MakeTexture(surface, 37, 23, 9, SDL_BLENDMODE_BLEND, {200, 255, 90, 160});
         SDL_Texture* opaque = MakeTexture(surface, 37, 23, 10, SDL_BLENDMODE_NONE);

@@ -1,6 +1,6 @@
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
-#include "engine/input/Shapes.h"
+#include "engine/input/testing/Touches.h"
 #include "engine/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
@@ -101,13 +101,13 @@ TEST(Input, PointerAndTouchesFollowTheInjectedEvents)
     input.Apply();
     EXPECT_EQ(input.MousePosition(), (Vector2{15.0f, 25.0f}));
 
-    input.InjectTouch(3, TouchPhase::Began, {100.0f, 100.0f});
+    InputTestAccess::InjectTouch(input, 3, TouchPhase::Began, {100.0f, 100.0f});
     input.Apply();
     ASSERT_EQ(input.TouchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
     EXPECT_EQ(input.GetTouch(0).fingerId, 3);
 
-    input.InjectTouch(3, TouchPhase::Moved, {110.0f, 90.0f});
+    InputTestAccess::InjectTouch(input, 3, TouchPhase::Moved, {110.0f, 90.0f});
     input.Apply();
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Moved);
     EXPECT_EQ(input.GetTouch(0).deltaPosition, (Vector2{10.0f, -10.0f}));
@@ -115,14 +115,14 @@ TEST(Input, PointerAndTouchesFollowTheInjectedEvents)
     input.Apply();
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Stationary);
 
-    input.InjectTouch(3, TouchPhase::Ended, {110.0f, 90.0f});
+    InputTestAccess::InjectTouch(input, 3, TouchPhase::Ended, {110.0f, 90.0f});
     input.Apply();
     ASSERT_EQ(input.TouchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
     input.Apply();
     EXPECT_EQ(input.TouchCount(), 0);
 
-    input.InjectTouch(7, TouchPhase::Moved, {0.0f, 0.0f});
+    InputTestAccess::InjectTouch(input, 7, TouchPhase::Moved, {0.0f, 0.0f});
     input.Apply();
     EXPECT_EQ(input.TouchCount(), 0) << "a move of a finger that is not down is dropped";
 }
@@ -170,14 +170,4 @@ TEST(Input, PressAndReleaseReachTheColliderUnderThePointer)
     log.clear();
     tap({900.0f, 0.0f}, {0.0f, 0.0f});
     EXPECT_EQ(log, "");
-}
-
-TEST(Shapes, PointInShapes)
-{
-    const std::vector<Vector2> triangle{{0, 0}, {4, 0}, {0, 4}};
-    EXPECT_TRUE(Shapes::PolygonContains(triangle, {1, 1}));
-    EXPECT_TRUE(Shapes::PolygonContains(triangle, {2, 0}));
-    EXPECT_FALSE(Shapes::PolygonContains(triangle, {3, 3}));
-    EXPECT_TRUE(Shapes::NearPolyline({{0, 0}, {10, 0}}, 0.5f, {5.0f, 0.4f}));
-    EXPECT_FALSE(Shapes::NearPolyline({{0, 0}, {10, 0}}, 0.5f, {11.0f, 0.0f}));
 }

@@ -1,4 +1,5 @@
 #include "engine/app/Engine.h"
+#include "engine/physics/testing/PhysicsTestAccess.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -61,7 +62,7 @@ TEST_F(PhysicsFixture, GravityPullsADynamicBodyDownAndAFloorStopsIt)
     SceneObject& ball = scene.CreateRoot("Ball");
     ball.GetTransform().SetPosition({0, 5, 0});
     ball.AddComponent<CircleCollider2D>().SetRadius(0.5f);
-    Rigidbody2D& body = ball.AddComponent<Rigidbody2D>();
+    ball.AddComponent<Rigidbody2D>();
     SceneObject& floor = scene.CreateRoot("Floor");
     floor.AddComponent<EdgeCollider2D>().SetPoints({{-10, 0}, {10, 0}});
 
@@ -69,7 +70,10 @@ TEST_F(PhysicsFixture, GravityPullsADynamicBodyDownAndAFloorStopsIt)
     EXPECT_LT(ball.GetTransform().Position().y, 1.0f);
     engine.StepFrames(100, 0.02f);
     EXPECT_NEAR(ball.GetTransform().Position().y, 0.5f, 0.05f);
-    EXPECT_NEAR(body.Velocity().y, 0.0f, 0.1f);
+    // At rest: under 0.1 units a second over the next frames.
+    const float rest = ball.GetTransform().Position().y;
+    engine.StepFrames(5, 0.02f);
+    EXPECT_NEAR(ball.GetTransform().Position().y, rest, 0.1f * 5 * 0.02f);
 
     // Taking the floor away lets the ball fall again, even though it had come to rest.
     floor.SetActive(false);
@@ -101,8 +105,10 @@ TEST_F(PhysicsFixture, AnImpulseChangesTheVelocityByImpulseOverMass)
         o.AddComponent<CircleCollider2D>().SetRadius(0.5f * c.unitsPerMeter);
         Rigidbody2D& rb = *o.GetComponent<Rigidbody2D>();
         rb.AddForce(c.impulse, ForceMode2D::Impulse);
-        EXPECT_NEAR(rb.Velocity().x, c.expectedVx, 1e-3f);
-        e.StepFrames(50, 0.02f);
+        // The whole velocity from the first step on.
+        e.Step(0.02f);
+        EXPECT_NEAR(o.GetTransform().Position().x, c.expectedVx * 0.02f, 1e-3f * c.expectedVx);
+        e.StepFrames(49, 0.02f);
         EXPECT_NEAR(o.GetTransform().Position().x, c.expectedVx, 0.01f * c.expectedVx);
     }
 }
@@ -272,7 +278,7 @@ TEST_F(PhysicsFixture, ARowOfBulletsThrownIntoOneAnotherFallsAsleepOnceItLiesSti
     engine.StepFrames(100, 0.02f);
     for (std::size_t i = 0; i < balls.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_FALSE(balls[i]->IsAwake());
+        EXPECT_FALSE(PhysicsTestAccess::IsAwake(*balls[i]));
         // In one row on the floor from the wall, the first thrown at the wall, each touching the
         // one before it.
         const Vector3 at = balls[i]->GetTransform().Position();
@@ -326,18 +332,20 @@ TEST_F(PhysicsFixture, BodiesFallAsleepOnceTheyAndAllTheyTouchHaveLainStillAWhil
             SceneObject& o = own.AddRoot(std::move(loaded.Value()));
             o.GetTransform().SetPosition({1.0f, 0.5f, 0});
             box = o.GetComponent<Rigidbody2D>();
-            box->SetVelocity({0, 0.1f});
+            PhysicsTestAccess::SetVelocity(*box, {0, 0.1f});
         }
         // The steps at which everything lay still and at which the ball fell asleep.
         int stillSince = -1;
         int asleep = -1;
         for (int n = 1; n <= 200 && asleep < 0; ++n) {
-            if (box && static_cast<float>(n) * step > c.boxMovesFor + 1e-4f) box->SetVelocity({0, 0});
+            if (box && static_cast<float>(n) * step > c.boxMovesFor + 1e-4f)
+                PhysicsTestAccess::SetVelocity(*box, {0, 0});
             engine.Step(step);
-            const bool lies = body.Velocity().Magnitude() <= 0.01f && (!box || box->Velocity().Magnitude() == 0.0f);
+            const bool lies = PhysicsTestAccess::Velocity(body).Magnitude() <= 0.01f &&
+                              (!box || PhysicsTestAccess::Velocity(*box).Magnitude() == 0.0f);
             if (!lies) stillSince = -1;
             if (lies && stillSince < 0) stillSince = n;
-            if (!body.IsAwake()) asleep = n;
+            if (!PhysicsTestAccess::IsAwake(body)) asleep = n;
             if (box && static_cast<float>(n) * step <= c.boxMovesFor) {
                 ASSERT_LT(asleep, 0) << "at step " << n;
             }
@@ -346,7 +354,7 @@ TEST_F(PhysicsFixture, BodiesFallAsleepOnceTheyAndAllTheyTouchHaveLainStillAWhil
         ASSERT_GT(asleep, 0);
         EXPECT_NEAR(static_cast<float>(asleep - stillSince + 1) * step, still, step + 1e-4f);
         if (box) {
-            EXPECT_FALSE(box->IsAwake());
+            EXPECT_FALSE(PhysicsTestAccess::IsAwake(*box));
         }
         for (std::size_t i = 0; i < own.RootCount(); ++i) own.Root(i)->SetActive(false);
     }

@@ -1,4 +1,5 @@
 #include "engine/app/Engine.h"
+#include "engine/skeleton/testing/SkeletonTestAccess.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -146,7 +147,7 @@ TEST_F(SkeletonFixture, BonesHaveSetupAndWorldPositionsAndSkinsSwitchBones)
     EXPECT_TRUE(skeleton.SetSkin("Bomb"));
     EXPECT_TRUE(skeleton.FindBone("crown")->Active());
     EXPECT_FALSE(skeleton.SetSkin("Laser"));
-    EXPECT_EQ(skeleton.SkinName(), "Bomb");
+    EXPECT_TRUE(skeleton.FindBone("crown")->Active()) << "the skin it wore stays";
     EXPECT_EQ(skeleton.GetBone(99), nullptr);
 }
 
@@ -241,16 +242,16 @@ TEST(SkeletonData, DataPutTogetherItemByItemFindsEveryNameAndRefusesWhatItCannot
     EXPECT_EQ(data.Bones().size(), 2u);
     EXPECT_EQ(data.Slots().size(), 1u);
     EXPECT_EQ(data.Attachments().size(), 1u);
-    EXPECT_EQ(data.Skins().size(), 1u);
-    EXPECT_EQ(data.Animations().size(), 1u);
+    EXPECT_EQ(SkeletonTestAccess::Skins(data).size(), 1u);
+    EXPECT_EQ(SkeletonTestAccess::Animations(data).size(), 1u);
 
     EXPECT_EQ(data.FindBone("arm"), 1);
     EXPECT_EQ(data.FindBone("leg"), -1);
     EXPECT_EQ(data.FindSlot("hand"), 0);
     EXPECT_EQ(data.FindAttachment(0, "fist"), &data.Attachments()[0]);
     EXPECT_EQ(data.FindAttachment(1, "fist"), nullptr);
-    EXPECT_EQ(data.FindSkin("armed"), &data.Skins()[0]);
-    EXPECT_EQ(data.FindAnimation("wave"), &data.Animations()[0]);
+    EXPECT_EQ(data.FindSkin("armed"), &SkeletonTestAccess::Skins(data)[0]);
+    EXPECT_EQ(data.FindAnimation("wave"), &SkeletonTestAccess::Animations(data)[0]);
     EXPECT_EQ(data.FindAnimation("kick"), nullptr);
     EXPECT_EQ(data.Slots()[0].attachmentIndex, 0);
 
@@ -628,10 +629,10 @@ TEST(SkeletonData, ASkeletonAtEveryLimitLoadsAndAPageHoldsNoMoreThanAFileMay)
     EXPECT_EQ(data->Bones().size(), SkeletonLimits::BONES);
     EXPECT_EQ(data->Slots().size(), SkeletonLimits::SLOTS);
     EXPECT_EQ(data->Attachments().size(), SkeletonLimits::ATTACHMENTS);
-    EXPECT_EQ(data->Skins().size(), SkeletonLimits::SKINS);
-    EXPECT_EQ(data->Animations().size(), SkeletonLimits::ANIMATIONS);
+    EXPECT_EQ(SkeletonTestAccess::Skins(*data).size(), SkeletonLimits::SKINS);
+    EXPECT_EQ(SkeletonTestAccess::Animations(*data).size(), SkeletonLimits::ANIMATIONS);
     std::size_t keys = 0;
-    for (const SkeletonAnimationData& a : data->Animations()) {
+    for (const SkeletonAnimationData& a : SkeletonTestAccess::Animations(*data)) {
         keys += a.events.size();
         for (const auto& t : a.boneTimelines) keys += t.keys.size();
         for (const auto& t : a.attachmentTimelines) keys += t.keys.size();
@@ -696,7 +697,7 @@ TEST(SkeletonPose, AFramePosesByTheIndicesItsTimelinesWereReadWith)
     std::string error;
     const auto data = ParseSkeletonData(ManySlots(SkeletonLimits::SLOTS).Json(), error);
     ASSERT_NE(data, nullptr) << error;
-    const auto& timelines = data->Animations().at(0).attachmentTimelines;
+    const auto& timelines = SkeletonTestAccess::Animations(*data).at(0).attachmentTimelines;
     ASSERT_EQ(timelines.size(), SkeletonLimits::SLOTS);
     for (const std::size_t i : {std::size_t{0}, std::size_t{234}, SkeletonLimits::SLOTS - 1}) {
         const std::string n = std::to_string(i);

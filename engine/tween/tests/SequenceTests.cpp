@@ -1,4 +1,5 @@
 #include "engine/app/Engine.h"
+#include "engine/tween/testing/TweenTestAccess.h"
 #include "engine/core/Log.h"
 #include "engine/tween/TweenManager.h"
 
@@ -414,7 +415,7 @@ TEST_F(TweenTest, KillByTargetAndAll)
     EXPECT_EQ(waited, 1);
     EXPECT_FLOAT_EQ(b.GetTransform().LocalScale().x, 2.0f);
     for (const Tween& gone : {tb, wait}) EXPECT_FALSE(gone.IsActive());
-    EXPECT_EQ(tweens.ActiveCount(), 0);
+    EXPECT_EQ(TweenTestAccess::ActiveCount(tweens), 0);
     a.GetTransform().SetLocalScale({5.0f, 5.0f, 5.0f});
     engine.StepFrames(8, 0.25f);
     EXPECT_FLOAT_EQ(a.GetTransform().LocalScale().x, 5.0f);
@@ -447,12 +448,12 @@ TEST_F(TweenTest, AGroupKillsOnlyWhatItStartedAndItsInnerGroups)
         TweenGroup spin(game);
         spin.Sequence().AppendInterval(1.0f).AppendCallback([&] { ++spinCalls; });
         game.Sequence().AppendInterval(1.0f).AppendCallback([&] { ++gameCalls; });
-        EXPECT_EQ(spin.ActiveCount(), 1);
-        EXPECT_EQ(game.ActiveCount(), 3);
+        EXPECT_EQ(TweenTestAccess::ActiveCount(spin), 1);
+        EXPECT_EQ(TweenTestAccess::ActiveCount(game), 3);
         EXPECT_EQ(spin.Kill(), 1);
         spin.Sequence().AppendInterval(1.0f).AppendCallback([&] { ++spinCalls; });
     }  // the spin group goes: its remaining tween goes with it
-    EXPECT_EQ(game.ActiveCount(), 2);
+    EXPECT_EQ(TweenTestAccess::ActiveCount(game), 2);
     engine.Step(1.0f);
     EXPECT_EQ(lobby, 1);
     EXPECT_EQ(gameCalls, 2);

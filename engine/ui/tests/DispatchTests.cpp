@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "engine/input/Input.h"
+#include "engine/input/testing/Touches.h"
 #include "engine/ui/EventData.h"
 
 #include <gtest/gtest.h>
@@ -283,8 +284,8 @@ TEST(UiDispatch, TouchesDriveThePointerLikeTheMouse)
     int clicks = 0;
     UiFixture::MakeButton(f.RootCanvas("Canvas"), "Button", clicks);
     Input& input = f.engine.GetInput();
-    input.InjectTouch(0, TouchPhase::Began, UiFixture::Screen(0, 0));
-    input.InjectTouch(0, TouchPhase::Ended, UiFixture::Screen(0, 0));
+    InputTestAccess::InjectTouch(input, 0, TouchPhase::Began, UiFixture::Screen(0, 0));
+    InputTestAccess::InjectTouch(input, 0, TouchPhase::Ended, UiFixture::Screen(0, 0));
     f.engine.Step(0.016f);
     EXPECT_EQ(clicks, 0);
     f.engine.Step(0.016f);

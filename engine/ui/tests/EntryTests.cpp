@@ -5,6 +5,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/testing/DropdownList.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,24 @@ using namespace Engine;
 using UiTest::UiFixture;
 
 namespace {
+
+// A 200 × 200 scroll view with a raycast image, placed under `parent` as a template makes it:
+// its ScrollRect has `fields` (JSON members) and finds its content, the child "Content" of
+// `contentSize` at `contentPosition`, by path (nullptr where the template does not load).
+SceneObject* PlaceScrollView(UiFixture& f, SceneObject& parent, const std::string& fields, Vector2 contentPosition,
+                             Vector2 contentSize)
+{
+    const auto pair = [](Vector2 v) { return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + "]"; };
+    const std::string json = R"({ "name": "ScrollView", "components": [
+        { "type": "RectTransform", "fields": { "size": [200, 200] } }, { "type": "Image" },
+        { "type": "ScrollRect", "fields": { "content": "Content", )" +
+                             fields + R"( } } ],
+      "children": [ { "name": "Content", "position": )" +
+                             pair(contentPosition) + R"(,
+        "components": [ { "type": "RectTransform", "fields": { "size": )" +
+                             pair(contentSize) + R"( } } ] } ] })";
+    return f.PlaceTemplate(json, parent);
+}
 
 struct FieldFixture : UiFixture {
     InputField* field = nullptr;
@@ -129,45 +148,48 @@ TEST(InputField, SettingTheSameTextRaisesNothingAndReadOnlyIgnoresTyping)
 TEST(Dropdown, OptionsValueAndCaption)
 {
     UiFixture f;
-    SceneObject& o = UiFixture::Picture(f.RootCanvas("Canvas"), "Dropdown_CountryCode");
-    Dropdown& dropdown = o.AddComponent<Dropdown>();
-    Text& caption = UiFixture::Panel(o, "Label").AddComponent<Text>();
-    dropdown.SetCaptionText(&caption);
+    SceneObject* o = f.PlaceTemplate(R"({ "name": "Dropdown_CountryCode", "components": [
+        { "type": "RectTransform", "fields": { "size": [100, 100] } }, { "type": "Image" },
+        { "type": "Dropdown", "fields": { "captionText": "Label" } } ],
+      "children": [ { "name": "Label", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ] })",
+                                     f.RootCanvas("Canvas"));
+    ASSERT_NE(o, nullptr);
+    Dropdown& dropdown = *o->GetComponent<Dropdown>();
+    const Text& caption = *o->GetTransform().Find("Label")->GetSceneObject().GetComponent<Text>();
     std::vector<int> changes;
     dropdown.onValueChanged.Add([&](int v) { changes.push_back(v); });
 
     dropdown.AddOptions(std::vector<std::string>{"+7", "+1", "+44"});
     EXPECT_EQ(caption.text, "+7");
-    dropdown.SetValue(1);
+    dropdown.SetValueWithoutNotify(1);
     EXPECT_EQ(caption.text, "+1");
-    dropdown.SetValue(9);
+    dropdown.SetValueWithoutNotify(9);
     EXPECT_EQ(dropdown.Value(), 2) << "clamped to the last option";
-    dropdown.SetValue(2);
+    EXPECT_EQ(caption.text, "+44");
+    EXPECT_TRUE(changes.empty()) << "a value set in code raises nothing";
 
     ASSERT_TRUE(f.engine.Ui().Click("Canvas/Dropdown_CountryCode").Ok());
-    EXPECT_TRUE(dropdown.IsExpanded());
-    dropdown.Select(0);
-    EXPECT_FALSE(dropdown.IsExpanded());
+    EXPECT_TRUE(DropdownTestAccess::IsExpanded(dropdown));
+    DropdownTestAccess::Select(dropdown, 0);
+    EXPECT_FALSE(DropdownTestAccess::IsExpanded(dropdown));
     EXPECT_EQ(caption.text, "+7");
-    EXPECT_EQ(changes, (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(changes, (std::vector<int>{0}));
 
     dropdown.ClearOptions();
     EXPECT_EQ(caption.text, "");
     EXPECT_EQ(dropdown.Value(), 0);
-    EXPECT_EQ(changes.size(), 3u) << "clearing raises nothing";
+    EXPECT_EQ(changes.size(), 1u) << "clearing raises nothing";
 }
 
 TEST(ScrollRect, DraggingMovesTheContentAndAButtonInItDoesNotClick)
 {
     UiFixture f;
     SceneObject& canvas = f.RootCanvas("Canvas");
-    SceneObject& view = UiFixture::Picture(canvas, "ScrollView", {}, {200.0f, 200.0f});
-    ScrollRect& scroll = view.AddComponent<ScrollRect>();
-    scroll.vertical = false;
-    scroll.inertia = false;
-    scroll.movementType = MovementType::Clamped;
-    SceneObject& content = UiFixture::Panel(view, "Content", {100.0f, 0.0f}, {400.0f, 200.0f});
-    scroll.SetContent(content.GetComponent<RectTransform>());
+    SceneObject* view = PlaceScrollView(f, canvas, R"("vertical": false, "inertia": false, "movementType": "Clamped")",
+                                        {100.0f, 0.0f}, {400.0f, 200.0f});
+    ASSERT_NE(view, nullptr);
+    ScrollRect& scroll = *view->GetComponent<ScrollRect>();
+    SceneObject& content = view->GetTransform().Find("Content")->GetSceneObject();
     int clicks = 0;
     UiFixture::MakeButton(content, "Item", clicks, {-100.0f, 0.0f}, {100.0f, 100.0f});
     Input& input = f.engine.GetInput();
@@ -192,9 +214,6 @@ TEST(ScrollRect, DraggingMovesTheContentAndAButtonInItDoesNotClick)
     input.InjectMouseButton(0, false);
     f.engine.Step(0.016f);
     EXPECT_FLOAT_EQ(scroll.NormalizedPosition().x, 1.0f) << "clamped at the far edge";
-
-    scroll.SetNormalizedPosition({0.5f, 0.0f});
-    EXPECT_EQ(content.GetComponent<RectTransform>()->AnchoredPosition(), (Vector2{0.0f, 0.0f}));
 }
 
 TEST(Layout, AHorizontalGroupLaysOutItsChildrenUntilSwitchedOff)
@@ -467,59 +486,65 @@ TEST(UiInstantiate, CopiedWidgetsPointIntoTheirOwnTree)
 {
     UiFixture f;
     SceneObject& canvas = f.RootCanvas("Canvas");
-    SceneObject& original = UiFixture::Panel(canvas, "Row", {}, {800.0f, 600.0f});
-    ToggleGroup& group = original.AddComponent<ToggleGroup>();
-    group.allowSwitchOff = true;
-    SceneObject& cell = UiFixture::Picture(original, "Cell");
-    Toggle& toggle = cell.AddComponent<Toggle>();
-    toggle.SetGroup(&group);
-    Button& button = UiFixture::Picture(original, "Button", {300.0f, 0.0f}).AddComponent<Button>();
+    SceneObject* placed = f.PlaceTemplate(R"({ "name": "Row", "components": [
+        { "type": "RectTransform", "fields": { "size": [800, 600] } } ],
+      "children": [
+        { "name": "Toggles", "components": [ { "type": "RectTransform", "fields": { "size": [800, 600] } },
+                                              { "type": "ToggleGroup", "fields": { "allowSwitchOff": true } } ],
+          "children": [ { "name": "Cell", "components": [ { "type": "RectTransform", "fields": { "size": [100, 100] } },
+                                                          { "type": "Image" }, { "type": "Toggle", "fields": { "group": "Toggles" } } ] } ] },
+        { "name": "Button", "position": [300, 0],
+          "components": [ { "type": "RectTransform", "fields": { "size": [100, 100] } }, { "type": "Image" }, { "type": "Button" } ] } ] })",
+                                          canvas);
+    ASSERT_NE(placed, nullptr);
+    SceneObject& original = *placed;
+    Button& button = *original.GetTransform().Find("Button")->GetSceneObject().GetComponent<Button>();
     int originalClicks = 0;
     button.onClick.Add([&] { ++originalClicks; });
     original.SetActive(false);
 
     SceneObject& copy = f.engine.Scenes().Instantiate(original, &canvas);
     copy.SetActive(true);
-    Toggle& copiedToggle = *copy.GetTransform().Find("Cell")->GetSceneObject().GetComponent<Toggle>();
+    Toggle& copiedToggle = *copy.GetTransform().Find("Toggles/Cell")->GetSceneObject().GetComponent<Toggle>();
     Button& copiedButton = *copy.GetTransform().Find("Button")->GetSceneObject().GetComponent<Button>();
-    EXPECT_EQ(copiedToggle.Group(), copy.GetComponent<ToggleGroup>());
+    ToggleGroup& copiedGroup = *copy.GetTransform().Find("Toggles")->GetSceneObject().GetComponent<ToggleGroup>();
+    EXPECT_EQ(copiedToggle.Group(), &copiedGroup);
     EXPECT_EQ(copiedButton.TargetGraphic(), copiedButton.GetComponent<Image>());
     EXPECT_TRUE(copiedButton.onClick.Empty()) << "handlers stay with the original";
-    EXPECT_EQ(copy.GetComponent<ToggleGroup>()->Toggles(), (std::vector<Toggle*>{&copiedToggle}));
-    EXPECT_TRUE(copy.GetComponent<ToggleGroup>()->allowSwitchOff);
+    EXPECT_EQ(copiedGroup.Toggles(), (std::vector<Toggle*>{&copiedToggle}));
+    EXPECT_TRUE(copiedGroup.allowSwitchOff);
 }
 
 TEST(ScrollRect, AFlingCoastsAndSlowsToAStop)
 {
     UiFixture f;
-    SceneObject& canvas = f.RootCanvas("Canvas");
-    SceneObject& view = UiFixture::Picture(canvas, "ScrollView", {}, {200.0f, 200.0f});
-    ScrollRect& scroll = view.AddComponent<ScrollRect>();
-    scroll.movementType = MovementType::Unrestricted;
-    RectTransform& content = *UiFixture::Panel(view, "Content", {}, {2000.0f, 200.0f}).GetComponent<RectTransform>();
-    scroll.SetContent(&content);
+    SceneObject* view =
+        PlaceScrollView(f, f.RootCanvas("Canvas"), R"("movementType": "Unrestricted")", {}, {2000.0f, 200.0f});
+    ASSERT_NE(view, nullptr);
+    RectTransform& content = *view->GetTransform().Find("Content")->GetSceneObject().GetComponent<RectTransform>();
     Input& input = f.engine.GetInput();
     input.InjectPointerPosition(UiFixture::Screen(0, 0));
     input.InjectMouseButton(0, true);
     f.engine.Step(0.02f);
     input.InjectPointerPosition(UiFixture::Screen(-30, 0));
     f.engine.Step(0.02f);
-    EXPECT_FLOAT_EQ(scroll.Velocity().x, -1500.0f);
+    float last = content.AnchoredPosition().x;
     input.InjectMouseButton(0, false);
     f.engine.Step(0.02f);
+    float lastStep = last - content.AnchoredPosition().x;
+    EXPECT_FLOAT_EQ(lastStep, 30.0f) << "let go, it goes on at the drag's 1500 pixels a second";
 
-    float last = content.AnchoredPosition().x;
-    float lastStep = 1e9f;
+    last = content.AnchoredPosition().x;
     int frames = 0;
-    while (scroll.Velocity().x != 0.0f && frames < 1000) {
+    for (; frames < 1000; ++frames) {
         f.engine.Step(0.02f);
         const float step = last - content.AnchoredPosition().x;
+        if (step == 0.0f) break;
         EXPECT_GT(step, 0.0f);
         EXPECT_LT(step, lastStep);
         lastStep = step;
         last = content.AnchoredPosition().x;
-        ++frames;
     }
     EXPECT_LT(frames, 1000) << "it comes to rest";
-    EXPECT_LT(content.AnchoredPosition().x, -30.0f);
+    EXPECT_LT(content.AnchoredPosition().x, -60.0f);
 }

@@ -4,12 +4,17 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/templates/TemplateLoader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace UiTest {
 
@@ -62,6 +67,18 @@ struct UiFixture {
         Button& b = o.AddComponent<Button>();
         b.onClick.Add([&clicks] { ++clicks; });
         return b;
+    }
+
+    // The object a template (JSON) makes, placed under `parent` as a page's is: its widgets find
+    // what their fields name by path. Fails the test and gives nullptr where it does not load.
+    SceneObject* PlaceTemplate(std::string_view json, SceneObject& parent)
+    {
+        auto loaded = engine.Templates().LoadObject(json, "Test.json");
+        if (!loaded.Ok()) {
+            ADD_FAILURE() << loaded.ErrorMessage();
+            return nullptr;
+        }
+        return &engine.Scenes().Place(std::move(loaded).Value(), &parent);
     }
 
     static Vector2 Screen(float x, float y) { return {400.0f + x, 300.0f + y}; }

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/testing/Touches.h"
 #include "engine/render/GlyphWidths.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiTweens.h"
@@ -241,35 +242,40 @@ TEST(RectAnchors, ATemplatesAnchorsThatAreNotFiniteAreRefusedAsItIsRead)
 TEST(Button, SpriteSwapFollowsThePointer)
 {
     UiFixture f;
-    auto normal = std::make_shared<Sprite>("normal");
-    auto lit = std::make_shared<Sprite>("lit");
-    auto down = std::make_shared<Sprite>("down");
-    auto off = std::make_shared<Sprite>("off");
-    int clicks = 0;
-    Button& button = UiFixture::MakeButton(f.RootCanvas("Canvas"), "Button", clicks);
-    Image& image = *button.GetComponent<Image>();
-    image.SetSprite(normal);
-    button.transition = Transition::SpriteSwap;
-    button.SetSpriteState({lit, down, nullptr, off});
+    for (const char* name : {"normal", "lit", "down", "off"}) {
+        f.engine.Render().AddSprite(std::make_shared<Sprite>(name));
+    }
+    SceneObject* o = f.PlaceTemplate(R"({ "name": "Button", "components": [
+        { "type": "RectTransform", "fields": { "size": [100, 100] } }, { "type": "Image", "fields": { "sprite": "normal" } },
+        { "type": "Button", "fields": { "transition": "SpriteSwap", "highlightedSprite": "lit", "pressedSprite": "down",
+                                        "disabledSprite": "off" } } ] })",
+                                     f.RootCanvas("Canvas"));
+    ASSERT_NE(o, nullptr);
+    Button& button = *o->GetComponent<Button>();
+    Image& image = *o->GetComponent<Image>();
+    const auto sprite = [&](const char* name) { return f.engine.Render().FindSprite(name); };
     Input& input = f.engine.GetInput();
 
-    EXPECT_EQ(image.ActiveSprite(), normal);
+    EXPECT_EQ(image.ActiveSprite(), sprite("normal"));
     input.InjectPointerPosition(UiFixture::Screen(0, 0));
     f.engine.Step(0.016f);
-    EXPECT_EQ(image.ActiveSprite(), lit);
+    EXPECT_EQ(image.ActiveSprite(), sprite("lit"));
     input.InjectMouseButton(0, true);
     f.engine.Step(0.016f);
-    EXPECT_EQ(image.ActiveSprite(), down);
+    EXPECT_EQ(image.ActiveSprite(), sprite("down"));
     input.InjectMouseButton(0, false);
     f.engine.Step(0.016f);
-    EXPECT_EQ(image.ActiveSprite(), lit);
+    EXPECT_EQ(image.ActiveSprite(), sprite("lit"));
     input.InjectPointerPosition(UiFixture::Screen(300, 0));
     f.engine.Step(0.016f);
-    EXPECT_EQ(image.ActiveSprite(), normal);
+    EXPECT_EQ(image.ActiveSprite(), sprite("normal"));
     button.SetInteractable(false);
-    EXPECT_EQ(image.ActiveSprite(), off);
-    EXPECT_EQ(button.GetSpriteState().highlightedSprite, lit);
-    EXPECT_EQ(image.GetSprite(), normal) << "the image's own sprite is kept";
+    EXPECT_EQ(image.ActiveSprite(), sprite("off"));
+    EXPECT_EQ(image.GetSprite(), sprite("normal")) << "the image's own sprite is kept";
+    button.SetInteractable(true);
+    input.InjectPointerPosition(UiFixture::Screen(0, 0));
+    f.engine.Step(0.016f);
+    EXPECT_EQ(image.ActiveSprite(), sprite("lit")) << "the states' sprites stay with the key";
 }
 
 // A key tints by default: its state's colour times its multiplier is multiplied into its
@@ -434,32 +440,38 @@ TEST(CanvasGroup, TheGroupsAboveFollowTheHierarchyAndTheirSwitches)
 TEST(Toggle, AGroupKeepsOneOn)
 {
     UiFixture f;
-    SceneObject& canvas = f.RootCanvas("Canvas");
-    ToggleGroup& group = canvas.AddComponent<ToggleGroup>();
+    std::string cells;
+    for (int i = 0; i < 3; ++i) {
+        cells += std::string(i ? ", " : "") + R"({ "name": "Toggle)" + std::to_string(i) + R"(", "position": [)" +
+                 std::to_string(i * 150 - 150) + R"(, 0], "components": [
+            { "type": "RectTransform", "fields": { "size": [100, 100] } }, { "type": "Image" },
+            { "type": "Toggle", "fields": { "isOn": false, "group": "Toggles" } } ] })";
+    }
+    SceneObject* row = f.PlaceTemplate(R"({ "name": "Toggles", "components": [
+        { "type": "RectTransform", "fields": { "size": [800, 600] } }, { "type": "ToggleGroup" } ],
+      "children": [ )" + cells + " ] }",
+                                       f.RootCanvas("Canvas"));
+    ASSERT_NE(row, nullptr);
+    ToggleGroup& group = *row->GetComponent<ToggleGroup>();
     Toggle* toggles[3];
     for (int i = 0; i < 3; ++i) {
-        SceneObject& o =
-            UiFixture::Picture(canvas, "Toggle" + std::to_string(i), {static_cast<float>(i) * 150.0f - 150.0f, 0.0f});
-        Toggle& t = o.AddComponent<Toggle>();
-        t.SetIsOnWithoutNotify(false);
-        t.SetGroup(&group);
-        toggles[i] = &t;
+        toggles[i] = row->GetTransform().Find("Toggle" + std::to_string(i))->GetSceneObject().GetComponent<Toggle>();
     }
     f.engine.Step(0.016f);
     EXPECT_TRUE(toggles[0]->IsOn()) << "a group without switch-off starts with one on";
 
     int changes = 0;
     toggles[0]->onValueChanged.Add([&](bool on) { changes += on ? 10 : 1; });
-    ASSERT_TRUE(f.engine.Ui().Click("Canvas/Toggle2").Ok());
+    ASSERT_TRUE(f.engine.Ui().Click("Canvas/Toggles/Toggle2").Ok());
     EXPECT_TRUE(toggles[2]->IsOn());
     EXPECT_FALSE(toggles[0]->IsOn());
     EXPECT_EQ(changes, 1);
 
-    ASSERT_TRUE(f.engine.Ui().Click("Canvas/Toggle2").Ok());
+    ASSERT_TRUE(f.engine.Ui().Click("Canvas/Toggles/Toggle2").Ok());
     EXPECT_TRUE(toggles[2]->IsOn()) << "the one that is on cannot be clicked off";
 
     group.allowSwitchOff = true;
-    ASSERT_TRUE(f.engine.Ui().Click("Canvas/Toggle2").Ok());
+    ASSERT_TRUE(f.engine.Ui().Click("Canvas/Toggles/Toggle2").Ok());
     EXPECT_FALSE(group.AnyTogglesOn());
 }
 
@@ -600,17 +612,22 @@ TEST(UiTemplates, EveryWidgetTypeIsRegisteredUnderItsName)
 TEST(Button, ALiftedFingerLeavesTheButtonUnlit)
 {
     UiFixture f;
-    auto lit = std::make_shared<Sprite>("lit");
-    auto down = std::make_shared<Sprite>("down");
+    f.engine.Render().AddSprite(std::make_shared<Sprite>("lit"));
+    f.engine.Render().AddSprite(std::make_shared<Sprite>("down"));
+    SceneObject* o = f.PlaceTemplate(R"({ "name": "Button", "components": [
+        { "type": "RectTransform", "fields": { "size": [100, 100] } }, { "type": "Image" },
+        { "type": "Button", "fields": { "transition": "SpriteSwap", "highlightedSprite": "lit", "pressedSprite": "down" } } ] })",
+                                     f.RootCanvas("Canvas"));
+    ASSERT_NE(o, nullptr);
+    Button& button = *o->GetComponent<Button>();
     int clicks = 0;
-    Button& button = UiFixture::MakeButton(f.RootCanvas("Canvas"), "Button", clicks);
-    button.transition = Transition::SpriteSwap;
-    button.SetSpriteState({lit, down, nullptr, nullptr});
+    button.onClick.Add([&clicks] { ++clicks; });
+    const SpritePtr down = f.engine.Render().FindSprite("down");
     Input& input = f.engine.GetInput();
-    input.InjectTouch(0, TouchPhase::Began, UiFixture::Screen(0, 0));
+    InputTestAccess::InjectTouch(input, 0, TouchPhase::Began, UiFixture::Screen(0, 0));
     f.engine.Step(0.016f);
     EXPECT_EQ(button.GetComponent<Image>()->ActiveSprite(), down);
-    input.InjectTouch(0, TouchPhase::Ended, UiFixture::Screen(0, 0));
+    InputTestAccess::InjectTouch(input, 0, TouchPhase::Ended, UiFixture::Screen(0, 0));
     f.engine.Step(0.016f);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(button.GetComponent<Image>()->ActiveSprite(), nullptr);

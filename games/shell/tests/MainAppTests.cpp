@@ -1,4 +1,5 @@
 #include "bridge/testing/FakeGameHost.h"
+#include "engine/tween/testing/TweenTestAccess.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/assets/AssetBundleWriter.h"
@@ -357,7 +358,7 @@ TEST(ShellMainApp, TheTweensAGameBeginsOnItsWayOutEndWithIt)
     GameTweens(f.engine).Sequence().AppendInterval(0.5f).AppendCallback(
         [&] { f.journal.push_back("a step of the running game ran"); });
     if (owner) {
-        EXPECT_EQ(owner->Group().ActiveCount(), 1);
+        EXPECT_EQ(Engine::TweenTestAccess::ActiveCount(owner->Group()), 1);
     }
 
     f.engine.Tweens().KillAll();
@@ -367,7 +368,7 @@ TEST(ShellMainApp, TheTweensAGameBeginsOnItsWayOutEndWithIt)
     EXPECT_EQ(f.App(), nullptr);
     EXPECT_EQ(GameTweenGroup::Running(f.engine), nullptr);
     f.engine.StepFrames(120);
-    EXPECT_EQ(f.engine.Tweens().ActiveCount(), 0);
+    EXPECT_EQ(Engine::TweenTestAccess::ActiveCount(f.engine.Tweens()), 0);
     EXPECT_EQ(f.Count("field disposed"), 1);
     for (const char* step :
          {"a step of the running game ran", "a step its disposal began ran", "a step its members began ran"}) {

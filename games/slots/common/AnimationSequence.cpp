@@ -35,14 +35,6 @@ void AnimationSequence::OnDisable()
     }
 }
 
-std::vector<Engine::SpritePtr> AnimationSequence::Frames() const
-{
-    std::vector<Engine::SpritePtr> out;
-    out.reserve(_frames.size());
-    for (const Engine::SpriteSlot& slot : _frames) out.push_back(slot.Get(*this));
-    return out;
-}
-
 void AnimationSequence::Play(float fps, bool loopFrames, int /*frame*/)
 {
     if (_frames.empty()) {

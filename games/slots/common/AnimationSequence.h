@@ -33,13 +33,8 @@ public:
     // Back to frame 0, shown at once.
     void ResetAnimation();
 
-    std::vector<Engine::SpritePtr> Frames() const;
     int CurrentFrame() const { return currentFrame; }
-    bool IsPlaying() const { return isPlaying; }
     bool WasPaused() const { return wasPaused; }
-    // Frames are being stepped now (a sequence that ran out without looping is still
-    // IsPlaying but no longer stepping).
-    bool IsStepping() const { return _stepping; }
 
     float framesPerSecond = 24.0f;
     bool loop = true;
@@ -53,6 +48,8 @@ public:
     void ReadFields(const Engine::FieldReader& fields) override;
 
 private:
+    friend struct AnimationSequenceTestAccess;
+
     // One step of the routine: wraps, shows the frame, advances. False once it ends.
     bool StepFrame();
     void Show(const Engine::SpritePtr& sprite);

@@ -74,13 +74,13 @@ public:
     bool Open(std::string_view name, std::function<void(const BonusResult&)> done,
               std::function<void(const BonusResult&)> revealed = {});
     bool IsOpen() const { return _page != nullptr; }
-    // The open page; none when no page is open.
-    IBonusPage* Page() const { return _page.get(); }
     // The open page's per-frame and fixed-step updates; a page that is done goes here, and
     // then its result is handed to the feature.
     void Update(float deltaTime);
 
 private:
+    friend struct PaylineTestAccess;
+
     void Finish(const BonusResult& result);
 
     SlotsMachineController& _machine;

@@ -107,7 +107,6 @@ public:
     explicit UIGameInfoStatsItem(Engine::SceneObject& container);
     // `fractions`: each label shows its product as FractionText does; else in whole entries.
     void UpdateInfo(const std::vector<GameInfoStatsRewardItem>* rewards, double multiplier, bool fractions = false);
-    const std::map<int, Engine::Ref<Engine::Text>>& Labels() const { return _labels; }
 
 private:
     Engine::Ref<Engine::SceneObject> _container;
@@ -122,7 +121,6 @@ public:
     void AddItem(int id, Engine::SceneObject& container);
     void GetDataFromServer();
     void UpdateStats();
-    const std::map<int, std::unique_ptr<UIGameInfoStatsItem>>& Items() const { return _items; }
 
 private:
     void OnSuccess(const std::string& json);
@@ -144,7 +142,6 @@ public:
     void Show() override;
     void Hide() override;
     void SetInfo(int index);
-    GameInfoStats* Stats() const { return _gameInfoStats.get(); }
 
 private:
     void BuildPayTable();

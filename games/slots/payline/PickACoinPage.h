@@ -64,9 +64,10 @@ public:
     // Taps coin `index` (in child order of "Panel_Items"), as its button does; false when it
     // cannot be picked now.
     bool PickCoin(int index);
-    const PickBonus& Pick() const { return _pick; }
 
 private:
+    friend struct PaylineTestAccess;
+
     struct Coin {
         Engine::Ref<Engine::SceneObject> object;
         Engine::Ref<Engine::RectTransform> rect;

@@ -165,7 +165,6 @@ public:
     void ChangeState(bool state);
     // The frame the symbol's animation shows now; 0 without one.
     int CurrentAnimationFrame() const;
-    bool AnimationPlaying() const;
     void SetWinTextAmount(double amount);
     void UpdateAnimation(bool state);
     void StartTextAnimation();
@@ -359,8 +358,6 @@ public:
     const LayerDataInfo* GetLayerDataById(int id) const;
     void OnGameInfoPopupShownHandler(bool shown);
 
-    const std::vector<std::unique_ptr<WinPanelItem>>& WinItems() const { return _winItems; }
-    const std::vector<std::unique_ptr<WinnerFrameItem>>& FrameItems() const { return frameItems; }
     bool IsWinnerPopupOpen() const { return isWinnerPopupOpen; }
     bool Is5OfAKindOpen() const { return is5OfAKindOpen; }
 
@@ -404,6 +401,7 @@ public:
     float DeltaTime() const;
 
 private:
+    friend struct PaylineTestAccess;
     friend class BlockOfSlots;
     friend class ClientRespinFeature;
     friend class BonusReelWheelFeature;

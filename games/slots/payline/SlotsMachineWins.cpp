@@ -144,8 +144,6 @@ void WinnerFrameItem::ChangeState(bool state)
 
 int WinnerFrameItem::CurrentAnimationFrame() const { return _object.Get() && _animation ? _animation->CurrentFrame() : 0; }
 
-bool WinnerFrameItem::AnimationPlaying() const { return _object.Get() && _animation && _animation->IsPlaying(); }
-
 void WinnerFrameItem::SetWinTextAmount(double amount)
 {
     if (_object.Get() && _textAmount) _textAmount->text = Whole(amount);

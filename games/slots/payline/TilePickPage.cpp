@@ -194,14 +194,6 @@ void TilePickPage::DealTile(std::size_t index, const std::optional<PickPrize>& p
     }
 }
 
-std::optional<PickPrize> TilePickPage::TilePrize(int index) const
-{
-    if (_stages.empty()) return std::nullopt;
-    // Once decided, the last deal stays on the tiles.
-    const std::size_t stage = std::min(static_cast<std::size_t>(std::max(_stage, 0)), _stages.size() - 1);
-    return _stages[stage].TilePrize(index);
-}
-
 bool TilePickPage::TileOpen(int index) const
 {
     return index >= 0 && static_cast<std::size_t>(index) < _opened.size() && _opened[static_cast<std::size_t>(index)];

@@ -108,15 +108,12 @@ public:
     // Picks tile `index` (in child order of "Panel_Items"), as its button does; false when it
     // cannot be picked now.
     bool PickTile(int index);
-    // The prize under tile `index` in the running stage (the last once decided); none for a tile
-    // without one.
-    std::optional<PickPrize> TilePrize(int index) const;
     int TileCount() const;
     bool TileOpen(int index) const;
-    int Stage() const { return _stage; }
-    bool Decided() const { return _decided; }
 
 private:
+    friend struct PaylineTestAccess;
+
     struct Tile {
         Engine::Ref<Engine::SceneObject> object;
         Engine::Ref<Engine::RectTransform> rect;

@@ -1,4 +1,5 @@
 #include "lobby/core/Enumerators.h"
+#include "engine/audio/testing/AudioTestAccess.h"
 #include "lobby/core/services/ILoadObjectsManager.h"
 
 #include "engine/app/Engine.h"
@@ -59,7 +60,7 @@ TEST(LoadObjectsManager, EveryBuiltInClipIsHeardAndLastsASecondOrLess)
     for (int i = 0; i < Common::Enumerators::SOUND_TYPE_COUNT; ++i) {
         const char* kind = Common::ToString(static_cast<SoundType>(i));
         for (const auto& clip : loader.LoadAudioClips(std::string("Sounds/") + kind + "/")) {
-            SCOPED_TRACE(std::string(kind) + "/" + clip->Name());
+            SCOPED_TRACE(std::string(kind) + "/" + Engine::AudioTestAccess::ClipName(*clip));
             const Engine::AudioSamples* samples = clip->Samples();
             ASSERT_NE(samples, nullptr);
             ASSERT_GT(samples->Frames(), 0u);

@@ -1,4 +1,5 @@
 #include "lobby/core/services/SoundManager.h"
+#include "engine/audio/testing/AudioTestAccess.h"
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioMixer.h"
@@ -101,10 +102,10 @@ TEST_F(Sounds, EverySoundPlaysAtPriority128AndTheGlobalVolumeWhateverItAsks)
         SCOPED_TRACE(c.name);
         Play(SoundType::CLICK, false, false, false, c.priority, c.volume);
         const Engine::AudioSource& source = *Sources().back();
-        EXPECT_EQ(source.Priority(), 128);
+        EXPECT_EQ(Engine::AudioTestAccess::Priority(source), 128);
         EXPECT_FLOAT_EQ(source.Volume(), 0.8f);
         EXPECT_TRUE(source.IsPlaying());
-        EXPECT_FLOAT_EQ(source.SpatialBlend(), 1.0f);
+        EXPECT_FLOAT_EQ(Engine::AudioTestAccess::SpatialBlend(source), 1.0f);
         EXPECT_EQ(source.GetSceneObject().Name(), "AudioClip CLICK");
     }
 }
@@ -148,10 +149,10 @@ TEST_F(Sounds, VolumeZeroSilencesPlayingSoundsAndNewOnesStartSilent)
 TEST_F(Sounds, APlaylistPlaysItsClipsInOrderAndThenLeaves)
 {
     Play(SoundType::OTHER, false, true);
-    EXPECT_EQ(Sources()[0]->Clip()->Name(), "first");
+    EXPECT_EQ(Engine::AudioTestAccess::ClipName(*Sources()[0]->Clip()), "first");
     for (int i = 0; i < 4; ++i) Frame();
     ASSERT_EQ(Kinds(), std::vector<SoundType>{SoundType::OTHER});
-    EXPECT_EQ(Sources()[0]->Clip()->Name(), "second");
+    EXPECT_EQ(Engine::AudioTestAccess::ClipName(*Sources()[0]->Clip()), "second");
     for (int i = 0; i < 4; ++i) Frame();
     EXPECT_TRUE(Kinds().empty());
 }

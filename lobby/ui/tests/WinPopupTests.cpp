@@ -4,6 +4,7 @@
 #include "lobby/ui/popups/WinPopups.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/testing/AnimatorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST_F(WinPopupTest, AfterTwoAndAHalfSecondsTheClosingAnimationEndsThePopupAndTe
     DrawThroughBridge(WinPopupType::MegaWin50, 5000);
     engine.StepFrames(10, FRAME);
     EXPECT_TRUE(Shown(popup));
-    EXPECT_NE(Find(popup).GetComponent<Engine::Animator>()->CurrentStateName(), "Hide")
+    EXPECT_NE(Engine::AnimatorTestAccess::StateName(*Find(popup).GetComponent<Engine::Animator>()), "Hide")
         << "the trigger is set one frame after the time has run out";
     engine.Step(FRAME);
     EXPECT_TRUE(Shown(popup)) << "the closing animation still plays";

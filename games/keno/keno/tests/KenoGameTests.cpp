@@ -3,6 +3,7 @@
 #include "games/keno/keno/KenoRegistration.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/testing/AnimatorTestAccess.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -362,8 +363,9 @@ TEST_F(KenoGame, TheCrabsWalkInAndTheirEntranceStartsTheirOwnAnimation)
     for (const auto& [crab, way] : crabs) {
         SCOPED_TRACE(crab);
         ASSERT_NE(animator(crab), nullptr);
-        EXPECT_EQ(animator(crab)->CurrentStateName(), std::string("Enter") + way);
-        EXPECT_EQ(animator(std::string(crab) + "/Image_Crab")->CurrentStateName(), std::string("Idle") + way);
+        EXPECT_EQ(Engine::AnimatorTestAccess::StateName(*animator(crab)), std::string("Enter") + way);
+        EXPECT_EQ(Engine::AnimatorTestAccess::StateName(*animator(std::string(crab) + "/Image_Crab")),
+                  std::string("Idle") + way);
     }
     // Back on the start page the entrances play again.
     EnterGame();
@@ -372,8 +374,8 @@ TEST_F(KenoGame, TheCrabsWalkInAndTheirEntranceStartsTheirOwnAnimation)
     session.Advance(0.5f);
     for (const auto& [crab, way] : crabs) {
         SCOPED_TRACE(crab);
-        EXPECT_EQ(animator(crab)->CurrentStateName(), std::string("Enter") + way);
-        EXPECT_LT(animator(crab)->NormalizedTime(), 0.9f);
+        EXPECT_EQ(Engine::AnimatorTestAccess::StateName(*animator(crab)), std::string("Enter") + way);
+        EXPECT_LT(Engine::AnimatorTestAccess::NormalizedTime(*animator(crab)), 0.9f);
     }
 }
 
@@ -995,13 +997,18 @@ TEST_F(KenoGame, TheDrawnBallsComeToRestInOneRowOnTheTrayInDrawOrder)
     const float wall = edge("Border2", 1.0f);
     const float left = edge("Border1", 1.0f);
     const float floor = edge("Border3", -1.0f);
+    // At rest: each ball moves less than a unit a second over the next half second.
+    std::vector<Engine::Vector3> before;
+    for (const auto& ball : session.Balls()) before.push_back(ball.Get()->GetTransform().Position());
+    session.Advance(0.5f);
+    ASSERT_EQ(session.Balls().size(), before.size());
     float previous = wall;
-    for (const auto& ball : session.Balls()) {
-        Engine::SceneObject& object = *ball.Get();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        Engine::SceneObject& object = *session.Balls()[i].Get();
         SCOPED_TRACE(object.Name());
         const float r = object.GetComponent<Engine::CircleCollider2D>()->Radius();
         const Engine::Vector3 at = object.GetTransform().Position();
-        EXPECT_LT(object.GetComponent<Engine::Rigidbody2D>()->Velocity().Magnitude(), 1.0f);
+        EXPECT_LT((at - before[i]).Magnitude(), 0.5f);
         // On the floor, left of the one drawn before it (or of the wall), touching it.
         EXPECT_NEAR(at.y - r, floor, 2.0f);
         EXPECT_NEAR(previous - at.x, previous == wall ? r : 2.0f * r, 2.0f);
@@ -1055,6 +1062,8 @@ TEST_P(KenoBallsStayInTheTray, UntilTheyAreCleared)
     constexpr float cleared = 2.0f + DELAY_FOR_CLEANING_BALLS;
     const std::size_t betsBefore = session.BodiesOf("bet").size();
     float gone = -1.0f;
+    // Where each ball lay on the frame before: a ball asleep does not move by the least amount.
+    std::vector<Engine::Vector3> lastAt(balls.size());
     for (int frame = 0; gone < 0.0f && frame < 600; ++frame) {
         const float t = static_cast<float>(frame) * Tarvolim::Shell::Testing::TIMELINE_FRAME;
         if (left() == 0) {
@@ -1063,8 +1072,8 @@ TEST_P(KenoBallsStayInTheTray, UntilTheyAreCleared)
         }
         if (c.key && frame == static_cast<int>(2.0f / Tarvolim::Shell::Testing::TIMELINE_FRAME + 0.5f)) {
             ASSERT_TRUE(Controller().EndedSpining());
-            for (const auto& ball : balls) {
-                EXPECT_FALSE(ball->GetComponent<Engine::Rigidbody2D>()->IsAwake()) << ball->Path();
+            for (std::size_t i = 0; i < balls.size(); ++i) {
+                EXPECT_EQ(balls[i]->GetTransform().Position(), lastAt[i]) << balls[i]->Path();
             }
             ASSERT_TRUE(ClickIn(Page(), c.key));
         }
@@ -1074,6 +1083,9 @@ TEST_P(KenoBallsStayInTheTray, UntilTheyAreCleared)
                 const Engine::Rect at = ball->GetComponent<Engine::RectTransform>()->WorldRect();
                 ASSERT_TRUE(inside(at)) << ball->Path() << " at " << t << " s: " << at.x << ", " << at.y;
             }
+        }
+        for (std::size_t i = 0; i < balls.size(); ++i) {
+            if (balls[i].Get()) lastAt[i] = balls[i]->GetTransform().Position();
         }
         session.engine.Step(Tarvolim::Shell::Testing::TIMELINE_FRAME);
     }

@@ -2,6 +2,7 @@
 #include "games/keno/kenourbazzquelm/KenoUrbazzQuelmDef.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/testing/AnimatorTestAccess.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Canvas.h"
 
@@ -351,7 +352,7 @@ TEST_F(UrbazzQuelm, TheAvatarPlaysItsStatesWithItsVoicesAndGoesBackToIdle)
 {
     Engine::Animator& animator = AvatarAnimator();
     ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
-    EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), "ManIdeal");
     struct Case {
         const char* name;
         int reward;
@@ -370,17 +371,17 @@ TEST_F(UrbazzQuelm, TheAvatarPlaysItsStatesWithItsVoicesAndGoesBackToIdle)
         ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
         // The answer fires; the last ball (0.2 s) sends it to idle 0.2 s later.
         session.Advance(0.15f);
-        EXPECT_EQ(animator.CurrentStateName(), "ManFire");
+        EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), "ManFire");
         session.Advance(0.35f);
-        EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
+        EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), "ManIdeal");
         // The win reaction comes with the popup, 1.1 s after the last ball.
         session.Advance(0.2f + 1.1f - 0.5f + 0.05f);
-        EXPECT_EQ(animator.CurrentStateName(), c.state);
+        EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), c.state);
         EXPECT_TRUE(session.SoundPlaying(c.voice));
         session.Advance(3.5f);
-        EXPECT_EQ(animator.CurrentStateName(), c.state);
+        EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), c.state);
         session.Advance(0.15f);
-        EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
+        EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), "ManIdeal");
         for (KenoView* popup : std::initializer_list<KenoView*>{
                  UI().GetPopup<YouHaveWonPopup>(), UI().GetPopup<BigWinPopup>(), UI().GetPopup<MaximumWinPopup>()}) {
             if (popup->IsShown()) {
@@ -392,15 +393,15 @@ TEST_F(UrbazzQuelm, TheAvatarPlaysItsStatesWithItsVoicesAndGoesBackToIdle)
     session.Script({{}, {}, {}, Answer(0, "[70,71]", "[]")});
     ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
     session.Advance(0.2f + 1.3f + 0.05f);
-    const std::string sad = animator.CurrentStateName();
+    const std::string sad = Engine::AnimatorTestAccess::StateName(animator);
     EXPECT_TRUE(sad == "ManVerySad" || sad == "ManSad") << sad;
     EXPECT_TRUE(session.SoundPlaying("Lose"));
     EXPECT_EQ(session.SoundVolume("Lose"), 0.3f);
     EXPECT_TRUE(session.SoundPlaying("Lose_Boy1") || session.SoundPlaying("Lose_Boy2"));
     session.Advance(2.8f - 1.3f - 0.1f);
-    EXPECT_EQ(animator.CurrentStateName(), sad);
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), sad);
     session.Advance(0.1f);
-    EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), "ManIdeal");
 }
 
 TEST_F(UrbazzQuelm, ClosingAWinPopupAndClearingTheBoardSendTheAvatarToIdle)
@@ -411,17 +412,17 @@ TEST_F(UrbazzQuelm, ClosingAWinPopupAndClearingTheBoardSendTheAvatarToIdle)
     ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
     auto& popup = *UI().GetPopup<YouHaveWonPopup>();
     ASSERT_TRUE(session.RunUntil([&] { return popup.IsShown(); }, 120));
-    EXPECT_EQ(animator.CurrentStateName(), "ManHappy");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), "ManHappy");
     ASSERT_TRUE(session.ClickIn(popup, Paths().winPopupClose));
-    EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), "ManIdeal");
     // The fire state of the next answer, then a clear.
     session.Script({{}, {}, {}, Answer(0, "[70,71]", "[]")});
     ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining(); }));
     ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
     session.Advance(0.15f);
-    ASSERT_EQ(animator.CurrentStateName(), "ManFire");
+    ASSERT_EQ(Engine::AnimatorTestAccess::StateName(animator), "ManFire");
     Controller().ClearAllNumberValues();
-    EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), "ManIdeal");
 }
 
 TEST_F(UrbazzQuelm, AutobetKeepsPlayOffBetweenRoundsAndItsContinuationSendsTheAvatarToIdle)
@@ -441,11 +442,11 @@ TEST_F(UrbazzQuelm, AutobetKeepsPlayOffBetweenRoundsAndItsContinuationSendsTheAv
     session.ClickIn(session.Page(), Paths().play);
     session.Advance(2.0f - 1.45f - 0.1f);
     ASSERT_EQ(session.BodiesOf("bet").size(), 1u);
-    const std::string sad = animator.CurrentStateName();
+    const std::string sad = Engine::AnimatorTestAccess::StateName(animator);
     ASSERT_TRUE(sad == "ManVerySad" || sad == "ManSad") << sad;
     session.Advance(0.15f);
     EXPECT_EQ(session.BodiesOf("bet").size(), 2u);
-    EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), "ManIdeal");
 }
 
 // A win popup closed under autobet before its round is over starts the next round at once; the

@@ -7,6 +7,7 @@
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/testing/AnimatorTestAccess.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Canvas.h"
@@ -577,11 +578,11 @@ TEST_F(VamriThessik, TheSafeOpensOnTheWheelWithOneTurnedLabelPerSegment)
     EXPECT_FLOAT_EQ(x("Panel_Safe/Image_Left"), -150.0f);
     EXPECT_FLOAT_EQ(x("Panel_VaultDoor/Image_Door"), 0.0f);
     EXPECT_FLOAT_EQ(x("Panel_VaultDoor/BG"), 30.0f);
-    EXPECT_EQ(door->CurrentStateName(), "Open");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(*door), "Open");
     session.Advance(1.0f);
-    EXPECT_EQ(door->CurrentStateName(), "VaultDoorAnimation");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(*door), "VaultDoorAnimation");
     session.Advance(3.0f);
-    EXPECT_EQ(door->CurrentStateName(), "Reverse");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(*door), "Reverse");
     ASSERT_TRUE(WheelReady(Wheel()));
     // Eight labels, each turned a segment further, none with text; the multiplier label hidden.
     Engine::Transform& wheel = *Wheel().Self()->GetTransform().Find("Panel_FortuneWheel/Image_Wheel");
@@ -738,7 +739,7 @@ TEST_F(VamriThessik, TwoBagsOfOneValueNameTwoEntriesOfTheList)
         EXPECT_EQ(item.Find("Image_Shining")->GetSceneObject().ActiveSelf(), picked);
         EXPECT_EQ(item.Find("Panel_Info")->GetSceneObject().ActiveSelf(), picked);
         EXPECT_EQ(item.Find("Image_Disabled")->GetSceneObject().ActiveSelf(), !picked);
-        EXPECT_EQ(item.GetSceneObject().GetComponent<Engine::Animator>()->CurrentStateName(),
+        EXPECT_EQ(Engine::AnimatorTestAccess::StateName(*item.GetSceneObject().GetComponent<Engine::Animator>()),
                   picked ? "BagAnimation" : "Idle");
         EXPECT_FALSE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_" + std::to_string(bag)));
     }

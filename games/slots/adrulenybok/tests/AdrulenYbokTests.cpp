@@ -5,6 +5,8 @@
 #include "games/slots/payline/tests/RespinGameChecks.h"
 
 #include "engine/core/Log.h"
+#include "games/slots/payline/testing/PaylineTestAccess.h"
+#include "games/slots/common/testing/AnimationSequenceTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +100,7 @@ TEST(AdrulenYbokWins, FramesSitInFrontWhenLitAndBehindWhenSwitchedOff)
 {
     AnimatedFrameRig rig(AdrulenYbokDef());
     ASSERT_TRUE(rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 15.0, {LineOfThrees()})));
-    WinnerFrameItem& frame = *rig.machine->FrameItems().front();
+    WinnerFrameItem& frame = *PaylineTestAccess::FrameItems(*rig.machine).front();
     EXPECT_EQ(OrdersOf(frame), (Orders{45, 13, 48, 45, 47})) << "built switched off";
     EXPECT_FALSE(frame.IsActive);
     rig.StepSeconds(0.5f);
@@ -114,14 +116,14 @@ TEST(AdrulenYbokWins, LightingARunningFrameKeepsItsAnimationWhereItIs)
     AnimatedFrameRig rig(AdrulenYbokDef());
     ASSERT_TRUE(rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 15.0, {LineOfThrees()})));
     rig.StepSeconds(0.1f);
-    WinnerFrameItem& frame = *rig.machine->FrameItems().front();
+    WinnerFrameItem& frame = *PaylineTestAccess::FrameItems(*rig.machine).front();
     frame.ChangeBorderState(true, Engine::Color::White(), 0, true);
     rig.Step(6); // one frame of the animation further
     const int shown = AnimationOf(frame).CurrentFrame();
     ASSERT_EQ(shown, 2);
     frame.ChangeBorderState(true, Engine::Color::White(), 0, false);
     EXPECT_EQ(AnimationOf(frame).CurrentFrame(), shown) << "retimed in place, not restarted";
-    EXPECT_TRUE(AnimationOf(frame).IsStepping());
+    EXPECT_TRUE(AnimationSequenceTestAccess::IsStepping(AnimationOf(frame)));
     frame.ChangeBorderState(true, Engine::Color::White(), 0, true);
     EXPECT_EQ(AnimationOf(frame).CurrentFrame(), 1) << "a restart shows the first sprite again";
 
@@ -140,8 +142,8 @@ TEST(AdrulenYbokInfoPopup, TheMachineStaysAndOnlyTheFirstFramesAmountAnimatesAga
     rig.StepSeconds(4.5f);
     const auto scales = [&] {
         std::vector<float> out;
-        for (const auto& frame : rig.machine->FrameItems()) {
-            out.push_back(PartOf(*frame->Object(), "Text_Amount")->GetTransform().LocalScale().x);
+        for (Engine::SceneObject* frame : WinFrameObjects(*rig.machine)) {
+            out.push_back(PartOf(*frame, "Text_Amount")->GetTransform().LocalScale().x);
         }
         return out;
     };

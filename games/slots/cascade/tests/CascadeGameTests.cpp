@@ -1,4 +1,5 @@
 #include "engine/anim/Animator.h"
+#include "engine/anim/testing/AnimatorTestAccess.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Text.h"
 #include "engine/render/Renderers.h"
@@ -13,6 +14,7 @@
 #include "games/slots/wumbrihastel/WumbriHastelDef.h"
 #include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
 #include "tools/standin/CascadeBackend.h"
+#include "games/slots/common/testing/AnimationSequenceTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -560,7 +562,7 @@ TEST(CascadeGame, BlowUpsShakeTheFieldForAWildDropTheirEffectAndLaunchASpinningC
                     coinGoneAt = now;
                 }
             }
-            const bool inShake = field->IsInState("Shake");
+            const bool inShake = Engine::AnimatorTestAccess::StateName(*field) == "Shake";
             if (inShake && !shaking) shakes.push_back(now);
             shaking = inShake;
             return session.Machine()->EndedSpinning();
@@ -684,7 +686,7 @@ TEST(CascadeGame, TheFreeSpinBadgesAnimateThroughABoughtRoundWhereTheArtHasThem)
     auto* multiplier = badge("Panel_Right/Multiplayer/MultiplierAnimation");
     ASSERT_NE(freeSpins, nullptr);
     ASSERT_NE(multiplier, nullptr);
-    EXPECT_FALSE(freeSpins->IsPlaying());
+    EXPECT_FALSE(Tarvolim::Slots::AnimationSequenceTestAccess::IsPlaying(*freeSpins));
 
     ASSERT_TRUE(machine.BuyBonusGame());
     ASSERT_TRUE(session.RunUntil([&] { return machine.IsBonusWheelOpen(); }));
@@ -693,13 +695,13 @@ TEST(CascadeGame, TheFreeSpinBadgesAnimateThroughABoughtRoundWhereTheArtHasThem)
     ASSERT_TRUE(session.RunUntil([&] { return machine.IsBonusWinPopupShown(); }));
     machine.RunBonusGame();
     for (auto* animation : {freeSpins, multiplier}) {
-        EXPECT_TRUE(animation->IsPlaying());
+        EXPECT_TRUE(Tarvolim::Slots::AnimationSequenceTestAccess::IsPlaying(*animation));
         EXPECT_TRUE(animation->loop);
         EXPECT_FLOAT_EQ(animation->framesPerSecond, 13.0f);
     }
     ASSERT_TRUE(session.RunUntil([&] { return machine.FreeSpinsLeft() == -1 && machine.EndedSpinning(); }, 60000));
-    EXPECT_FALSE(freeSpins->IsPlaying());
-    EXPECT_FALSE(multiplier->IsPlaying());
+    EXPECT_FALSE(Tarvolim::Slots::AnimationSequenceTestAccess::IsPlaying(*freeSpins));
+    EXPECT_FALSE(Tarvolim::Slots::AnimationSequenceTestAccess::IsPlaying(*multiplier));
 }
 
 // The height of a block of the start screen's 30 cells in column `column`.

@@ -2,6 +2,7 @@
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 #include "games/slots/drevixpaluvo/tests/DrevixPaluvoRig.h"
 #include "games/slots/payline/testing/HudRig.h"
+#include "games/slots/payline/tests/PayTableChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -222,10 +223,20 @@ TEST(DrevixPaluvoHud, AutospinIsLockedUntilTheRoundsLastSpin)
 TEST(DrevixPaluvoPopups, ThePayTableFillsTheSymbolGroupsOfAllFourInfoPages)
 {
     DrevixHud hud;
+    std::vector<Engine::SceneObject*> pages;
+    for (int k = 1; k <= 4; ++k)
+        pages.push_back(hud.Object(INFO_PAGES + "Image_Info" + std::to_string(k) + "/InfoTexts"));
+    const std::vector<PayTableLabel> labels = PayTableLabels(pages);
+    for (const PayTableLabel& label : labels) label.text->text.clear();
+    const std::string filling = PayTableAnswer(labels);
     Engine::LogCapture log;
-    GameInfoPopup again(PopupContext{&hud.rig.engine, hud.rig.machine.get(), &hud.page, hud.sounds.get(), {}});
+    GameInfoPopup again(PopupContext{&hud.rig.engine, hud.rig.machine.get(), &hud.page, hud.sounds.get(),
+                                     [&filling](auto onSuccess, auto) { onSuccess(filling); }});
     again.Init(hud.canvas->GetTransform());
-    EXPECT_EQ(again.Stats()->Items().size(), 13u) << "six groups on the first page, seven on the second";
+    hud.Machine().currentBetIndex = 0;
+    again.Show();
+    EXPECT_EQ(FilledPayTableGroups(labels), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}))
+        << "six groups on the first page, seven on the second";
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << log.Text();
 
     const std::string answer =

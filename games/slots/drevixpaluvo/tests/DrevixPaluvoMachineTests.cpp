@@ -2,6 +2,8 @@
 #include "games/slots/drevixpaluvo/tests/DrevixPaluvoRig.h"
 #include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/tests/FieldViews.h"
+#include "games/slots/payline/testing/PaylineTestAccess.h"
+#include "games/slots/common/testing/AnimationSequenceTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -215,10 +217,10 @@ TEST(DrevixPaluvoWins, TheBonusPanelComesFirstFromThreeBonusSymbolsAndAPanelBlin
         shells.resize(c.shells);
         ASSERT_TRUE(rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 40.0, {lineA, lineB}, shells)));
         std::vector<int> panels;
-        for (const auto& p : rig.machine->WinItems()) panels.push_back(p->lineNumber);
+        for (const auto& p : PaylineTestAccess::WinItems(*rig.machine)) panels.push_back(p->lineNumber);
         EXPECT_EQ(panels, c.panels);
         if (c.shells == 3) {
-            EXPECT_DOUBLE_EQ(rig.machine->WinItems()[0]->winValue, 20.0);
+            EXPECT_DOUBLE_EQ(PaylineTestAccess::WinItems(*rig.machine)[0]->winValue, 20.0);
         }
     }
     // One winning line with autospin on: the next spin starts when its blink of four steps
@@ -335,7 +337,7 @@ TEST(DrevixPaluvoWins, AFramePlaysItsSymbolsAnimationAtTwelveFramesASecondWhileI
     rig.StepSeconds(0.1f);
 
     // Panel A's first step: border on in front, the symbol's animation looping at 12 a second.
-    ASSERT_TRUE(Animation(a)->IsPlaying());
+    ASSERT_TRUE(AnimationSequenceTestAccess::IsPlaying(*Animation(a)));
     EXPECT_FLOAT_EQ(Animation(a)->framesPerSecond, 12.0f);
     EXPECT_TRUE(Animation(a)->loop);
     EXPECT_TRUE(Enabled(a, "Frame"));
@@ -347,7 +349,7 @@ TEST(DrevixPaluvoWins, AFramePlaysItsSymbolsAnimationAtTwelveFramesASecondWhileI
     const std::string shownFirst = Child(*a.Object(), "MaskIcon/IconAnim").GetComponent<Engine::SpriteRenderer>()->SpriteName();
     rig.StepSeconds(1.0f / 12.0f);
     EXPECT_NE(Child(*a.Object(), "MaskIcon/IconAnim").GetComponent<Engine::SpriteRenderer>()->SpriteName(), shownFirst);
-    EXPECT_FALSE(Animation(b)->IsPlaying()) << "panel B's frames wait behind";
+    EXPECT_FALSE(AnimationSequenceTestAccess::IsPlaying(*Animation(b))) << "panel B's frames wait behind";
     EXPECT_EQ(Sorting(b, "MaskIcon/IconAnim"), 14);
     EXPECT_EQ(Sorting(b, "Back"), 13);
     EXPECT_EQ(Sorting(b, "MaskIcon/GlowMask/Glow"), 17);
@@ -355,13 +357,13 @@ TEST(DrevixPaluvoWins, AFramePlaysItsSymbolsAnimationAtTwelveFramesASecondWhileI
     // The second step hides only the border; the animation plays on.
     rig.StepSeconds(0.95f);
     EXPECT_FALSE(Enabled(a, "Frame"));
-    EXPECT_TRUE(Animation(a)->IsPlaying());
+    EXPECT_TRUE(AnimationSequenceTestAccess::IsPlaying(*Animation(a)));
     EXPECT_TRUE(Child(*a.Object(), "MaskIcon/IconAnim").ActiveSelf());
 
     // Panel B's turn, 5 s after A's: A is switched off with its animation stopped and reset.
     rig.StepSeconds(3.95f);
-    EXPECT_TRUE(Animation(b)->IsPlaying());
-    EXPECT_FALSE(Animation(a)->IsPlaying());
+    EXPECT_TRUE(AnimationSequenceTestAccess::IsPlaying(*Animation(b)));
+    EXPECT_FALSE(AnimationSequenceTestAccess::IsPlaying(*Animation(a)));
     EXPECT_EQ(Animation(a)->CurrentFrame(), 0);
     EXPECT_FALSE(Child(*a.Object(), "MaskIcon/IconAnim").ActiveSelf());
     EXPECT_EQ(Sorting(a, "MaskIcon/IconAnim"), 14);
@@ -383,7 +385,7 @@ TEST(DrevixPaluvoWins, TheTriggerSpinsLineFramesKeepThePlainBackgroundAndTheRoun
     EXPECT_FALSE(Enabled(*lineFrame, "BackBonusGame"));
     EXPECT_TRUE(Enabled(*lineFrame, "Back"));
     // The bonus frame follows the server's flag.
-    WinnerFrameItem& bonus = *rig.machine->FrameItems().front();
+    WinnerFrameItem& bonus = *PaylineTestAccess::FrameItems(*rig.machine).front();
     ASSERT_TRUE(bonus.isBonusElement);
     EXPECT_TRUE(Enabled(bonus, "BackBonusGame"));
     EXPECT_FALSE(Enabled(bonus, "Back"));

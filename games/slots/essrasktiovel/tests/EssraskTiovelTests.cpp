@@ -6,6 +6,7 @@
 #include "games/slots/payline/tests/RespinGameChecks.h"
 
 #include "engine/core/Log.h"
+#include "games/slots/payline/testing/PaylineTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,7 @@ TEST(EssraskTiovelWins, FramesShowTheirRoundsBackgroundAndTheBonusFrameNeverLigh
     const SpinResultWinInfoItem line{1, 10.0, {{2, 2, 2}, {2, 3, 2}, {2, 4, 2}}};
     ASSERT_TRUE(rig.SpinTo(MachineRig::Result({7, 7, 2, 2, 2}, 30.0, {line}, {{10, 0, 7}, {10, 1, 7}})));
     rig.StepSeconds(0.5f);
-    const auto& frames = rig.machine->FrameItems();
+    const auto& frames = PaylineTestAccess::FrameItems(*rig.machine);
     ASSERT_EQ(frames.size(), 4u);
     const WinnerFrameItem& bonus = *frames.back();
     EXPECT_EQ(bonus.Object()->Name(), "BONUS_WIN_FRAME");
@@ -226,9 +227,9 @@ TEST(EssraskTiovelWins, FramesShowTheirRoundsBackgroundAndTheBonusFrameNeverLigh
         [&] { return answered >= 2 && !rig.machine->IsSpinning; });
     ASSERT_EQ(answered, 2u);
     rig.StepSeconds(0.5f);
-    ASSERT_FALSE(rig.machine->FrameItems().empty());
-    for (const auto& frame : rig.machine->FrameItems()) {
-        EXPECT_FALSE(RendererOn(*frame->Object(), "Back"));
-        EXPECT_TRUE(RendererOn(*frame->Object(), "BackBonusGame"));
+    ASSERT_FALSE(WinFrameObjects(*rig.machine).empty());
+    for (Engine::SceneObject* frame : WinFrameObjects(*rig.machine)) {
+        EXPECT_FALSE(RendererOn(*frame, "Back"));
+        EXPECT_TRUE(RendererOn(*frame, "BackBonusGame"));
     }
 }

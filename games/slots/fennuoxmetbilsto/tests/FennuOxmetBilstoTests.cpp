@@ -2,6 +2,7 @@
 #include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/Reels.h"
 #include "games/slots/payline/testing/SlotsMachineRig.h"
+#include "games/slots/common/testing/AnimationSequenceTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,8 @@ TEST(FennuOxmetBilstoWins, AWinFrameHidesTheSymbolItCoversUntilThePresentationIs
     frame.ChangeBorderState(true, Engine::Color::White(), 0, false);
     frame.ChangeBorderState(false, Engine::Color::White(), 0, false);
     EXPECT_EQ(Part(*frame.Object(), "Back").GetComponent<Engine::SpriteRenderer>()->sortingOrder, 13);
-    EXPECT_TRUE(Part(*frame.Object(), "MaskIcon/IconAnim").GetComponent<AnimationSequence>()->IsPlaying())
+    EXPECT_TRUE(AnimationSequenceTestAccess::IsPlaying(
+        *Part(*frame.Object(), "MaskIcon/IconAnim").GetComponent<AnimationSequence>()))
         << "only a step that restarts the animation stops it";
 
     // The next spin resets the presentation: the reels show their own symbols again.

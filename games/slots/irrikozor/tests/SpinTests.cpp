@@ -14,6 +14,7 @@
 #include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/SlotsMachineController.h"
 #include "games/slots/payline/testing/GameSession.h"
+#include "games/slots/common/testing/AnimationSequenceTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,9 @@ TEST(IrrikOzorSpin, TheHudSpinsFromItsButtonAndCountsTheWinIntoTheTotal)
     // The win frames' animated icons step through their frames while the lines are shown.
     auto framesStep = [&] {
         for (auto* sequence : s.engine.Scenes().FindObjectsOfType<Slots::AnimationSequence>()) {
-            if (sequence->IsStepping() && sequence->Frames().size() == 3) return true;
+            if (Slots::AnimationSequenceTestAccess::IsStepping(*sequence) &&
+                Slots::AnimationSequenceTestAccess::Frames(*sequence).size() == 3)
+                return true;
         }
         return false;
     };

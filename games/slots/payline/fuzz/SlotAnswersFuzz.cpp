@@ -173,14 +173,13 @@ private:
         stats.UpdateStats();
         _transport.Answer(text);
         _transport.pending.clear();
-        for (const auto& [id, item] : stats.Items()) {
-            for (const auto& [count, label] : item->Labels()) {
-                if (label && !label->text.empty() && !IsWholeNumber(label->text)) std::abort();
-            }
-        }
+        // Every label the pay table shows reads a whole number; then they are blank again.
         for (Engine::SceneObject* group : _groups) {
             for (std::size_t i = 0; i < group->GetTransform().ChildCount(); ++i) {
-                group->GetTransform().GetChild(i)->GetSceneObject().GetComponent<Engine::Text>()->text.clear();
+                Engine::TextString& shown =
+                    group->GetTransform().GetChild(i)->GetSceneObject().GetComponent<Engine::Text>()->text;
+                if (!shown.empty() && !IsWholeNumber(shown)) std::abort();
+                shown.clear();
             }
         }
     }

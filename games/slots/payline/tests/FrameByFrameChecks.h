@@ -7,6 +7,8 @@
 #include "engine/scene/Transform.h"
 #include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/testing/SlotsMachineRig.h"
+#include "games/slots/payline/tests/GameViews.h"
+#include "games/slots/common/testing/AnimationSequenceTestAccess.h"
 
 #include <string>
 #include <string_view>
@@ -39,10 +41,9 @@ inline bool RendererOn(Engine::SceneObject& root, std::string_view path)
     return renderer && renderer->Enabled() && part->ActiveInHierarchy();
 }
 
-inline FrameLook LookOf(const WinnerFrameItem& frame)
+inline FrameLook LookOf(Engine::SceneObject* object)
 {
     FrameLook look;
-    Engine::SceneObject* object = frame.Object();
     if (!object) return look;
     look.border = RendererOn(*object, "Frame");
     Engine::SceneObject* mask = PartOf(*object, "Mask");
@@ -51,9 +52,10 @@ inline FrameLook LookOf(const WinnerFrameItem& frame)
     look.stillIcon = RendererOn(*object, "MaskIcon/Icon");
     Engine::SceneObject* icon = PartOf(*object, "MaskIcon/IconAnim");
     auto* sequence = icon ? icon->GetComponent<AnimationSequence>() : nullptr;
-    look.animating = sequence && sequence->IsStepping();
+    look.animating = sequence && AnimationSequenceTestAccess::IsStepping(*sequence);
     return look;
 }
+inline FrameLook LookOf(const WinnerFrameItem& frame) { return LookOf(frame.Object()); }
 
 // A rig whose frame template has what these frames use: the animation on the animated icon,
 // a sprite mask, the glow and both backgrounds.
@@ -87,7 +89,8 @@ inline std::vector<FrameLook> SinglePanelBlink(const PaylineDef& def, const std:
     for (float t : at) {
         rig.StepSeconds(t - now);
         now = t;
-        looks.push_back(rig.machine->FrameItems().empty() ? FrameLook{} : LookOf(*rig.machine->FrameItems().front()));
+        const std::vector<Engine::SceneObject*> frames = WinFrameObjects(*rig.machine);
+        looks.push_back(frames.empty() ? FrameLook{} : LookOf(frames.front()));
     }
     return looks;
 }
@@ -98,8 +101,9 @@ inline float FrameIconScale(const PaylineDef& def)
 {
     AnimatedFrameRig rig(def);
     if (!rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 15.0, {LineOfThrees()}))) return -1.0f;
-    if (rig.machine->FrameItems().empty()) return -1.0f;
-    return PartOf(*rig.machine->FrameItems().front()->Object(), "MaskIcon/IconAnim")->GetTransform().LocalScale().x;
+    const std::vector<Engine::SceneObject*> frames = WinFrameObjects(*rig.machine);
+    if (frames.empty()) return -1.0f;
+    return PartOf(*frames.front(), "MaskIcon/IconAnim")->GetTransform().LocalScale().x;
 }
 
 } // namespace FrameByFrameChecks

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The game's front canvas, the one its machine lays its pages on; nullptr before the playing
 // field is built.
@@ -17,6 +18,21 @@ inline Engine::SceneObject* FrontCanvasOf(const Tarvolim::Slots::GameController&
     const Tarvolim::Slots::SlotsMachineController* machine = game.GetSlotsMachineController();
     Engine::Transform* front = machine ? machine->FrontCanvas() : nullptr;
     return front ? &front->GetSceneObject() : nullptr;
+}
+
+// The win frames the machine shows, in the order it made them: the children of its
+// "[WinnerFrames]" still in the scene. None before the playing field is built.
+inline std::vector<Engine::SceneObject*> WinFrameObjects(const Tarvolim::Slots::SlotsMachineController& machine)
+{
+    std::vector<Engine::SceneObject*> out;
+    Engine::SceneObject* field = machine.SlotMachineObject();
+    Engine::Transform* frames = field ? field->GetTransform().Find("[WinnerFrames]") : nullptr;
+    if (!frames) return out;
+    for (std::size_t i = 0; i < frames->ChildCount(); ++i) {
+        Engine::SceneObject& frame = frames->GetChild(i)->GetSceneObject();
+        if (!frame.IsDestroyed()) out.push_back(&frame);
+    }
+    return out;
 }
 
 // The sound of that kind the game's sound player is playing (one source under "[Sound Container]",

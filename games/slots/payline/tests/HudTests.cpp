@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "games/slots/payline/testing/HudRig.h"
+#include "games/slots/payline/tests/PayTableChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -427,14 +428,21 @@ TEST(GamePopups, PayTableArtWithBadNamesIsLoggedAndSkipped)
     HudRig hud;
     Engine::SceneObject* texts = hud.Object("GameInfoPopup/ScrollView_Info/Viewport/Content/Page_1/InfoTexts");
     ASSERT_NE(texts, nullptr);
+    const std::vector<PayTableLabel> labels = PayTableLabels({texts});
     texts->CreateChild("LayerX");
     texts->CreateChild("Layer1");
+    for (const PayTableLabel& label : labels) label.text->text.clear();
+    const std::string answer = PayTableAnswer(labels);
     Engine::LogCapture log;
-    GameInfoPopup again(PopupContext{&hud.rig.engine, hud.rig.machine.get(), &hud.page, hud.sounds.get(), {}});
+    GameInfoPopup again(PopupContext{&hud.rig.engine, hud.rig.machine.get(), &hud.page, hud.sounds.get(),
+                                     [&answer](auto onSuccess, auto) { onSuccess(answer); }});
     again.Init(hud.canvas->GetTransform());
     EXPECT_TRUE(log.Contains("Failed to parse to int: X", Engine::LogLevel::Error));
     EXPECT_TRUE(log.Contains("AddItem: the list already has an item with id: 0", Engine::LogLevel::Error));
-    EXPECT_EQ(again.Stats()->Items().size(), 11u);
+    hud.Machine().currentBetIndex = 0;
+    again.Show();
+    EXPECT_EQ(FilledPayTableGroups(labels), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))
+        << "the first Layer1 and every other group are filled";
 }
 
 TEST(GamePopups, WinnerPopupCountsTheSeriesAndHandsPlayBack)

@@ -6,6 +6,7 @@
 #include "games/slots/payline/tests/ReelChecks.h"
 #include "tools/standin/PaylineBackend.h"
 #include "tools/standin/TestHarness.h"
+#include "games/slots/payline/testing/PaylineTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -130,9 +131,9 @@ TEST(SlotsMachineStandin, WinningSpinTakesTheStakeAtOnceAndShowsTheWinWhenTheRee
     EXPECT_DOUBLE_EQ(m.rig.money.Money(), balance - stake);
     EXPECT_DOUBLE_EQ(m.rig.money.TotalWinMoney(), winBalance + earned[0]);
     const auto lines = Standin::ComputeWinLines(Standin::IrrikOzorBackendData(), stops, 0, 1);
-    ASSERT_EQ(m.rig.machine->WinItems().size(), lines.size());
-    EXPECT_EQ(m.rig.machine->WinItems()[0]->lineNumber, lines[0].lineIndex + 1);
-    EXPECT_EQ(m.rig.machine->WinItems()[0]->Frames().size(), lines[0].icons.size());
+    ASSERT_EQ(PaylineTestAccess::WinItems(*m.rig.machine).size(), lines.size());
+    EXPECT_EQ(PaylineTestAccess::WinItems(*m.rig.machine)[0]->lineNumber, lines[0].lineIndex + 1);
+    EXPECT_EQ(PaylineTestAccess::WinItems(*m.rig.machine)[0]->Frames().size(), lines[0].icons.size());
 }
 
 TEST(SlotsMachineStandin, RefusedBetEndsTheSpinOnALosingResultWithTheBalanceKept)
@@ -145,7 +146,7 @@ TEST(SlotsMachineStandin, RefusedBetEndsTheSpinOnALosingResultWithTheBalanceKept
     ASSERT_TRUE(m.rig.machine->Run(true));
     ASSERT_TRUE(m.RunUntil([&] { return !m.rig.machine->IsSpinning; }));
     EXPECT_DOUBLE_EQ(m.rig.money.Money(), balance);
-    EXPECT_TRUE(m.rig.machine->WinItems().empty());
+    EXPECT_TRUE(PaylineTestAccess::WinItems(*m.rig.machine).empty());
     const auto windows = m.rig.machine->GetNearResultMatrix();
     for (const auto& w : windows) {
         EXPECT_EQ(std::count(w.begin(), w.end(), 10), 0) << "a losing result shows no bonus symbol";

@@ -3,10 +3,16 @@
 #include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/tests/ReelChecks.h"
 #include "games/slots/payline/tests/RespinFaultChecks.h"
+#include "games/slots/payline/tests/GameViews.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace SlotsMachineTesting;
 using namespace RespinFaultChecks;
@@ -589,47 +595,62 @@ TEST(SlotsMachineWins, WinLinesGetFramesAndBlinkInTurn)
     const SpinResultWinInfoItem first{3, 12.5, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}};
     const SpinResultWinInfoItem second{7, 6.0, {{2, 0, 2}, {3, 1, 3}, {4, 2, 4}}};
     ASSERT_TRUE(rig.SpinTo(MachineRig::Result({2, 2, 2, 2, 2}, 18.5, {first, second})));
-    const auto& panels = rig.machine->WinItems();
-    ASSERT_EQ(panels.size(), 2u);
-    EXPECT_EQ(panels[0]->lineNumber, 4);
-    EXPECT_EQ(panels[0]->Frames(), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(panels[1]->Frames(), (std::vector<int>{1, 4, 5})) << "a symbol on two lines keeps one frame";
-    ASSERT_EQ(rig.machine->FrameItems().size(), 5u);
-    EXPECT_EQ(rig.machine->FrameItems()[0]->Object()->Name(), "WinFrame_1");
+    // Frames in the order the lines make them, a symbol on two lines framed once: the first
+    // line's three, then the second's two others.
+    const std::vector<Engine::SceneObject*> frames = WinFrameObjects(*rig.machine);
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(frames[0]->Name(), "WinFrame_1");
+    const auto borders = [&] {
+        std::vector<bool> shown;
+        for (Engine::SceneObject* frame : frames) shown.push_back(FrameBorderShown(*frame));
+        return shown;
+    };
 
     Engine::SceneObject* line3 = rig.field->GetTransform().Find("Lines/Lines_3") ? &rig.field->GetTransform().Find("Lines/Lines_3")->GetSceneObject() : nullptr;
     Engine::SceneObject* line7 = &rig.field->GetTransform().Find("Lines/Lines_7")->GetSceneObject();
     ASSERT_NE(line3, nullptr);
     rig.Step(2);
-    EXPECT_TRUE(line3->ActiveSelf()) << "the first panel blinks first";
+    EXPECT_TRUE(line3->ActiveSelf()) << "the first panel (line number 4) blinks first";
     EXPECT_FALSE(line7->ActiveSelf());
-    EXPECT_TRUE(FrameBorderShown(*rig.machine->FrameItems()[1]->Object()));
-    EXPECT_FALSE(FrameBorderShown(*rig.machine->FrameItems()[3]->Object()));
-    EXPECT_EQ(FrameAmountText(*rig.machine->FrameItems()[0]->Object()), "12")
-        << "the leftmost frame shows the line's amount";
+    EXPECT_EQ(borders(), (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_EQ(FrameAmountText(*frames[0]), "12") << "the leftmost frame shows the line's amount";
     rig.StepSeconds(4.0f);
     EXPECT_FALSE(line3->ActiveSelf());
     EXPECT_TRUE(line7->ActiveSelf()) << "one panel takes 3 s plus a 1 s gap";
-    EXPECT_EQ(FrameAmountText(*rig.machine->FrameItems()[0]->Object()), "6");
+    EXPECT_EQ(borders(), (std::vector<bool>{true, false, false, true, true}));
+    EXPECT_EQ(FrameAmountText(*frames[0]), "6");
 }
 
 // A win frame plays its symbol's frames in the order of their numbers: by the length of their
-// names, then by name, so that "x_10" comes after "x_9".
+// names, then by name, so that "x_10" comes after "x_9". Played by a frame style that runs
+// the animation while the frame is lit.
 TEST(SlotsMachineWins, AWinFramePlaysItsFramesInTheOrderOfTheirNumbers)
 {
-    MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), {10, 20, 30}, FamilyBDefaults(),
+    PaylineDef def = FamilyBDefaults();
+    def.strategies.winFrameStyle = [] { return std::make_unique<AnimatedFrameStyle>(12.0f); };
+    MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), {10, 20, 30}, std::move(def),
                    {"x_10", "x_2", "x_9", "x_1"});
     rig.frameTemplate->GetTransform().Find("MaskIcon/IconAnim")->GetSceneObject().AddComponent<AnimationSequence>();
     ASSERT_TRUE(rig.SpinTo(MachineRig::Result({2, 2, 2, 2, 2}, 12.5, {{3, 12.5, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}}})));
-    ASSERT_FALSE(rig.machine->FrameItems().empty());
-    Engine::Transform* icon = rig.machine->FrameItems()[0]->Object()->GetTransform().Find("MaskIcon/IconAnim");
+    const std::vector<Engine::SceneObject*> frames = WinFrameObjects(*rig.machine);
+    ASSERT_FALSE(frames.empty());
+    Engine::Transform* icon = frames[0]->GetTransform().Find("MaskIcon/IconAnim");
     ASSERT_NE(icon, nullptr);
-    const auto* sequence = icon->GetSceneObject().GetComponent<AnimationSequence>();
-    ASSERT_NE(sequence, nullptr);
-    std::vector<std::string> names;
-    for (const Engine::SpritePtr& frame : sequence->Frames()) names.push_back(frame ? frame->Name() : "");
+    const auto* renderer = icon->GetSceneObject().GetComponent<Engine::SpriteRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    // The sprites the icon shows over the first blink, each change once.
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 120; ++frame) {
+        rig.Step(1);
+        const Engine::SpritePtr sprite = renderer->GetSprite();
+        const std::string name = sprite ? sprite->Name() : "";
+        if (shown.empty() || shown.back() != name) shown.push_back(name);
+    }
     const std::string folder = "images/animations/gameplay/winnerframe/layer3/";
-    EXPECT_EQ(names, (std::vector<std::string>{folder + "x_1", folder + "x_2", folder + "x_9", folder + "x_10"}));
+    const auto first = std::find(shown.begin(), shown.end(), folder + "x_1");
+    ASSERT_GE(std::distance(first, shown.end()), 4) << "the whole run is shown";
+    EXPECT_EQ(std::vector<std::string>(first, first + 4),
+              (std::vector<std::string>{folder + "x_1", folder + "x_2", folder + "x_9", folder + "x_10"}));
 }
 
 TEST(SlotsMachineSpin, AMachineOrItsFieldGoneMidSpinLeavesNothingRunningOnThem)

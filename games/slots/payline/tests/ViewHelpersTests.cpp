@@ -10,6 +10,7 @@
 #include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/OnBehaviourHandler.h"
 #include "games/slots/payline/PunchEffect.h"
+#include "games/slots/common/testing/AnimationSequenceTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +68,8 @@ TEST_F(ViewFixture, AnimationShowsOneFramePerPeriodAndEndsWithoutLoop)
         const Engine::SpritePtr sprite = icon.GetComponent<Engine::SpriteRenderer>()->GetSprite();
         EXPECT_EQ(sprite ? sprite->Name() : "-", c.shown);
         EXPECT_EQ(sequence.CurrentFrame(), c.currentFrame);
-        EXPECT_EQ(sequence.IsStepping(), c.stepping);
-        EXPECT_TRUE(sequence.IsPlaying());
+        EXPECT_EQ(AnimationSequenceTestAccess::IsStepping(sequence), c.stepping);
+        EXPECT_TRUE(AnimationSequenceTestAccess::IsPlaying(sequence));
     }
 }
 
@@ -87,8 +88,8 @@ TEST_F(ViewFixture, PlayWithoutFramesDoesNothing)
 {
     auto& sequence = object.AddComponent<AnimationSequence>();
     sequence.Play(10.0f, true);
-    EXPECT_FALSE(sequence.IsPlaying());
-    EXPECT_FALSE(sequence.IsStepping());
+    EXPECT_FALSE(AnimationSequenceTestAccess::IsPlaying(sequence));
+    EXPECT_FALSE(AnimationSequenceTestAccess::IsStepping(sequence));
 }
 
 TEST_F(ViewFixture, StopKeepsTheFrameAndPlayContinuesFromIt)
@@ -99,7 +100,7 @@ TEST_F(ViewFixture, StopKeepsTheFrameAndPlayContinuesFromIt)
     sequence.Play(10.0f, true);
     engine.Step(0.1f);
     sequence.Stop();
-    EXPECT_FALSE(sequence.IsPlaying());
+    EXPECT_FALSE(AnimationSequenceTestAccess::IsPlaying(sequence));
     EXPECT_EQ(sequence.CurrentFrame(), 2);
     engine.Step(0.5f);
     EXPECT_EQ(Shown(), "f1");
@@ -119,11 +120,11 @@ TEST_F(ViewFixture, PlayAtStartFollowsTheObjectsActivity)
     sequence.playAtStart = true;
     sequence.framesPerSecond = 10.0f;
     object.SetActive(true);
-    EXPECT_TRUE(sequence.IsPlaying());
+    EXPECT_TRUE(AnimationSequenceTestAccess::IsPlaying(sequence));
     engine.Step(0.1f);
     EXPECT_EQ(Shown(), "f1");
     object.SetActive(false);
-    EXPECT_FALSE(sequence.IsPlaying());
+    EXPECT_FALSE(AnimationSequenceTestAccess::IsPlaying(sequence));
     EXPECT_EQ(sequence.CurrentFrame(), 2);
     object.SetActive(true);
     EXPECT_EQ(Shown(), "f2");
@@ -135,7 +136,7 @@ TEST_F(ViewFixture, PlayOnAnInactiveObjectOnlyStoresTheRate)
     auto& sequence = object.AddComponent<AnimationSequence>();
     sequence.LoadFrames(sprites);
     sequence.Play(12.0f, false);
-    EXPECT_FALSE(sequence.IsPlaying());
+    EXPECT_FALSE(AnimationSequenceTestAccess::IsPlaying(sequence));
     EXPECT_FLOAT_EQ(sequence.framesPerSecond, 12.0f);
     EXPECT_FALSE(sequence.loop);
 }

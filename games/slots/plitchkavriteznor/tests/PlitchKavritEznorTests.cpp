@@ -2,6 +2,7 @@
 #include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/testing/AnimatorTestAccess.h"
 #include "games/slots/plitchkavriteznor/AngelDevilAvatar.h"
 
 #include "engine/ui/Graphics.h"
@@ -11,6 +12,8 @@
 #include "games/slots/payline/ServerFreeSpins.h"
 #include "games/slots/payline/testing/HudRig.h"
 #include "games/slots/payline/testing/SlotsMachineRig.h"
+#include "games/slots/payline/testing/PaylineTestAccess.h"
+#include "games/slots/payline/tests/GameViews.h"
 
 #include <gtest/gtest.h>
 
@@ -400,10 +403,10 @@ TEST(PlitchKavritEznor, TheAngelAndTheDevilReactToEachSpin)
         avatar.OnEvaluated(spin);
         g.rig.Step();
         if (c.devil) {
-            EXPECT_EQ(devil.CurrentStateName(), c.devil);
+            EXPECT_EQ(Engine::AnimatorTestAccess::StateName(devil), c.devil);
         }
         if (c.angel) {
-            EXPECT_EQ(angel.CurrentStateName(), c.angel);
+            EXPECT_EQ(Engine::AnimatorTestAccess::StateName(angel), c.angel);
         }
     }
     // The wheel's prize swaps to the angel's screen; the total popup's end swaps back 1 s later.
@@ -565,7 +568,7 @@ struct CoinRig {
     static bool Turned(const Tarvolim::Slots::SlotsItem& item)
     {
         const auto* animator = item.selfObject.Get()->GetComponent<Engine::Animator>();
-        return animator && animator->CurrentStateName() == "Coin";
+        return animator && Engine::AnimatorTestAccess::StateName(*animator) == "Coin";
     }
     long Played(std::string_view sound) const
     {
@@ -802,8 +805,8 @@ TEST(PlitchKavritEznor, APendingFlagFramesEverySymbolOfItsKindInViewAndNoShellPa
         result.isScatterBonus = c.scatter ? 1 : 0;
         result.isBonusGame = c.bonus ? 1 : 0;
         ASSERT_TRUE(g.rig.SpinTo(result));
-        EXPECT_TRUE(g.rig.machine->WinItems().empty());
-        const auto& frames = g.rig.machine->FrameItems();
+        EXPECT_TRUE(PaylineTestAccess::WinItems(*g.rig.machine).empty());
+        const auto& frames = PaylineTestAccess::FrameItems(*g.rig.machine);
         ASSERT_EQ(frames.size(), c.framed < 0 ? 0u : 5u);
         // Without win lines they stay on.
         g.rig.StepSeconds(1.5f);
@@ -831,7 +834,7 @@ TEST(PlitchKavritEznor, FeatureFramesBlinkWithTheFirstWinLine)
     SpinResultData result = MachineRig::Result({5, 5, 5, 5, 5}, 5.0, {line});
     result.isScatterBonus = 1;
     ASSERT_TRUE(g.rig.SpinTo(result));
-    const auto& frames = g.rig.machine->FrameItems();
+    const auto& frames = PaylineTestAccess::FrameItems(*g.rig.machine);
     ASSERT_EQ(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f->number == 9; }), 5);
     // The blink starts 1.2 s after the reels stop; through two passes the scatters' frames
     // go on and off with the line's.
@@ -872,10 +875,9 @@ TEST(PlitchKavritEznor, TheLinesAndTheAutospinStepStartOnePointTwoSecondsAfterTh
         ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, c.winLine ? 5.0 : 0.0, lines)));
         g.rig.StepSeconds(c.at);
         if (c.winLine) {
-            ASSERT_FALSE(g.rig.machine->WinItems().empty());
-            const Engine::SceneObject* shown = g.rig.machine->WinItems().front()->_lineObject.Get();
+            const Engine::Transform* shown = g.rig.field->GetTransform().Find("Lines/Lines_0");
             ASSERT_NE(shown, nullptr);
-            EXPECT_EQ(shown->ActiveSelf(), c.started);
+            EXPECT_EQ(shown->GetSceneObject().ActiveSelf(), c.started);
         } else {
             EXPECT_EQ(g.rig.betAmounts.size(), c.started ? 2u : 1u);
         }
@@ -912,9 +914,9 @@ TEST(PlitchKavritEznor, TheSeriesTotalClosesByItsArtAndGivesPlayBackWithAutospin
     ASSERT_NE(animator, nullptr);
     // Shown for 5 s, then the closing animation, whose end gives play back.
     hud.StepSeconds(4.95f);
-    EXPECT_NE(animator->CurrentStateName(), "Hide");
+    EXPECT_NE(Engine::AnimatorTestAccess::StateName(*animator), "Hide");
     hud.StepSeconds(0.1f);
-    EXPECT_EQ(animator->CurrentStateName(), "Hide");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(*animator), "Hide");
     EXPECT_TRUE(hud.Active("WinnerPopup"));
     EXPECT_TRUE(hud.Machine().autoSpin);
     hud.StepSeconds(0.5f);
@@ -933,11 +935,12 @@ TEST(PlitchKavritEznor, TheReelsAndTheirWinFramesStayInViewUnderTheInfoPopup)
     GameRig g;
     const SpinResultWinInfoItem line{0, 20.0, {{3, 0, 3}, {3, 1, 3}, {3, 2, 3}}};
     ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 20.0, {line})));
-    ASSERT_FALSE(g.rig.machine->FrameItems().empty());
+    const std::vector<Engine::SceneObject*> frames = WinFrameObjects(*g.rig.machine);
+    ASSERT_FALSE(frames.empty());
     g.rig.machine->OnGameInfoPopupShown.Raise(true);
     g.rig.Step();
     EXPECT_TRUE(g.rig.field->ActiveSelf());
-    for (const auto& frame : g.rig.machine->FrameItems()) EXPECT_TRUE(frame->Object()->ActiveInHierarchy());
+    for (Engine::SceneObject* frame : frames) EXPECT_TRUE(frame->ActiveInHierarchy());
 }
 
 TEST(PlitchKavritEznor, TheInfoPopupsPagesTurnAsARingFromItsButtonAndButtonNext)

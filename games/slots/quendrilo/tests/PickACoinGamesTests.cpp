@@ -12,6 +12,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
+#include "games/slots/payline/testing/PaylineTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -72,12 +73,15 @@ SpinResultData Plain(double reward = 0.0, std::vector<SpinResultWinInfoItem> lin
     return MachineRig::Result({3, 3, 3, 3, 3}, reward, std::move(lines));
 }
 
-PickACoinPage* Page(MachineRig& rig) { return dynamic_cast<PickACoinPage*>(rig.machine->BonusGames().Page()); }
+PickACoinPage* Page(MachineRig& rig)
+{
+    return dynamic_cast<PickACoinPage*>(PaylineTestAccess::Page(rig.machine->BonusGames()));
+}
 
 // The tile of the open page that holds a prize of `kind` (with `count`, when not 0).
 int TileOf(MachineRig& rig, int kind, int count = 0)
 {
-    const PickBonus& pick = Page(rig)->Pick();
+    const PickBonus& pick = PaylineTestAccess::Pick(*Page(rig));
     // Without coins in the art the page deals a place per prize.
     for (int t = 0; t < static_cast<int>(pick.Prizes().size()); ++t) {
         const auto prize = pick.TilePrize(t);
@@ -194,7 +198,7 @@ TEST(PickACoinGames, AFlagOpensThePickAfterTheAnnouncementAndThePickedCoinPlaysI
 
             const int tile = TileOf(rig, c.kind, c.kind == FREE ? c.count : 0);
             ASSERT_GE(tile, 0);
-            const PickPrize prize = *Page(rig)->Pick().TilePrize(tile);
+            const PickPrize prize = *PaylineTestAccess::Pick(*Page(rig)).TilePrize(tile);
             ASSERT_TRUE(Page(rig)->PickCoin(tile));
             EXPECT_FALSE(Page(rig)->PickCoin((tile + 1) % 6)) << "one pick only";
             rig.StepSeconds(0.95f);
@@ -385,7 +389,7 @@ TEST(PickACoinPage, TheCoinsShowTheirPrizesThePickRevealsThemAllAndTheNextOpenin
     EXPECT_TRUE(sounds.parameters.back().loop);
 
     // Each coin holds its dealt prize, hidden.
-    const PickBonus& pick = Page(hud.rig)->Pick();
+    const PickBonus& pick = PaylineTestAccess::Pick(*Page(hud.rig));
     ASSERT_EQ(hud.Object("BonusGame/Panel_Items")->GetTransform().ChildCount(), 6u);
     for (int coin = 0; coin < 6; ++coin) {
         SCOPED_TRACE(coin);
@@ -412,8 +416,9 @@ TEST(PickACoinPage, TheCoinsShowTheirPrizesThePickRevealsThemAllAndTheNextOpenin
     ASSERT_TRUE(hud.Click(PageRig::CoinPath(chosen)));
     hud.Click(PageRig::CoinPath(other));
     // Picking is over with the first coin: the second tap picks nothing.
-    EXPECT_EQ(Page(hud.rig)->Pick().Won(), Page(hud.rig)->Pick().TilePrize(chosen)) << "a second coin cannot be picked";
-    EXPECT_FALSE(Page(hud.rig)->Pick().CanPick(other));
+    EXPECT_EQ(PaylineTestAccess::Pick(*Page(hud.rig)).Won(), PaylineTestAccess::Pick(*Page(hud.rig)).TilePrize(chosen))
+        << "a second coin cannot be picked";
+    EXPECT_FALSE(PaylineTestAccess::Pick(*Page(hud.rig)).CanPick(other));
     hud.StepSeconds(2.1f);
     for (int coin = 0; coin < 6; ++coin) {
         EXPECT_FLOAT_EQ(hud.Alpha(PageRig::CoinPath(coin) + "/Panel_Info"), 1.0f) << "every prize is revealed";

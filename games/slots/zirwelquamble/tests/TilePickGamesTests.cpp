@@ -10,6 +10,7 @@
 #include "games/slots/payline/TilePickPage.h"
 #include "games/slots/payline/testing/HudRig.h"
 #include "games/slots/zirwelquamble/ZirwelQuambleDef.h"
+#include "games/slots/payline/testing/PaylineTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -69,12 +70,15 @@ SpinResultData Shells(int flag, std::vector<SpinResultWinItem> shells = {{8, 0, 
 
 SpinResultData Plain() { return MachineRig::Result({3, 3, 3, 3, 3}); }
 
-TilePickPage* Page(MachineRig& rig) { return dynamic_cast<TilePickPage*>(rig.machine->BonusGames().Page()); }
+TilePickPage* Page(MachineRig& rig)
+{
+    return dynamic_cast<TilePickPage*>(PaylineTestAccess::Page(rig.machine->BonusGames()));
+}
 
 int TileOf(MachineRig& rig, const PickPrize& prize)
 {
     for (int t = 0; t < Page(rig)->TileCount(); ++t) {
-        if (!Page(rig)->TileOpen(t) && Page(rig)->TilePrize(t) == prize) return t;
+        if (!Page(rig)->TileOpen(t) && PaylineTestAccess::TilePrize(*Page(rig), t) == prize) return t;
     }
     return -1;
 }
@@ -201,12 +205,12 @@ TEST(TilePickGames, AFlagDuringTheRoundAddsFiveGames)
         MachineRig rig = Rig(g);
         ASSERT_TRUE(FlagAndOpen(rig, g.announcement));
         // Whatever the pick, a round starts.
-        for (int i = 0; i < 4 && !Page(rig)->Decided(); ++i) {
+        for (int i = 0; i < 4 && !PaylineTestAccess::Decided(*Page(rig)); ++i) {
             for (int t = 0; t < Page(rig)->TileCount(); ++t) {
                 if (Page(rig)->PickTile(t)) break;
             }
         }
-        ASSERT_TRUE(Page(rig)->Decided());
+        ASSERT_TRUE(PaylineTestAccess::Decided(*Page(rig)));
         std::size_t answered = 1;
         PlayUntil(
             rig, answered, [](std::size_t) { return Plain(); }, [&] { return rig.betAmounts.size() == 2; });
@@ -238,27 +242,27 @@ TEST(PaluvoSirrek, TheFirstPickGivesFreeGamesTheSecondAMultiplierAndThePairIsHan
     EXPECT_EQ(PickCounter(rig, "Panel_Spinleft"), 0);
     EXPECT_EQ(PickCounter(rig, "Panel_Multiplier"), 0);
     std::set<int> games;
-    for (int t = 0; t < 5; ++t) games.insert(Page(rig)->TilePrize(t)->count);
+    for (int t = 0; t < 5; ++t) games.insert(PaylineTestAccess::TilePrize(*Page(rig), t)->count);
     EXPECT_EQ(games, (std::set<int>{5, 10, 15, 20, 33}));
 
     const int first = TileOf(rig, FreeGamesPrize(33));
     ASSERT_TRUE(Page(rig)->PickTile(first));
-    EXPECT_EQ(Page(rig)->Stage(), 1);
+    EXPECT_EQ(PaylineTestAccess::Stage(*Page(rig)), 1);
     EXPECT_EQ(PickCounter(rig, "Panel_Spinleft"), 33) << "the counters follow the pick at once";
     EXPECT_EQ(PickCounter(rig, "Panel_Multiplier"), 0);
     EXPECT_FALSE(Page(rig)->PickTile(first)) << "the first tile is out of play";
     std::set<int> multipliers;
     for (int t = 0; t < 5; ++t) {
-        if (t != first) multipliers.insert(Page(rig)->TilePrize(t)->multiplier);
+        if (t != first) multipliers.insert(PaylineTestAccess::TilePrize(*Page(rig), t)->multiplier);
     }
     EXPECT_EQ(multipliers.size(), 4u) << "four multipliers are left to pick";
     int second = -1;
     for (int t = 0; t < 5 && second < 0; ++t) {
-        if (t != first && Page(rig)->TilePrize(t)->multiplier == *multipliers.rbegin()) second = t;
+        if (t != first && PaylineTestAccess::TilePrize(*Page(rig), t)->multiplier == *multipliers.rbegin()) second = t;
     }
     const int multiplier = *multipliers.rbegin();
     ASSERT_TRUE(Page(rig)->PickTile(second));
-    EXPECT_TRUE(Page(rig)->Decided());
+    EXPECT_TRUE(PaylineTestAccess::Decided(*Page(rig)));
     EXPECT_EQ(PickCounter(rig, "Panel_Multiplier"), multiplier);
     for (int t = 0; t < 5; ++t) EXPECT_FALSE(Page(rig)->PickTile(t)) << "no third pick";
 
@@ -305,7 +309,8 @@ TEST(IbrondSkivva, EachTileAlwaysHoldsItsPrizeAndThePickIsHandedOverHalfASecondL
         }
         EXPECT_EQ(Page(rig)->TileCount(), 4);
         for (int t = 0; t < 4; ++t) {
-            EXPECT_EQ(Page(rig)->TilePrize(t), BothPrize(cases[t].spins, cases[t].multiplier)) << "never shuffled";
+            EXPECT_EQ(PaylineTestAccess::TilePrize(*Page(rig), t), BothPrize(cases[t].spins, cases[t].multiplier))
+                << "never shuffled";
         }
         ASSERT_TRUE(Page(rig)->PickTile(c.tile));
         EXPECT_EQ(PickCounter(rig, "Panel_Spinleft"), c.spins);
@@ -453,10 +458,10 @@ TEST(TilePickGames, TheTilesAreCoveredAgainTwoSecondsAfterTheHandOver)
         hud.StepSeconds(3.3f);
         // Tiles in turn until the pick decides.
         int last = -1;
-        for (int t = 0; t < Page(rig)->TileCount() && !Page(rig)->Decided(); ++t) {
+        for (int t = 0; t < Page(rig)->TileCount() && !PaylineTestAccess::Decided(*Page(rig)); ++t) {
             if (!Page(rig)->TileOpen(t) && Page(rig)->PickTile(t)) last = t;
         }
-        ASSERT_TRUE(Page(rig)->Decided());
+        ASSERT_TRUE(PaylineTestAccess::Decided(*Page(rig)));
         const auto covered = [&] {
             Engine::SceneObject* cover =
                 hud.Object("BonusGame/Panel_Items/Item_" + std::to_string(last + 1) + "/Image_Coin");

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
+#include "games/slots/payline/testing/PaylineTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +40,17 @@ SpinResultData Flagged(std::vector<SpinResultWinItem> shells = {{12, 0, 7}, {12,
 
 SpinResultData Plain() { return MachineRig::Result({3, 3, 3, 3, 3}); }
 
-TilePickPage* Page(MachineRig& rig) { return dynamic_cast<TilePickPage*>(rig.machine->BonusGames().Page()); }
+TilePickPage* Page(MachineRig& rig)
+{
+    return dynamic_cast<TilePickPage*>(PaylineTestAccess::Page(rig.machine->BonusGames()));
+}
 
 // The unopened tiles of the running deal that hold `prize`.
 std::vector<int> TilesOf(MachineRig& rig, const PickPrize& prize)
 {
     std::vector<int> tiles;
     for (int t = 0; t < Page(rig)->TileCount(); ++t) {
-        if (Page(rig)->TilePrize(t) == prize && !Page(rig)->TileOpen(t)) tiles.push_back(t);
+        if (PaylineTestAccess::TilePrize(*Page(rig), t) == prize && !Page(rig)->TileOpen(t)) tiles.push_back(t);
     }
     return tiles;
 }
@@ -135,7 +139,7 @@ TEST(zirwelQuamble, TheFirstPrizePickedThreeTimesIsHandedOverWithItsTimes)
         EXPECT_EQ(rig.sound.played.back(), "+BonusGamePopupBackground");
 
         ASSERT_TRUE(PickThree(rig, c.prize));
-        EXPECT_TRUE(Page(rig)->Decided()) << "the third pick of one prize wins";
+        EXPECT_TRUE(PaylineTestAccess::Decided(*Page(rig))) << "the third pick of one prize wins";
         rig.StepSeconds(1.4f);
         EXPECT_EQ(PickCounter(rig, "Panel_Spinleft"), 5) << "the counters wait 1.5 s";
         rig.StepSeconds(0.2f);
@@ -186,12 +190,12 @@ TEST(zirwelQuamble, TwoOfEveryPrizeLeaveNoWinnerAndNoTileIsPickedTwiceOrAfterThe
             ASSERT_TRUE(Page(rig)->PickTile(tiles.front()));
         }
     }
-    EXPECT_FALSE(Page(rig)->Decided()) << "eight picks, two of each prize";
+    EXPECT_FALSE(PaylineTestAccess::Decided(*Page(rig))) << "eight picks, two of each prize";
     int opened = -1;
     for (int t = 0; t < 12 && opened < 0; ++t) opened = Page(rig)->TileOpen(t) ? t : -1;
     EXPECT_FALSE(Page(rig)->PickTile(opened)) << "a picked tile stays picked";
     ASSERT_TRUE(Page(rig)->PickTile(TilesOf(rig, prizes[2]).front()));
-    EXPECT_TRUE(Page(rig)->Decided()) << "the ninth pick wins its prize";
+    EXPECT_TRUE(PaylineTestAccess::Decided(*Page(rig))) << "the ninth pick wins its prize";
     EXPECT_FALSE(Page(rig)->PickTile(TilesOf(rig, prizes[0]).front())) << "no tile after the win";
     rig.StepSeconds(5.1f);
     EXPECT_EQ(rig.machine->FreeSpinsLeft(), 25);
@@ -280,7 +284,7 @@ TEST(zirwelQuamble, TilesPastThePrizesHoldNothingAndThePagesTimersEndWithIt)
     ASSERT_TRUE(FlagAndOpen(rig));
     ASSERT_EQ(Page(rig)->TileCount(), 14);
     for (int t : {12, 13}) {
-        EXPECT_EQ(Page(rig)->TilePrize(t), std::nullopt);
+        EXPECT_EQ(PaylineTestAccess::TilePrize(*Page(rig), t), std::nullopt);
         EXPECT_FALSE(Page(rig)->PickTile(t));
         EXPECT_FALSE(items.GetTransform()
                          .GetChild(static_cast<std::size_t>(t))

@@ -6,6 +6,7 @@
 
 #include "engine/anim/AnimationEvent.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/testing/AnimatorTestAccess.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderers.h"
 #include "engine/skeleton/Skeleton.h"
@@ -159,7 +160,7 @@ struct BossBonusesRig : BonusesRig {
     {
         Engine::SceneObject* part = Part(name, path);
         auto* animator = part ? part->GetComponent<Engine::Animator>() : nullptr;
-        return animator ? animator->CurrentStateName() : "<none>";
+        return animator ? Engine::AnimatorTestAccess::StateName(*animator) : "<none>";
     }
     Engine::SceneObject* Part(const std::string& name, const char* path = "")
     {

@@ -2,6 +2,7 @@
 // boss has one, the counter's steps on its animation's events, and the seat's credit.
 
 #include "engine/core/Log.h"
+#include "engine/skeleton/testing/SkeletonTestAccess.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "games/fish/play/bonuses/testing/BonusesRig.h"
 #include "games/fish/play/effects/BossDeathVFX.h"
@@ -105,7 +106,7 @@ TEST(BossDeathShow, APhoenixBurstsAtItsFiveBonesInOrderAfterTheCallback)
     }));
     ASSERT_NE(show, nullptr);
     EXPECT_FLOAT_EQ(show->GetPosBonus().x, origin + 20.0f) << "bone 2 of the frozen boss";
-    EXPECT_FLOAT_EQ(spine->SkeletonAnimation()->TimeScale(), 0.0f);
+    EXPECT_FLOAT_EQ(Engine::SkeletonTestAccess::TimeScale(*spine->SkeletonAnimation()), 0.0f);
     rig.Run(1.55f);
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(boss->WasDestroyed());

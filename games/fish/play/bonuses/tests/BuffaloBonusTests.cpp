@@ -2,6 +2,7 @@
 // "kick" events, the seat's taps and the relayed pulls, to its end.
 
 #include "games/fish/play/bonuses/BuffaloBonus.h"
+#include "engine/skeleton/testing/SkeletonTestAccess.h"
 #include "games/fish/play/bonuses/testing/RopeRig.h"
 #include "games/fish/play/objects/ObjectKinds.h"
 #include "games/fish/play/seats/Weapon.h"
@@ -71,7 +72,7 @@ TEST(BuffaloBonus, NormalHitsJumpLeftRightLeftThenTheBuffaloEscapes)
     BuffaloBonus* bonus = rig.Bonus();
     ASSERT_NE(bonus, nullptr);
     // Frozen, the banner at the seat with its bet, the seat's weapon taken.
-    EXPECT_EQ(rig.boss->SkeletonAnimation()->GetAnimationState().TimeScale(), 0.0f);
+    EXPECT_EQ(Engine::SkeletonTestAccess::TimeScale(rig.boss->SkeletonAnimation()->GetAnimationState()), 0.0f);
     ASSERT_NE(rig.View("Buffalo"), nullptr);
     EXPECT_TRUE(rig.Part("Buffalo", "Tap_Preview")->ActiveSelf());
     EXPECT_EQ(rig.Text("Banner/Image_BetBackground/Text_Number"), "10");

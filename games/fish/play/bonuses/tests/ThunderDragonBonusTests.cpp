@@ -2,6 +2,7 @@
 // multipliers of its seat to the text's flight and the bonus's end.
 
 #include "games/fish/play/bonuses/ThunderDragonBonus.h"
+#include "engine/skeleton/testing/SkeletonTestAccess.h"
 #include "games/fish/play/bonuses/testing/BossBonusesRig.h"
 #include "games/fish/play/effects/BossBonusVFX.h"
 #include "games/fish/play/effects/ThunderDragonBonusVFX.h"
@@ -92,7 +93,7 @@ TEST(ThunderDragonBonus, SendsAWavePerHitShowsItsSeatsMultipliersAndFliesTheText
     EXPECT_FLOAT_EQ(dragon.EulerAngles().z, 0.0f);
     EXPECT_FLOAT_EQ(dragon.LocalScale().x, 2.0f);
     auto* skeleton = dragon.Find("Container/Model/Spine")->GetSceneObject().GetComponent<Engine::SkeletonAnimation>();
-    EXPECT_FLOAT_EQ(skeleton->TimeScale(), 3.0f);
+    EXPECT_FLOAT_EQ(Engine::SkeletonTestAccess::TimeScale(*skeleton), 3.0f);
     // The finale one interval after the last hit's wave: fireworks for 4 s.
     rig.Run(1.45f);
     EXPECT_EQ(rig.Played("FinalExplosionThunderDragon"), 0);

@@ -3,6 +3,7 @@
 // seat's controls locked meanwhile; boosts and expiries count only for their own seat.
 
 #include "games/fish/play/bonuses/FirestormBonus.h"
+#include "engine/anim/testing/AnimatorTestAccess.h"
 #include "games/fish/play/bonuses/testing/WeaponBonusesRig.h"
 #include "games/fish/play/seats/Weapons.h"
 
@@ -267,12 +268,12 @@ TEST(FirestormBonus, TheBannersAnimatorFliesInAndFlowsAtTheSeat)
     TwoFirestorms rig;
     Engine::SceneObject* banner = &rig.Banner("f1");
     auto& animator = *banner->GetComponent<Engine::Animator>();
-    EXPECT_EQ(animator.CurrentStateName(), "BannerAnimation");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), "BannerAnimation");
     rig.Run(1.9f);
-    EXPECT_EQ(animator.CurrentStateName(), "BannerAnimation");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), "BannerAnimation");
     EXPECT_TRUE(banner->GetTransform().Find("Container")->GetSceneObject().ActiveSelf());
     rig.Run(0.2f);
-    EXPECT_EQ(animator.CurrentStateName(), "FlowAnimation");
+    EXPECT_EQ(Engine::AnimatorTestAccess::StateName(animator), "FlowAnimation");
     EXPECT_FALSE(banner->GetTransform().Find("Container")->GetSceneObject().ActiveSelf());
     EXPECT_TRUE(banner->GetTransform().Find("FlowContainer")->GetSceneObject().ActiveSelf());
 }

@@ -312,7 +312,15 @@ private:
             bone.x = 10.0f * static_cast<float>(i);
             skeleton->AddBone(bone);
         }
-        for (const char* skin : {"skin_default", "skin_bomb", "skin_hammer"}) skeleton->AddSkin({skin, {}});
+        // Each skin shows a bone of its own: "<skin>_mark", active only while it is worn.
+        for (const char* skin : {"skin_default", "skin_bomb", "skin_hammer"}) {
+            Engine::BoneData mark;
+            mark.name = std::string(skin) + "_mark";
+            mark.parent = 0;
+            mark.skinRequired = true;
+            skeleton->AddBone(mark);
+            skeleton->AddSkin({skin, {skeleton->FindBone(mark.name)}});
+        }
         animator.AddComponent<Engine::SkeletonAnimation>(std::move(skeleton));
         animator.AddComponent<Tuzmerel::Helpers::ObjectSorting>();
         templates["Prefabs/Gameplay/Targets/Spine"] = std::move(spine);

@@ -1,6 +1,7 @@
 // The objects controller: the registry, the class chosen at creation, hits, catches and credits.
 
 #include "engine/core/Log.h"
+#include "engine/skeleton/testing/SkeletonTestAccess.h"
 #include "games/fish/play/bonuses/BonusesController.h"
 #include "games/fish/play/objects/InteractableObjectBossShamrock.h"
 #include "games/fish/play/objects/ObjectKinds.h"
@@ -595,9 +596,18 @@ TEST(FishKinds, ACrabWearsTheSkinOfItsBonus)
     EXPECT_EQ(crab->GetBones(), std::vector<int>{1}) << "the crab's one bone is its root";
     crab->BonusRegisteredOnObject(Networking::BonusType::Bomb);
     EXPECT_EQ(crab->ActiveBonusType(), Networking::BonusType::Bomb);
-    EXPECT_EQ(crab->SkeletonAnimation()->GetSkeleton().SkinName(), "skin_bomb");
+    // The skin worn is the one whose bone shows.
+    const auto worn = [&] {
+        std::vector<std::string> skins;
+        for (const char* skin : {"skin_default", "skin_bomb", "skin_hammer"}) {
+            if (crab->SkeletonAnimation()->GetSkeleton().FindBone(std::string(skin) + "_mark")->Active())
+                skins.emplace_back(skin);
+        }
+        return skins;
+    };
+    EXPECT_EQ(worn(), std::vector<std::string>{"skin_bomb"});
     crab->BonusRegisteredOnObject(Networking::BonusType::Harpoon);
-    EXPECT_EQ(crab->SkeletonAnimation()->GetSkeleton().SkinName(), "skin_default");
+    EXPECT_EQ(worn(), std::vector<std::string>{"skin_default"});
     EXPECT_EQ(crab->ActiveBonusType(), Networking::BonusType::Bomb) << "the other bonuses leave it";
 }
 
@@ -929,11 +939,11 @@ TEST(BossKinds, TheMermaidOpensSlowly)
     auto* mermaid = dynamic_cast<IObjectBaseSpine*>(rig.CreateBoss(1, Networking::BossType::Mermaid));
     ASSERT_NE(mermaid, nullptr);
     rig.Run(0.5f);
-    EXPECT_FLOAT_EQ(mermaid->SkeletonAnimation()->TimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(Engine::SkeletonTestAccess::TimeScale(*mermaid->SkeletonAnimation()), 1.0f);
     rig.Run(0.2f);
-    EXPECT_FLOAT_EQ(mermaid->SkeletonAnimation()->TimeScale(), 0.2f);
+    EXPECT_FLOAT_EQ(Engine::SkeletonTestAccess::TimeScale(*mermaid->SkeletonAnimation()), 0.2f);
     rig.Run(3.6f);
-    EXPECT_FLOAT_EQ(mermaid->SkeletonAnimation()->TimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(Engine::SkeletonTestAccess::TimeScale(*mermaid->SkeletonAnimation()), 1.0f);
 }
 
 } // namespace
