@@ -5,6 +5,7 @@
 #include "games/slots/payline/tests/RespinGameChecks.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,7 @@ TEST(AdrulenYbokPopups, TheFreeSpinTotalPopupLogsItsTotal)
     HudRig hud(AdrulenYbokDef(), TEMPLATES, HudRig::Strips(), {10, 20, 30});
     Engine::LogCapture log;
     hud.Popup<WinnerPopup>()->Show();
-    EXPECT_TRUE(log.Contains("FreeSpinsMoney ==== 0", Engine::LogLevel::Info)) << log.Text();
+    EXPECT_TRUE(log.Contains("FreeSpinsMoney ==== 0", Engine::LogLevel::Info)) << LogText(log);
 }
 
 TEST(AdrulenYbokBets, AListShorterThanTenWrapsAtItsLastBetAndALongerOneAtTheTenth)

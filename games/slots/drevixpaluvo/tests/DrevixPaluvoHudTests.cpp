@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 #include "games/slots/drevixpaluvo/tests/DrevixPaluvoRig.h"
 #include "games/slots/payline/testing/HudRig.h"
@@ -226,7 +227,7 @@ TEST(DrevixPaluvoPopups, ThePayTableFillsTheSymbolGroupsOfAllFourInfoPages)
     GameInfoPopup again(PopupContext{&hud.rig.engine, hud.rig.machine.get(), &hud.page, hud.sounds.get(), {}});
     again.Init(hud.canvas->GetTransform());
     EXPECT_EQ(again.Stats()->Items().size(), 13u) << "six groups on the first page, seven on the second";
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << log.Text();
+    EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 0) << LogText(log);
 
     const std::string answer =
         R"({"itemsRewards":[{"id":0,"type":0,"rewards":[{"count":5,"money":40}]},)"
