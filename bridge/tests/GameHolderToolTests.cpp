@@ -1,6 +1,7 @@
 #include "bridge/GameHolderTool.h"
 #include "bridge/testing/FakeGameHost.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 
 #include <gtest/gtest.h>
 
@@ -61,12 +62,12 @@ TEST(Payload, ElementsAreReadOnlyWithTheirExactTypeAndEnumsFromInts)
     const OptionalPayload winPopup = Payload{WinPopupType::MegaWin50, std::int32_t{1500}};
     EXPECT_EQ(ReadElement<WinPopupType>(winPopup, 0, "GameWinPopup"), WinPopupType::MegaWin50);
     EXPECT_EQ(ReadElement<std::int32_t>(winPopup, 1, "GameWinPopup"), 1500);
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0);
+    EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 0);
 
     const OptionalPayload jackpot = Payload{std::int32_t{2}, 10.5f};  // a float where a double is due
     EXPECT_FALSE(ReadElement<double>(jackpot, 1, "Jackpot").has_value());
     EXPECT_FALSE(ReadElement<bool>(jackpot, 5, "Jackpot").has_value());
     EXPECT_FALSE(ReadElement<bool>(std::nullopt, 0, "Sound").has_value());
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 3);
+    EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 3);
     EXPECT_TRUE(log.Contains("Jackpot: payload [2, 10.5f] has no double at index 1"));
 }

@@ -92,20 +92,4 @@ bool LogCapture::Contains(std::string_view text, LogLevel minimum) const
     });
 }
 
-int LogCapture::Count(LogLevel level) const
-{
-    return static_cast<int>(std::count_if(_entries.begin(), _entries.end(),
-                                          [&](const LogEntry& e) { return e.level == level; }));
-}
-
-std::string LogCapture::Text() const
-{
-    std::string out;
-    for (const LogEntry& e : _entries) {
-        out += e.message;
-        out += '\n';
-    }
-    return out;
-}
-
 } // namespace Engine

@@ -64,9 +64,6 @@ public:
     const std::vector<LogEntry>& Entries() const { return _entries; }
     // True when some message of at least `minimum` level contains `text`.
     bool Contains(std::string_view text, LogLevel minimum = LogLevel::Debug) const;
-    int Count(LogLevel level) const;
-    // Every message joined by newlines, for assertion output.
-    std::string Text() const;
     void Clear() { _entries.clear(); }
 
 private:

@@ -36,7 +36,8 @@ struct NetCore {
     // running: an Abort ends them).
     std::vector<std::shared_ptr<Transfer>> resending;
     std::vector<LogEntry> notes;
-    // Set by MarkArrivals: Pump completes only what `ended` holds.
+    // Set while arrivals are marked (tests that count frames): Pump completes only what `ended`
+    // holds.
     bool marked = false;
 
     explicit NetCore(std::string caFile) : trust(std::make_shared<TlsTrust>(std::move(caFile))) { GlobalInit(); }

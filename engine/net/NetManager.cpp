@@ -119,21 +119,13 @@ void NetManager::Pump()
     }
 }
 
-void NetManager::MarkArrivals()
-{
-    if (_core->thread) _core->TakeEnded();
-    _core->marked = true;
-}
-
-void NetManager::StopMarkingArrivals() { _core->marked = false; }
-
 void NetManager::WaitForActivity(int milliseconds)
 {
     if (_core->running.empty() || !_core->thread || milliseconds <= 0) {
         return;
     }
     _core->thread->WaitForActivity(milliseconds);
-    if (_core->marked) MarkArrivals();
+    if (_core->marked) _core->TakeEnded();
 }
 
 double NetManager::TransferThreadCpuSeconds() const { return _core->thread ? _core->thread->CpuSeconds() : 0.0; }

@@ -108,16 +108,10 @@ public:
     void Pump();
     // Waits up to `milliseconds` of real time until the transfer thread has moved a running
     // transfer on since the last Pump (for loops that have nothing else to do); returns at
-    // once when none runs.
+    // once when none runs. While arrivals are marked (Pump then completes only the transfers
+    // that had ended at the latest mark), it marks when its wait ends: a loop that waits for the
+    // network itself wants what came.
     void WaitForActivity(int milliseconds);
-    // For tests that count frames, after each frame's wait until nothing is in flight: from
-    // now on Pump completes only the transfers that had ended on the transfer thread at the
-    // latest mark, so a frame brings exactly the answers to what was sent before it, however
-    // quickly the transfer thread answers what is sent during it. WaitForActivity marks when
-    // its wait ends (a loop that waits for the network itself wants what came).
-    // StopMarkingArrivals goes back to completing whatever has ended.
-    void MarkArrivals();
-    void StopMarkingArrivals();
     // Waits up to `milliseconds` of real time until the transfer thread has ended the request
     // `handle` (its answer came, or it failed); true when it has, or when it is not running. Its
     // end, as every other one, waits for the next Pump (for a program that is ending, which
@@ -153,6 +147,7 @@ public:
     void SetResponder(Responder responder) { _responder = std::move(responder); }
 
 private:
+    friend struct NetTestAccess;
     std::shared_ptr<Detail::NetCore> _core;
     std::function<bool()> _networkProbe;
     std::uint64_t _downloadLimit;

@@ -33,12 +33,6 @@ WebRequest& WebRequest::operator=(WebRequest&& other) noexcept
 
 RequestHandle WebRequest::Handle() const { return _transfer ? RequestHandle{_transfer->id} : RequestHandle{}; }
 
-const std::string& WebRequest::Url() const
-{
-    static const std::string empty;
-    return _transfer ? _transfer->request.url : empty;
-}
-
 bool WebRequest::IsDone() const { return !_transfer || _transfer->done; }
 long WebRequest::ResponseCode() const { return _transfer ? _transfer->responseCode : 0; }
 

@@ -91,7 +91,6 @@ public:
     // False for a default-made or disposed request.
     bool Valid() const { return _transfer != nullptr; }
     RequestHandle Handle() const;
-    const std::string& Url() const;
 
     // True once the transfer ended: answered, failed, timed out or aborted (and for an
     // invalid request).
@@ -133,6 +132,7 @@ public:
 
 private:
     friend class NetManager;
+    friend struct NetTestAccess;
     WebRequest(std::shared_ptr<Detail::Transfer> transfer, std::weak_ptr<Detail::NetCore> core);
 
     std::shared_ptr<Detail::Transfer> _transfer;

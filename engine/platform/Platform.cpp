@@ -24,18 +24,4 @@ void Screen::SetFullScreen(bool fullScreen)
     _fullScreen = fullScreen;
 }
 
-void Platform::RaiseFocus(bool hasFocus)
-{
-    if (_host.setFocus) {
-        _host.setFocus(hasFocus);
-    }
-}
-
-void Platform::RaisePause(bool paused)
-{
-    if (_host.setPause) {
-        _host.setPause(paused);
-    }
-}
-
 } // namespace Engine

@@ -91,11 +91,9 @@ public:
     const std::string& ClipboardText() const { return _clipboard; }
     void SetClipboardText(std::string text) { _clipboard = std::move(text); }
 
-    // The operating system reports focus or pause; every component hears it at once.
-    void RaiseFocus(bool hasFocus);
-    void RaisePause(bool paused);
-
 private:
+    friend struct PlatformTestAccess;
+
     Host _host;
     Screen _screen;
     SystemLanguage _language = SystemLanguage::English;

@@ -59,16 +59,6 @@ void PushNotifications::SendTag(const std::string& key, const std::string& value
     _sentTags.emplace_back(key, value);
 }
 
-void PushNotifications::InjectNotificationOpened(PushNotification notification)
-{
-    _pending.push_back({Kind::Opened, std::move(notification), {}});
-}
-
-void PushNotifications::InjectNotificationReceived(PushNotification notification)
-{
-    _pending.push_back({Kind::Received, std::move(notification), {}});
-}
-
 void PushNotifications::Pump()
 {
     if (!_initialized || _pending.empty()) {

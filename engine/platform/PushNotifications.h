@@ -35,45 +35,28 @@ struct PushInitOptions {
 };
 
 // Stand-in for the push-notification service's client: it keeps what a real client
-// would send (the start, the tags) and delivers what a real one would receive, which tests
-// and the demo inject. Deliveries (opened and received notifications, the permission
+// would send (the start, the prompts, the tags) and what it would show, and delivers what a
+// real one would receive. Deliveries (opened and received notifications, the permission
 // answer) run on the main thread at the next Pump, once the start has finished.
 class PushNotifications {
 public:
     // Starts the client. An application id that is not a lower-case UUID of 36 characters
     // is refused with an error in the log (the client stays stopped). Once only.
     bool Initialize(PushInitOptions options);
-    bool Initialized() const { return _initialized; }
-    const std::string& AppId() const { return _options.appId; }
-    const PushStartupSettings& StartupSettings() const { return _options.settings; }
 
-    PushDisplayType InFocusDisplaying() const { return _display; }
     void SetInFocusDisplaying(PushDisplayType display) { _display = display; }
 
     // Asks the user; `answer` gets whether notifications were allowed.
     void PromptForPushNotifications(std::function<void(bool)> answer);
-    int PromptCount() const { return _promptCount; }
-    // False once the user has refused notifications.
-    bool NotificationsAllowed() const { return !_refused; }
 
     void SendTag(const std::string& key, const std::string& value);
-    void DeleteTag(const std::string& key) { _tags.erase(key); }
-    const std::map<std::string, std::string>& Tags() const { return _tags; }
-    // Every tag sent, in order (a tag sent twice appears twice).
-    const std::vector<std::pair<std::string, std::string>>& SentTags() const { return _sentTags; }
-
-    // Test and demo side: what the simulated user answers to prompts (default: allow).
-    void SetUserAnswer(bool allow) { _userAllows = allow; }
-    // Test and demo side: a notification the user opens / one that arrives in the foreground.
-    void InjectNotificationOpened(PushNotification notification);
-    void InjectNotificationReceived(PushNotification notification);
-    // Notifications shown as system notifications while in the foreground.
-    const std::vector<PushNotification>& ShownNotifications() const { return _shown; }
 
     // Delivers what is pending (called once per frame by the engine).
     void Pump();
 
 private:
+    friend struct PushTestAccess;
+
     enum class Kind { Opened, Received, Answer };
     struct Pending {
         Kind kind;
@@ -84,12 +67,16 @@ private:
     PushInitOptions _options;
     bool _initialized = false;
     PushDisplayType _display = PushDisplayType::InAppAlert;
+    // What the user answers to prompts.
     bool _userAllows = true;
+    // The user has refused notifications.
     bool _refused = false;
     int _promptCount = 0;
     std::map<std::string, std::string> _tags;
+    // Every tag sent, in order (a tag sent twice appears twice).
     std::vector<std::pair<std::string, std::string>> _sentTags;
     std::deque<Pending> _pending;
+    // Notifications shown as system notifications while in the foreground.
     std::vector<PushNotification> _shown;
 };
 

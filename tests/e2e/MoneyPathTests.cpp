@@ -12,6 +12,7 @@
 #include "SlotGameTest.h"
 
 #include "bridge/Money.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/json/Number.h"
 #include "engine/net/WebRequest.h"
 #include "engine/scene/SceneObject.h"
@@ -232,9 +233,9 @@ TEST_F(PaylineMoney, ARefusedSpinResultIsToldAsAFailedBetAtTheBalancesTheServerB
                            << "; balance " << Label(BALANCE) << ", win " << Label(winText) << ", total win "
                            << Label(TOTAL_WIN) << "\n"
                            << TraceText();
-        EXPECT_TRUE(log.Contains("spin result", Engine::LogLevel::Error)) << log.Text();
-        EXPECT_TRUE(log.Contains("Connection error")) << log.Text();
-        EXPECT_TRUE(log.Contains("SetLosingBetResponse: ")) << log.Text();
+        EXPECT_TRUE(log.Contains("spin result", Engine::LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(log.Contains("Connection error")) << LogText(log);
+        EXPECT_TRUE(log.Contains("SetLosingBetResponse: ")) << LogText(log);
     }
 }
 
@@ -489,8 +490,8 @@ TEST_F(CascadeMoney, AResultWithAValuePastItsRangeIsToldAsAFailedPlayAtTheBalanc
         // Refused where the result is checked, or where the answer is read (a reward past an int).
         EXPECT_TRUE(log.Contains("spin result refused", Engine::LogLevel::Error) ||
                     log.Contains("Invalid json!", Engine::LogLevel::Error))
-            << log.Text();
-        EXPECT_TRUE(log.Contains("ConectionError")) << log.Text();
+            << LogText(log);
+        EXPECT_TRUE(log.Contains("ConectionError")) << LogText(log);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ScreenPicture.h"
 #include "SlotGameTest.h"
 
+#include "engine/core/testing/LogReadout.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/UiSystem.h"
 #include "games/fish/shell/app/GameClient.h"
@@ -186,7 +187,9 @@ protected:
         ASSERT_TRUE(UntilAnErrorIsLogged(logged)) << this->TraceText();
         const double failedAt = this->session->Seconds();
         auto ran = this->Run("wait-popup InfoPopup within 5\n");
-        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << this->watchedLog->Text() << "\n" << this->TraceText();
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n"
+                              << Engine::LogText(*this->watchedLog) << "\n"
+                              << this->TraceText();
         EXPECT_LE(this->session->Seconds() - failedAt, 5.0);
         EXPECT_EQ(Shown(std::string(INFO) + "Text_Info"), notice);
         EXPECT_EQ(Shown(std::string(INFO) + "Button_Ok/Text"), "OK");

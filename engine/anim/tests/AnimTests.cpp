@@ -2,6 +2,7 @@
 #include "engine/anim/testing/AnimatorTestAccess.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/scene/FindChild.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -158,7 +159,7 @@ TEST_F(AnimFixture, ACopyKnowsItsParametersAndAMissingOneIsWarnedOfOnce)
     copy->SetBool("Active", true);
     copy->SetTrigger("Hide");
     EXPECT_TRUE(copy->GetBool("Active"));
-    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
+    EXPECT_EQ(LogCount(log, LogLevel::Warning), 0) << LogText(log);
 
     for (int frame = 0; frame < 5; ++frame) {
         copy->SetFloat("LayerIndex", 1.0f);
@@ -170,8 +171,8 @@ TEST_F(AnimFixture, ACopyKnowsItsParametersAndAMissingOneIsWarnedOfOnce)
         missing += e.message.find("parameter 'LayerIndex' does not exist") != std::string::npos;
         mistyped += e.message.find("parameter 'Active' is not a") != std::string::npos;
     }
-    EXPECT_EQ(missing, 2) << log.Text(); // once for each animator
-    EXPECT_EQ(mistyped, 1) << log.Text();
+    EXPECT_EQ(missing, 2) << LogText(log); // once for each animator
+    EXPECT_EQ(mistyped, 1) << LogText(log);
 }
 
 TEST_F(AnimFixture, TimeScaleZeroHoldsTheAnimatorUnlessItRunsOnRealTime)
@@ -226,7 +227,7 @@ TEST(Animator, ParametersWithoutStatesAreAControllerOfTheTemplateAndItsCopies)
     engine.StepFrames(3, 0.1f);
     EXPECT_TRUE(animators[1]->GetBool("Active"));
     EXPECT_EQ(AnimatorTestAccess::StateName(*animators[1]), "");
-    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
+    EXPECT_EQ(LogCount(log, LogLevel::Warning), 0) << LogText(log);
 
     for (int frame = 0; frame < 3; ++frame) {
         for (Animator* animator : animators) animator->SetBool("Spin", true);
@@ -234,7 +235,7 @@ TEST(Animator, ParametersWithoutStatesAreAControllerOfTheTemplateAndItsCopies)
     int missing = 0;
     for (const LogEntry& e : log.Entries())
         missing += e.message.find("parameter 'Spin' does not exist") != std::string::npos;
-    EXPECT_EQ(missing, static_cast<int>(animators.size())) << log.Text();
+    EXPECT_EQ(missing, static_cast<int>(animators.size())) << LogText(log);
 }
 
 TEST(Animator, ControllerErrorsNameTheProblem)

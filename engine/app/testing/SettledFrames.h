@@ -4,6 +4,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/net/NetSettle.h"
 #include "engine/net/SocketIo.h"
+#include "engine/net/testing/NetTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace Engine::Testing {
 // Every frame of an engine waits, before it begins, until what is in flight on the network has
 // ended (NetSettle): what was sent before a frame is answered in that frame, however loaded the
 // machine is, so that no frame count depends on the scheduler. What a frame takes in is what
-// had come when it began (NetManager::MarkArrivals for answers, SocketIo::MarkArrivals for
+// had come when it began (NetTestAccess::MarkArrivals for answers, SocketIo::MarkArrivals for
 // Socket.IO messages): an answer to what the frame itself sends comes in the next one, however
 // quickly the server gives it. A wait that runs out fails the test, naming what was in flight;
 // the frames after it no longer wait.
@@ -30,7 +31,7 @@ public:
     ~SettledFrames()
     {
         _engine.SetFrameGate({});
-        _engine.Net().StopMarkingArrivals();
+        NetTestAccess::StopMarkingArrivals(_engine.Net());
     }
     SettledFrames(const SettledFrames&) = delete;
     SettledFrames& operator=(const SettledFrames&) = delete;
@@ -45,9 +46,9 @@ public:
             if (const std::string what = _settle.Wait(SETTLE_MILLISECONDS); !what.empty()) {
                 _failed = true;
                 ADD_FAILURE() << "still in flight after " << SETTLE_MILLISECONDS << " ms:\n" << what;
-                _engine.Net().StopMarkingArrivals();
+                NetTestAccess::StopMarkingArrivals(_engine.Net());
             } else {
-                _engine.Net().MarkArrivals();
+                NetTestAccess::MarkArrivals(_engine.Net());
             }
         }
         _engine.Sockets().MarkArrivals();

@@ -5,6 +5,7 @@
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/tests/TempDir.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -300,7 +301,7 @@ TEST_F(AssetBundleTest, BrokenTemplateIsAnErrorOfItsLoad)
     ASSERT_TRUE(loaded.Ok());
     LogCapture log;
     EXPECT_EQ(loaded.Value()->LoadTemplate("broken"), nullptr);
-    EXPECT_TRUE(log.Contains("assets/prefabs/broken.prefab", LogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains("assets/prefabs/broken.prefab", LogLevel::Error)) << LogText(log);
 }
 
 TEST_F(AssetBundleTest, SpritesAndAtlasesBecomeRenderSprites)
@@ -334,7 +335,7 @@ TEST_F(AssetBundleTest, SpritesAndAtlasesBecomeRenderSprites)
 
     LogCapture log;
     EXPECT_EQ(loaded.Value()->LoadAsset<SpriteAtlasAsset>("broken"), nullptr);
-    EXPECT_TRUE(log.Contains("'name'", LogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains("'name'", LogLevel::Error)) << LogText(log);
 }
 
 TEST_F(AssetBundleTest, AtlasSpritesAreCutFromTheImageTheAtlasNamesAndSpritesKeepTheirBorders)
@@ -377,7 +378,7 @@ TEST_F(AssetBundleTest, AtlasSpritesAreCutFromTheImageTheAtlasNamesAndSpritesKee
     const auto* lost = bundle.LoadAsset<SpriteAtlasAsset>("lost");
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(lost->Atlas()->GetSprite("a")->Picture(), nullptr);
-    EXPECT_TRUE(log.Contains("nowhere", LogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains("nowhere", LogLevel::Error)) << LogText(log);
 
     // Gone with the bundle's assets: the sprites stay, without pixels.
     bundle.Unload(true);
@@ -409,7 +410,7 @@ TEST(AudioClipAsset, AMetaLengthIsNoLongerThanTheFileHolds)
         LogCapture log;
         const AudioClipAsset asset("sounds/click.wav", *c.bytes, AssetMeta{.length = c.meta});
         EXPECT_FLOAT_EQ(asset.Clip()->Length(), c.length);
-        EXPECT_EQ(log.Count(LogLevel::Warning), c.warned ? 1 : 0) << log.Text();
+        EXPECT_EQ(LogCount(log, LogLevel::Warning), c.warned ? 1 : 0) << LogText(log);
         EXPECT_EQ(log.Contains("click", LogLevel::Warning), c.warned);
     }
 

@@ -4,6 +4,7 @@
 #include "engine/assets/Manifest.h"
 #include "engine/assets/tests/TempDir.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/tests/TestServer.h"
 #include "engine/scene/SceneManager.h"
@@ -388,7 +389,7 @@ TEST_F(BundleDownloadTest, ACachedBundleWhoseTemplateOrSceneTheParserRefusesIsDo
         LogCapture log;
         EXPECT_FALSE(c.opens(*bundle));
         EXPECT_FALSE(loader.Cache().IsCached(Url(), hash));
-        EXPECT_TRUE(log.Contains("is downloaded again at its next opening", LogLevel::Warning)) << log.Text();
+        EXPECT_TRUE(log.Contains("is downloaded again at its next opening", LogLevel::Warning)) << LogText(log);
     }
     EXPECT_EQ(hits, 2);
 }

@@ -1,6 +1,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/tests/TempDir.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/TemplateLoader.h"
 
@@ -69,7 +70,7 @@ TEST_F(ResourcesTest, MissingWrongKindOrOutsidePathsGiveNothing)
     }
     EXPECT_EQ(resources.Load<SpriteAsset>("supportedGames"), nullptr);
     EXPECT_EQ(resources.LoadTemplate("Broken"), nullptr);
-    EXPECT_TRUE(log.Contains("Broken", LogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains("Broken", LogLevel::Error)) << LogText(log);
 }
 
 // Templates of the built-in resources name their pictures by path; the render system asks the
@@ -85,7 +86,7 @@ TEST_F(ResourcesTest, APicturesPathNamesItsSpriteAndAnythingElseNone)
         EXPECT_EQ(resources.FindSprite(path), nullptr);
         EXPECT_EQ(resources.FindSprite(path), nullptr) << "asked again";
     }
-    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+    EXPECT_EQ(LogCount(log, LogLevel::Error), 0) << LogText(log);
 }
 
 TEST(Resources, ProgramResourcesHoldTheBootScene)

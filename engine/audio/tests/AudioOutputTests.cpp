@@ -7,6 +7,7 @@
 #include "engine/audio/AudioTweens.h"
 #include "engine/audio/testing/TruePeak.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenManager.h"
 
@@ -264,7 +265,7 @@ TEST(AudioDecode, AClipThatDoesNotDecodeIsSilentAndSaysSoOnce)
     source.Play();
     engine.StepFrames(3, 0.1f);
     EXPECT_TRUE(source.IsPlaying());
-    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+    EXPECT_EQ(LogCount(log, LogLevel::Error), 1) << LogText(log);
     EXPECT_TRUE(log.Contains("broken", LogLevel::Error));
     for (const float sample : written) {
         ASSERT_EQ(sample, 0.0f);
@@ -1036,7 +1037,7 @@ TEST(AudioClip, TheClipsOfABundleHoldNoMoreDecodedSoundThanItsBudgetAndTheRestPl
     EXPECT_NEAR(stream->Frame(99)[0], 0.25f, 1e-4f);
     EXPECT_EQ(stream->Frame(100), nullptr);
     EXPECT_EQ(first->OpenStream(), nullptr) << "a decoded clip has no stream";
-    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0) << log.Text();
+    EXPECT_EQ(LogCount(log, LogLevel::Warning) + LogCount(log, LogLevel::Error), 0) << LogText(log);
     // A clip that goes gives its share back.
     first.reset();
     EXPECT_EQ(budget->Held(), 0u);
@@ -1077,8 +1078,8 @@ TEST(AudioDecode, AChainedStreamEndsWhereItsFormatChangesAndNothingOfTheRestIsRe
         EXPECT_EQ(heard, 8000u);
         EXPECT_EQ(clip.Streamed(), budget == 0);
         clip.Samples();
-        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
-        EXPECT_TRUE(log.Contains("chained", LogLevel::Warning)) << log.Text();
+        EXPECT_EQ(LogCount(log, LogLevel::Warning), 1) << LogText(log);
+        EXPECT_TRUE(log.Contains("chained", LogLevel::Warning)) << LogText(log);
     }
 }
 
@@ -1103,8 +1104,8 @@ TEST(AudioMix, AClipOfSamplesThatAreNoNumberIsSilentBesideATone)
     for (std::size_t frame = 10; frame < 500; ++frame) {
         ASSERT_FLOAT_EQ(written[frame * 2], 0.25f) << "at frame " << frame;
     }
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
-    EXPECT_TRUE(log.Contains("nan", LogLevel::Warning)) << log.Text();
+    EXPECT_EQ(LogCount(log, LogLevel::Warning), 1) << LogText(log);
+    EXPECT_TRUE(log.Contains("nan", LogLevel::Warning)) << LogText(log);
 }
 
 TEST(AudioMix, AStreamedClipSoundsSampleForSampleAsTheDecodedOne)
@@ -1180,5 +1181,5 @@ TEST(AudioClip, AClipTooLongToHoldDecodedIsPlayedWholeFromItsFile)
     EXPECT_FLOAT_EQ(out[DEVICE_RATE / 2 * 2], 19900.0f / 32768.0f);
     EXPECT_FLOAT_EQ(out[DEVICE_RATE / 2 * 2 + 1], -19900.0f / 32768.0f);
     EXPECT_EQ(out[DEVICE_RATE * 11 / 10 * 2], 0.0f);
-    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0) << log.Text();
+    EXPECT_EQ(LogCount(log, LogLevel::Warning) + LogCount(log, LogLevel::Error), 0) << LogText(log);
 }

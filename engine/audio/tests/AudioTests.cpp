@@ -4,6 +4,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioTweens.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/scene/SceneObject.h"
 
@@ -129,12 +130,12 @@ TEST_F(AudioFixture, VolumeMuteAndListeners)
         // The mixer hears of each enabled listener: a second one is warned of, once.
         LogCapture log;
         object.AddComponent<AudioListener>();
-        EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+        EXPECT_EQ(LogCount(log, LogLevel::Warning), 0);
         SceneObject& second = object.GetScene()->CreateRoot("Ear");
         second.AddComponent<AudioListener>();
         second.SetActive(false);
         second.SetActive(true);
-        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
+        EXPECT_EQ(LogCount(log, LogLevel::Warning), 1) << LogText(log);
     }
     source.SetVolume(0.6f);
     EXPECT_FLOAT_EQ(source.EffectiveVolume(), 0.6f);

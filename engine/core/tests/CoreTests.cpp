@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
 #include "engine/core/StepClock.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/core/tests/ManualWallClock.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
@@ -92,7 +93,7 @@ TEST(Log, CaptureSeesMessagesWhileItLives)
     Log::Info("plain");
     EXPECT_TRUE(capture.Contains("bundle irrikozor is corrupt", LogLevel::Error));
     EXPECT_FALSE(capture.Contains("plain", LogLevel::Warning));
-    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+    EXPECT_EQ(LogCount(capture, LogLevel::Error), 1);
 }
 
 TEST(Log, AnExcerptQuotesAtMostItsLimitAndSaysWhatWasLeftOut)

@@ -3,6 +3,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -1229,8 +1230,8 @@ TEST_F(Frames, ParticlesCoveringTheScreenThousandsOfTimesOverAreCutAtTheFramesBu
             EXPECT_LE(drawn.width, 200);
             EXPECT_LE(fresh.PictureCopiesDrawn(), 9u);
         }
-        EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
-        EXPECT_TRUE(log.Contains("Sparks", LogLevel::Error)) << log.Text();
+        EXPECT_EQ(LogCount(log, LogLevel::Error), 1) << LogText(log);
+        EXPECT_TRUE(log.Contains("Sparks", LogLevel::Error)) << LogText(log);
         for (SceneObject* o : made) Destroy(*o);
         engine.Step(0.0f);
     }
@@ -1268,7 +1269,7 @@ TEST_F(Frames, ParticlesAreTheirSizeOnTheScreenWhateverTheWorldsScale)
         EXPECT_EQ(At(frame, 100 + 13, 50), (Rgb{0, 255, 0}));
         EXPECT_EQ(At(frame, 100 - 13, 50 + 13), (Rgb{0, 255, 0}));
         EXPECT_EQ(At(frame, 100 + 17, 50), (Rgb{0, 0, 0}));
-        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+        EXPECT_EQ(LogCount(log, LogLevel::Error), 0) << LogText(log);
     }
 }
 
@@ -1476,7 +1477,7 @@ TEST_F(Frames, APictureIsDecodedOnceAndFreedWithItsBundle)
     int errors = 0;
     for (const LogEntry& e : log.Entries())
         errors += e.level == LogLevel::Error && e.message.find("broken") != std::string::npos;
-    EXPECT_EQ(errors, 1) << log.Text();
+    EXPECT_EQ(errors, 1) << LogText(log);
 
     // Unloaded with its assets: the textures go, and the images show their colours.
     bundle->Unload(true);
@@ -1535,10 +1536,10 @@ TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsColour)
         // Said once, also where the drawer lets go of its pictures between frames (screenshots).
         drawer.Release();
         Draw();
-        EXPECT_EQ(log.Count(LogLevel::Error), c.decodes ? 0 : 1) << log.Text();
+        EXPECT_EQ(LogCount(log, LogLevel::Error), c.decodes ? 0 : 1) << LogText(log);
         if (!c.decodes) {
-            EXPECT_TRUE(log.Contains(c.reason, LogLevel::Error)) << log.Text();
-            EXPECT_TRUE(log.Contains("quarters", LogLevel::Error)) << "the picture is named: " << log.Text();
+            EXPECT_TRUE(log.Contains(c.reason, LogLevel::Error)) << LogText(log);
+            EXPECT_TRUE(log.Contains("quarters", LogLevel::Error)) << "the picture is named: " << LogText(log);
             // The image's colour, edge to edge.
             for (const auto& [x, y] : {std::pair{30, 50}, std::pair{170, 50}, std::pair{0, 0}, std::pair{199, 99}})
                 EXPECT_EQ(At(frame, x, y), (Rgb{255, 255, 255}));
@@ -1586,9 +1587,9 @@ TEST_F(Frames, ABundleDecodesNoMorePicturesThanItsBudgetHolds)
     const std::size_t picture = std::size_t{side} * side * 4;
     const std::size_t fit = PictureBudget::DEFAULT_BYTES / picture;
     EXPECT_EQ(fit, 8u);
-    EXPECT_EQ(log.Count(LogLevel::Error), count - static_cast<int>(fit)) << log.Text();
-    EXPECT_TRUE(log.Contains("clear59", LogLevel::Error)) << log.Text();
-    EXPECT_TRUE(log.Contains("shows as its colour", LogLevel::Error)) << log.Text();
+    EXPECT_EQ(LogCount(log, LogLevel::Error), count - static_cast<int>(fit)) << LogText(log);
+    EXPECT_TRUE(log.Contains("clear59", LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(log.Contains("shows as its colour", LogLevel::Error)) << LogText(log);
     // The decoded ones show what is below them (the clear pictures), the others their colour.
     EXPECT_EQ(At(frame, 10, 92), (Rgb{0, 0, 0}));
     EXPECT_EQ(At(frame, 190, 8), (Rgb{255, 255, 255}));
@@ -2235,9 +2236,9 @@ TEST_F(Frames, AWordWiderThanItsBoxIsBrokenAndOnlyWhatShowsIsDrawn)
         const std::ptrdiff_t pictures = SdlHeapKeptBy([&] {
             for (int i = 0; i < 3; ++i) frame = Draw();
         });
-        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
-        EXPECT_TRUE(log.Contains("200000 characters", LogLevel::Warning)) << log.Text();
-        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+        EXPECT_EQ(LogCount(log, LogLevel::Warning), 1) << LogText(log);
+        EXPECT_TRUE(log.Contains("200000 characters", LogLevel::Warning)) << LogText(log);
+        EXPECT_EQ(LogCount(log, LogLevel::Error), 0) << LogText(log);
         // A screenful of lines at most, each picture no wider than its line may be (beside the
         // frame's own surface, made by the first draw).
         EXPECT_LE(pictures, 12 * c.widest * 60 * 4 + 2 * 200 * 100 * 4);
@@ -2367,7 +2368,7 @@ TEST_F(Frames, ATextsOverflowSaysWhereItsLinesGo)
         // The layout holds the words its lines place (a placed word's room at most a few hundred
         // bytes), where all of them would take tens of megabytes.
         EXPECT_LT(kept, static_cast<std::ptrdiff_t>(256 * 1024 + c.words * 256));
-        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+        EXPECT_EQ(LogCount(log, LogLevel::Error), 0) << LogText(log);
         Destroy(canvas);
         engine.Step(0.0f);
     }
@@ -2393,12 +2394,12 @@ TEST_F(Frames, ATextScaledToNothingShowsNothingAndSaysNothing)
         Label(popup, "Text_Amount", {0, -20}, {160, 30}, "20", 20);
         LogCapture log;
         const PixelImage frame = Draw();
-        EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
+        EXPECT_EQ(LogCount(log, LogLevel::Warning), 0) << LogText(log);
         EXPECT_EQ(Ink(frame), Ink(empty));
         // Grown to its size, the popup shows its texts.
         popup.GetTransform().SetLocalScale({1, 1, 1});
         EXPECT_NE(Ink(Draw()), Ink(empty));
-        EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
+        EXPECT_EQ(LogCount(log, LogLevel::Warning), 0) << LogText(log);
         Destroy(canvas);
         engine.Step(0.0f);
     }
@@ -2481,9 +2482,9 @@ TEST_F(Frames, WhereNoPictureShowsTheColourDoes)
         Draw();
         drawer.Release();
         const PixelImage frame = Draw();
-        EXPECT_EQ(log.Count(LogLevel::Warning), c.said ? 1 : 0) << log.Text();
+        EXPECT_EQ(LogCount(log, LogLevel::Warning), c.said ? 1 : 0) << LogText(log);
         if (c.said) {
-            EXPECT_TRUE(log.Contains(c.said, LogLevel::Warning)) << log.Text();
+            EXPECT_TRUE(log.Contains(c.said, LogLevel::Warning)) << LogText(log);
         }
         int wrong = 0;
         for (int y = 27; y < 73; y += 2) {
@@ -2638,9 +2639,9 @@ TEST_F(Frames, AnAttachmentWithoutItsPictureIsLoggedOnceAndTheRestDraws)
     LogCapture log;
     PixelImage frame;
     for (int i = 0; i < 3; ++i) frame = Draw();
-    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+    EXPECT_EQ(LogCount(log, LogLevel::Error), 1) << LogText(log);
     EXPECT_TRUE(log.Contains("attachment 'cape' is not drawn, its picture 'images/avatar/girl_cape' is no sprite",
                              LogLevel::Error))
-        << log.Text();
+        << LogText(log);
     EXPECT_EQ(At(frame, 100 - 15, 65), (Rgb{255, 0, 0})) << "the attachment beside it draws";
 }

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/json/tests/TestModels.h"
 
 #include <gtest/gtest.h>
@@ -284,7 +285,7 @@ TEST(JsonModelReader, ACarriedFieldThatDoesNotFitKeepsItsDefaultAndTheRecordIsRe
         EXPECT_EQ(read->limit.value, c.limit);
         EXPECT_EQ(read->online.value, c.online);
         EXPECT_EQ(read->id, 3);
-        EXPECT_EQ(capture.Contains("read as its default", LogLevel::Warning), c.warned) << capture.Text();
+        EXPECT_EQ(capture.Contains("read as its default", LogLevel::Warning), c.warned) << LogText(capture);
     }
     // A field read strictly still refuses the record.
     EXPECT_FALSE(Json::Read<CarriedFields>(R"({"since":1.5,"id":"three"})"));

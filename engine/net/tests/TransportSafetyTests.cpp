@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/tests/CurlClock.h"
 #include "engine/net/tests/RawServer.h"
@@ -949,7 +950,7 @@ TEST(KeptConnections, AReadSafeToRepeatGoesAgainOnNewConnectionsUpToItsBound)
                 EXPECT_EQ(givenUp, 0);
             } else {
                 EXPECT_TRUE(request.IsNetworkError());
-                EXPECT_EQ(givenUp, 1) << log.Text();
+                EXPECT_EQ(givenUp, 1) << LogText(log);
                 const int sends = 1 + HttpRequest::MAX_RESENDS;
                 if (c.fault == Fault::Handshake) {
                     EXPECT_EQ(server.Accepted(), sends) << "each on a new connection, and no more";
@@ -959,7 +960,7 @@ TEST(KeptConnections, AReadSafeToRepeatGoesAgainOnNewConnectionsUpToItsBound)
                 EXPECT_TRUE(
                     log.Contains("given up after it went " + std::to_string(1 + HttpRequest::MAX_RESENDS) + " times",
                                  LogLevel::Warning))
-                    << log.Text();
+                    << LogText(log);
             }
         }
     }
@@ -1004,7 +1005,7 @@ TEST(KeptConnections, AKeptConnectionFoundReadableBeforeTheRequestCarriesNothing
         EXPECT_EQ(server.Count(std::string(c.method == HttpMethod::Post ? "POST" : "GET") + " /bet"), 1);
         EXPECT_EQ(server.RequestsAfterUnaskedBytes(), 0);
         EXPECT_EQ(server.Accepted(), 2) << "on a new connection";
-        EXPECT_EQ(log.Contains("refused", LogLevel::Debug), c.offered) << log.Text();
+        EXPECT_EQ(log.Contains("refused", LogLevel::Debug), c.offered) << LogText(log);
     }
 }
 
@@ -1039,7 +1040,7 @@ TEST(KeptConnections, AYoungCloseSendsPostsOverNewConnectionsForABoundedTimeThat
     ASSERT_TRUE(server.WaitUntilUnaskedArrived(1));
     EXPECT_FALSE(log.Contains(starts));
     EXPECT_TRUE(postTakesANewConnection("/bet")) << "the kept one was refused";
-    EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1) << log.Text();
+    EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1) << LogText(log);
 
     client.steady = 30.0;
     EXPECT_TRUE(postTakesANewConnection("/bet")) << "a young close holds";
@@ -1058,7 +1059,7 @@ TEST(KeptConnections, AYoungCloseSendsPostsOverNewConnectionsForABoundedTimeThat
     EXPECT_FALSE(postTakesANewConnection("/bet")) << "lifted 60 s after the latest young close: it was kept";
     EXPECT_FALSE(postTakesANewConnection("/bet"));
     EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1) << "logged once, when it started";
-    EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 1) << log.Text();
+    EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 1) << LogText(log);
     EXPECT_EQ(server.Count("POST /bet"), bets) << "none sent twice";
     EXPECT_EQ(server.RequestsAfterUnaskedBytes(), 0);
     EXPECT_EQ(CountLines(log, LogLevel::Debug, "New connection to "), server.Accepted())
@@ -1216,18 +1217,18 @@ TEST(KeptConnections, AYoungCloseLiftsAMinuteAfterTheLastOneWhateverIdleClosesTh
     EXPECT_FALSE(postTakesANewConnection(0.0)) << "over the read's connection";
     server.CloseIdle();
     EXPECT_TRUE(postTakesANewConnection(0.0)) << "its kept one was closed at once";
-    EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1) << log.Text();
+    EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1) << LogText(log);
     EXPECT_TRUE(postTakesANewConnection(10.0));
     closeAndRead(30.0); // the read's connection closed when idle 30 s
     closeAndRead(30.0); // closed at once: young again, held to 90 s
-    EXPECT_EQ(CountLines(log, LogLevel::Debug, renews), 1) << log.Text();
+    EXPECT_EQ(CountLines(log, LogLevel::Debug, renews), 1) << LogText(log);
     closeAndRead(55.0);
     closeAndRead(80.0);
     EXPECT_TRUE(postTakesANewConnection(89.0)) << "held until 60 s after the last young close";
-    EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 0) << log.Text();
+    EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 0) << LogText(log);
     read();
     EXPECT_FALSE(postTakesANewConnection(91.0)) << "lifted: over the read's connection";
-    EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 1) << log.Text();
+    EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 1) << LogText(log);
     EXPECT_EQ(CountLines(log, LogLevel::Debug, renews), 1) << "the reads' idle closes renewed nothing";
     EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1);
     EXPECT_EQ(server.Count("POST /bet"), 5) << "none sent twice";
@@ -1257,12 +1258,12 @@ TEST(KeptConnections, AYoungCloseHoldsThePostsForOneKeepAliveOfTheServer)
     EXPECT_FALSE(postTakesANewConnection(0.0)) << "over the read's connection";
     server.CloseIdle();
     EXPECT_TRUE(postTakesANewConnection(0.0)) << "its kept one was closed at once";
-    EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1) << log.Text();
-    EXPECT_NE(log.Text().find("for 5.0 s"), std::string::npos) << log.Text();
+    EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1) << LogText(log);
+    EXPECT_NE(LogText(log).find("for 5.0 s"), std::string::npos) << LogText(log);
     EXPECT_TRUE(postTakesANewConnection(4.0)) << "held for one keep-alive";
     read(4.0);
     EXPECT_FALSE(postTakesANewConnection(5.5)) << "lifted after one keep-alive: over the read's connection";
-    EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 1) << log.Text();
+    EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 1) << LogText(log);
     EXPECT_FALSE(postTakesANewConnection(6.0));
     EXPECT_EQ(server.Count("POST /bet"), 5) << "none sent twice";
 }
@@ -1369,13 +1370,13 @@ TEST(KeptConnections, ACloseOfAnIdleConnectionHoldsThePostsLimitUnderItsIdleTime
         clocks.At(48.0);
         server.CloseIdle(bareFin); // idle 4 s
         EXPECT_TRUE(send(48.0, HttpMethod::Post));
-        EXPECT_EQ(CountLines(log, LogLevel::Info, "well before its keep-alive (idle 4.0 s)"), 1) << log.Text();
+        EXPECT_EQ(CountLines(log, LogLevel::Info, "well before its keep-alive (idle 4.0 s)"), 1) << LogText(log);
         EXPECT_FALSE(send(49.5, HttpMethod::Post)) << "idle 1.5 s, inside the young close's 2 s";
         EXPECT_TRUE(send(52.5, HttpMethod::Post)) << "idle 3 s, beyond the limit under the 4 s close";
         clocks.At(100.0);
         server.CloseIdle(bareFin); // the server's own idle close, 47.5 s
         EXPECT_TRUE(send(110.0, HttpMethod::Post)) << "after the minute: none kept";
-        EXPECT_EQ(CountLines(log, LogLevel::Info, "take kept connections again"), 1) << log.Text();
+        EXPECT_EQ(CountLines(log, LogLevel::Info, "take kept connections again"), 1) << LogText(log);
         EXPECT_FALSE(send(111.5, HttpMethod::Post)) << "idle 1.5 s";
         EXPECT_TRUE(send(114.5, HttpMethod::Post)) << "idle 3 s, beyond the limit under the 4 s close";
         EXPECT_EQ(server.Count("POST /bet"), 7) << "none sent twice";
@@ -1440,11 +1441,11 @@ TEST(KeptConnections, AYoungCloseHoldsThePostsToTheIdleTimeItTellsOfTheServer)
             break;
         }
         read(34.0, "/info");
-        ASSERT_EQ(CountLines(log, LogLevel::Info, "well before its keep-alive"), 1) << log.Text();
+        ASSERT_EQ(CountLines(log, LogLevel::Info, "well before its keep-alive"), 1) << LogText(log);
         const int before = server.Accepted();
         WebRequest bet = post(35.0);
         EXPECT_EQ(bet.Text(), "ok") << bet.Error();
-        EXPECT_EQ(server.Accepted(), c.keptAfter ? before : before + 1) << log.Text();
+        EXPECT_EQ(server.Accepted(), c.keptAfter ? before : before + 1) << LogText(log);
         EXPECT_EQ(server.RequestsAfterUnaskedBytes(), 0);
     }
 }
@@ -1492,7 +1493,7 @@ TEST(KeptConnections, AStrayAnswerInTheLastTlsRecordOfAnAnswerSendsTheNextReques
         }
         EXPECT_EQ(server.RequestsAfterUnaskedBytes(), 0);
         EXPECT_EQ(server.Accepted(), 2) << "on a new connection";
-        EXPECT_TRUE(log.Contains("refused", LogLevel::Debug)) << log.Text();
+        EXPECT_TRUE(log.Contains("refused", LogLevel::Debug)) << LogText(log);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 #include "engine/physics/testing/PhysicsTestAccess.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneObject.h"
@@ -370,7 +371,7 @@ TEST_F(PhysicsFixture, DegenerateShapesAreRefusedWithoutHarm)
     SceneObject& edge = scene.CreateRoot("Edge");
     edge.AddComponent<EdgeCollider2D>().SetPoints({{1, 1}, {1, 1}});
     engine.StepFrames(5, 0.02f);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 2);  // once each, not every step
+    EXPECT_EQ(LogCount(log, LogLevel::Warning), 2); // once each, not every step
     EXPECT_FALSE(Pickable(*flat.GetComponent<BoxCollider2D>()));
 }
 
@@ -426,7 +427,7 @@ TEST_F(PhysicsFixture, CollidersOutsideTheSolversRangeAreRefusedAndTheViewStays)
         if (!dynamic_cast<const EdgeCollider2D*>(collider)) {
             EXPECT_EQ(Pickable(*collider), c.simulated); // an edge holds no point
         }
-        EXPECT_EQ(log.Count(LogLevel::Error), c.simulated ? 0 : 1);
+        EXPECT_EQ(LogCount(log, LogLevel::Error), c.simulated ? 0 : 1);
         EXPECT_TRUE(Pickable(*other->GetComponent<Collider2D>()));
         engine.Scenes().DestroyImmediate(view);
     }
@@ -446,8 +447,8 @@ TEST_F(PhysicsFixture, ARefusedColliderIsLoggedOnceHoweverManyBodiesComeAfterIt)
         ball.AddComponent<Rigidbody2D>();
         engine.StepFrames(1, 0.02f);
     }
-    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
+    EXPECT_EQ(LogCount(log, LogLevel::Error), 1) << LogText(log);
+    EXPECT_EQ(LogCount(log, LogLevel::Warning), 1) << LogText(log);
     EXPECT_FALSE(Pickable(*far.GetComponent<BoxCollider2D>()));
     EXPECT_FALSE(Pickable(*flat.GetComponent<BoxCollider2D>()));
 }

@@ -1,6 +1,8 @@
 #include "engine/app/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PushNotifications.h"
+#include "engine/platform/testing/PlatformTestAccess.h"
+#include "engine/platform/testing/PushTestAccess.h"
 #include "engine/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +30,8 @@ TEST(Platform, FocusAndPauseGoThroughTheEngine)
     ::Engine::Runtime engine;
     FocusProbe& probe = engine.Scenes().CreateScene("T").CreateRoot("O").AddComponent<FocusProbe>();
     Platform& platform = engine.GetPlatform();
-    platform.RaisePause(true);
-    platform.RaiseFocus(false);
+    PlatformTestAccess::RaisePause(platform, true);
+    PlatformTestAccess::RaiseFocus(platform, false);
     EXPECT_EQ(probe.log, "P+F-");
     EXPECT_TRUE(engine.IsPaused());
     EXPECT_FALSE(engine.HasFocus());
@@ -67,23 +69,23 @@ TEST(PushNotifications, StartPromptAndTags)
     options.settings.inAppLaunchUrl = false;
     options.notificationOpened = [&](const PushNotification& n) { opened.push_back(n.notificationId); };
     ASSERT_TRUE(push.Initialize(options));
-    EXPECT_EQ(push.PromptCount(), 0);
-    EXPECT_FALSE(push.StartupSettings().inAppLaunchUrl);
+    EXPECT_EQ(PushTestAccess::PromptCount(push), 0);
+    EXPECT_FALSE(PushTestAccess::StartupSettings(push).inAppLaunchUrl);
 
     int answers = 0;
     bool allowed = true;
-    push.SetUserAnswer(false);
+    PushTestAccess::SetUserAnswer(push, false);
     push.PromptForPushNotifications([&](bool allow) { ++answers, allowed = allow; });
     EXPECT_EQ(answers, 0);  // answered on the main loop, not inside the call
     engine.Step(0.016f);
     EXPECT_EQ(answers, 1);
     EXPECT_FALSE(allowed);
-    EXPECT_FALSE(push.NotificationsAllowed());
+    EXPECT_FALSE(PushTestAccess::NotificationsAllowed(push));
 
     push.SendTag("server", "zorlith-quolt");
     push.SendTag("server", "zorlith-nubrel");
-    EXPECT_EQ(push.Tags().at("server"), "zorlith-nubrel");
-    EXPECT_EQ(push.SentTags().size(), 2u);
+    EXPECT_EQ(PushTestAccess::Tags(push).at("server"), "zorlith-nubrel");
+    EXPECT_EQ(PushTestAccess::SentTags(push).size(), 2u);
 }
 
 TEST(PushNotifications, InjectedNotificationsReachTheHandlersOnceStarted)
@@ -93,7 +95,7 @@ TEST(PushNotifications, InjectedNotificationsReachTheHandlersOnceStarted)
     std::vector<std::string> opened;
     std::vector<std::string> received;
     // A notification opened before the start (the program was launched by it) waits for it.
-    push.InjectNotificationOpened({"n1", "Bonus", "Come back", "", {}});
+    PushTestAccess::InjectNotificationOpened(push, {"n1", "Bonus", "Come back", "", {}});
     engine.Step(0.016f);
     EXPECT_TRUE(opened.empty());
 
@@ -104,12 +106,12 @@ TEST(PushNotifications, InjectedNotificationsReachTheHandlersOnceStarted)
     options.notificationReceived = [&](const PushNotification& n) { received.push_back(n.notificationId); };
     ASSERT_TRUE(push.Initialize(options));
     push.SetInFocusDisplaying(PushDisplayType::Notification);
-    push.InjectNotificationReceived({"n2", "Jackpot", "Grand", "", {{"k", "v"}}});
+    PushTestAccess::InjectNotificationReceived(push, {"n2", "Jackpot", "Grand", "", {{"k", "v"}}});
     engine.Step(0.016f);
     EXPECT_EQ(opened, std::vector<std::string>{"n1"});
     EXPECT_EQ(received, std::vector<std::string>{"n2"});
-    ASSERT_EQ(push.ShownNotifications().size(), 1u);
-    EXPECT_EQ(push.ShownNotifications()[0].title, "Jackpot");
+    ASSERT_EQ(PushTestAccess::ShownNotifications(push).size(), 1u);
+    EXPECT_EQ(PushTestAccess::ShownNotifications(push)[0].title, "Jackpot");
 }
 
 TEST(PushNotifications, InvalidApplicationIdsAreRefused)
@@ -122,6 +124,6 @@ TEST(PushNotifications, InvalidApplicationIdsAreRefused)
         PushInitOptions options;
         options.appId = id;
         EXPECT_FALSE(push.Initialize(options));
-        EXPECT_FALSE(push.Initialized());
+        EXPECT_FALSE(PushTestAccess::Initialized(push));
     }
 }

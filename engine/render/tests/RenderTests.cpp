@@ -1,5 +1,6 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -180,10 +181,10 @@ TEST(ParticleSystem, ATemplatesRateAndCountAreHeldAtTheirLimitsAndSaidSo)
         LogCapture log;
         auto loaded = LoadSparks(engine, std::string(R"("duration": 5, "startLifetime": 1, )") + c.fields);
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
-        EXPECT_EQ(log.Count(LogLevel::Error), c.errors) << log.Text();
+        EXPECT_EQ(LogCount(log, LogLevel::Error), c.errors) << LogText(log);
         if (c.errors > 0) {
-            EXPECT_TRUE(log.Contains("rateOverTime", LogLevel::Error)) << log.Text();
-            EXPECT_TRUE(log.Contains("maxParticles", LogLevel::Error)) << log.Text();
+            EXPECT_TRUE(log.Contains("rateOverTime", LogLevel::Error)) << LogText(log);
+            EXPECT_TRUE(log.Contains("maxParticles", LogLevel::Error)) << LogText(log);
         }
         engine.Scenes().CreateScene("Main");
         SceneObject& o = engine.Scenes().Place(std::move(loaded).Value());
@@ -238,7 +239,7 @@ TEST(ParticleSystem, ACycleShorterThanTheFloorIsHeldThereAndWrapsInOneGo)
         LogCapture log;
         auto loaded = LoadSparks(engine, std::string(R"("loop": true, "startLifetime": 1, "duration": )") + c.duration);
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
-        EXPECT_EQ(log.Count(LogLevel::Error), c.errors) << log.Text();
+        EXPECT_EQ(LogCount(log, LogLevel::Error), c.errors) << LogText(log);
         engine.Scenes().CreateScene("Main");
         SceneObject& o = engine.Scenes().Place(std::move(loaded).Value());
         ParticleSystem& system = *o.GetComponent<ParticleSystem>();
@@ -266,8 +267,8 @@ TEST(ParticleSystem, ATemplatesLifetimeIsHeldAndItsSizeAndSpeedKeepToThePixelLim
     auto loaded = LoadSparks(
         engine, R"("duration": 5, "startLifetime": 1e30, "startSpeed": 1e30, "startSize": 1e30, "rateOverTime": 10)");
     ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
-    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
-    EXPECT_TRUE(log.Contains("startLifetime", LogLevel::Error)) << log.Text();
+    EXPECT_EQ(LogCount(log, LogLevel::Error), 1) << LogText(log);
+    EXPECT_TRUE(log.Contains("startLifetime", LogLevel::Error)) << LogText(log);
     engine.Scenes().CreateScene("Main");
     ParticleSystem& system = *engine.Scenes().Place(std::move(loaded).Value()).GetComponent<ParticleSystem>();
     EXPECT_EQ(system.startLifetime, ParticleSystem::MAX_LIFETIME);
@@ -295,7 +296,7 @@ TEST(ParticleSystem, ATemplatesLifetimeIsHeldAndItsSizeAndSpeedKeepToThePixelLim
     LogCapture negative;
     auto refused = LoadSparks(engine, R"("startSpeed": -1, "startSize": -2)");
     ASSERT_TRUE(refused.Ok()) << refused.ErrorMessage();
-    EXPECT_EQ(negative.Count(LogLevel::Error), 2) << negative.Text();
+    EXPECT_EQ(LogCount(negative, LogLevel::Error), 2) << LogText(negative);
     const ParticleSystem& held = *refused.Value()->GetComponent<ParticleSystem>();
     EXPECT_EQ(held.startSpeed, 0.0f);
     EXPECT_EQ(held.startSize, 0.0f);

@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 #include "engine/skeleton/testing/SkeletonTestAccess.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/testing/SkeletonLimitData.h"
@@ -605,12 +606,12 @@ TEST(SkeletonData, ASkeletonOverALimitInATemplateDrawsNothingAndTheRestLoads)
         EXPECT_EQ(spine->GetAnimationState().SetAnimation(0, "win", false), nullptr);
         engine.StepFrames(3, 0.1f);
         EXPECT_TRUE(spine->GetSkeleton().Regions().empty());
-        EXPECT_EQ(capture.Count(LogLevel::Error), 1) << capture.Text();
-        EXPECT_EQ(capture.Count(LogLevel::Warning), 0) << capture.Text();
+        EXPECT_EQ(LogCount(capture, LogLevel::Error), 1) << LogText(capture);
+        EXPECT_EQ(LogCount(capture, LogLevel::Warning), 0) << LogText(capture);
         EXPECT_TRUE(capture.Contains("keno/data/prefabs/ui/gamepage.json: Avatar/Animation_Root", LogLevel::Error))
-            << capture.Text().substr(0, 2000);
-        EXPECT_TRUE(capture.Contains(c.refusal, LogLevel::Error)) << capture.Text().substr(0, 2000);
-        EXPECT_LT(capture.Text().size(), 2000u) << "a name too long is quoted cut short";
+            << LogText(capture).substr(0, 2000);
+        EXPECT_TRUE(capture.Contains(c.refusal, LogLevel::Error)) << LogText(capture).substr(0, 2000);
+        EXPECT_LT(LogText(capture).size(), 2000u) << "a name too long is quoted cut short";
     }
 }
 
@@ -686,7 +687,7 @@ TEST(SkeletonData, ASkeletonAtEveryLimitLoadsAndAPageHoldsNoMoreThanAFileMay)
         if (c.refusal && !loaded.Ok()) {
             EXPECT_NE(loaded.ErrorMessage().find(c.refusal), std::string::npos) << loaded.ErrorMessage();
         }
-        EXPECT_EQ(capture.Count(LogLevel::Error), 0) << capture.Text().substr(0, 2000);
+        EXPECT_EQ(LogCount(capture, LogLevel::Error), 0) << LogText(capture).substr(0, 2000);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "engine/core/testing/LogReadout.h"
 #include "engine/storage/Files.h"
 
 #include "engine/core/Log.h"
@@ -169,8 +170,8 @@ TEST(Files, ADeletionThatFailsIsLoggedAndTheOthersGoOn)
 
     EXPECT_EQ(Names(root), (std::vector<std::string>{"b.txt", "dir"}));
     EXPECT_EQ(Names(root / "dir"), std::vector<std::string>{"y"});
-    EXPECT_EQ(log.Count(LogLevel::Error), 3);
-    EXPECT_TRUE(log.Contains("b.txt", LogLevel::Error)) << log.Text();
+    EXPECT_EQ(LogCount(log, LogLevel::Error), 3);
+    EXPECT_TRUE(log.Contains("b.txt", LogLevel::Error)) << LogText(log);
 }
 
 TEST(Files, OnlyTheNamesOfTheWritesOwnTemporaryFilesReadAsTemporary)

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/testing/Touches.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/render/GlyphWidths.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiTweens.h"
@@ -231,8 +232,8 @@ TEST(RectAnchors, ATemplatesAnchorsThatAreNotFiniteAreRefusedAsItIsRead)
         f.engine.Step(0.016f);
         screen.SetSize(1200, 600);
         for (int frame = 0; frame < 3; ++frame) f.engine.Step(0.016f);
-        EXPECT_EQ(log.Count(LogLevel::Error), c.refused ? 1 : 0) << log.Text();
-        EXPECT_EQ(log.Contains("RectAnchors", LogLevel::Error), c.refused) << log.Text();
+        EXPECT_EQ(LogCount(log, LogLevel::Error), c.refused ? 1 : 0) << LogText(log);
+        EXPECT_EQ(log.Contains("RectAnchors", LogLevel::Error), c.refused) << LogText(log);
         EXPECT_FLOAT_EQ(key.AnchoredPosition().x, c.fittedX);
         EXPECT_FLOAT_EQ(key.AnchoredPosition().y, 0.0f);
         EXPECT_EQ(key.sizeDelta, (Vector2{100.0f, 50.0f}));

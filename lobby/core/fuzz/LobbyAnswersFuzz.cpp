@@ -17,12 +17,14 @@
 #include "lobby/core/games/GamesData.h"
 #include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/network/ServerConfiguration.h"
+#include "lobby/core/network/testing/NetworkManagerTestAccess.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IOtherServices.h"
 #include "lobby/core/services/IPlayerManager.h"
 #include "lobby/core/services/IShopManager.h"
 #include "lobby/core/services/PlaceholderServices.h"
 #include "lobby/core/services/TimerManager.h"
+#include "lobby/core/services/testing/TimerManagerTestAccess.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/tests/ManualWallClock.h"
@@ -115,7 +117,7 @@ public:
         _quietTimers = std::numeric_limits<std::size_t>::max();
         Quiesce();
         _engine.Step(0.01f);
-        _quietTimers = Timers().TimerCount();
+        _quietTimers = TimerManagerTestAccess::TimerCount(Timers());
     }
 
     void Run(const std::string& text)
@@ -198,8 +200,10 @@ private:
         _fromInput = Answers::None;
         _loginStatus = 200;
         auto& network = static_cast<NetworkManager&>(GameClient::Get<INetworkManager>());
-        for (int frame = 0; frame < 200 && (Timers().TimerCount() > _quietTimers || network.Checker().IsProbing() ||
-                                            network.PendingRequestCount() > 0 || _engine.Net().RunningCount() > 0);
+        for (int frame = 0; frame < 200 && (TimerManagerTestAccess::TimerCount(Timers()) > _quietTimers ||
+                                            NetworkManagerTestAccess::Checker(network).IsProbing() ||
+                                            NetworkManagerTestAccess::PendingRequestCount(network) > 0 ||
+                                            _engine.Net().RunningCount() > 0);
              ++frame) {
             _engine.Step(0.6f);
         }
@@ -210,11 +214,12 @@ private:
     void Settle()
     {
         const auto& network = static_cast<const NetworkManager&>(GameClient::Get<INetworkManager>());
-        for (int frame = 0; frame < 200 && (network.PendingRequestCount() > 0 || _engine.Net().RunningCount() > 0);
+        for (int frame = 0; frame < 200 && (NetworkManagerTestAccess::PendingRequestCount(network) > 0 ||
+                                            _engine.Net().RunningCount() > 0);
              ++frame) {
             _engine.Step(0.6f);
         }
-        if (network.PendingRequestCount() > 0) std::abort();
+        if (NetworkManagerTestAccess::PendingRequestCount(network) > 0) std::abort();
     }
 
     ServerConfiguration* _server = nullptr;

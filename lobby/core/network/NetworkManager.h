@@ -57,10 +57,9 @@ public:
     void StartControlInternetConnection(std::function<void(bool)> result) override;
     void StopControlInternetConnection() override;
 
-    std::size_t PendingRequestCount() const { return requests.size() + requestsToAdd.size(); }
-    InternetConnectionChecker& Checker() { return _checker; }
-
 private:
+    friend struct NetworkManagerTestAccess;
+
     // A download into memory, or into `file` when it is set.
     void StartDownload(const std::string& url, const std::filesystem::path& file, std::function<void(float)> progress,
                        std::function<void(RequestResult, const std::vector<std::uint8_t>&)> result);

@@ -64,7 +64,6 @@ public:
     const std::string& Url() const { return _url; }
     // A POST the server may get twice (see Engine::HttpRequest::safeToRepeat); set before it is sent.
     void SetSafeToRepeat(bool safe) { _safeToRepeat = safe; }
-    bool SafeToRepeat() const { return _safeToRepeat; }
 
     // The engine's own time-out of a lobby request, in seconds.
     static constexpr float ENGINE_TIMEOUT = 22.0f;
@@ -129,7 +128,6 @@ public:
     bool Update();
     // Aborts and releases the engine request; no result follows.
     void Stop();
-    const std::string& Url() const { return _url; }
 
 private:
     std::string _url;

@@ -103,9 +103,4 @@ void GameClient::DisposeInstance()
     _Instance.reset();
 }
 
-void GameClient::ForgetInstance()
-{
-    _Instance.reset();
-}
-
 } // namespace Tarvolim::Ondrith

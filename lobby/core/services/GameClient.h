@@ -43,10 +43,10 @@ public:
     // Disposes every service of the registry in order, then destroys it; nothing when no
     // registry exists.
     static void DisposeInstance();
-    // Drops the registry without disposing it (for tests that end mid-run).
-    static void ForgetInstance();
 
 private:
+    friend struct GameClientTestAccess;
+
     template <class Interface, class Make>
     void Register(const LobbyContext& context, Make makeDefault);
 

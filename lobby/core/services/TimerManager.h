@@ -43,9 +43,9 @@ public:
     void StopTimer(const TimerHandler& handler) override;
     void AddTimer(TimerHandler handler, TimerParameters parameters, float time, bool loop) override;
 
-    std::size_t TimerCount() const { return _timers.size(); }
-
 private:
+    friend struct TimerManagerTestAccess;
+
     const Engine::Time& _clock;
     // Shared so that a handler may stop its own timer while it runs.
     std::vector<std::shared_ptr<Timer>> _timers;

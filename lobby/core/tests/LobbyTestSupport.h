@@ -14,6 +14,7 @@
 #include "lobby/core/services/ISoundManager.h"
 #include "lobby/core/services/IUIManager.h"
 #include "lobby/core/services/PlaceholderServices.h"
+#include "lobby/core/services/testing/GameClientTestAccess.h"
 
 #include "engine/app/Engine.h"
 #include "engine/net/NetManager.h"
@@ -358,7 +359,7 @@ protected:
 
     // Destroyed last: a registry the test left behind is dropped.
     struct RegistryGuard {
-        ~RegistryGuard() { GameClient::ForgetInstance(); }
+        ~RegistryGuard() { GameClientTestAccess::ForgetInstance(); }
     } registryGuard;
     FakePreferences preferences;
     LobbyEnvironment environment;

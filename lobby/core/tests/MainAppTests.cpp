@@ -6,6 +6,7 @@
 #include "LobbyTestSupport.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Preferences.h"
@@ -107,7 +108,7 @@ TEST_F(MainAppTest, APreferencesStoreThatCouldNotBeReadIsNoNewBuild)
     EXPECT_EQ(calls, CallLog{});
     EXPECT_EQ(preferences.values["app-version"], "1.0.0");
     EXPECT_TRUE(log.Contains("the preferences could not be read (cannot open preferences.db)", Engine::LogLevel::Error))
-        << log.Text();
+        << LogText(log);
 }
 
 // A store that reads whole but lost its version row (another store's page or log read in its
@@ -138,7 +139,7 @@ TEST_F(MainAppTest, AMissingVersionBesideWhatAnEarlierRunStoredIsNoNewBuild)
         EXPECT_EQ(fs::exists(dataPath / "Games/Bundles/IrrikOzor/mainbundle_irrik-ozor"), c.downloadedGame);
         EXPECT_EQ(preferences.values.count("authorization-login"), c.preference ? 1u : 0u);
         EXPECT_EQ(preferences.values["app-version"], "1.0.0");
-        EXPECT_TRUE(log.Contains("the stored version is missing", Engine::LogLevel::Error)) << log.Text();
+        EXPECT_TRUE(log.Contains("the stored version is missing", Engine::LogLevel::Error)) << LogText(log);
         engine.Scenes().DestroyImmediate(app.GetSceneObject());
         ASSERT_EQ(MainApp::Instance(), nullptr);
     }
@@ -182,7 +183,7 @@ TEST(DataReset, AMissingDirectoryIsNothingToDelete)
 {
     Engine::LogCapture log;
     EXPECT_EQ(DeleteDirectoryContents(UniqueTempDir("lobby-no-such-dir")), 0);
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0);
+    EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 0);
 }
 
 TEST_F(MainAppTest, FirstFrameCreatesTheServicesAndEntersLogIn)
@@ -383,7 +384,7 @@ TEST(MainAppWithEngineStorage, AStoreDamagedInPlaceIsNoNewBuild)
     run();
     EXPECT_TRUE(fs::exists(game));
     EXPECT_TRUE(fs::exists(dir / "files" / "1809C9DA5B3CDF.data"));
-    EXPECT_TRUE(log.Contains("the stored data is kept", Engine::LogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains("the stored data is kept", Engine::LogLevel::Error)) << LogText(log);
     fs::remove_all(dir);
 }
 
@@ -417,6 +418,6 @@ TEST(MainAppWithEngineStorage, AStoreThatLostItsVersionToAnotherStoresPageIsNoNe
     run();
     EXPECT_TRUE(fs::exists(game));
     EXPECT_TRUE(fs::exists(dir / "files" / "1809C9DA5B3CDF.data"));
-    EXPECT_TRUE(log.Contains("the stored version is missing", Engine::LogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains("the stored version is missing", Engine::LogLevel::Error)) << LogText(log);
     fs::remove_all(dir);
 }

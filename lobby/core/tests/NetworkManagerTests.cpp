@@ -3,15 +3,18 @@
 #include "lobby/core/models/PopupData.h"
 #include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/network/ServerConfiguration.h"
+#include "lobby/core/network/testing/NetworkManagerTestAccess.h"
 #include "lobby/core/services/IAppStateManager.h"
 
 #include "LobbyTestSupport.h"
 
 #include "bridge/GameHolderTool.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/core/tests/ManualWallClock.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetSettle.h"
+#include "engine/net/testing/NetTestAccess.h"
 #include "engine/net/tests/RawServer.h"
 #include "engine/net/tests/TestServer.h"
 
@@ -144,7 +147,7 @@ TEST_F(Network, AnAnswerReachesItsCallbackAtTheFirstPollAfterIt)
     EXPECT_TRUE(answers.empty());
     engine.Step(POLL_FRAME);
     EXPECT_EQ(answers, std::vector<std::string>{"ok 200 {\"status\":true}"});
-    EXPECT_EQ(network.PendingRequestCount(), 0u);
+    EXPECT_EQ(NetworkManagerTestAccess::PendingRequestCount(network), 0u);
 }
 
 TEST_F(Network, ARequestWithNoAnswerFailsAtItsTwentyThirdPoll)
@@ -214,7 +217,7 @@ TEST_F(Network, ARestRequestIsBuiltOnTheDomainsRestBase)
     Server().SetServerDomain("http://127.0.0.1:9");
     auto request = std::make_shared<Request>("/login", [](IRequest&, bool) {});
     network.SendWWWRequest(request, {});
-    EXPECT_EQ(request->WWW().Url(), "https://127.0.0.1:9/mobile/v1/login");
+    EXPECT_EQ(Engine::NetTestAccess::Sent(request->WWW()).url, "https://127.0.0.1:9/mobile/v1/login");
 }
 
 TEST_F(Network, ARequestSentFromACallbackIsFirstPolledAtTheNextTick)
@@ -253,7 +256,7 @@ TEST_F(Network, AnAnswerItsCallbackCannotReadLeavesThroughTheFailurePathAndTheOt
     EXPECT_EQ(seen, (std::vector<std::string>{"answer", "failure path"}));
     EXPECT_EQ(answers, std::vector<std::string>{"ok 200 {\"status\":true}"});
     EXPECT_TRUE(log.Contains("not the expected JSON", Engine::LogLevel::Error));
-    EXPECT_EQ(network.PendingRequestCount(), 0u);
+    EXPECT_EQ(NetworkManagerTestAccess::PendingRequestCount(network), 0u);
 }
 
 // The end of a login: what each of the network's requests becomes, by the token it goes with
@@ -297,7 +300,7 @@ TEST_F(Network, ALoginThatEndsDropsItsRequestsAndSendsNoneAfterItsLast)
     EXPECT_EQ(seen, (std::vector<std::string>{"of another login answered", "the sign-out answered",
                                               "without a token answered"}));
     EXPECT_TRUE(held->WWW().IsDone() && held->WWW().IsNetworkError()) << "aborted";
-    EXPECT_EQ(network.PendingRequestCount(), 0u);
+    EXPECT_EQ(NetworkManagerTestAccess::PendingRequestCount(network), 0u);
     // A sign-out that did not go through, or a login with the same token, opens it again.
     network.OpenSession("token-a");
     auto again = request("sent once it opened again", "/ok");
@@ -376,7 +379,7 @@ TEST_F(Network, ADownloadThatGetsNoByteForThirtySecondsFails)
     EXPECT_EQ(result, "");
     engine.StepFrames(3, 1.0f);
     EXPECT_EQ(result, "ERROR");
-    EXPECT_TRUE(log.Contains("Transfer stalled: no data for 30 seconds")) << log.Text();
+    EXPECT_TRUE(log.Contains("Transfer stalled: no data for 30 seconds")) << LogText(log);
 }
 
 TEST_F(Network, ADownloadToAFileLeavesTheWholeAnswerThereOrNoFile)
@@ -508,7 +511,7 @@ TEST_F(Network, AProbeRefusedByTlsSaysWhyOnce)
     EXPECT_FALSE(network.IsConnected());
     EXPECT_TRUE(log.Contains("connectivity probe " + tls.Url("/probe") + ": SSL certificate problem",
                              Engine::LogLevel::Warning))
-        << log.Text();
+        << LogText(log);
     // The probes that follow fail the same way and say nothing more.
     for (int i = 0; i < 40; ++i) {
         engine.Step(0.01f);
@@ -516,7 +519,7 @@ TEST_F(Network, AProbeRefusedByTlsSaysWhyOnce)
     const auto said = std::count_if(log.Entries().begin(), log.Entries().end(), [](const Engine::LogEntry& e) {
         return e.message.starts_with("connectivity probe");
     });
-    EXPECT_EQ(said, 1) << log.Text();
+    EXPECT_EQ(said, 1) << LogText(log);
 }
 
 TEST_F(Network, AQuickProbeIsFollowedByTheNextOneASecondAfterItStarted)
@@ -526,12 +529,12 @@ TEST_F(Network, AQuickProbeIsFollowedByTheNextOneASecondAfterItStarted)
     wallClock->AdvanceSeconds(0.25);
     engine.Step(0.25f);
     EXPECT_TRUE(network.IsConnected());
-    EXPECT_FALSE(network.Checker().IsProbing());
+    EXPECT_FALSE(NetworkManagerTestAccess::Checker(network).IsProbing());
     engine.Step(0.25f);
     engine.Step(0.25f);
-    EXPECT_FALSE(network.Checker().IsProbing());
+    EXPECT_FALSE(NetworkManagerTestAccess::Checker(network).IsProbing());
     engine.Step(0.25f);
-    EXPECT_TRUE(network.Checker().IsProbing());
+    EXPECT_TRUE(NetworkManagerTestAccess::Checker(network).IsProbing());
 }
 
 TEST_F(Network, ASlowProbeIsFollowedByTheNextOneAtOnce)
@@ -541,7 +544,7 @@ TEST_F(Network, ASlowProbeIsFollowedByTheNextOneAtOnce)
     wallClock->AdvanceSeconds(3.0);
     engine.Step(0.01f);
     EXPECT_TRUE(network.IsConnected());
-    EXPECT_TRUE(network.Checker().IsProbing());
+    EXPECT_TRUE(NetworkManagerTestAccess::Checker(network).IsProbing());
 }
 
 TEST_F(Network, ASuccessWithoutAnEarlierLossSendsAndDrawsNothing)
@@ -579,7 +582,7 @@ TEST_F(Network, ALostConnectionWhileAGameIsPreparedDropsItAndCountsDownOverTheSi
     const auto& popup = std::any_cast<const GameInformationPopupData&>(ui->lastPopupData);
     EXPECT_EQ(popup.description, "THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN 10");
     EXPECT_TRUE(popup.raycastBlock);
-    EXPECT_FALSE(network.Checker().IsProbing());
+    EXPECT_FALSE(NetworkManagerTestAccess::Checker(network).IsProbing());
 }
 
 // The countdown over a running game, on the frame clock: 10, 9, ..., 0 a second apart, a probe
@@ -691,18 +694,18 @@ TEST_F(Network, AProbeThatGetsNoAnswerEndsAtItsTimeLimitOnTheWallClockAsALoss)
     const double limit = InternetConnectionChecker::PROBE_TIME_LIMIT;
     // Frames alone, however long, are not the time the server has had to answer.
     engine.StepFrames(static_cast<int>(limit / 0.5) * 4, 0.5f);
-    EXPECT_TRUE(network.Checker().IsProbing());
+    EXPECT_TRUE(NetworkManagerTestAccess::Checker(network).IsProbing());
     EXPECT_EQ(ReconnectBanner(), "");
     wallClock->AdvanceSeconds(limit - 0.1);
     engine.StepFrames(2, 0.01f);
-    EXPECT_TRUE(network.Checker().IsProbing());
+    EXPECT_TRUE(NetworkManagerTestAccess::Checker(network).IsProbing());
     // At the limit the transfer is still pumped once; the next step ends it.
     wallClock->AdvanceSeconds(0.1);
     engine.Step(0.01f);
-    EXPECT_TRUE(network.Checker().IsProbing());
+    EXPECT_TRUE(NetworkManagerTestAccess::Checker(network).IsProbing());
     EXPECT_EQ(ReconnectBanner(), "");
     engine.Step(0.01f);
-    EXPECT_FALSE(network.Checker().IsProbing());
+    EXPECT_FALSE(NetworkManagerTestAccess::Checker(network).IsProbing());
     EXPECT_FALSE(network.IsConnected());
     EXPECT_EQ(ReconnectBanner(), std::to_string(Constants::RECONNECTION_TIME));
     probeGate.Open();
@@ -716,7 +719,7 @@ TEST_F(Network, AnAnswerThatCameDuringALongFrameIsNotALoss)
     // A frame that blocked for longer than the limit; the answer arrives at the pump after it.
     wallClock->AdvanceSeconds(InternetConnectionChecker::PROBE_TIME_LIMIT + 1.0);
     engine.Step(0.01f);
-    EXPECT_TRUE(network.Checker().IsProbing());
+    EXPECT_TRUE(NetworkManagerTestAccess::Checker(network).IsProbing());
     probeGate.Open();
     for (int i = 0; i < 400 && engine.Net().RunningCount() > 0; ++i) {
         engine.Net().WaitForActivity(25);
@@ -751,7 +754,7 @@ TEST_F(Network, OneResetOfTheProbesKeptConnectionAndOneOfANewConnectionAreNoLost
         engine.Step(0.01f);
         wallClock->AdvanceSeconds(0.25);
         engine.Step(0.25f);
-        ASSERT_EQ(ReconnectBanner(), "") << log.Text();
+        ASSERT_EQ(ReconnectBanner(), "") << LogText(log);
     }
     Engine::NetSettle(engine.Net(), nullptr).Wait(2000);
     engine.Step(0.01f);
@@ -759,5 +762,5 @@ TEST_F(Network, OneResetOfTheProbesKeptConnectionAndOneOfANewConnectionAreNoLost
     EXPECT_EQ(tls.Accepted(), 3) << "the first connection, the one reset in its handshake, and the last";
     EXPECT_TRUE(network.IsConnected());
     EXPECT_EQ(ReconnectBanner(), "");
-    EXPECT_FALSE(log.Contains("connectivity probe")) << log.Text();
+    EXPECT_FALSE(log.Contains("connectivity probe")) << LogText(log);
 }

@@ -1,6 +1,7 @@
 #include "lobby/core/network/ServerConfiguration.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/json/JsonValue.h"
 #include "tools/standin/BodyCodec.h"
@@ -110,7 +111,7 @@ TEST(ServerConfiguration, ATextShorterThanHeadAndTailIsReportedAndLeftAsItIs)
     ServerConfiguration server(Hosts(3, 2));
     Engine::LogCapture log;
     EXPECT_EQ(server.CryptRequestData("ABCX"), "ABCX");
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1);
+    EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 1);
 }
 
 TEST(ServerConfiguration, MassiveRequestsWaitLongerOnlyWithANetwork)

@@ -15,11 +15,14 @@
 #include "StandinLobbyFixture.h"
 
 #include "bridge/GameHolderTool.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/core/tests/ManualWallClock.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PushNotifications.h"
+#include "engine/platform/testing/PlatformTestAccess.h"
+#include "engine/platform/testing/PushTestAccess.h"
 #include "tools/standin/BodyCodec.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +42,7 @@ protected:
         const auto* popupData = std::any_cast<GameInformationPopupData>(&ui->lastPopupData);
         return popupData ? popupData->description : std::string("<nothing>");
     }
-    const std::map<std::string, std::string>& PushTags() { return engine.Push().Tags(); }
+    const std::map<std::string, std::string>& PushTags() { return Engine::PushTestAccess::Tags(engine.Push()); }
 };
 
 } // namespace
@@ -207,7 +210,7 @@ TEST_F(SignInTest, ALoginAnsweredWithAnErrorStatusLogsItAndOnlyARefusalShowsAWro
         Settle();
         EXPECT_FALSE(Player().IsPlayerLoggined());
         EXPECT_EQ(Shown(), c.shown);
-        EXPECT_TRUE(log.Contains("status " + std::to_string(c.status), Engine::LogLevel::Error)) << log.Text();
+        EXPECT_TRUE(log.Contains("status " + std::to_string(c.status), Engine::LogLevel::Error)) << LogText(log);
     }
 }
 
@@ -240,7 +243,7 @@ TEST_F(SignInTest, ALoginAcceptedWithoutATokenSaysTheServerCannotSignInNotAWrong
         EXPECT_FALSE(Player().IsPlayerLoggined());
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(CountOf(calls, "player.UserLogined"), 0);
-        EXPECT_TRUE(log.Contains("/login: the answer carries no token", Engine::LogLevel::Error)) << log.Text();
+        EXPECT_TRUE(log.Contains("/login: the answer carries no token", Engine::LogLevel::Error)) << LogText(log);
     }
     // The next answer with a token signs in.
     Player().LoginUser(ADA);
@@ -275,7 +278,7 @@ TEST_F(SignInTest, ALoginAnswerThatNeverCameWholeShowsTheConnectionErrorNotAWron
         Settle();
         EXPECT_FALSE(Player().IsPlayerLoggined());
         EXPECT_EQ(Shown(), "Client has disconnected from server");
-        EXPECT_TRUE(log.Contains("/login: ", Engine::LogLevel::Error)) << log.Text();
+        EXPECT_TRUE(log.Contains("/login: ", Engine::LogLevel::Error)) << LogText(log);
     }
 
     // Held past the lobby's time-out.
@@ -322,7 +325,7 @@ TEST_F(SignInTest, TheRouteAnswerIsTheDomainOnlyWhenItIsAWellFormedUrl)
         EXPECT_EQ(log.Contains("backend route: HTTP/1.1 500", Engine::LogLevel::Warning) &&
                       log.Contains("signing in on https://127.0.0.1:" + port, Engine::LogLevel::Warning),
                   c.status == 500)
-            << log.Text();
+            << LogText(log);
         // Both hosts are the stand-in, so the login opens either way.
         EXPECT_TRUE(Player().IsPlayerLoggined());
     }
@@ -362,11 +365,11 @@ TEST_F(SignInTest, ThePushTagFollowsTheEditionOfTheLoginsServer)
     };
     const Case cases[] = {{"22000001", "zorlith-nubrel"}, {ADA, "zorlith-quolt"}};
     Start();
-    EXPECT_TRUE(engine.Push().Initialized());
-    EXPECT_FALSE(engine.Push().StartupSettings().autoPrompt);
-    EXPECT_FALSE(engine.Push().StartupSettings().inAppLaunchUrl);
-    EXPECT_EQ(engine.Push().InFocusDisplaying(), Engine::PushDisplayType::Notification);
-    EXPECT_EQ(engine.Push().PromptCount(), 1);
+    EXPECT_TRUE(Engine::PushTestAccess::Initialized(engine.Push()));
+    EXPECT_FALSE(Engine::PushTestAccess::StartupSettings(engine.Push()).autoPrompt);
+    EXPECT_FALSE(Engine::PushTestAccess::StartupSettings(engine.Push()).inAppLaunchUrl);
+    EXPECT_EQ(Engine::PushTestAccess::InFocusDisplaying(engine.Push()), Engine::PushDisplayType::Notification);
+    EXPECT_EQ(Engine::PushTestAccess::PromptCount(engine.Push()), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         SignIn(c.code);
@@ -425,8 +428,8 @@ TEST_F(SignInTest, ATokenRefusedDuringTheWalletRefreshSignsOutAndNothingMoreIsSe
     const std::size_t before = Sent().size();
     wall->AdvanceSeconds(Constants::CHECK_WALLET_TIME * 3);
     engine.Step(0.01f);
-    engine.GetPlatform().RaiseFocus(false);
-    engine.GetPlatform().RaiseFocus(true);
+    Engine::PlatformTestAccess::RaiseFocus(engine.GetPlatform(), false);
+    Engine::PlatformTestAccess::RaiseFocus(engine.GetPlatform(), true);
     Settle();
     EXPECT_EQ(Sent().size(), before);
 }
@@ -612,7 +615,7 @@ TEST_F(SignInTest, NoTokenAccessCodeOrPasswordIsLogged)
     Player().LoginUser(ADA);
     Settle();
     for (const std::string& secret : {token, std::string(ADA), options.settings.loginPassword}) {
-        EXPECT_EQ(log.Text().find(secret), std::string::npos) << log.Text();
+        EXPECT_EQ(LogText(log).find(secret), std::string::npos) << LogText(log);
     }
 }
 
@@ -636,8 +639,8 @@ TEST_F(SignInTest, AMalformedLoginAnswerIsLoggedByTheErrorsPlaceNotByItsText)
         Player().LoginUser(ADA);
         Settle();
         EXPECT_FALSE(Player().IsPlayerLoggined());
-        EXPECT_NE(log.Text().find("/login: the answer could not be read: "), std::string::npos) << log.Text();
-        EXPECT_EQ(log.Text().find("eyJ"), std::string::npos) << log.Text();
+        EXPECT_NE(LogText(log).find("/login: the answer could not be read: "), std::string::npos) << LogText(log);
+        EXPECT_EQ(LogText(log).find("eyJ"), std::string::npos) << LogText(log);
     }
 }
 
@@ -866,7 +869,7 @@ TEST_F(SignInTest, AQuitsOfflineStatusThatDoesNotReachTheServerIsLogged)
     engine.Scenes().DestroyImmediate(app.GetSceneObject());
     EXPECT_TRUE(log.Contains("/users/set-status: the status at the program's end did not reach the server: ",
                              Engine::LogLevel::Warning))
-        << log.Text();
+        << LogText(log);
 }
 
 // A hundred sign-outs in ten runs of ten (so that they share the cores): each time the status

@@ -5,10 +5,12 @@
 #include "lobby/core/LobbyContext.h"
 #include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/network/Requests.h"
+#include "lobby/core/network/testing/NetworkManagerTestAccess.h"
 
 #include "engine/app/Engine.h"
 #include "engine/app/testing/SettledFrames.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/testing/NetTestAccess.h"
 #include "tools/standin/TestHarness.h"
 #include "tools/standin/tests/StandinTestSupport.h"
 
@@ -57,14 +59,14 @@ inline void PumpUntilHeld(Engine::Runtime& engine, const Standin::FaultScript& f
 // the answers send), in frames of `frameTime`, without moving the wall clock.
 inline void SettleLobbyRequests(Engine::Runtime& engine, const NetworkManager& network, float frameTime)
 {
-    for (int round = 0; round < 30 && network.PendingRequestCount() > 0; ++round) {
+    for (int round = 0; round < 30 && NetworkManagerTestAccess::PendingRequestCount(network) > 0; ++round) {
         for (int i = 0; i < 400 && engine.Net().RunningCount() > 0; ++i) {
             engine.Net().WaitForActivity(25);
             engine.Net().Pump();
         }
         engine.Step(frameTime);
     }
-    ASSERT_EQ(network.PendingRequestCount(), 0u);
+    ASSERT_EQ(NetworkManagerTestAccess::PendingRequestCount(network), 0u);
 }
 
 // One request the lobby handed to its network service.
@@ -126,13 +128,13 @@ private:
         SentRequest sent;
         const bool blank = body.find_first_not_of(" \t\r\n") == std::string::npos;
         sent.method = blank ? "GET" : "POST";
-        sent.url = request.WWW().Url();
+        const Engine::HttpRequest& handed = Engine::NetTestAccess::Sent(request.WWW());
+        sent.url = handed.url;
         for (const auto& [name, value] : headers) {
             if (name == "Authorization") sent.authorization = value;
         }
         sent.body = body;
-        const auto* base = dynamic_cast<const RequestBase*>(&request);
-        sent.safeToRepeat = base && base->SafeToRepeat();
+        sent.safeToRepeat = handed.safeToRepeat;
         _sent.push_back(std::move(sent));
     }
 

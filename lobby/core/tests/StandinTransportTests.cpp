@@ -2,6 +2,7 @@
 
 #include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/network/ServerConfiguration.h"
+#include "lobby/core/network/testing/NetworkManagerTestAccess.h"
 
 #include "LobbyTestSupport.h"
 #include "StandinLobbySupport.h"
@@ -93,7 +94,7 @@ TEST_F(StandinTransport, AServerErrorAndAMalformedAnswerBothEndInTheFailurePath)
     engine.Step(POLL_FRAME);
     EXPECT_EQ(answers, (std::vector<std::string>{"failed 500", "failed 200"}));
     EXPECT_TRUE(log.Contains("could not be handled", Engine::LogLevel::Error));
-    EXPECT_EQ(network.PendingRequestCount(), 0u);
+    EXPECT_EQ(NetworkManagerTestAccess::PendingRequestCount(network), 0u);
 }
 
 TEST_F(StandinTransport, TheProbeReachesTheServerRootAndALossStartsTheCountdown)

@@ -6,6 +6,7 @@
 #include "lobby/ui/UIManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/Graphics.h"
@@ -81,8 +82,8 @@ protected:
         engine.Scenes().LoadSceneAsync("Scenes/Menu", Engine::LoadSceneMode::Single);
         engine.StepFrames(3);
         // The interface starts cleanly (other services may complain about the test's settings).
-        ASSERT_FALSE(log.Contains("UIManager", Engine::LogLevel::Error)) << log.Text();
-        ASSERT_FALSE(log.Contains("View", Engine::LogLevel::Error)) << log.Text();
+        ASSERT_FALSE(log.Contains("UIManager", Engine::LogLevel::Error)) << LogText(log);
+        ASSERT_FALSE(log.Contains("View", Engine::LogLevel::Error)) << LogText(log);
         ASSERT_NE(uiManager, nullptr);
     }
 

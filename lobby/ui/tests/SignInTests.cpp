@@ -4,6 +4,7 @@
 #include "lobby/ui/pages/AutorizationPage.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/SecureKeyStore.h"
 #include "engine/ui/InputField.h"
@@ -299,10 +300,10 @@ TEST_F(SignInTest, ARememberedCodeThatCannotBeReadStaysStoredAndTheFieldStartsEm
             LogOut();
             EXPECT_EQ(Code(), "");
             EXPECT_EQ(engine.GetStorage().Prefs().GetString(AutorizationPage::REMEMBERED_CODE_KEY), stored);
-            EXPECT_TRUE(log.Contains("the remembered access code cannot be read and stays stored",
-                                     Engine::LogLevel::Error))
-                << log.Text();
-            EXPECT_TRUE(log.Contains(c.cause)) << log.Text();
+            EXPECT_TRUE(
+                log.Contains("the remembered access code cannot be read and stays stored", Engine::LogLevel::Error))
+                << LogText(log);
+            EXPECT_TRUE(log.Contains(c.cause)) << LogText(log);
         }
         for (const char* file : {"keystore.key", "keystore.key.damaged", "elsewhere.key"}) fs::remove(dataDir / file);
         engine.GetStorage().SetDataDirectory(dataDir);

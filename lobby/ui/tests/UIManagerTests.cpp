@@ -9,6 +9,7 @@
 #include "lobby/ui/popups/InboxPopups.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 
@@ -217,7 +218,7 @@ TEST_F(UIManagerTest, AViewThatIsNotRegisteredIsAnErrorInTheLogAndNothingElse)
     uiManager->DrawPopup<Unknown>();
     uiManager->SetPage<Unknown>();
     uiManager->HidePopup<Unknown>();
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 2);
+    EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 2);
     EXPECT_TRUE(Shown(LOGIN));
 }
 

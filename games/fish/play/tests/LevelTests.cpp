@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -235,8 +236,8 @@ TEST(LevelBackgrounds, ABuffaloProgressPastOnePassOrNotANumberStartsTheStripWher
                                     return e.message.find("background progress") != std::string::npos;
                                 }),
                   1)
-            << capture.Text();
-        EXPECT_TRUE(capture.Contains(c.logged)) << capture.Text();
+            << LogText(capture);
+        EXPECT_TRUE(capture.Contains(c.logged)) << LogText(capture);
         rig.Seconds(36.0f);
         EXPECT_NEAR(built.Find("Backgrounds")->Position().x, c.stripX - 100.0f, 3.0f) << "one tile in 35 s";
     }

@@ -1,6 +1,7 @@
 // A seat's money, bets and weapons against hand-made server messages.
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "games/fish/play/seats/Weapon.h"
 #include "games/fish/play/seats/Weapons.h"
 #include "games/fish/play/testing/SeatRig.h"
@@ -74,7 +75,7 @@ TEST(PlayerSeat, BetButtonsWrapAndAnIndexOutsideTheListIsRefused)
         EXPECT_EQ(log.Contains("bet index " + std::to_string(c.index) + " is outside the room's 5 bets",
                                Engine::LogLevel::Error),
                   refused)
-            << log.Text();
+            << LogText(log);
         const double before = rig.ShownBalance();
         rig.player->Bet();
         EXPECT_DOUBLE_EQ(before - rig.ShownBalance(), rig.player->GetBetValue()) << "a shot takes the bet shown";
@@ -109,7 +110,7 @@ TEST(PlayerSeat, NoShotAndNoBetValueBeforeTheConfigurationGivesABetList)
     Engine::LogCapture log;
     early.player->RefreshConfigData();
     EXPECT_EQ(early.player->CurrentBetIndex(), 4);
-    EXPECT_TRUE(log.Contains("bet index 7 is outside the room's 5 bets", Engine::LogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains("bet index 7 is outside the room's 5 bets", Engine::LogLevel::Error)) << LogText(log);
 }
 
 // Before the configuration the keys that stake a bet from its list (bet up, bet down, auto) show

@@ -4,6 +4,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/json/JsonValue.h"
 #include "engine/net/NetManager.h"
 #include "games/fish/shell/net/ClientMessages.h"
@@ -255,7 +256,7 @@ TEST(NetworkController, AHugeErrorFromTheServerIsLoggedAsAnExcerptAndEndsTheConn
     table.network->Connect();
     ASSERT_TRUE(table.FrameUntil([&] { return table.disconnects > 0; }));
     EXPECT_EQ(table.connects, 0);
-    EXPECT_TRUE(log.Contains("rrrr", Engine::LogLevel::Error)) << log.Text().substr(0, 500);
+    EXPECT_TRUE(log.Contains("rrrr", Engine::LogLevel::Error)) << LogText(log).substr(0, 500);
     for (const Engine::LogEntry& entry : log.Entries()) {
         EXPECT_LT(entry.message.size(), 400u) << entry.message.substr(0, 100);
     }

@@ -2,6 +2,7 @@
 // message's data into its class.
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "games/fish/shell/net/BonusMessages.h"
 #include "games/fish/shell/net/ClientMessages.h"
 #include "games/fish/shell/net/GameConfig.h"
@@ -192,8 +193,8 @@ TEST(ToGameData, DataThatDoesNotFitGivesNothingAndIsNoError)
         Engine::LogCapture log;
         EXPECT_FALSE(ToGameData<WeaponChangedResponseData>(Parse(c.data)));
         // The failure is a debug note, which the game's logger drops.
-        EXPECT_FALSE(log.Contains("Parse data Error")) << log.Text();
-        EXPECT_FALSE(log.Contains("secret-token-123")) << log.Text();
+        EXPECT_FALSE(log.Contains("Parse data Error")) << LogText(log);
+        EXPECT_FALSE(log.Contains("secret-token-123")) << LogText(log);
     }
 }
 
@@ -312,7 +313,7 @@ TEST(ToGameData, AMoneyFieldBeyondWhatTheTableCanShowMakesItsMessageUnreadable)
             SCOPED_TRACE(std::string(m.data) + " with " + a.text);
             Engine::LogCapture log;
             EXPECT_EQ(m.reads(m.data, a.text), a.readable);
-            EXPECT_EQ(log.Contains(std::string(m.field) + ": ", Engine::LogLevel::Error), !a.readable) << log.Text();
+            EXPECT_EQ(log.Contains(std::string(m.field) + ": ", Engine::LogLevel::Error), !a.readable) << LogText(log);
         }
     }
 }

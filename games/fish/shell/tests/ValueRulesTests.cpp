@@ -4,6 +4,7 @@
 // record out; a path's keyframe is part of its fish, which it leaves out whole.
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "games/fish/shell/net/BonusMessages.h"
 #include "games/fish/shell/net/GameConfig.h"
 #include "games/fish/shell/net/GameEvent.h"
@@ -409,9 +410,9 @@ TEST(ValueRules, EveryValueIsTakenInsideItsKindsRangeAndRefusedOutsideWithAnErro
             Engine::LogCapture log;
             EXPECT_EQ(row.taken(data), probe.taken);
             const bool named = log.Contains(std::string(row.field) + ": ", Engine::LogLevel::Error);
-            EXPECT_EQ(named, !probe.taken) << log.Text();
+            EXPECT_EQ(named, !probe.taken) << LogText(log);
             if (probe.taken) {
-                EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << log.Text();
+                EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 0) << LogText(log);
             }
         }
     }
@@ -429,7 +430,7 @@ TEST(ValueRules, ARecordOutOfRangeLeavesItsListWithoutItAndTheRestRead)
     EXPECT_EQ((*joined)[1].playerId, 2);
     EXPECT_EQ((*joined)[1].betIndex, 3);
     EXPECT_TRUE(log.Contains("Message record left out: [1].playerId: 9 is outside 0 to 3", Engine::LogLevel::Error))
-        << log.Text();
+        << LogText(log);
 
     auto state = ToGameData<RefreshStateResponseData>(Parse(R"({"currentBackgroundId": 2, "layers": [{"id": 1,
         "objects": [{"objectId": 5, "movementTemplateKeyframeIndex": -1}, {"objectId": 6, "typeId": 3}]}]})"));

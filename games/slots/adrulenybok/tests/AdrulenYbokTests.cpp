@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "games/slots/payline/testing/PaylineTestAccess.h"
 #include "games/slots/common/testing/AnimationSequenceTestAccess.h"
+#include "engine/core/testing/LogReadout.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ TEST(AdrulenYbokPopups, TheFreeSpinTotalPopupLogsItsTotal)
     HudRig hud(AdrulenYbokDef(), TEMPLATES, HudRig::Strips(), {10, 20, 30});
     Engine::LogCapture log;
     hud.Popup<WinnerPopup>()->Show();
-    EXPECT_TRUE(log.Contains("FreeSpinsMoney ==== 0", Engine::LogLevel::Info)) << log.Text();
+    EXPECT_TRUE(log.Contains("FreeSpinsMoney ==== 0", Engine::LogLevel::Info)) << LogText(log);
 }
 
 TEST(AdrulenYbokBets, AListShorterThanTenWrapsAtItsLastBetAndALongerOneAtTheTenth)

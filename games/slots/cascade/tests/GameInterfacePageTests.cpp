@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
@@ -487,8 +488,8 @@ TEST(CascadeHud, CountersHeldForTheLobbysFiveOfAKindPopupLogAndCountWhenStartedB
     Engine::LogCapture log;
     page.StartCountersManually();
     const std::string accumulated = fmt::format("{}", machine.AccumulatedMoney());
-    EXPECT_TRUE(log.Contains("AccumulatedMoney: " + accumulated)) << log.Text();
-    EXPECT_TRUE(log.Contains("_prevTotalWin: ")) << log.Text();
+    EXPECT_TRUE(log.Contains("AccumulatedMoney: " + accumulated)) << LogText(log);
+    EXPECT_TRUE(log.Contains("_prevTotalWin: ")) << LogText(log);
     step(3);
     EXPECT_LT(std::stoll(hud.Text(hud.layout.win)), won);
     // Up over 1.5 s, then (this member) back to 0 into the total win, then the win again.

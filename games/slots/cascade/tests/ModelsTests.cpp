@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/CascadeModels.h"
 #include "games/slots/cascade/TarvolimApiController.h"
@@ -105,7 +106,7 @@ TEST(CascadeCoinPrices, EntriesThatAreNoCellSizeAndPriceAreLeftOut)
         R"({"2": 0.5, "3": 0.75, "x": 1, "4": "1", "5": 1e300, "4294967298": 2, "-2147483648": 0.25})", "Game");
     const std::map<int, float> expected{{2, 0.5f}, {3, 0.75f}, {std::numeric_limits<int>::min(), 0.25f}};
     EXPECT_EQ(prices, expected);
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 4) << log.Text();
+    EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 4) << LogText(log);
 }
 
 TEST(WinRules, TiersAreStrictAndBannersFollowTheirPolicy)

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 #include "games/slots/drevixpaluvo/tests/DrevixPaluvoRig.h"
 #include "games/slots/payline/testing/HudRig.h"
@@ -237,7 +238,7 @@ TEST(DrevixPaluvoPopups, ThePayTableFillsTheSymbolGroupsOfAllFourInfoPages)
     again.Show();
     EXPECT_EQ(FilledPayTableGroups(labels), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}))
         << "six groups on the first page, seven on the second";
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << log.Text();
+    EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 0) << LogText(log);
 
     const std::string answer =
         R"({"itemsRewards":[{"id":0,"type":0,"rewards":[{"count":5,"money":40}]},)"

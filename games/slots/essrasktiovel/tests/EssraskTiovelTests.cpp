@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "games/slots/payline/testing/PaylineTestAccess.h"
+#include "engine/core/testing/LogReadout.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +177,7 @@ TEST(EssraskTiovelHud, EveryBalanceUpdateLogsALine)
     hud.page.NeedTotalWinUpdate = true;
     hud.rig.money.ChangeMoney(1300.75, 12.5);
     EXPECT_TRUE(log.Contains("money changed: 1300.75, total: 12.5, updateTotal: True", Engine::LogLevel::Debug))
-        << log.Text();
+        << LogText(log);
 }
 
 TEST(EssraskTiovelWins, APanelsSymbolsAnimateThroughItsBlinkWhileOnlyTheBorderBlinks)

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/testing/TruePeak.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/assets/AssetBundle.h"
@@ -77,7 +78,7 @@ TEST(IrrikOzorSpin, TheHudSpinsFromItsButtonAndCountsTheWinIntoTheTotal)
     GameSession s("hud_spin", IrrikOzorGame());
     Engine::LogCapture log;
     StartGame(s);
-    EXPECT_FALSE(log.Contains("missing from the game template")) << log.Text();
+    EXPECT_FALSE(log.Contains("missing from the game template")) << LogText(log);
     const std::string page = "Slots(Clone)/Canvas_Front/GameInterfacePage/";
     const std::string block = page + "Panel_Bottom/LinesBlock/";
     auto text = [&](const std::string& path) {

@@ -2,6 +2,7 @@
 #include "bridge/testing/RequestBodies.h"
 #include "bridge/testing/FakeGameHost.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/json/Json.h"
 #include "engine/json/JsonValue.h"
@@ -210,7 +211,7 @@ TEST(ApiController, ABetAnswerWithoutUsableBalancesKeepsTheLastKnownOnesAndAsksF
         EXPECT_DOUBLE_EQ(f.money.TotalWinMoney(), 2);
         ASSERT_EQ(f.transport.sent.size(), 5u);
         EXPECT_EQ(f.transport.TypeOf(4), "userInfo");
-        EXPECT_TRUE(log.Contains("no usable balances", Engine::LogLevel::Warning)) << log.Text();
+        EXPECT_TRUE(log.Contains("no usable balances", Engine::LogLevel::Warning)) << LogText(log);
         f.transport.Answer(4, R"({"user":{"balance":480,"win_balance":3}})");
         EXPECT_DOUBLE_EQ(f.money.Money(), 480);
         EXPECT_DOUBLE_EQ(f.money.TotalWinMoney(), 3);
@@ -433,7 +434,7 @@ TEST(ApiController, InvalidOrUnreadableResultsEndTheSpinAsAFailedBetAndAskForThe
         for (int i = 0; i < 6; ++i) f.api.UpdateParses();
         EXPECT_TRUE(f.machine.results.empty());
         EXPECT_EQ(f.machine.refused, 1);
-        EXPECT_TRUE(log.Contains("Failed to receive data! \n" + c.text)) << log.Text();
+        EXPECT_TRUE(log.Contains("Failed to receive data! \n" + c.text)) << LogText(log);
         // The booked balances are asked for once; their answer is what the player sees.
         ASSERT_EQ(f.transport.sent.size(), 5u);
         EXPECT_EQ(f.transport.TypeOf(4), "userInfo");
@@ -583,7 +584,7 @@ TEST(ApiController, EveryBetAnswerIsLoggedOnceBeforeItIsReadWhereTheGameSays)
         f.api.Bet(20, [](bool) {});
         f.transport.Answer(3, answer);
         EXPECT_EQ(log.Contains(answer), logs);
-        const std::string text = log.Text();
+        const std::string text = LogText(log);
         const auto at = text.find(answer);
         EXPECT_EQ(at != std::string::npos && text.find(answer, at + 1) == std::string::npos, logs) << "once";
     }
@@ -774,7 +775,7 @@ TEST_P(PaylineValues, AreTakenInTheirRangeAndRefusedAsTheirReaderRefusesBadDataP
             // The balances shown stay, the answer is logged.
             EXPECT_DOUBLE_EQ(f.money.Money(), 500);
             EXPECT_DOUBLE_EQ(f.money.TotalWinMoney(), 2);
-            EXPECT_TRUE(log.Contains("userInfo answer unreadable", Engine::LogLevel::Error)) << log.Text();
+            EXPECT_TRUE(log.Contains("userInfo answer unreadable", Engine::LogLevel::Error)) << LogText(log);
         }
         return;
     }
@@ -818,7 +819,7 @@ TEST_P(PaylineValues, AreTakenInTheirRangeAndRefusedAsTheirReaderRefusesBadDataP
             // Told as a failed bet, the balances the server booked asked for.
             EXPECT_TRUE(f.machine.results.empty());
             EXPECT_EQ(f.machine.refused, 1);
-            EXPECT_TRUE(log.Contains("spin result", Engine::LogLevel::Error)) << log.Text();
+            EXPECT_TRUE(log.Contains("spin result", Engine::LogLevel::Error)) << LogText(log);
             ASSERT_EQ(f.transport.sent.size(), 5u);
             EXPECT_EQ(f.transport.TypeOf(4), "userInfo");
             EXPECT_DOUBLE_EQ(f.money.Money(), 480) << "the stake the bet outcome took";
@@ -864,7 +865,7 @@ TEST(ApiController, JackpotTimesOutsideTheirRangeLeaveTheJackpotPanelAsItIs)
                                   R"(","betJson":"{\"status\":true,\"balance\":480,\"win_balance\":3,)" + row.times +
                                   R"(}"})");
         EXPECT_EQ(f.host.RequestsOf(DataType::UpdateJackpot).size(), before + (row.handedOn ? 1 : 0));
-        EXPECT_EQ(log.Contains("jackpot times are refused", Engine::LogLevel::Error), !row.handedOn) << log.Text();
+        EXPECT_EQ(log.Contains("jackpot times are refused", Engine::LogLevel::Error), !row.handedOn) << LogText(log);
         EXPECT_DOUBLE_EQ(f.money.Money(), 480) << "the bet itself goes on";
     }
 }

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "games/slots/payline/tests/FieldViews.h"
 #include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/tests/ReelChecks.h"
@@ -698,7 +699,7 @@ TEST(SlotsMachineSpin, AResultThatDoesNotFitTheReelsIsIgnoredAndTheWatchdogEndsT
         Engine::LogCapture log;
         ASSERT_TRUE(rig.machine->Run(true));
         rig.machine->HandleBetResponse(MachineRig::Result(c.stops, 500.0, {}, {}, 5000.0, 0.0));
-        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        EXPECT_TRUE(log.Contains(c.logged)) << LogText(log);
         EXPECT_FALSE(rig.machine->LastSpinResult().has_value()) << "the result is not taken";
         rig.StepSeconds(5.0f);
         EXPECT_TRUE(rig.machine->IsSpinning);

@@ -1,3 +1,4 @@
+#include "engine/core/testing/LogReadout.h"
 #include "games/slots/payline/tests/GameViews.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -231,7 +232,7 @@ TEST(PaylineStartUp, ADataBundleThatCannotMakeThePlayingFieldLeavesTheGameHidden
             EXPECT_FALSE(root->ActiveSelf());
         }
         EXPECT_TRUE(s.host.ReportsOf(EventType::GameLoaded).empty());
-        EXPECT_TRUE(log.Contains(c.log, Engine::LogLevel::Error)) << log.Text();
+        EXPECT_TRUE(log.Contains(c.log, Engine::LogLevel::Error)) << LogText(log);
     }
 }
 
@@ -249,10 +250,10 @@ TEST(PaylineStartUp, AGameThatNeverReadsMiniGameDataStartsWithoutIt)
     setup.alterData = [](const fs::path& d) { ASSERT_TRUE(fs::remove(d / "data/minigamesdata.json")); };
     Engine::LogCapture log;
     GameSession s("no_mini_games_read", setup);
-    ASSERT_TRUE(s.StartGame()) << log.Text();
+    ASSERT_TRUE(s.StartGame()) << LogText(log);
     ASSERT_NE(s.Field(), nullptr);
     EXPECT_TRUE(s.Field()->ActiveSelf());
     EXPECT_FALSE(s.Game().miniGameStates().at(Slots::MiniGameType::BONUS_GAME));
     EXPECT_FALSE(s.Game().miniGameStates().at(Slots::MiniGameType::DOUBLE_MONEY));
-    EXPECT_FALSE(log.Contains("minigamesdata")) << log.Text();
+    EXPECT_FALSE(log.Contains("minigamesdata")) << LogText(log);
 }

@@ -2,6 +2,7 @@
 #include "games/slots/payline/tests/RespinGameChecks.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(YiltromZebriq, EveryBalanceUpdateLogsOneLineBeforeTheHudShowsIt)
             if (entry.message.rfind("money changed: ", 0) == 0) ++lines;
         }
         EXPECT_EQ(lines, 1);
-        EXPECT_TRUE(log.Contains(u.line, Engine::LogLevel::Debug)) << log.Text();
+        EXPECT_TRUE(log.Contains(u.line, Engine::LogLevel::Debug)) << LogText(log);
         EXPECT_EQ(hud.Text(balance), std::to_string(static_cast<int>(u.money)));
     }
 }

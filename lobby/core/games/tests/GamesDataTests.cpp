@@ -1,6 +1,7 @@
 #include "lobby/core/games/GamesData.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
@@ -221,7 +222,7 @@ TEST(GamesList, AGameThatCannotBeReadIsLeftOutAndTheOthersKept)
         EXPECT_EQ(list.Value().front().Rtp, 96);
         EXPECT_EQ(list.Value().back().Rtp, 97);
         if (*row.logged) {
-            EXPECT_TRUE(capture.Contains(row.logged)) << capture.Text();
+            EXPECT_TRUE(capture.Contains(row.logged)) << LogText(capture);
         }
     }
 }

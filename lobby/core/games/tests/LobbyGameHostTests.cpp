@@ -19,6 +19,7 @@
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
@@ -852,7 +853,7 @@ TEST_F(GamesManagerTest, AMainBundleThatCannotBeOpenedOrReadIsDroppedAndDownload
         EXPECT_FALSE(manager.IsGameOnDevice("1"));
         EXPECT_FALSE(fs::exists(folder));
         EXPECT_TRUE(capture.Contains("it is downloaded again at its next opening", Engine::LogLevel::Warning))
-            << capture.Text();
+            << LogText(capture);
         // The player cancels what is left of the load.
         gameHost.GameLoadingFailed(true);
         manager.EndOfGame();

@@ -3,6 +3,7 @@
 // server's disposal, the disposal of an inactive bonus, their owner's going, or the stop.
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "games/fish/play/bonuses/testing/BonusesRig.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
 
@@ -25,7 +26,7 @@ TEST(BonusesController, ABonusIdExistsOnceWhicheverWayItComes)
     rig.bonuses.BonusCreatedEvent.Add([&](Bonus* b, IObjectBase* o) { created.emplace_back(b, o); });
     rig.Create("b1", BonusType::BossKillAll, FISH);
     rig.Create("b1", BonusType::BossKillAll, FISH);
-    EXPECT_TRUE(log.Contains("BonusCreate Bonus oi:b1 already exists", Engine::LogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains("BonusCreate Bonus oi:b1 already exists", Engine::LogLevel::Error)) << LogText(log);
 
     // The table state names the bonus again.
     Networking::BonusCreateResponseData again;
@@ -46,10 +47,10 @@ TEST(BonusesController, KindsWithoutAClassAndMissingOwnersMakeNothing)
     Engine::LogCapture log;
     rig.Create("h", BonusType::Harpoon, FISH);
     rig.Create("s", BonusType::Starfish, FISH);
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << log.Text();
+    EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 0) << LogText(log);
     rig.Create("lost", BonusType::CrocodileBonus, 99);
     EXPECT_TRUE(log.Contains("Cannot find owner for bonus type: CrocodileBonus id: lost", Engine::LogLevel::Error))
-        << log.Text();
+        << LogText(log);
     EXPECT_TRUE(rig.bonuses.Bonuses().empty());
 }
 
@@ -113,7 +114,7 @@ TEST(BonusesController, AnActiveBonusStaysUntilItsBannerHasEnded)
 
         Engine::LogCapture log;
         rig.Server("BonusDisposed", {{"id", "x"}});
-        EXPECT_TRUE(log.Contains("BonusDisposed Bonus oi:x not found", Engine::LogLevel::Error)) << log.Text();
+        EXPECT_TRUE(log.Contains("BonusDisposed Bonus oi:x not found", Engine::LogLevel::Error)) << LogText(log);
     }
 }
 

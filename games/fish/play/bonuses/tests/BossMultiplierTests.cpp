@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/skeleton/testing/SkeletonTestAccess.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "games/fish/play/bonuses/testing/BonusesRig.h"
 #include "games/fish/play/effects/BossDeathVFX.h"
@@ -314,7 +315,7 @@ TEST(BossMultiplier, EveryBossOfTheStandInBundleShowsItsCounterToTheEnd)
         const double before = Testing::ShownWinBalance(rig.Seat());
         rig.Result(40, 1, 0.5, 150, 74.0);
         rig.Run(2.0f);
-        ASSERT_EQ(rig.effects.Spawned(name).size(), 1u) << log.Text();
+        ASSERT_EQ(rig.effects.Spawned(name).size(), 1u) << LogText(log);
         bool counted = false;
         for (int frame = 0; frame < 60 * 30 && Testing::ShownWinBalance(rig.Seat()) == before; ++frame) {
             const auto hearts = rig.effects.Spawned(name);
@@ -323,7 +324,7 @@ TEST(BossMultiplier, EveryBossOfTheStandInBundleShowsItsCounterToTheEnd)
         }
         EXPECT_TRUE(counted) << "the counter climbs to 150 bets";
         EXPECT_DOUBLE_EQ(Testing::ShownWinBalance(rig.Seat()), before + 7400.0);
-        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << log.Text();
+        EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 0) << LogText(log);
     }
 }
 

@@ -1,6 +1,7 @@
 // The effect controller's weapon preview, whale-king banner and frame-animation effect.
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/scene/SceneManager.h"
 #include "games/fish/play/bonuses/testing/BonusesRig.h"
 #include "games/fish/play/objects/IObjectBase.h"
@@ -49,7 +50,7 @@ TEST(WeaponPreview, WithoutTheBonusContentNothingIsShownAndItIsLogged)
     EXPECT_EQ(rig.effects.vfx.PlayWeaponPreviewEffectAnimation(*rig.bonuses.FindBonusById("h"), nullptr, true),
               nullptr);
     EXPECT_TRUE(log.Contains("Bonus info not found Hammer to spawn bonus banner", Engine::LogLevel::Error))
-        << log.Text();
+        << LogText(log);
 }
 
 TEST(WhaleKingBanner, FadesAfterSixSecondsAndGoes)

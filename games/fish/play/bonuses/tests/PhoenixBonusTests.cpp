@@ -1,6 +1,7 @@
 // The phoenix boss's bonus, from the server's action through the art's animation events and the
 // spawn messages to its end.
 
+#include "engine/core/testing/LogReadout.h"
 #include "games/fish/play/bonuses/PhoenixBonus.h"
 #include "games/fish/play/bonuses/testing/BossBonusesRig.h"
 #include "games/fish/play/effects/PhoenixBonusVFX.h"
@@ -144,7 +145,7 @@ TEST(PhoenixBonus, AnActionWhoseBossIsGoneSkipsTheShowAndEnds)
     rig.Create("ph", BonusType::PhoenixBonus, BOSS, true);
     Engine::LogCapture log;
     rig.Server("PhoenixBonusAction", Action("ph", 999));
-    EXPECT_TRUE(log.Contains("boss 999 not found", Engine::LogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains("boss 999 not found", Engine::LogLevel::Error)) << LogText(log);
     EXPECT_TRUE(rig.effects.Spawned("Phoenix").empty());
     Bonus* phoenix = rig.bonuses.FindBonusById("ph");
     ASSERT_NE(phoenix, nullptr);

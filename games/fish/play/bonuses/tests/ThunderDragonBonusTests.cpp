@@ -1,6 +1,7 @@
 // The thunder dragon boss's bonus, from the server's message through the waves and the
 // multipliers of its seat to the text's flight and the bonus's end.
 
+#include "engine/core/testing/LogReadout.h"
 #include "games/fish/play/bonuses/ThunderDragonBonus.h"
 #include "engine/skeleton/testing/SkeletonTestAccess.h"
 #include "games/fish/play/bonuses/testing/BossBonusesRig.h"
@@ -168,7 +169,7 @@ TEST(ThunderDragonBonus, AnActionWhoseBossIsGoneSkipsTheShowAndEnds)
 {
     Engine::LogCapture log;
     DragonRig rig(3, 999);
-    EXPECT_TRUE(log.Contains("boss 999 not found", Engine::LogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains("boss 999 not found", Engine::LogLevel::Error)) << LogText(log);
     ASSERT_NE(rig.bonus, nullptr);
     EXPECT_TRUE(rig.effects.Spawned("ThunderDragon").empty());
     rig.Multiplier(1, 3.0);

@@ -1,6 +1,7 @@
 // The play records of the data bundle and their look-ups.
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "games/fish/play/data/GameplayData.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ TEST(GameplayData, TextThatDoesNotReadGivesNothingAndSaysSo)
         SCOPED_TRACE(text);
         Engine::LogCapture log;
         EXPECT_FALSE(GameplayData::Read(text));
-        EXPECT_GE(log.Count(Engine::LogLevel::Error), 1) << "logged at the error level";
+        EXPECT_GE(LogCount(log, Engine::LogLevel::Error), 1) << "logged at the error level";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/skeleton/testing/SkeletonTestAccess.h"
+#include "engine/core/testing/LogReadout.h"
 #include "games/fish/play/bonuses/BonusesController.h"
 #include "games/fish/play/objects/InteractableObjectBossShamrock.h"
 #include "games/fish/play/objects/ObjectKinds.h"
@@ -55,7 +56,7 @@ TEST(ObjectsController, TheClassFollowsTheRecord)
     {
         Engine::LogCapture log;
         EXPECT_EQ(rig.Create(id++, 999), nullptr) << "an unknown type id makes no fish";
-        EXPECT_TRUE(log.Contains("fish not found 999", Engine::LogLevel::Error)) << log.Text();
+        EXPECT_TRUE(log.Contains("fish not found 999", Engine::LogLevel::Error)) << LogText(log);
     }
 
     struct BossCase {
@@ -89,7 +90,7 @@ TEST(ObjectsController, ABossWithoutARecordOfItsNameIsNotMade)
     }
     ObjectsRig rig(std::move(data));
     EXPECT_EQ(rig.CreateBoss(1, BossType::Buffalo), nullptr);
-    EXPECT_TRUE(log.Contains("boss not found Buffalo", Engine::LogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains("boss not found Buffalo", Engine::LogLevel::Error)) << LogText(log);
 }
 
 TEST(ObjectsController, OneFishPerIdsAndFishAndBossesApart)
@@ -186,11 +187,11 @@ TEST(ObjectsController, CreationsPastTheCapAreRefused)
         EXPECT_EQ(rig.Create(cap, SMALL), nullptr);
         EXPECT_EQ(rig.CreateBoss(2, BossType::Mermaid), nullptr);
         rig.Frame();
-        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1) << log.Text();
+        EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 1) << LogText(log);
         EXPECT_TRUE(log.Contains("IObjectBase li:0 oi:1000 not made (2 in all this frame): the table already holds "
                                  "1000 objects",
                                  Engine::LogLevel::Error))
-            << log.Text();
+            << LogText(log);
     }
     EXPECT_EQ(rig.controller.IObjects().size(), ObjectsController::MAX_OBJECTS);
     EXPECT_EQ(rig.controller.FindIObject(cap - 1, (cap - 1) % 7)->ObjectId(), cap - 1);
@@ -224,9 +225,9 @@ TEST(ObjectsController, AFloodPastTheCapIsOneLineAFrameWithItsCount)
         for (std::int64_t i = 0; i < burst.creations; ++i) EXPECT_EQ(rig.Create(11 + i, SMALL), nullptr);
         rig.Frame();
         rig.Frame();
-        EXPECT_EQ(log.Count(Engine::LogLevel::Error), burst.line ? 1 : 0) << log.Text();
+        EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), burst.line ? 1 : 0) << LogText(log);
         if (burst.line) {
-            EXPECT_TRUE(log.Contains(burst.line, Engine::LogLevel::Error)) << log.Text();
+            EXPECT_TRUE(log.Contains(burst.line, Engine::LogLevel::Error)) << LogText(log);
         }
     }
     EXPECT_EQ(rig.controller.IObjects().size(), 10u);
@@ -244,7 +245,7 @@ TEST(ObjectsController, TheCapIsASettingOfTheTable)
         Engine::LogCapture log;
         EXPECT_EQ(rig.CreateBoss(1, BossType::Phoenix), nullptr);
         rig.Frame();
-        EXPECT_TRUE(log.Contains("the table already holds 1200 objects", Engine::LogLevel::Error)) << log.Text();
+        EXPECT_TRUE(log.Contains("the table already holds 1200 objects", Engine::LogLevel::Error)) << LogText(log);
         EXPECT_EQ(rig.controller.IObjects().size(), static_cast<std::size_t>(cap));
     }
     ObjectsRig rig;
@@ -255,7 +256,7 @@ TEST(ObjectsController, TheCapIsASettingOfTheTable)
         Engine::LogCapture log;
         EXPECT_EQ(rig.Create(4, SMALL), nullptr);
         rig.Frame();
-        EXPECT_TRUE(log.Contains("the table already holds 3 objects", Engine::LogLevel::Error)) << log.Text();
+        EXPECT_TRUE(log.Contains("the table already holds 3 objects", Engine::LogLevel::Error)) << LogText(log);
     }
     rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
     rig.Run(3.0f);
@@ -490,8 +491,8 @@ TEST(ObjectsController, ACatchWhoseWinCannotBeShownIsNotReadAndChangesNothing)
         rig.Send(fmt::format(
             R"({{"type": "IObjectBossWon", "data": {{"objectId": 9, "playerId": 1, "wonAmount": {}}}}})", amount));
         rig.Run(8.0f);
-        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 2) << log.Text();
-        EXPECT_TRUE(log.Contains("wonAmount", Engine::LogLevel::Error)) << log.Text();
+        EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 2) << LogText(log);
+        EXPECT_TRUE(log.Contains("wonAmount", Engine::LogLevel::Error)) << LogText(log);
         EXPECT_TRUE(rig.numbers.empty());
         EXPECT_TRUE(rig.seats->credits.empty());
         EXPECT_FALSE(rig.controller.FindIObject(1, 0)->HasBeenWon()) << "the fish swims on";

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Engine {
+
+// How many messages of exactly `level` the capture holds.
+inline int LogCount(const LogCapture& capture, LogLevel level)
+{
+    const auto& entries = capture.Entries();
+    return static_cast<int>(
+        std::count_if(entries.begin(), entries.end(), [&](const LogEntry& e) { return e.level == level; }));
+}
+
+// Every message of the capture joined by newlines, for assertion output.
+inline std::string LogText(const LogCapture& capture)
+{
+    std::string out;
+    for (const LogEntry& e : capture.Entries()) {
+        out += e.message;
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace Engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/net/NetCore.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/Transfer.h"
+#include "engine/net/WebRequest.h"
+
+namespace Engine {
+
+// What tests read of the transport's requests, and how they drive its frame marks.
+struct NetTestAccess {
+    // The request as it was handed to the transport (URL, method, whether it is safe to
+    // repeat); an empty one for a default-made or disposed request.
+    static const HttpRequest& Sent(const WebRequest& request)
+    {
+        static const HttpRequest none;
+        return request._transfer ? request._transfer->request : none;
+    }
+
+    // For tests that count frames, after each frame's wait until nothing is in flight: from
+    // now on Pump completes only the transfers that had ended on the transfer thread at the
+    // latest mark, so a frame brings exactly the answers to what was sent before it, however
+    // quickly the transfer thread answers what is sent during it.
+    static void MarkArrivals(NetManager& net)
+    {
+        if (net._core->thread) net._core->TakeEnded();
+        net._core->marked = true;
+    }
+    // Pump goes back to completing whatever has ended.
+    static void StopMarkingArrivals(NetManager& net) { net._core->marked = false; }
+};
+
+} // namespace Engine
