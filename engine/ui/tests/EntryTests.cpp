@@ -5,7 +5,6 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
-#include "engine/ui/testing/DropdownList.h"
 
 #include <gtest/gtest.h>
 
@@ -145,40 +144,227 @@ TEST(InputField, SettingTheSameTextRaisesNothingAndReadOnlyIgnoresTyping)
     EXPECT_EQ(f.field->GetText(), "abc");
 }
 
+// A 100 × 40 dropdown at the centre of a root canvas "Canvas", its list template below it: 90
+// high (three rows of 30) in a clamped vertical scroll view, its item a toggle with a check
+// mark and a label. A button "Cover" after it on the same canvas lies where the list opens.
+struct DropdownFixture : UiFixture {
+    static constexpr const char* PATH = "Canvas/Dropdown_CountryCode";
+    static constexpr const char* CONTENT = "Canvas/Dropdown_CountryCode/Dropdown List/Viewport/Content";
+
+    Dropdown* dropdown = nullptr;
+    std::vector<int> changes;
+    int coverClicks = 0;
+
+    explicit DropdownFixture(const std::vector<std::string>& options = {"+7", "+1", "+44"})
+    {
+        SceneObject& canvas = RootCanvas("Canvas");
+        SceneObject* o = PlaceTemplate(R"({ "name": "Dropdown_CountryCode", "components": [
+            { "type": "RectTransform", "fields": { "size": [100, 40] } }, { "type": "Image" },
+            { "type": "Dropdown", "fields": { "captionText": "Label", "template": "Template", "itemText": "Item Label" } } ],
+          "children": [
+            { "name": "Label", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] },
+            { "name": "Template", "active": false, "position": [0, -20, 0], "components": [
+                { "type": "RectTransform", "fields": { "size": [100, 90], "pivot": [0.5, 1] } }, { "type": "Image" },
+                { "type": "ScrollRect", "fields": { "horizontal": false, "movementType": "Clamped", "inertia": false,
+                    "content": "Viewport/Content", "viewport": "Viewport" } } ],
+              "children": [ { "name": "Viewport", "components": [
+                  { "type": "RectTransform", "fields": { "size": [100, 90], "pivot": [0.5, 1] } }, { "type": "Mask" } ],
+                "children": [ { "name": "Content", "components": [
+                    { "type": "RectTransform", "fields": { "size": [100, 30], "pivot": [0.5, 1] } } ],
+                  "children": [ { "name": "Item", "position": [0, -15, 0], "components": [
+                      { "type": "RectTransform", "fields": { "size": [100, 30] } }, { "type": "Image" },
+                      { "type": "Toggle", "fields": { "graphic": "Item Checkmark" } } ],
+                    "children": [
+                      { "name": "Item Checkmark", "components": [ { "type": "RectTransform", "fields": { "size": [10, 30] } },
+                          { "type": "Image", "fields": { "raycastTarget": false } } ] },
+                      { "name": "Item Label", "components": [ { "type": "RectTransform", "fields": { "size": [100, 30] } },
+                          { "type": "Text", "fields": { "raycastTarget": false } } ] } ] } ] } ] } ] } ] })",
+                                       canvas);
+        MakeButton(canvas, "Cover", coverClicks, {0.0f, -100.0f}, {300.0f, 160.0f});
+        if (!o) return;
+        dropdown = o->GetComponent<Dropdown>();
+        dropdown->AddOptions(options);
+        dropdown->onValueChanged.Add([this](int v) { changes.push_back(v); });
+        engine.Step(0.016f);
+    }
+
+    std::string Caption() { return engine.Ui().ReadText(std::string(PATH) + "/Label").Value(); }
+    bool Open() { return engine.Scenes().FindObject(std::string(PATH) + "/Dropdown List") != nullptr; }
+    // The items of the open list as a player reads them: "label" for each, "[label]" where marked.
+    std::vector<std::string> Items()
+    {
+        std::vector<std::string> out;
+        const SceneObject* content = engine.Scenes().FindObject(CONTENT);
+        for (std::size_t i = 0; content && i < content->ChildCount(); ++i) {
+            const SceneObject& item = *content->Child(i);
+            if (!item.ActiveInHierarchy() || item.IsDestroyed()) continue;
+            const std::string label = engine.Ui().ReadText(item.Path() + "/Item Label").Value();
+            out.push_back(item.GetComponent<Toggle>()->IsOn() ? "[" + label + "]" : label);
+        }
+        return out;
+    }
+    void ClickItem(int index)
+    {
+        const std::string item = std::string(CONTENT) + "/Item " + std::to_string(index);
+        ASSERT_TRUE(engine.Ui().Click(item).Ok()) << engine.Ui().Click(item).ErrorMessage();
+        engine.Step(0.016f);
+    }
+    void ClickDropdown()
+    {
+        ASSERT_TRUE(engine.Ui().Click(PATH).Ok());
+        engine.Step(0.016f);
+    }
+};
+
 TEST(Dropdown, OptionsValueAndCaption)
 {
-    UiFixture f;
-    SceneObject* o = f.PlaceTemplate(R"({ "name": "Dropdown_CountryCode", "components": [
-        { "type": "RectTransform", "fields": { "size": [100, 100] } }, { "type": "Image" },
-        { "type": "Dropdown", "fields": { "captionText": "Label" } } ],
-      "children": [ { "name": "Label", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ] })",
-                                     f.RootCanvas("Canvas"));
-    ASSERT_NE(o, nullptr);
-    Dropdown& dropdown = *o->GetComponent<Dropdown>();
-    const Text& caption = *o->GetTransform().Find("Label")->GetSceneObject().GetComponent<Text>();
-    std::vector<int> changes;
-    dropdown.onValueChanged.Add([&](int v) { changes.push_back(v); });
-
-    dropdown.AddOptions(std::vector<std::string>{"+7", "+1", "+44"});
-    EXPECT_EQ(caption.text, "+7");
+    DropdownFixture f;
+    ASSERT_NE(f.dropdown, nullptr);
+    Dropdown& dropdown = *f.dropdown;
+    EXPECT_EQ(f.Caption(), "+7");
     dropdown.SetValueWithoutNotify(1);
-    EXPECT_EQ(caption.text, "+1");
+    EXPECT_EQ(f.Caption(), "+1");
     dropdown.SetValueWithoutNotify(9);
     EXPECT_EQ(dropdown.Value(), 2) << "clamped to the last option";
-    EXPECT_EQ(caption.text, "+44");
-    EXPECT_TRUE(changes.empty()) << "a value set in code raises nothing";
+    EXPECT_EQ(f.Caption(), "+44");
+    EXPECT_TRUE(f.changes.empty()) << "a value set in code raises nothing";
 
-    ASSERT_TRUE(f.engine.Ui().Click("Canvas/Dropdown_CountryCode").Ok());
-    EXPECT_TRUE(DropdownTestAccess::IsExpanded(dropdown));
-    DropdownTestAccess::Select(dropdown, 0);
-    EXPECT_FALSE(DropdownTestAccess::IsExpanded(dropdown));
-    EXPECT_EQ(caption.text, "+7");
-    EXPECT_EQ(changes, (std::vector<int>{0}));
+    f.ClickDropdown();
+    f.ClickItem(0);
+    EXPECT_FALSE(f.Open());
+    EXPECT_EQ(f.Caption(), "+7");
+    EXPECT_EQ(f.changes, (std::vector<int>{0}));
 
     dropdown.ClearOptions();
-    EXPECT_EQ(caption.text, "");
+    EXPECT_EQ(f.Caption(), "");
     EXPECT_EQ(dropdown.Value(), 0);
-    EXPECT_EQ(changes.size(), 1u) << "clearing raises nothing";
+    EXPECT_EQ(f.changes.size(), 1u) << "clearing raises nothing";
+}
+
+TEST(Dropdown, AClickShowsAnItemPerOptionAboveThePageAndAClickOnOnePicksIt)
+{
+    DropdownFixture f;
+    f.dropdown->SetValueWithoutNotify(1);
+    f.ClickDropdown();
+    ASSERT_TRUE(f.Open());
+    EXPECT_EQ(f.Items(), (std::vector<std::string>{"+7", "[+1]", "+44"}));
+    // The list lies over the button after it on the page: the third row, at screen y 205, is
+    // within the button's rectangle and takes the click.
+    f.ClickItem(2);
+    EXPECT_EQ(f.coverClicks, 0);
+    EXPECT_EQ(f.changes, (std::vector<int>{2}));
+    EXPECT_EQ(f.dropdown->Value(), 2);
+    EXPECT_EQ(f.Caption(), "+44");
+    EXPECT_FALSE(f.Open());
+    EXPECT_EQ(f.engine.Scenes().FindObject("Canvas/Blocker"), nullptr);
+
+    // Picking the chosen option again closes the list and raises nothing.
+    f.ClickDropdown();
+    EXPECT_EQ(f.Items(), (std::vector<std::string>{"+7", "+1", "[+44]"}));
+    f.ClickItem(2);
+    EXPECT_FALSE(f.Open());
+    EXPECT_EQ(f.changes, (std::vector<int>{2}));
+}
+
+TEST(Dropdown, AClickBesideTheOpenListClosesItUnchangedAndReachesNothingElse)
+{
+    struct Case {
+        const char* name;
+        Vector2 at;
+    };
+    const Case cases[] = {
+        {"on the button under the list's edge", UiFixture::Screen(130.0f, -100.0f)},
+        {"on the dropdown itself", UiFixture::Screen(0.0f, 0.0f)},
+        {"on nothing", UiFixture::Screen(-350.0f, 250.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DropdownFixture f;
+        f.ClickDropdown();
+        ASSERT_TRUE(f.Open());
+        f.engine.GetInput().InjectPointerPosition(c.at);
+        f.engine.GetInput().InjectMouseButton(0, true);
+        f.engine.Step(0.016f);
+        f.engine.GetInput().InjectMouseButton(0, false);
+        f.engine.Step(0.016f);
+        EXPECT_FALSE(f.Open());
+        EXPECT_EQ(f.engine.Scenes().FindObject("Canvas/Blocker"), nullptr);
+        EXPECT_EQ(f.coverClicks, 0);
+        EXPECT_TRUE(f.changes.empty());
+        EXPECT_EQ(f.Caption(), "+7");
+    }
+}
+
+TEST(Dropdown, EveryOpeningShowsEachOptionOnce)
+{
+    DropdownFixture f;
+    for (int opening = 0; opening < 3; ++opening) {
+        f.ClickDropdown();
+        EXPECT_EQ(f.Items(), (std::vector<std::string>{"[+7]", "+1", "+44"})) << "opening " << opening;
+        f.engine.Ui().Tap(UiFixture::Screen(-350.0f, 250.0f));
+        f.engine.Step(0.016f);
+    }
+    const SceneObject& dropdown = *f.engine.Scenes().FindObject(DropdownFixture::PATH);
+    EXPECT_EQ(dropdown.ChildCount(), 2u) << "only the caption and the template stay";
+}
+
+TEST(Dropdown, NoListOpensWithoutOptionsOrWhileNotInteractable)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Dropdown&)> make;
+    };
+    const Case cases[] = {
+        {"no options", [](Dropdown& d) { d.ClearOptions(); }},
+        {"not interactable", [](Dropdown& d) { d.SetInteractable(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DropdownFixture f;
+        c.make(*f.dropdown);
+        f.engine.Ui().Tap(UiFixture::Screen(0.0f, 0.0f));
+        f.engine.Step(0.016f);
+        EXPECT_FALSE(f.Open());
+        EXPECT_EQ(f.engine.Scenes().FindObject("Canvas/Blocker"), nullptr);
+    }
+}
+
+TEST(Dropdown, AShortListShrinksAndALongOneOpensAtTheChosenOption)
+{
+    DropdownFixture shortList({"+7", "+1"});
+    shortList.ClickDropdown();
+    const SceneObject* list = shortList.engine.Scenes().FindObject("Canvas/Dropdown_CountryCode/Dropdown List");
+    ASSERT_NE(list, nullptr);
+    const Rect shown = list->GetComponent<RectTransform>()->WorldRect();
+    EXPECT_FLOAT_EQ(shown.y + shown.height, 280.0f) << "its top stays at the dropdown's bottom";
+    EXPECT_FLOAT_EQ(shown.height, 60.0f) << "two rows";
+
+    DropdownFixture longList({"+1", "+2", "+3", "+4", "+5", "+6", "+7", "+8"});
+    longList.dropdown->SetValueWithoutNotify(6);
+    longList.ClickDropdown();
+    // The chosen row would lead the view, but the content reaches no further than row 7: rows 5 to
+    // 7 are in view and the first is scrolled out of it.
+    const std::string content = DropdownFixture::CONTENT;
+    EXPECT_FALSE(longList.engine.Ui().Click(content + "/Item 0").Ok());
+    longList.ClickItem(5);
+    EXPECT_EQ(longList.changes, (std::vector<int>{5}));
+}
+
+TEST(Dropdown, SwitchingTheDropdownOffClosesItsList)
+{
+    DropdownFixture f;
+    f.ClickDropdown();
+    ASSERT_TRUE(f.Open());
+    f.engine.Scenes().FindObject(DropdownFixture::PATH)->SetActive(false);
+    f.engine.Step(0.016f);
+    EXPECT_EQ(f.engine.Scenes().FindObjectIncludingInactive("Canvas/Dropdown_CountryCode/Dropdown List"), nullptr);
+    EXPECT_EQ(f.engine.Scenes().FindObject("Canvas/Blocker"), nullptr);
+    f.engine.GetInput().InjectPointerPosition(UiFixture::Screen(130.0f, -100.0f));
+    f.engine.GetInput().InjectMouseButton(0, true);
+    f.engine.Step(0.016f);
+    f.engine.GetInput().InjectMouseButton(0, false);
+    f.engine.Step(0.016f);
+    EXPECT_EQ(f.coverClicks, 1) << "the page takes the pointer again";
 }
 
 TEST(ScrollRect, DraggingMovesTheContentAndAButtonInItDoesNotClick)

@@ -416,6 +416,45 @@ TEST_F(LobbyPopupsTest, SendIsUsableForAValidNumberAndConfirmForFourCharacters)
     }
 }
 
+TEST_F(LobbyPopupsTest, APickedCountryCodeLeadsTheNumberThatSendChecks)
+{
+    uiManager->DrawPopup<PhoneBonusPopup>();
+    const std::string dropdown = phone + "Panel_SetPhone/Dropdown_CountryCode";
+    const std::string content = dropdown + "/Dropdown List/Viewport/Content";
+    Click(dropdown);
+    // The list shows a row per dialling code of the resource, "+1" marked; "+56" is among the
+    // rows in view around it.
+    std::vector<std::string> marked;
+    std::string chile;
+    Engine::SceneObject& rows = Find(content);
+    int shown = 0;
+    for (std::size_t i = 0; i < rows.ChildCount(); ++i) {
+        Engine::SceneObject& row = *rows.Child(i);
+        if (!row.ActiveInHierarchy()) continue;
+        ++shown;
+        const std::string code = TextOf(row.Path() + "/Item Label");
+        if (row.GetComponent<Engine::Toggle>()->IsOn()) marked.push_back(code);
+        if (code == "+56") chile = row.Path();
+    }
+    std::ifstream in("resources/countryCodes.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(shown, static_cast<int>(PhoneBonusPopup::ParseCountryCodes(text.str()).size()));
+    EXPECT_EQ(marked, (std::vector<std::string>{"+1"}));
+    ASSERT_FALSE(chile.empty());
+    Click(chile);
+    EXPECT_EQ(engine.Scenes().FindObjectIncludingInactive(dropdown + "/Dropdown List"), nullptr);
+    EXPECT_EQ(TextOf(dropdown + "/Label"), "+56");
+    struct Case {
+        const char* typed;
+        bool usable;
+    } cases[] = {{"555", true}, {"55", false}, {"5551234567890", true}, {"55512345678901", false}};
+    for (const Case& c : cases) {
+        Field(phone + "Panel_SetPhone/InputField_Phone").SetText(c.typed);
+        EXPECT_EQ(Interactable(phone + "Panel_SetPhone/Button_Send"), c.usable) << "+56" << c.typed;
+    }
+}
+
 TEST_F(LobbyPopupsTest, TheRegistrationAnswerShowsTheResultNotTheServersText)
 {
     uiManager->DrawPopup<PhoneBonusPopup>();
