@@ -589,12 +589,6 @@ int SkeletonData::FindAttachmentIndex(int slot, std::string_view name) const
     return it == _attachmentNames.end() ? -1 : Find(it->second, name);
 }
 
-const RegionAttachmentData* SkeletonData::FindAttachment(int slot, std::string_view name) const
-{
-    const int index = FindAttachmentIndex(slot, name);
-    return index >= 0 ? &_attachments[static_cast<std::size_t>(index)] : nullptr;
-}
-
 const SkinData* SkeletonData::FindSkin(std::string_view name) const
 {
     const int index = Find(_skinNames, name);
@@ -698,18 +692,6 @@ Slot* Skeleton::FindSlot(std::string_view name)
     return index >= 0 ? &_slots[static_cast<std::size_t>(index)] : nullptr;
 }
 
-bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachment)
-{
-    const int index = _data->FindSlot(slotName);
-    const int found = index >= 0 && !attachment.empty() ? _data->FindAttachmentIndex(index, attachment) : -1;
-    if (index < 0 || (found < 0 && !attachment.empty())) {
-        if (!_data->refused) Log::Warning("Skeleton: slot '{}' has no attachment '{}'", slotName, attachment);
-        return false;
-    }
-    ShowAttachment(index, found);
-    return true;
-}
-
 void Skeleton::ShowAttachment(int slot, int attachment)
 {
     if (slot < 0 || static_cast<std::size_t>(slot) >= _slots.size()) return;
@@ -760,12 +742,6 @@ void Skeleton::SetToSetupPose()
 {
     SetSlotsToSetupPose();
     SetBonesToSetupPose();
-}
-
-Bone* Skeleton::FindBone(std::string_view name)
-{
-    const int index = _data->FindBone(name);
-    return index >= 0 ? &_bones[static_cast<std::size_t>(index)] : nullptr;
 }
 
 Bone* Skeleton::GetBone(int index)

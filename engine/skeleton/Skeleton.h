@@ -173,7 +173,6 @@ public:
     // By name, in constant time; -1 or nullptr for a name not there.
     int FindBone(std::string_view name) const;
     int FindSlot(std::string_view name) const;
-    const RegionAttachmentData* FindAttachment(int slot, std::string_view name) const;
     int FindAttachmentIndex(int slot, std::string_view name) const;
     const SkinData* FindSkin(std::string_view name) const;
     const SkeletonAnimationData* FindAnimation(std::string_view name) const;
@@ -322,17 +321,13 @@ public:
     const SkeletonData& Data() const { return *_data; }
     std::vector<Bone>& Bones() { return _bones; }
     const std::vector<Bone>& Bones() const { return _bones; }
-    Bone* FindBone(std::string_view name);
     // nullptr for an index out of range.
     Bone* GetBone(int index);
 
     std::vector<Slot>& Slots() { return _slots; }
     const std::vector<Slot>& Slots() const { return _slots; }
     Slot* FindSlot(std::string_view name);
-    // Shows the slot's attachment of that name (empty: none); false (logged) for names the
-    // data does not have.
-    bool SetAttachment(std::string_view slot, std::string_view attachment);
-    // The same by indices (of Slots() and of the data's attachments; -1: none), as timelines
+    // Shows an attachment by indices (of Slots() and of the data's attachments; -1: none), as timelines
     // hold them. A slot out of range is ignored; an attachment out of range or of another slot
     // shows none.
     void ShowAttachment(int slot, int attachment);

@@ -1,4 +1,5 @@
 #include "engine/anim/Animator.h"
+#include "engine/anim/testing/AnimatorParameters.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/FindChild.h"
@@ -123,7 +124,7 @@ TEST_F(AnimFixture, PlayParametersAndDirectEvents)
     EXPECT_EQ(animator->CurrentStateName(), "Hide");
     EXPECT_FALSE(animator->Play("Missing"));
     animator->SetBool("Active", true);
-    EXPECT_TRUE(animator->GetBool("Active"));
+    EXPECT_TRUE(AnimatorParameterAccess::Bool(*animator, "Active"));
     {
         LogCapture log;
         animator->SetBool("LayerIndex", true);
@@ -156,13 +157,13 @@ TEST_F(AnimFixture, ACopyKnowsItsParametersAndAMissingOneIsWarnedOfOnce)
     LogCapture log;
     copy->SetBool("Active", true);
     copy->SetTrigger("Hide");
-    EXPECT_TRUE(copy->GetBool("Active"));
+    EXPECT_TRUE(AnimatorParameterAccess::Bool(*copy, "Active"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
 
     for (int frame = 0; frame < 5; ++frame) {
         copy->SetFloat("LayerIndex", 1.0f);
         animator->SetFloat("LayerIndex", 1.0f);
-        copy->SetInteger("Active", 1);
+        copy->SetFloat("Active", 1.0f);
     }
     int missing = 0, mistyped = 0;
     for (const LogEntry& e : log.Entries()) {
@@ -212,12 +213,12 @@ TEST(Animator, ParametersWithoutStatesAreAControllerOfTheTemplateAndItsCopies)
     for (Animator* animator : animators) {
         ASSERT_NE(animator, nullptr);
         animator->SetBool("Active", true);
-        EXPECT_TRUE(animator->GetBool("Active"));
-        EXPECT_FLOAT_EQ(animator->GetFloat("LayerIndex"), 2.0f);
+        EXPECT_TRUE(AnimatorParameterAccess::Bool(*animator, "Active"));
+        EXPECT_FLOAT_EQ(AnimatorParameterAccess::Float(*animator, "LayerIndex"), 2.0f);
         animator->SetFloat("LayerIndex", 1.0f);
     }
     engine.StepFrames(3, 0.1f);
-    EXPECT_TRUE(animators[1]->GetBool("Active"));
+    EXPECT_TRUE(AnimatorParameterAccess::Bool(*animators[1], "Active"));
     EXPECT_EQ(animators[1]->CurrentStateName(), "");
     EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
 
@@ -335,7 +336,7 @@ TEST(Animation, ClipsPlayByNameAndStopAtTheirEnd)
     engine.Components().Register<Relay>("Relay");
     auto loaded = engine.Templates().LoadObject(R"({ "name": "Glow", "components": [ { "type": "Relay" },
         { "type": "Animation", "fields": { "playAutomatically": false, "clips": [
-          { "name": "Pulse", "length": 1, "loop": true },
+          { "name": "Pulse", "length": 1, "loop": true, "events": [ { "time": 0.5, "function": "OnAnimationEvent", "string": "Pulse" } ] },
           { "name": "Flash", "length": 0.4, "events": [ { "time": 0.4, "function": "OnAnimationEvent", "string": "Done" } ] } ] } } ] })",
                                                 "Glow.json");
     ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
@@ -343,18 +344,22 @@ TEST(Animation, ClipsPlayByNameAndStopAtTheirEnd)
     Animation* animation = glow.GetComponent<Animation>();
     ASSERT_NE(animation, nullptr);
     EXPECT_FALSE(animation->IsPlaying());
-    EXPECT_EQ(animation->DefaultClip(), "Pulse");
+    std::vector<std::string>& heard = glow.GetComponent<Relay>()->strings;
 
     ASSERT_TRUE(animation->Play("Flash"));
-    EXPECT_TRUE(animation->IsPlaying("Flash"));
+    EXPECT_TRUE(animation->IsPlaying());
     engine.StepFrames(3, 0.1f);
     EXPECT_TRUE(animation->IsPlaying());
+    EXPECT_TRUE(heard.empty());
     engine.Step(0.1f);
     EXPECT_FALSE(animation->IsPlaying());
-    EXPECT_EQ(glow.GetComponent<Relay>()->strings, std::vector<std::string>{"Done"});
+    EXPECT_EQ(heard, std::vector<std::string>{"Done"});
 
+    // No name: the first clip, which loops on.
+    heard.clear();
     ASSERT_TRUE(animation->Play());
     engine.StepFrames(30, 0.1f);
-    EXPECT_TRUE(animation->IsPlaying("Pulse"));
+    EXPECT_TRUE(animation->IsPlaying());
+    EXPECT_EQ(heard, std::vector<std::string>(3, "Pulse"));
     EXPECT_FALSE(animation->Play("Missing"));
 }

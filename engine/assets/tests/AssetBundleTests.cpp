@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <fstream>
+
 using namespace Engine;
 
 namespace {
@@ -93,9 +95,9 @@ TEST_F(AssetBundleTest, RoundTripKeepsNamesInOrderAndContent)
     auto text = bundle.LoadText("assets/data/layersdata.json");
     ASSERT_TRUE(text.Ok());
     EXPECT_EQ(text.Value(), R"({"layers":[1,2]})");
-    auto bytes = bundle.LoadBytes("blob");
-    ASSERT_TRUE(bytes.Ok());
-    EXPECT_EQ(bytes.Value(), (std::vector<std::uint8_t>{0, 1, 2, 255}));
+    const auto* blob = bundle.LoadAsset<TextAsset>("blob");
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(blob->Bytes(), (std::vector<std::uint8_t>{0, 1, 2, 255}));
 
     const SceneObject* slots = bundle.LoadTemplate("slots");
     ASSERT_NE(slots, nullptr);
@@ -130,7 +132,6 @@ TEST_F(AssetBundleTest, NamesResolveByFullNameWithoutExtensionOrShortName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(bundle.Contains(c.name), c.found != nullptr);
         auto asset = bundle.LoadAsset(c.name);
         EXPECT_EQ(asset.Ok(), c.found != nullptr);
         if (asset.Ok() && c.found) {
@@ -214,13 +215,17 @@ TEST_F(AssetBundleTest, WriterOutputDependsOnlyOnContent)
 TEST_F(AssetBundleTest, TruncatedBundlesAreReportedFailures)
 {
     const std::vector<std::uint8_t> good = SampleBundle();
+    Testing::TempDir dir;
     for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{4}, good.size() / 3, good.size() / 2,
                                good.size() - 22, good.size() - 1}) {
         SCOPED_TRACE(length);
         std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
         auto loaded = AssetBundle::LoadFromMemory(cut, templates);
         EXPECT_FALSE(loaded.Ok());
-        EXPECT_FALSE(ValidateBundle(cut).Ok());
+        const std::filesystem::path file = dir.Path() / "cut";
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+        EXPECT_FALSE(ValidateBundleFile(file).Ok());
     }
 }
 

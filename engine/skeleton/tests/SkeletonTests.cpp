@@ -11,11 +11,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Engine;
 
 namespace {
+
+// The skeleton's bone of that name, found as the program finds one: through the data's table.
+Bone* BoneNamed(Skeleton& skeleton, std::string_view name) { return skeleton.GetBone(skeleton.Data().FindBone(name)); }
 
 const char* const MERMAID = R"({ "name": "Mermaid", "position": [100, 50], "scale": 2, "components": [
   { "type": "SkeletonAnimation", "fields": {
@@ -127,7 +131,7 @@ TEST_F(SkeletonFixture, SetAndClearEndTheCurrentAnimationAndHandlersMayChangeTra
 TEST_F(SkeletonFixture, BonesHaveSetupAndWorldPositionsAndSkinsSwitchBones)
 {
     Skeleton& skeleton = spine->GetSkeleton();
-    Bone* head = skeleton.FindBone("head");
+    Bone* head = BoneNamed(skeleton, "head");
     ASSERT_NE(head, nullptr);
     // body at (10, 0) turned 90°: head's local (5, 0) points up.
     EXPECT_NEAR(head->WorldX(), 10.0f, 1e-4f);
@@ -142,9 +146,9 @@ TEST_F(SkeletonFixture, BonesHaveSetupAndWorldPositionsAndSkinsSwitchBones)
     skeleton.SetToSetupPose();
     EXPECT_NEAR(head->WorldY(), 5.0f, 1e-4f);
 
-    EXPECT_FALSE(skeleton.FindBone("crown")->Active());
+    EXPECT_FALSE(BoneNamed(skeleton, "crown")->Active());
     EXPECT_TRUE(skeleton.SetSkin("Bomb"));
-    EXPECT_TRUE(skeleton.FindBone("crown")->Active());
+    EXPECT_TRUE(BoneNamed(skeleton, "crown")->Active());
     EXPECT_FALSE(skeleton.SetSkin("Laser"));
     EXPECT_EQ(skeleton.SkinName(), "Bomb");
     EXPECT_EQ(skeleton.GetBone(99), nullptr);
@@ -159,7 +163,7 @@ TEST_F(SkeletonFixture, TintAndCopies)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->AnimationName(), "Swim");
     EXPECT_NE(&other->GetSkeleton(), &spine->GetSkeleton());
-    EXPECT_NE(other->GetSkeleton().FindBone("head"), nullptr);
+    EXPECT_NE(BoneNamed(other->GetSkeleton(), "head"), nullptr);
 }
 
 TEST(SkeletonData, ErrorsNameTheProblem)
@@ -247,8 +251,8 @@ TEST(SkeletonData, DataPutTogetherItemByItemFindsEveryNameAndRefusesWhatItCannot
     EXPECT_EQ(data.FindBone("arm"), 1);
     EXPECT_EQ(data.FindBone("leg"), -1);
     EXPECT_EQ(data.FindSlot("hand"), 0);
-    EXPECT_EQ(data.FindAttachment(0, "fist"), &data.Attachments()[0]);
-    EXPECT_EQ(data.FindAttachment(1, "fist"), nullptr);
+    EXPECT_EQ(data.FindAttachmentIndex(0, "fist"), 0);
+    EXPECT_EQ(data.FindAttachmentIndex(1, "fist"), -1);
     EXPECT_EQ(data.FindSkin("armed"), &data.Skins()[0]);
     EXPECT_EQ(data.FindAnimation("wave"), &data.Animations()[0]);
     EXPECT_EQ(data.FindAnimation("kick"), nullptr);
@@ -340,7 +344,7 @@ const char* const WAVER = R"({ "name": "Waver", "position": [1000, 500], "compon
         "root": { "translate": [ { "time": 0, "x": 0, "y": 0, "curve": "stepped" }, { "time": 0.5, "x": 0, "y": 10 } ] },
         "arm": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.5, "angle": 90 }, { "time": 1, "angle": 0 } ],
                  "scale": [ { "time": 0, "x": 1, "y": 1 }, { "time": 1, "x": 2, "y": 1 } ] } },
-      "slots": { "arm": { "attachment": [ { "time": 0.75, "name": "open" } ] } } } ],
+      "slots": { "arm": { "attachment": [ { "time": 0.75, "name": "open" }, { "time": 0.9, "name": null } ] } } } ],
     "animationName": "wave", "loop": true } } ] })";
 
 } // namespace
@@ -373,7 +377,7 @@ TEST(SkeletonPose, BonesAndSlotsFollowTheirTimelinesAtTheTimesGiven)
         SCOPED_TRACE(p.time);
         if (p.time > at) engine.Step(p.time - at);
         at = p.time;
-        const Bone& arm = *spine.GetSkeleton().FindBone("arm");
+        const Bone& arm = *BoneNamed(spine.GetSkeleton(), "arm");
         EXPECT_NEAR(arm.WorldX(), p.arm.x, 1e-3f);
         EXPECT_NEAR(arm.WorldY(), p.arm.y, 1e-3f);
         const Vector3 world = spine.BoneWorldPosition(arm);
@@ -396,9 +400,9 @@ TEST(SkeletonPose, BonesAndSlotsFollowTheirTimelinesAtTheTimesGiven)
     // The skeleton's tint over the slot's colour; a slot with nothing to show draws nothing.
     spine.SetColor({1, 1, 1, 0.5f});
     EXPECT_FLOAT_EQ(spine.GetSkeleton().Regions()[1].color.a, 0.4f);
-    EXPECT_TRUE(spine.GetSkeleton().SetAttachment("arm", ""));
-    EXPECT_EQ(spine.GetSkeleton().Regions().size(), 1u);
-    EXPECT_FALSE(spine.GetSkeleton().SetAttachment("arm", "fist"));
+    engine.Step(1.95f - at);
+    ASSERT_EQ(spine.GetSkeleton().Regions().size(), 1u);
+    EXPECT_EQ(spine.GetSkeleton().Regions()[0].attachment->picture, "chest");
 }
 
 TEST(SkeletonData, SlotsAttachmentsAndTimelinesNameTheirProblems)
