@@ -159,7 +159,10 @@ TEST_F(AssetBundleTest, ScenesLoadThroughTheSceneManagerUntilUnloaded)
     auto op = scenes.LoadSceneAsync("Assets/Scenes/Game.scene");
     scenes.ProcessSceneOperations();
     ASSERT_TRUE(op->Succeeded()) << op->ErrorMessage();
-    EXPECT_NE(scenes.GetSceneByPath("Assets/Scenes/Game.scene")->FindRoot("GameRoot"), nullptr);
+    const Scene* game = scenes.GetSceneByPath("Assets/Scenes/Game.scene");
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->RootCount(), 1u);
+    EXPECT_EQ(game->Root(0)->Name(), "GameRoot");
 
     loaded.Value()->Unload(false);
     LogCapture log;
@@ -417,11 +420,13 @@ TEST(AudioClipAsset, AMetaLengthIsNoLongerThanTheFileHolds)
         EXPECT_EQ(log.Contains("click", LogLevel::Warning), c.warned);
     }
 
-    // A one-shot of the clip whose meta said ten million seconds leaves when its sound is over.
+    // The clip whose meta said ten million seconds ends when its sound is over.
     Runtime engine;
     const AudioClipAsset asset("sounds/click.wav", wav, AssetMeta{.length = 1e7f});
     AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
-    source.PlayOneShot(asset.Clip());
+    source.SetClip(asset.Clip());
+    source.Play();
+    ASSERT_TRUE(source.IsPlaying());
     engine.StepFrames(6, 0.01f);
     EXPECT_FALSE(source.IsPlaying());
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/testing/ScreenRecord.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/Storage.h"
@@ -193,7 +194,7 @@ TEST_F(MainAppTest, FirstFrameCreatesTheServicesAndEntersLogIn)
     ASSERT_TRUE(GameClient::HasInstance());
     EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::LOG_IN);
     EXPECT_EQ(calls, (CallLog{"bundles.Clear", "data.StartLoadCache", "ui.SetPage AutorizationPage"}));
-    EXPECT_EQ(engine.GetPlatform().GetScreen().SleepTimeout(), Engine::SLEEP_TIMEOUT_NEVER);
+    EXPECT_EQ(Engine::ScreenRecord::SleepTimeout(engine.GetPlatform().GetScreen()), Engine::SLEEP_TIMEOUT_NEVER);
 }
 
 TEST_F(MainAppTest, ASecondEntryObjectDestroysItselfAndNeverCreatesServices)
