@@ -6,7 +6,6 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -372,7 +371,6 @@ public:
     float TimeScale() const { return _timeScale; }
     void SetTimeScale(float scale) { _timeScale = scale >= 0.0f ? scale : 0.0f; }
     // The delay still to wait before it starts.
-    float Delay() const { return _delay; }
     float Duration() const { return _animation->duration; }
     // Time within the current pass.
     float AnimationTime() const;
@@ -391,16 +389,14 @@ private:
     bool _loop = false;
     float _timeScale = 1.0f;
     float _trackTime = 0.0f;
-    float _delay = 0.0f;
 };
 
 using TrackEntryPtr = std::shared_ptr<TrackEntry>;
 
-// Tracks of animations over time. Each track plays one entry and may queue more; a
-// queued entry starts when the one before has played its delay, taking the time left
-// over. An animation that does not loop completes once and holds its end. A time scale
-// of 0 (the state's or an entry's) freezes the track: no time passes, nothing fires.
-// Notifications run after the state has changed; a handler may set or clear tracks.
+// Tracks of animations over time. Each track plays one entry. An animation that does not loop
+// completes once and holds its end. A time scale of 0 (the state's or an entry's) freezes the
+// track: no time passes, nothing fires. Notifications run after the state has changed; a
+// handler may set or clear tracks.
 class AnimationState {
 public:
     explicit AnimationState(std::shared_ptr<const SkeletonData> data) : _data(std::move(data)) {}
@@ -409,13 +405,9 @@ public:
     float TimeScale() const { return _timeScale; }
     void SetTimeScale(float scale) { _timeScale = scale >= 0.0f ? scale : 0.0f; }
 
-    // Replaces the track's animation (the old one ends; what was queued is dropped).
+    // Replaces the track's animation (the old one ends).
     // Unknown names log a warning and return nullptr, leaving the track as it was.
     TrackEntryPtr SetAnimation(int track, std::string_view name, bool loop);
-    // Queues an animation after the track's last one. delay > 0: seconds after the previous
-    // entry starts; delay <= 0: at the previous entry's end (its next loop end when it loops)
-    // plus delay. On an empty track it starts now, after `delay` when positive.
-    TrackEntryPtr AddAnimation(int track, std::string_view name, bool loop, float delay);
     void ClearTrack(int track);
     void ClearTracks();
     // The playing entry of a track, or nullptr.
@@ -441,7 +433,6 @@ private:
     };
     struct Track {
         TrackEntryPtr current;
-        std::deque<TrackEntryPtr> queue;
     };
     Track* GetTrack(int track);
     TrackEntryPtr MakeEntry(int track, std::string_view name, bool loop);

@@ -89,20 +89,6 @@ TEST_F(SkeletonFixture, TimeScaleZeroFreezesTheSkeletonAndItResumesWhereItStood)
     }
 }
 
-TEST_F(SkeletonFixture, QueuedAnimationsStartWhenThePreviousEndsAndTakeTheLeftoverTime)
-{
-    AnimationState& state = spine->GetAnimationState();
-    state.SetAnimation(0, "Catch", false);
-    state.AddAnimation(0, "Swim", true, 0.0f);
-    log.clear();
-    engine.Step(0.6f); // Catch ends at 0.4; Swim plays 0.2
-    EXPECT_EQ(log, (std::vector<std::string>{"Catch:hit", "complete Catch", "end Catch", "start Swim"}));
-    const TrackEntryPtr swim = state.GetCurrent(0);
-    ASSERT_NE(swim, nullptr);
-    EXPECT_EQ(swim->AnimationName(), "Swim");
-    EXPECT_NEAR(swim->AnimationTime(), 0.2f, 1e-5f);
-}
-
 TEST_F(SkeletonFixture, SetAndClearEndTheCurrentAnimationAndHandlersMayChangeTracks)
 {
     AnimationState& state = spine->GetAnimationState();
@@ -281,50 +267,6 @@ TEST_F(SkeletonFixture, AHandlerMayDestroyTheObjectAtOnce)
     engine.Step(1.5f); // completes, then the heart event of the next pass would follow
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(engine.Scenes().FindObject("Mermaid"), nullptr);
-}
-
-TEST_F(SkeletonFixture, QueueDelaysCountFromThePreviousEntry)
-{
-    struct Case {
-        const char* name;
-        float playedBefore;
-        float delay;
-        float stepTo;
-        bool switched;
-    };
-    const Case cases[] = {
-        {"0 waits for the end of the looping pass now playing", 0.3f, 0.0f, 0.99f, false},
-        {"... and takes over there", 0.3f, 0.0f, 1.01f, true},
-        {"a negative delay comes before that end", 0.3f, -0.25f, 0.76f, true},
-        {"a positive delay counts from the previous start", 0.3f, 0.5f, 0.49f, false},
-        {"... and takes over once reached", 0.3f, 0.5f, 0.51f, true},
-        {"a second pass already begun: the end of that pass", 1.2f, 0.0f, 1.99f, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        AnimationState& state = spine->GetAnimationState();
-        state.SetAnimation(0, "Swim", true);
-        engine.Step(c.playedBefore);
-        state.AddAnimation(0, "Catch", false, c.delay);
-        engine.Step(c.stepTo - c.playedBefore);
-        EXPECT_EQ(spine->AnimationName(), c.switched ? "Catch" : "Swim");
-    }
-}
-
-TEST_F(SkeletonFixture, ADelayedFirstEntryStartsAtOnceButItsTimeWaits)
-{
-    AnimationState& state = spine->GetAnimationState();
-    state.ClearTrack(0);
-    log.clear();
-    TrackEntryPtr catchEntry = state.AddAnimation(0, "Catch", false, 0.5f);
-    ASSERT_NE(catchEntry, nullptr);
-    EXPECT_EQ(log, std::vector<std::string>{"start Catch"});
-    engine.Step(0.4f);
-    EXPECT_FLOAT_EQ(catchEntry->AnimationTime(), 0.0f);
-    EXPECT_EQ(log.size(), 1u);
-    engine.Step(0.2f);
-    EXPECT_NEAR(catchEntry->AnimationTime(), 0.1f, 1e-5f);
-    EXPECT_EQ(log.back(), "Catch:hit");
 }
 
 namespace {
