@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -29,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     const bool valid = Engine::ValidateBundleFile(file).Ok();
+    std::error_code removed;
+    std::filesystem::remove(file, removed);
     auto opened = Engine::AssetBundle::LoadFromMemory(bytes, engine->Templates());
     if (opened.Ok() != valid) std::abort();
     if (!opened) return 0;
