@@ -179,6 +179,27 @@ TEST(DataReset, AFailedDeletionIsLoggedAndTheOthersGoOn)
     fs::remove_all(root);
 }
 
+TEST(DataReset, FilesAndTreesGoButNotWhatALinkPointsTo)
+{
+    const fs::path root = UniqueTempDir("lobby-data-reset-links");
+    const fs::path outside = UniqueTempDir("lobby-data-reset-outside");
+    fs::remove_all(root);
+    fs::remove_all(outside);
+    fs::create_directories(root / "Games" / "Bundles" / "game");
+    fs::create_directories(outside);
+    std::ofstream(root / "1809C9DA5B3CDF.data") << "x";
+    std::ofstream(root / "Games" / "Bundles" / "game" / "mainbundle_1") << "x";
+    std::ofstream(outside / "keep.txt") << "x";
+    fs::create_directory_symlink(outside, root / "linked");
+
+    EXPECT_EQ(DeleteDirectoryContents(root), 0);
+    EXPECT_TRUE(fs::exists(root));
+    EXPECT_TRUE(fs::is_empty(root));
+    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+    fs::remove_all(root);
+    fs::remove_all(outside);
+}
+
 TEST(DataReset, AMissingDirectoryIsNothingToDelete)
 {
     Engine::LogCapture log;
