@@ -351,19 +351,6 @@ void Animator::SetBool(std::string_view name, bool value)
     }
 }
 
-bool Animator::GetBool(std::string_view name) const
-{
-    const int i = ParameterFor(name, AnimatorParameterType::Bool);
-    return i >= 0 && _values[static_cast<std::size_t>(i)].number != 0.0f;
-}
-
-void Animator::SetInteger(std::string_view name, int value)
-{
-    if (int i = ParameterFor(name, AnimatorParameterType::Int); i >= 0) {
-        _values[static_cast<std::size_t>(i)].number = static_cast<float>(value);
-    }
-}
-
 int Animator::GetInteger(std::string_view name) const
 {
     const int i = ParameterFor(name, AnimatorParameterType::Int);
@@ -378,12 +365,6 @@ void Animator::SetFloat(std::string_view name, float value)
     if (int i = ParameterFor(name, AnimatorParameterType::Float); i >= 0) {
         _values[static_cast<std::size_t>(i)].number = value;
     }
-}
-
-float Animator::GetFloat(std::string_view name) const
-{
-    const int i = ParameterFor(name, AnimatorParameterType::Float);
-    return i >= 0 ? _values[static_cast<std::size_t>(i)].number : 0.0f;
 }
 
 void Animator::SetTrigger(std::string_view name)
@@ -635,8 +616,6 @@ void Animation::Stop(std::string_view name)
         Stop();
     }
 }
-
-bool Animation::IsPlaying(std::string_view name) const { return _playing && _current == name; }
 
 void Animation::Advance(float seconds)
 {

@@ -89,11 +89,8 @@ public:
     // Setting a parameter the controller does not declare (or of another type) does nothing and
     // logs a warning, once per animator and name.
     void SetBool(std::string_view name, bool value);
-    bool GetBool(std::string_view name) const;
-    void SetInteger(std::string_view name, int value);
     int GetInteger(std::string_view name) const;
     void SetFloat(std::string_view name, float value);
-    float GetFloat(std::string_view name) const;
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
 
@@ -123,6 +120,7 @@ public:
 
 private:
     friend struct AnimatorTestAccess;
+    friend struct AnimatorParameterAccess;
     struct Value {
         float number = 0.0f;
     };
@@ -169,8 +167,6 @@ public:
     void Stop();
     void Stop(std::string_view name);
     bool IsPlaying() const { return _playing; }
-    bool IsPlaying(std::string_view name) const;
-    const std::string& DefaultClip() const { return _defaultClip; }
     bool PlayAutomatically() const { return _playAutomatically; }
     void SetPlayAutomatically(bool play) { _playAutomatically = play; }
 

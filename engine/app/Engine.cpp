@@ -119,17 +119,9 @@ void Runtime::StepFrames(int frames, float seconds)
     }
 }
 
-void Runtime::SetFocus(bool hasFocus)
-{
-    _hasFocus = hasFocus;
-    _scenes.BroadcastFocus(hasFocus);
-}
+void Runtime::SetFocus(bool hasFocus) { _scenes.BroadcastFocus(hasFocus); }
 
-void Runtime::SetPause(bool paused)
-{
-    _paused = paused;
-    _scenes.BroadcastPause(paused);
-}
+void Runtime::SetPause(bool paused) { _scenes.BroadcastPause(paused); }
 
 void Runtime::RunRealtime(const std::function<bool()>& keepRunning, int framesPerSecond)
 {

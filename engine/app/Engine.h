@@ -112,8 +112,6 @@ public:
     // active component (OnApplicationFocus / OnApplicationPause) at once.
     void SetFocus(bool hasFocus);
     void SetPause(bool paused);
-    bool HasFocus() const { return _hasFocus; }
-    bool IsPaused() const { return _paused; }
 
     // The longest frame a real-time loop steps: a longer stall (a debugger, a suspended
     // process) is not replayed as one huge frame.
@@ -148,8 +146,6 @@ private:
     std::unique_ptr<IRandom> _random;
     std::array<std::vector<std::function<void()>>, static_cast<std::size_t>(FrameStage::Count)> _hooks;
     std::function<void()> _frameGate;
-    bool _hasFocus = true;
-    bool _paused = false;
 };
 
 } // namespace Engine

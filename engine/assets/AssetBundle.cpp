@@ -232,11 +232,6 @@ Result<void> ValidateArchive(Result<std::unique_ptr<Detail::ZipArchive>> archive
 
 } // namespace
 
-Result<void> ValidateBundle(std::span<const std::uint8_t> bytes)
-{
-    return ValidateArchive(Detail::ZipArchive::FromMemory(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
-}
-
 Result<void> ValidateBundleFile(const std::filesystem::path& path)
 {
     return ValidateArchive(Detail::ZipArchive::FromFile(path));
@@ -292,8 +287,6 @@ const BundleIndexEntry* AssetBundle::ResolveSprite(std::string_view name) const
     }
     return it == _spriteByKey.end() ? nullptr : &_index.assets[it->second];
 }
-
-bool AssetBundle::Contains(std::string_view name) const { return Resolve(name) != nullptr; }
 
 Result<std::vector<std::uint8_t>> AssetBundle::ReadFile(const std::string& file, AssetType type)
 {
@@ -364,18 +357,6 @@ Result<std::string> AssetBundle::LoadText(std::string_view name)
         return MakeError("asset '" + std::string(name) + "' is not a text asset");
     }
     return std::string(text->Text());
-}
-
-Result<std::vector<std::uint8_t>> AssetBundle::LoadBytes(std::string_view name)
-{
-    if (!IsLoaded()) {
-        return MakeError("the bundle is unloaded");
-    }
-    const BundleIndexEntry* entry = Resolve(name);
-    if (!entry) {
-        return MakeError("no asset '" + std::string(name) + "' in the bundle");
-    }
-    return ReadFile(entry->file, entry->type);
 }
 
 const SceneObject* AssetBundle::LoadTemplate(std::string_view name)

@@ -45,7 +45,6 @@ public:
     // An asset is found by its full name, then (ignoring case) by its full name, its full
     // name without extension, or its short name (file name without folders and extension);
     // the first in the bundle's order wins.
-    bool Contains(std::string_view name) const;
     Result<const Asset*> LoadAsset(std::string_view name);
     // The asset as T; nullptr when absent, unreadable (logged) or of another kind.
     template <class T>
@@ -55,7 +54,6 @@ public:
         return asset.Ok() ? AssetAs<T>(asset.Value()) : nullptr;
     }
     Result<std::string> LoadText(std::string_view name);
-    Result<std::vector<std::uint8_t>> LoadBytes(std::string_view name);
     // The template's prototype (Instantiate copies of it), or nullptr.
     const SceneObject* LoadTemplate(std::string_view name);
 
@@ -110,7 +108,6 @@ private:
 
 // Checks that bytes are a readable bundle: the archive opens, its index reads and every file
 // the index names is in it.
-Result<void> ValidateBundle(std::span<const std::uint8_t> bytes);
 Result<void> ValidateBundleFile(const std::filesystem::path& path);
 
 } // namespace Engine

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <system_error>
 
 namespace Engine {
@@ -16,32 +15,6 @@ namespace {
 constexpr std::string_view BUNDLE_EXTENSION = ".bundle";
 // A download in progress; a later download of the same version starts it again.
 constexpr std::string_view PART_EXTENSION = ".part";
-
-// Writes and flushes to disk, so that the rename that follows never exposes a partial file.
-Result<void> WriteDurably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return MakeError("cannot create '" + path.string() + "'");
-    }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ::close(fd);
-            return MakeError("cannot write '" + path.string() + "'");
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !synced) {
-        return MakeError("cannot write '" + path.string() + "'");
-    }
-    return {};
-}
 
 // Flushes a file written by someone else (the transport) before it is renamed into place.
 Result<void> SyncToDisk(const std::filesystem::path& path)
@@ -81,30 +54,6 @@ Result<std::filesystem::path> BundleCache::CreateFolder(std::string_view url) co
         return MakeError("cannot create the bundle cache '" + folder.string() + "': " + ec.message());
     }
     return folder;
-}
-
-Result<std::filesystem::path> BundleCache::Store(std::string_view url, const Hash128& hash,
-                                                 std::span<const std::uint8_t> bytes)
-{
-    if (!hash.IsValid()) {
-        return MakeError("a bundle without a version hash is not cached");
-    }
-    if (auto valid = ValidateBundle(bytes); !valid.Ok()) {
-        return MakeError("the downloaded bundle is not readable: " + valid.ErrorMessage());
-    }
-    auto folder = CreateFolder(url);
-    if (!folder.Ok()) {
-        return folder.GetError();
-    }
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path temp = Files::TemporaryPathFor(
-        PathFor(url, hash), static_cast<std::uint64_t>(::getpid()) << 32 | counter.fetch_add(1));
-    if (auto written = WriteDurably(temp, bytes); !written.Ok()) {
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
-        return written.GetError();
-    }
-    return Install(url, hash, temp);
 }
 
 Result<std::filesystem::path> BundleCache::DownloadPathFor(std::string_view url, const Hash128& hash) const

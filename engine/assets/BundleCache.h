@@ -27,8 +27,6 @@ public:
     std::filesystem::path PathFor(std::string_view url, const Hash128& hash) const;
     bool IsCached(std::string_view url, const Hash128& hash) const;
 
-    // Checks that the bytes are a bundle, then stores them under `hash`.
-    Result<std::filesystem::path> Store(std::string_view url, const Hash128& hash, std::span<const std::uint8_t> bytes);
     // Where a download of that version is written as it arrives (the URL's folder is made);
     // then StoreDownloaded.
     Result<std::filesystem::path> DownloadPathFor(std::string_view url, const Hash128& hash) const;

@@ -99,25 +99,4 @@ std::optional<std::uint64_t> ReadManifestSize(std::string_view text)
     return size;
 }
 
-Result<Hash128> ParseManifest(std::string_view text)
-{
-    if (!ManifestHasVersionMarker(text)) {
-        return MakeError("the manifest has no 'ManifestFileVersion'");
-    }
-    std::string_view hashText;
-    switch (FindHashText(text, hashText)) {
-    case HashLine::TooFewLines:
-        return MakeError("the manifest has fewer than six lines");
-    case HashLine::NoColon:
-        return MakeError("the manifest's sixth line has no ':'");
-    case HashLine::Found:
-        break;
-    }
-    const Hash128 hash = Hash128::Parse(hashText);
-    if (!hash.IsValid()) {
-        return MakeError("the manifest's hash is not valid: '" + std::string(hashText) + "'");
-    }
-    return hash;
-}
-
 } // namespace Engine

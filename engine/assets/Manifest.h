@@ -47,7 +47,4 @@ Hash128 ReadManifestHash(std::string_view text);
 // when that line says anything else (a manifest of another server may not carry it).
 std::optional<std::uint64_t> ReadManifestSize(std::string_view text);
 
-// Both checks with a reason: no marker, too few lines, no ':', or not a valid hash.
-Result<Hash128> ParseManifest(std::string_view text);
-
 } // namespace Engine

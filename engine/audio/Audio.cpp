@@ -214,15 +214,6 @@ void AudioSource::Stop()
 {
     _playing = false;
     _time = 0.0f;
-    _oneShots.clear();
-}
-
-void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale)
-{
-    if (!clip || clip->Length() <= 0.0f || !IsActiveAndEnabled()) {
-        return;
-    }
-    _oneShots.push_back({std::move(clip), Finite(volumeScale) ? std::max(0.0f, volumeScale) : 1.0f, 0.0f, NewVoice()});
 }
 
 float AudioSource::EffectiveVolume() const
@@ -248,10 +239,6 @@ void AudioSource::Advance(float seconds)
             }
         }
     }
-    for (OneShot& shot : _oneShots) {
-        shot.time += step;
-    }
-    std::erase_if(_oneShots, [](const OneShot& shot) { return shot.time >= shot.clip->Length(); });
 }
 
 void AudioSource::ReadFields(const FieldReader& fields)

@@ -71,7 +71,7 @@ private:
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
-// Plays one clip at a time (plus any number of one-shots). The mixer advances its play
+// Plays one clip at a time. The mixer advances its play
 // position with real time times the pitch; a clip that does not loop stops at its length.
 // Template fields: clip, clipLength, volume, pitch, loop, mute, priority, playOnAwake,
 // spatialBlend.
@@ -104,12 +104,9 @@ public:
     // Starts the clip from Time(); a source that is already playing starts again from 0.
     // Without a clip nothing happens. A source that is not active and enabled does not play.
     void Play();
-    // Stops the clip and every one-shot and rewinds to 0.
+    // Stops the clip and rewinds to 0.
     void Stop();
-    // The main clip or a one-shot is sounding.
-    bool IsPlaying() const { return _playing || !_oneShots.empty(); }
-    // Plays `clip` once over whatever the source plays, at volume × volumeScale.
-    void PlayOneShot(AudioClipPtr clip, float volumeScale = 1.0f);
+    bool IsPlaying() const { return _playing; }
 
     // What a listener hears of the main clip: 0 when muted, else its volume.
     float EffectiveVolume() const;
@@ -122,12 +119,6 @@ public:
 private:
     friend class AudioMixer;
     friend struct AudioTestAccess;
-    struct OneShot {
-        AudioClipPtr clip;
-        float volumeScale;
-        float time;
-        std::uint64_t voice;
-    };
     void Advance(float seconds);
     void Detach();
 
@@ -145,7 +136,6 @@ private:
     // (Play, SetTime), so that what sounded before fades out instead of jumping.
     std::uint64_t _voice = 0;
     bool _playing = false;
-    std::vector<OneShot> _oneShots;
 };
 
 // The ear of the scene. One is expected; with several, the first enabled one counts.

@@ -163,10 +163,6 @@ void AudioMixer::FollowSources()
             wanted.push_back(
                 {&source->_clip, source->_voice, source->_time, pitch, gain, source->_loop, source->_priority});
         }
-        for (const AudioSource::OneShot& shot : source->_oneShots) {
-            wanted.push_back(
-                {&shot.clip, shot.voice, shot.time, pitch, gain * shot.volumeScale, false, source->_priority});
-        }
     }
     std::stable_sort(wanted.begin(), wanted.end(),
                      [](const Wanted& a, const Wanted& b) { return a.priority < b.priority; });

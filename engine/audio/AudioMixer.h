@@ -20,7 +20,7 @@ namespace Engine {
 // With an output each frame is also heard: before the positions move on, the mixer renders
 // the frame's stretch of sound from the sources as they stand (clip, position, loop, volume
 // with mute, pitch) and hands it to the output. At most MAX_VOICES
-// clips sound at once (a one-shot is a clip too); past that the sources of the lowest
+// clips sound at once; past that the sources of the lowest
 // priority (the highest number) are not heard, while their positions still move.
 //
 // No sound begins, ends or changes its volume in one step: a clip that starts (or starts

@@ -37,12 +37,6 @@ NetManager::~NetManager() = default;
 
 void NetManager::SetClock(const Time* clock) { _core->clock = clock; }
 
-void NetManager::SetSteadyClock(std::function<double()> seconds)
-{
-    _core->steadyClock = std::move(seconds);
-    if (_core->thread) _core->thread->SetSteadyClock(_core->steadyClock);
-}
-
 void NetManager::SetCaFile(std::string caFile)
 {
     // Sessions made under other certificates are not resumed under these.

@@ -58,7 +58,7 @@ struct NetSettings {
 // (libcurl closes it and the request, unsent, goes over another). A server seen closing a kept
 // connection young (one a request not safe to repeat could have taken), by a FIN or a
 // close_notify, holds those requests for one keep-alive of the server's (as it states it, else as
-// long as one was seen kept; a minute at the most) of real time (SetSteadyClock), renewed when it
+// long as one was seen kept; a minute at the most) of real time (the steady clock), renewed when it
 // does so again, to kept connections well inside the idle time it closed one at, whatever is seen
 // of the server meanwhile; where that is under a second (a close at once, one such a request met
 // after it was sent, or unasked bytes), to new ones; its start and end are logged at info level,
@@ -85,12 +85,6 @@ public:
     // The frame clock that stall limits are measured on (unscaled time); without one they
     // never end a transfer. The clock outlives the manager.
     void SetClock(const Time* clock);
-    // The real time, in seconds, that a server's young close is remembered by, and that tells
-    // how long a connection found closed had stood idle (libcurl measures idle times for its own
-    // choice itself): servers close idle connections by real time, which the frame clock does
-    // not follow. The steady clock unless set; tests set one of their own so
-    // that nothing depends on the machine's speed. It is read on the transfer thread.
-    void SetSteadyClock(std::function<double()> seconds);
 
     // Starts a request. A URL that cannot be sent at all gives a request that is done at
     // once with its error set.
@@ -148,6 +142,7 @@ public:
 
 private:
     friend struct NetTestAccess;
+    friend struct NetManagerClockAccess;
     std::shared_ptr<Detail::NetCore> _core;
     std::function<bool()> _networkProbe;
     std::uint64_t _downloadLimit;

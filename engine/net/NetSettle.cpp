@@ -67,12 +67,6 @@ std::string NetSettle::Look(std::size_t& heldOpen)
     return what;
 }
 
-std::string NetSettle::InFlight()
-{
-    std::size_t heldOpen = 0;
-    return Look(heldOpen);
-}
-
 std::string NetSettle::Wait(int milliseconds)
 {
     using Clock = std::chrono::steady_clock;

@@ -37,10 +37,9 @@ public:
     NetSettle(NetManager& net, SocketIo* sockets);
 
     void AddSource(Source source) { _sources.push_back(std::move(source)); }
-    // What is in flight now, one item a line; empty when nothing is.
-    std::string InFlight();
     // Waits up to `milliseconds` of real time until nothing is in flight: empty then, else
-    // what was still in flight when the time ran out.
+    // what was still in flight when the time ran out, one item a line (0: what is in flight
+    // now).
     std::string Wait(int milliseconds);
 
 private:

@@ -483,11 +483,6 @@ std::string EncodeEventAfter(std::string_view prefix, std::string_view name, std
 
 } // namespace
 
-std::string EncodeEvent(std::string_view name, std::string_view argument)
-{
-    return EncodeEventAfter({}, name, argument);
-}
-
 std::string EncodeEventMessage(std::string_view name, std::string_view argument)
 {
     const char message = static_cast<char>('0' + static_cast<int>(EnginePacketType::Message));

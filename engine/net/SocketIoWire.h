@@ -71,11 +71,9 @@ struct SocketPacket {
 // first entry is a string; Ack packets an array; Error packets any JSON value.
 Result<SocketPacket> DecodeSocketPacket(std::string_view text);
 
-// The message packet text of an event on the default namespace with one string argument:
-// 2["name","argument"]. Text outside ASCII is written as \u escapes, invalid UTF-8 as U+FFFD.
-std::string EncodeEvent(std::string_view name, std::string_view argument);
-// The same event as the Engine.IO message packet that carries it (EncodePacket of Message with
-// EncodeEvent's text), written in one buffer.
+// An event on the default namespace with one string argument as the Engine.IO message packet
+// that carries it, written in one buffer: "4" then 2["name","argument"]. Text outside ASCII is
+// written as \u escapes, invalid UTF-8 as U+FFFD.
 std::string EncodeEventMessage(std::string_view name, std::string_view argument);
 
 // Appends `text` as a JSON string literal (quotes included), ASCII only as above.

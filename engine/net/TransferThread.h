@@ -72,14 +72,6 @@ public:
         curl_multi_wakeup(_multi);
     }
 
-    // The real time, in seconds, that a server's young close is remembered by (the steady clock
-    // when empty). Set from the frame thread, read on the transfer thread.
-    void SetSteadyClock(std::function<double()> seconds)
-    {
-        std::lock_guard guard(_lock);
-        _steadyClock = std::move(seconds);
-    }
-
     // For a transfer the frame thread has ended (and marked cancelled) itself.
     void Cancel(std::shared_ptr<Transfer> t)
     {

@@ -2,9 +2,7 @@
 
 namespace Engine {
 class Rigidbody2D;
-struct Collision2D;
 class ITriggerReceiver2D;
-class ICollisionReceiver2D;
 class Collider2D;
 class BoxCollider2D;
 class CircleCollider2D;

@@ -80,15 +80,8 @@ private:
     float _syncedAngle = 0.0f;
 };
 
-// Reported to ICollisionReceiver2D: `collider` is the other one, `otherCollider` this one.
-struct Collision2D {
-    Collider2D* collider = nullptr;
-    Collider2D* otherCollider = nullptr;
-    Vector2 relativeVelocity;
-};
-
-// Components that want to hear their object's triggers and collisions implement these.
-// Called after the physics step, on the objects of both colliders.
+// Components that want to hear their object's triggers implement this. Called after the
+// physics step, on the objects of both colliders; two solid colliders that touch report nothing.
 class ITriggerReceiver2D {
 public:
     virtual ~ITriggerReceiver2D() = default;
@@ -96,13 +89,6 @@ public:
     // After every step in which the two were already touching before it.
     virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
     virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
-};
-
-class ICollisionReceiver2D {
-public:
-    virtual ~ICollisionReceiver2D() = default;
-    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
-    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
 };
 
 // A shape on an object. It belongs to the nearest enabled Rigidbody2D on its object or

@@ -64,12 +64,11 @@ struct PairTouch {
     std::uint64_t since = 0;
 };
 
+// Of a pair one of which is a trigger.
 struct ContactEvent {
     Ref<Collider2D> a;
     Ref<Collider2D> b;
     ContactPhase phase;
-    bool trigger;
-    Vector2 relativeVelocity;
 };
 
 // Half the narrowest width of the body's solid shapes (simulation metres).
@@ -152,11 +151,9 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         } else {
             touching.erase(found);
         }
-        const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
-        const b2Vec2 va = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
-        const b2Vec2 vb = contact->GetFixtureB()->GetBody()->GetLinearVelocity();
-        events.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b), begin ? ContactPhase::Begin : ContactPhase::End,
-                          trigger, FromWorld(vb - va)});
+        if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) {
+            events.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b), begin ? ContactPhase::Begin : ContactPhase::End});
+        }
     }
 
     void BeginContact(b2Contact* contact) override { Report(contact, true); }
@@ -403,17 +400,14 @@ namespace {
 
 // Hands one contact report to the receivers on the collider's object and on its body's.
 // `receivers` is room for the list of an object's components, kept by the caller.
-void Deliver(const ContactEvent& e, Collider2D& self, Collider2D& other, bool selfIsA,
-             std::vector<Ref<Component>>& receivers)
+void Deliver(const ContactEvent& e, Collider2D& self, Collider2D& other, std::vector<Ref<Component>>& receivers)
 {
     SceneObject* targets[2] = {&self.GetSceneObject(), nullptr};
     std::size_t targetCount = 1;
     if (Rigidbody2D* rb = self.AttachedRigidbody(); rb && &rb->GetSceneObject() != targets[0]) {
         targets[targetCount++] = &rb->GetSceneObject();
     }
-    const auto receives = [&e](const std::unique_ptr<Component>& c) {
-        return e.trigger ? c->As<ITriggerReceiver2D>() != nullptr : c->As<ICollisionReceiver2D>() != nullptr;
-    };
+    const auto receives = [](const std::unique_ptr<Component>& c) { return c->As<ITriggerReceiver2D>() != nullptr; };
     for (std::size_t t = 0; t < targetCount; ++t) {
         const auto& components = targets[t]->Components();
         // Most objects that touch (a pile of balls) have no receiver of the report at all.
@@ -430,21 +424,11 @@ void Deliver(const ContactEvent& e, Collider2D& self, Collider2D& other, bool se
             if (!c || !e.a.Get() || !e.b.Get()) {
                 continue;
             }
-            if (e.trigger) {
-                if (auto* r = c->As<ITriggerReceiver2D>()) {
-                    switch (e.phase) {
-                    case ContactPhase::Begin: r->OnTriggerEnter2D(other); break;
-                    case ContactPhase::Stay: r->OnTriggerStay2D(other); break;
-                    case ContactPhase::End: r->OnTriggerExit2D(other); break;
-                    }
-                }
-            } else if (auto* r = c->As<ICollisionReceiver2D>()) {
-                const Vector2 rel = selfIsA ? e.relativeVelocity : e.relativeVelocity * -1.0f;
-                const Collision2D collision{&other, &self, rel};
-                if (e.phase == ContactPhase::Begin) {
-                    r->OnCollisionEnter2D(collision);
-                } else if (e.phase == ContactPhase::End) {
-                    r->OnCollisionExit2D(collision);
+            if (auto* r = c->As<ITriggerReceiver2D>()) {
+                switch (e.phase) {
+                case ContactPhase::Begin: r->OnTriggerEnter2D(other); break;
+                case ContactPhase::Stay: r->OnTriggerStay2D(other); break;
+                case ContactPhase::End: r->OnTriggerExit2D(other); break;
                 }
             }
         }
@@ -465,7 +449,7 @@ void PhysicsWorld::Dispatch()
     // Triggers that were already touching before this step and still are: one stay each.
     for (const auto& [pair, touch] : impl.touching) {
         if (touch.since != impl.step && (pair.first->IsTrigger() || pair.second->IsTrigger())) {
-            events.push_back({Ref<Collider2D>(pair.first), Ref<Collider2D>(pair.second), ContactPhase::Stay, true, {}});
+            events.push_back({Ref<Collider2D>(pair.first), Ref<Collider2D>(pair.second), ContactPhase::Stay});
         }
     }
     // A receiver that steps the world again delivers from lists of its own.
@@ -476,9 +460,9 @@ void PhysicsWorld::Dispatch()
         if (!a || !b) {
             continue;
         }
-        Deliver(e, *a, *b, true, receivers);
+        Deliver(e, *a, *b, receivers);
         if (e.a.Get() && e.b.Get()) {
-            Deliver(e, *b, *a, false, receivers);
+            Deliver(e, *b, *a, receivers);
         }
     }
     events.clear();

@@ -51,10 +51,10 @@ public:
     void SetGravity(Vector2 gravity);
 
     // A frame of `seconds` game time: as many fixed steps as fit (leftover time carries to
-    // the next frame), then the trigger and collision reports.
+    // the next frame), then the trigger reports.
     void Advance(float seconds);
     // One fixed step regardless of the clock: fixedUpdate, the simulation, then the
-    // trigger and collision reports.
+    // trigger reports.
     void Step();
 
     // Raised at the start of every fixed step (the physics-step callback of components:

@@ -43,18 +43,16 @@ public:
     float Dpi() const { return _dpi; }
     void SetDpi(float dpi) { _dpi = dpi > 0.0f ? dpi : _dpi; }
 
-    bool FullScreen() const { return _fullScreen; }
-    // A request for full-screen mode (or to leave it); counted so that callers can be checked.
+    // A request for full-screen mode (or to leave it); each is recorded.
     void SetFullScreen(bool fullScreen);
-    int FullScreenRequests() const { return _fullScreenRequests; }
 
-    int SleepTimeout() const { return _sleepTimeout; }
     void SetSleepTimeout(int timeout) { _sleepTimeout = timeout; }
 
     // Raised after the size changes, with the new width and height.
     Event<int, int> sizeChanged;
 
 private:
+    friend struct ScreenRecord;
     int _width = 1920;
     int _height = 1080;
     float _dpi = 96.0f;

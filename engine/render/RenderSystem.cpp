@@ -17,13 +17,6 @@ void RenderSystem::AddSprite(SpritePtr sprite)
     }
 }
 
-void RenderSystem::AddAtlas(std::shared_ptr<SpriteAtlas> atlas)
-{
-    if (atlas) {
-        _atlases.push_back(std::move(atlas));
-    }
-}
-
 int RenderSystem::AddSpriteSource(SpriteSource source)
 {
     const int id = _nextSourceId++;
@@ -38,31 +31,10 @@ void RenderSystem::RemoveSpriteSource(int id)
     std::erase_if(_sources, [id](const auto& entry) { return entry.first == id; });
 }
 
-SpriteAtlas* RenderSystem::FindAtlas(std::string_view name) const
-{
-    for (const auto& atlas : _atlases) {
-        if (atlas->Name() == name) {
-            return atlas.get();
-        }
-    }
-    return nullptr;
-}
-
 SpritePtr RenderSystem::FindSprite(std::string_view name) const
 {
     if (auto it = _sprites.find(name); it != _sprites.end()) {
         return it->second;
-    }
-    if (auto slash = name.find('/'); slash != std::string_view::npos) {
-        if (SpriteAtlas* atlas = FindAtlas(name.substr(0, slash))) {
-            return atlas->GetSprite(name.substr(slash + 1));
-        }
-    } else {
-        for (const auto& atlas : _atlases) {
-            if (SpritePtr sprite = atlas->GetSprite(name)) {
-                return sprite;
-            }
-        }
     }
     for (auto it = _sources.rbegin(); it != _sources.rend(); ++it) {
         if (SpritePtr sprite = it->second(name)) {

@@ -25,19 +25,15 @@ public:
     void SetScreenSize(Vector2 pixels) { _screenSize = pixels; }
     void SetScreenSizeSource(std::function<Vector2()> source) { _screenSource = std::move(source); }
 
-    // Sprites by name: loose sprites first, then each atlas in the order added, then the
-    // sources, the last added first.
+    // Sprites by name: loose sprites first, then the sources, the last added first.
     void AddSprite(SpritePtr sprite);
-    void AddAtlas(std::shared_ptr<SpriteAtlas> atlas);
     // A source answers the sprite of a name, or nullptr (a loaded bundle's sprites). While
     // it is added, it wins over the sources added before it; removing it (by the id Add
     // answered) brings them back.
     using SpriteSource = std::function<SpritePtr(std::string_view name)>;
     int AddSpriteSource(SpriteSource source);
     void RemoveSpriteSource(int id);
-    SpriteAtlas* FindAtlas(std::string_view name) const;
-    // The known sprite of that name, or nullptr. "Atlas/Sprite" looks in that atlas only
-    // when there is one of that name, else the sources are asked for the whole name.
+    // The known sprite of that name, or nullptr.
     SpritePtr FindSprite(std::string_view name) const;
     // As FindSprite; an unknown name gets a stand-in sprite of that name (the art is not
     // loaded headless), the same one on every call.
@@ -53,7 +49,6 @@ private:
     Vector2 _screenSize{1920.0f, 1080.0f};
     std::function<Vector2()> _screenSource;
     std::map<std::string, SpritePtr, std::less<>> _sprites;
-    std::vector<std::shared_ptr<SpriteAtlas>> _atlases;
     std::vector<std::pair<int, SpriteSource>> _sources;
     int _nextSourceId = 1;
     std::map<std::string, SpritePtr, std::less<>> _standIns;

@@ -48,7 +48,6 @@ public:
     void SetEnabled(bool enabled);
     // Enabled and its object active in a loaded scene.
     bool IsActiveAndEnabled() const;
-    bool HasStarted() const { return _started; }
     // Destroy has been called on it (it goes at the end of the frame).
     bool IsDestroyed() const { return _pendingDestroy; }
 

@@ -39,14 +39,4 @@ SceneObject& Scene::AddRoot(std::unique_ptr<SceneObject> root)
     return ref;
 }
 
-SceneObject* Scene::FindRoot(std::string_view name) const
-{
-    for (const auto& root : _roots) {
-        if (root->Name() == name) {
-            return root.get();
-        }
-    }
-    return nullptr;
-}
-
 } // namespace Engine

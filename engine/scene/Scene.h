@@ -27,8 +27,6 @@ public:
     SceneObject& AddRoot(std::unique_ptr<SceneObject> root);
     std::size_t RootCount() const { return _roots.size(); }
     SceneObject* Root(std::size_t index) const { return index < _roots.size() ? _roots[index].get() : nullptr; }
-    // The first root of that name, or nullptr.
-    SceneObject* FindRoot(std::string_view name) const;
 
 private:
     friend class SceneObject;

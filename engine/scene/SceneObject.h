@@ -133,7 +133,6 @@ public:
     // Path of names from the scene root, "Root/Child/Leaf".
     std::string Path() const;
 
-    Scene* GetScene() const { return _scene; }
     SceneManager* GetSceneManager() const;
     // Inside a loaded scene.
     bool IsLive() const;

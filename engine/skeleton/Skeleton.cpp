@@ -15,9 +15,6 @@ using Json = nlohmann::json;
 
 namespace {
 
-// A track takes at most this many queued entries in one update.
-constexpr int MAX_SWITCHES_PER_UPDATE = 16;
-
 // A name as error texts quote it: a long one cut short.
 std::string Quoted(std::string_view name)
 {
@@ -589,12 +586,6 @@ int SkeletonData::FindAttachmentIndex(int slot, std::string_view name) const
     return it == _attachmentNames.end() ? -1 : Find(it->second, name);
 }
 
-const RegionAttachmentData* SkeletonData::FindAttachment(int slot, std::string_view name) const
-{
-    const int index = FindAttachmentIndex(slot, name);
-    return index >= 0 ? &_attachments[static_cast<std::size_t>(index)] : nullptr;
-}
-
 const SkinData* SkeletonData::FindSkin(std::string_view name) const
 {
     const int index = Find(_skinNames, name);
@@ -698,18 +689,6 @@ Slot* Skeleton::FindSlot(std::string_view name)
     return index >= 0 ? &_slots[static_cast<std::size_t>(index)] : nullptr;
 }
 
-bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachment)
-{
-    const int index = _data->FindSlot(slotName);
-    const int found = index >= 0 && !attachment.empty() ? _data->FindAttachmentIndex(index, attachment) : -1;
-    if (index < 0 || (found < 0 && !attachment.empty())) {
-        if (!_data->refused) Log::Warning("Skeleton: slot '{}' has no attachment '{}'", slotName, attachment);
-        return false;
-    }
-    ShowAttachment(index, found);
-    return true;
-}
-
 void Skeleton::ShowAttachment(int slot, int attachment)
 {
     if (slot < 0 || static_cast<std::size_t>(slot) >= _slots.size()) return;
@@ -760,12 +739,6 @@ void Skeleton::SetToSetupPose()
 {
     SetSlotsToSetupPose();
     SetBonesToSetupPose();
-}
-
-Bone* Skeleton::FindBone(std::string_view name)
-{
-    const int index = _data->FindBone(name);
-    return index >= 0 ? &_bones[static_cast<std::size_t>(index)] : nullptr;
 }
 
 Bone* Skeleton::GetBone(int index)
@@ -917,40 +890,8 @@ TrackEntryPtr AnimationState::SetAnimation(int trackIndex, std::string_view name
     if (!entry) {
         return nullptr;
     }
-    track->queue.clear();
     SetCurrent(*track, entry);
     Drain();
-    return entry;
-}
-
-TrackEntryPtr AnimationState::AddAnimation(int trackIndex, std::string_view name, bool loop, float delay)
-{
-    Track* track = GetTrack(trackIndex);
-    TrackEntryPtr entry = track ? MakeEntry(trackIndex, name, loop) : nullptr;
-    if (!entry) {
-        return nullptr;
-    }
-    if (!std::isfinite(delay)) {
-        delay = 0.0f;
-    }
-    const TrackEntryPtr previous = !track->queue.empty() ? track->queue.back() : track->current;
-    if (!previous) {
-        entry->_delay = std::max(0.0f, delay);
-        SetCurrent(*track, entry);
-        Drain();
-        return entry;
-    }
-    if (delay <= 0.0f) {
-        const float duration = previous->_animation->duration;
-        float passEnd = duration;
-        if (previous->_loop && duration > 0.0f) {
-            // The end of the pass after the one now playing (a queued entry has not started).
-            passEnd = duration * (1.0f + std::floor(previous->_trackTime / duration));
-        }
-        delay = std::max(0.0f, passEnd + delay);
-    }
-    entry->_delay = delay;
-    track->queue.push_back(entry);
     return entry;
 }
 
@@ -960,7 +901,6 @@ void AnimationState::ClearTrack(int trackIndex)
         return;
     }
     Track& track = _tracks[static_cast<std::size_t>(trackIndex)];
-    track.queue.clear();
     EndCurrent(track);
     Drain();
 }
@@ -968,7 +908,6 @@ void AnimationState::ClearTrack(int trackIndex)
 void AnimationState::ClearTracks()
 {
     for (Track& track : _tracks) {
-        track.queue.clear();
         EndCurrent(track);
     }
     Drain();
@@ -1038,74 +977,47 @@ void AnimationState::Apply(Skeleton& skeleton) const
 
 void AnimationState::AdvanceTrack(Track& track, float seconds)
 {
-    for (int switches = 0; track.current && seconds > 0.0f && switches <= MAX_SWITCHES_PER_UPDATE; ++switches) {
-        TrackEntryPtr entry = track.current;
-        if (entry->_timeScale <= 0.0f) {
-            return;
+    const TrackEntryPtr entry = track.current;
+    if (!entry || seconds <= 0.0f || entry->_timeScale <= 0.0f) {
+        return;
+    }
+    const float from = entry->_trackTime;
+    const float until = from + seconds * entry->_timeScale;
+    const float duration = entry->_animation->duration;
+    // Events and completions crossed in (from, until]; events at 0 also on the first update.
+    // However many passes of a loop the step spans, it raises each event at most once and
+    // completes once.
+    if (!entry->_loop || duration <= 0.0f) {
+        const float a = std::min(from, duration);
+        const float b = std::min(until, duration);
+        if (from == 0.0f || b > a) {
+            NotifyEvents(entry, a, b, from == 0.0f);
         }
-        float delta = seconds * entry->_timeScale;
-        // A delayed entry that is already current waits out its delay first.
-        if (entry->_delay > 0.0f) {
-            if (entry->_delay >= delta) {
-                entry->_delay -= delta;
-                return;
-            }
-            delta -= entry->_delay;
-            entry->_delay = 0.0f;
+        if (from < duration && until >= duration) {
+            Notify(Kind::Complete, entry);
+        } else if (duration <= 0.0f && from == 0.0f && until > 0.0f) {
+            Notify(Kind::Complete, entry);
         }
-        // Where the next queued entry takes over, in this entry's time.
-        const TrackEntryPtr next = track.queue.empty() ? nullptr : track.queue.front();
-        float until = entry->_trackTime + delta;
-        bool switching = false;
-        if (next && next->_delay <= until) {
-            until = std::max(entry->_trackTime, next->_delay);
-            switching = true;
-        }
-        const float from = entry->_trackTime;
-        const float duration = entry->_animation->duration;
-        // Events and completions crossed in (from, until]; events at 0 also on the first update.
-        // However many passes of a loop the step spans, it raises each event at most once and
-        // completes once.
-        if (!entry->_loop || duration <= 0.0f) {
-            const float a = std::min(from, duration);
-            const float b = std::min(until, duration);
-            if (from == 0.0f || b > a) {
-                NotifyEvents(entry, a, b, from == 0.0f);
-            }
-            if (from < duration && until >= duration) {
-                Notify(Kind::Complete, entry);
-            } else if (duration <= 0.0f && from == 0.0f && until > 0.0f) {
-                Notify(Kind::Complete, entry);
+    } else {
+        const float a = from - std::floor(from / duration) * duration;
+        const bool withA = from == 0.0f;
+        const float span = until - from;
+        if (a + span < duration) {
+            if (withA || span > 0.0f) {
+                NotifyEvents(entry, a, a + span, withA);
             }
         } else {
-            const float a = from - std::floor(from / duration) * duration;
-            const bool withA = from == 0.0f;
-            const float span = until - from;
-            if (a + span < duration) {
-                if (withA || span > 0.0f) {
-                    NotifyEvents(entry, a, a + span, withA);
-                }
-            } else {
-                // To this pass's end, its completion, then the next pass as far as the step
-                // reaches, but not past `a`, where this step's events began.
-                NotifyEvents(entry, a, duration, withA);
-                Notify(Kind::Complete, entry);
-                const float rest = span - (duration - a);
-                if (!withA || rest < a) {
-                    NotifyEvents(entry, 0.0f, std::min(rest, a), true);
-                }
+            // To this pass's end, its completion, then the next pass as far as the step
+            // reaches, but not past `a`, where this step's events began.
+            NotifyEvents(entry, a, duration, withA);
+            Notify(Kind::Complete, entry);
+            const float rest = span - (duration - a);
+            if (!withA || rest < a) {
+                NotifyEvents(entry, 0.0f, std::min(rest, a), true);
             }
         }
-        entry->_trackTime = until;
-        if (!switching) {
-            return;
-        }
-        // Time left over passes to the next entry, in the state's seconds.
-        seconds = (delta - (until - from)) / entry->_timeScale;
-        track.queue.pop_front();
-        next->_delay = 0.0f;
-        SetCurrent(track, next);
     }
+    entry->_trackTime = until;
 }
 
 void AnimationState::Drain()

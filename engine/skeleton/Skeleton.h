@@ -6,7 +6,6 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -171,7 +170,6 @@ public:
     // By name, in constant time; -1 or nullptr for a name not there.
     int FindBone(std::string_view name) const;
     int FindSlot(std::string_view name) const;
-    const RegionAttachmentData* FindAttachment(int slot, std::string_view name) const;
     int FindAttachmentIndex(int slot, std::string_view name) const;
     const SkinData* FindSkin(std::string_view name) const;
     const SkeletonAnimationData* FindAnimation(std::string_view name) const;
@@ -321,17 +319,13 @@ public:
     const SkeletonData& Data() const { return *_data; }
     std::vector<Bone>& Bones() { return _bones; }
     const std::vector<Bone>& Bones() const { return _bones; }
-    Bone* FindBone(std::string_view name);
     // nullptr for an index out of range.
     Bone* GetBone(int index);
 
     std::vector<Slot>& Slots() { return _slots; }
     const std::vector<Slot>& Slots() const { return _slots; }
     Slot* FindSlot(std::string_view name);
-    // Shows the slot's attachment of that name (empty: none); false (logged) for names the
-    // data does not have.
-    bool SetAttachment(std::string_view slot, std::string_view attachment);
-    // The same by indices (of Slots() and of the data's attachments; -1: none), as timelines
+    // Shows an attachment by indices (of Slots() and of the data's attachments; -1: none), as timelines
     // hold them. A slot out of range is ignored; an attachment out of range or of another slot
     // shows none.
     void ShowAttachment(int slot, int attachment);
@@ -374,7 +368,6 @@ public:
     float TimeScale() const { return _timeScale; }
     void SetTimeScale(float scale) { _timeScale = scale >= 0.0f ? scale : 0.0f; }
     // The delay still to wait before it starts.
-    float Delay() const { return _delay; }
     float Duration() const { return _animation->duration; }
     // Time within the current pass.
     float AnimationTime() const;
@@ -393,16 +386,14 @@ private:
     bool _loop = false;
     float _timeScale = 1.0f;
     float _trackTime = 0.0f;
-    float _delay = 0.0f;
 };
 
 using TrackEntryPtr = std::shared_ptr<TrackEntry>;
 
-// Tracks of animations over time. Each track plays one entry and may queue more; a
-// queued entry starts when the one before has played its delay, taking the time left
-// over. An animation that does not loop completes once and holds its end. A time scale
-// of 0 (the state's or an entry's) freezes the track: no time passes, nothing fires.
-// Notifications run after the state has changed; a handler may set or clear tracks.
+// Tracks of animations over time. Each track plays one entry. An animation that does not loop
+// completes once and holds its end. A time scale of 0 (the state's or an entry's) freezes the
+// track: no time passes, nothing fires. Notifications run after the state has changed; a
+// handler may set or clear tracks.
 class AnimationState {
 public:
     explicit AnimationState(std::shared_ptr<const SkeletonData> data) : _data(std::move(data)) {}
@@ -410,13 +401,9 @@ public:
 
     void SetTimeScale(float scale) { _timeScale = scale >= 0.0f ? scale : 0.0f; }
 
-    // Replaces the track's animation (the old one ends; what was queued is dropped).
+    // Replaces the track's animation (the old one ends).
     // Unknown names log a warning and return nullptr, leaving the track as it was.
     TrackEntryPtr SetAnimation(int track, std::string_view name, bool loop);
-    // Queues an animation after the track's last one. delay > 0: seconds after the previous
-    // entry starts; delay <= 0: at the previous entry's end (its next loop end when it loops)
-    // plus delay. On an empty track it starts now, after `delay` when positive.
-    TrackEntryPtr AddAnimation(int track, std::string_view name, bool loop, float delay);
     void ClearTrack(int track);
     void ClearTracks();
     // The playing entry of a track, or nullptr.
@@ -443,7 +430,6 @@ private:
     };
     struct Track {
         TrackEntryPtr current;
-        std::deque<TrackEntryPtr> queue;
     };
     Track* GetTrack(int track);
     TrackEntryPtr MakeEntry(int track, std::string_view name, bool loop);

@@ -102,55 +102,6 @@ Result<void> RenameOver(const fs::path& written, const fs::path& path)
     return {};
 }
 
-Result<std::vector<fs::path>> List(const fs::path& directory, bool directories)
-{
-    std::error_code error;
-    std::vector<fs::path> entries;
-    fs::directory_iterator it(directory, error);
-    if (error) return SystemError("cannot list", directory, error);
-    for (fs::directory_iterator end; it != end; it.increment(error)) {
-        if (error) return SystemError("cannot list", directory, error);
-        std::error_code typeError;
-        const fs::file_status status = it->symlink_status(typeError);
-        if (typeError) continue;
-        if (directories ? fs::is_directory(status) : fs::is_regular_file(status)) {
-            entries.push_back(it->path());
-        }
-    }
-    if (error) return SystemError("cannot list", directory, error);
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
-// Removes `path` and, for a real directory, everything under it, going on past failures.
-int RemoveTree(const fs::path& path)
-{
-    int failures = 0;
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
-    if (!error && fs::is_directory(status)) {
-        std::vector<fs::path> children;
-        fs::directory_iterator it(path, error);
-        for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
-            children.push_back(it->path());
-        }
-        if (error) {
-            Log::Error("cannot list {}: {}", path.string(), error.message());
-            ++failures;
-        }
-        for (const fs::path& child : children) {
-            failures += RemoveTree(child);
-        }
-    }
-    error.clear();
-    fs::remove(path, error);
-    if (error) {
-        Log::Error("cannot delete {}: {}", path.string(), error.message());
-        ++failures;
-    }
-    return failures;
-}
-
 } // namespace
 
 Result<std::string> ReadAllText(const fs::path& path) { return ReadWhole<std::string>(path); }
@@ -271,42 +222,6 @@ Result<void> DeleteFile(const fs::path& path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return SystemError("cannot delete", path, errno);
     return {};
-}
-
-Result<std::vector<fs::path>> ListFiles(const fs::path& directory) { return List(directory, false); }
-Result<std::vector<fs::path>> ListDirectories(const fs::path& directory) { return List(directory, true); }
-
-int DeleteDirectoryContents(const fs::path& directory)
-{
-    std::error_code error;
-    std::vector<fs::path> files;
-    std::vector<fs::path> directories;
-    fs::directory_iterator it(directory, error);
-    if (error) {
-        if (error == std::errc::no_such_file_or_directory) return 0;
-        Log::Error("cannot list {}: {}", directory.string(), error.message());
-        return 1;
-    }
-    for (fs::directory_iterator end; it != end; it.increment(error)) {
-        if (error) break;
-        std::error_code typeError;
-        // A link to a directory is a file here: the link goes, what it points to stays.
-        (fs::is_directory(it->symlink_status(typeError)) ? directories : files).push_back(it->path());
-    }
-    int failures = 0;
-    if (error) {
-        Log::Error("cannot list {}: {}", directory.string(), error.message());
-        ++failures;
-    }
-    std::sort(files.begin(), files.end());
-    std::sort(directories.begin(), directories.end());
-    for (const fs::path& file : files) {
-        failures += RemoveTree(file);
-    }
-    for (const fs::path& child : directories) {
-        failures += RemoveTree(child);
-    }
-    return failures;
 }
 
 fs::path TemporaryPathFor(const fs::path& path, std::uint64_t suffix)

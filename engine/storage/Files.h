@@ -49,15 +49,6 @@ Result<std::filesystem::path> MoveAside(const std::filesystem::path& path, std::
 // Deletes a file (or a symbolic link, never what it points to). A missing file is no error.
 Result<void> DeleteFile(const std::filesystem::path& path);
 
-// Regular files and directories directly under `directory`, sorted by name.
-Result<std::vector<std::filesystem::path>> ListFiles(const std::filesystem::path& directory);
-Result<std::vector<std::filesystem::path>> ListDirectories(const std::filesystem::path& directory);
-
-// Deletes every file directly under `directory`, then every directory under it with all its
-// contents. A deletion that fails is written to the error log and the others go on. A missing
-// `directory` is nothing to delete. Answers the number of entries that could not be deleted.
-int DeleteDirectoryContents(const std::filesystem::path& directory);
-
 // The temporary file a write puts beside `path` before renaming it over `path`:
 // "<path>.tmp-<digits>", the digits from `suffix`. A process killed mid-write leaves it.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path, std::uint64_t suffix);

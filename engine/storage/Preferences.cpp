@@ -602,15 +602,6 @@ void Preferences::SetInt(std::string_view key, int value)
     _db->Step(*statement, "storing", key);
 }
 
-void Preferences::SetFloat(std::string_view key, float value)
-{
-    if (!_db->upsert || !Storable(key)) return;
-    Use statement(_db->upsert.get());
-    BindKey(*statement, key);
-    sqlite3_bind_double(*statement, 2, static_cast<double>(value));
-    _db->Step(*statement, "storing", key);
-}
-
 namespace {
 
 // The stored value's column when it has the wanted type (0: any type); otherwise nothing.
@@ -658,14 +649,6 @@ int Preferences::GetInt(std::string_view key, int defaultValue) const
 {
     auto value = ReadValue(_db->handle, _db->select.get(), key, SQLITE_INTEGER,
                            [](sqlite3_stmt* statement) { return sqlite3_column_int(statement, 0); }, _failure);
-    return value.value_or(defaultValue);
-}
-
-float Preferences::GetFloat(std::string_view key, float defaultValue) const
-{
-    auto value = ReadValue(_db->handle, _db->select.get(), key, SQLITE_FLOAT, [](sqlite3_stmt* statement) {
-        return static_cast<float>(sqlite3_column_double(statement, 0));
-    }, _failure);
     return value.value_or(defaultValue);
 }
 

@@ -36,11 +36,9 @@ public:
 
     void SetString(std::string_view key, std::string_view value);
     void SetInt(std::string_view key, int value);
-    void SetFloat(std::string_view key, float value);
 
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     int GetInt(std::string_view key, int defaultValue = 0) const;
-    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
 
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);

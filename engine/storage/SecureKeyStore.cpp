@@ -206,8 +206,6 @@ Result<std::string> SecureKeyStore::GetString(std::string_view key)
     return Unprotect(_preferences.GetString(key));
 }
 
-bool SecureKeyStore::HasKey(std::string_view key) const { return _preferences.HasKey(key); }
-
 void SecureKeyStore::DeleteKey(std::string_view key) { _preferences.DeleteKey(key); }
 
 } // namespace Engine

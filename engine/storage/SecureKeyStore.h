@@ -24,7 +24,6 @@ public:
     // The decrypted value, "" when the key is absent; an error when the stored text was not
     // written under this install's key or was altered.
     Result<std::string> GetString(std::string_view key);
-    bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
 
     // The protected form of a value and its inverse ("v1:" + Base64 of iv, ciphertext, tag).

@@ -75,13 +75,10 @@ public:
     Tween SetAutoKill(bool autoKill) const;
 
     // Callbacks. on-start: once, when it first starts (after its delay). on-update: after
-    // every advance. on-step-complete: at the end of each loop. on-complete: when the last
-    // loop ends. on-kill: when it goes, whatever the reason.
+    // every advance. on-complete: when the last loop ends.
     Tween OnStart(std::function<void()> callback) const;
     Tween OnUpdate(std::function<void()> callback) const;
-    Tween OnStepComplete(std::function<void()> callback) const;
     Tween OnComplete(std::function<void()> callback) const;
-    Tween OnKill(std::function<void()> callback) const;
 
     // Sequence building (on a sequence that has not started yet). Times are seconds on the
     // sequence's own timeline; an added tween's length counts its delay and loops.

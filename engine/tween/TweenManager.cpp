@@ -144,7 +144,7 @@ void TweenManager::Update()
             continue;
         }
         if (node.target.Expired()) {
-            KillNode(node, false);
+            KillNode(node);
             continue;
         }
         // Made during this frame: its time starts now, not at the previous frame.
@@ -216,14 +216,10 @@ void TweenManager::Advance(Node& node, double newTime)
             return;
         }
         node.completedLoops = 1;
-        Call(node, &Node::onStepComplete);
-        if (!Alive(node, generation)) {
-            return;
-        }
         node.complete = true;
         Call(node, &Node::onComplete);
         if (Alive(node, generation) && node.IsRoot() && node.autoKill) {
-            KillNode(node, true);
+            KillNode(node);
         }
         return;
     }
@@ -243,15 +239,11 @@ void TweenManager::Advance(Node& node, double newTime)
         }
         node.completedLoops = loop + 1;
         node.entered = false;
-        Call(node, &Node::onStepComplete);
-        if (!Alive(node, generation)) {
-            return;
-        }
         if ((loops >= 0 && node.completedLoops >= loops) || node.completing) {
             node.complete = true;
             Call(node, &Node::onComplete);
             if (Alive(node, generation) && node.IsRoot() && node.autoKill) {
-                KillNode(node, true);
+                KillNode(node);
             }
             return;
         }
@@ -405,7 +397,7 @@ void TweenManager::CompleteNode(Node& node)
             node.complete = true;
             Call(node, &Node::onComplete);
             if (Alive(node, generation) && node.autoKill) {
-                KillNode(node, true);
+                KillNode(node);
             }
         }
         return;
@@ -413,7 +405,7 @@ void TweenManager::CompleteNode(Node& node)
     Advance(node, TotalLength(node));
 }
 
-void TweenManager::KillNode(Node& node, bool runOnKill)
+void TweenManager::KillNode(Node& node)
 {
     if (!node.alive) {
         return;
@@ -422,13 +414,10 @@ void TweenManager::KillNode(Node& node, bool runOnKill)
     _activeDirty = true;
     for (const Item& item : node.items) {
         if (item.child != NONE && Alive(*_nodes[item.child], item.childGeneration)) {
-            KillNode(*_nodes[item.child], false);
+            KillNode(*_nodes[item.child]);
         }
     }
     _pendingRelease.push_back(node.index);
-    if (runOnKill && node.onKill) {
-        Call(node, &Node::onKill);
-    }
     if (_depth == 0) {
         FlushReleases();
     }
@@ -610,9 +599,7 @@ Tween Tween::SetAutoKill(bool autoKill) const
     }
 CASINO_TWEEN_CALLBACK_SETTER(OnStart, onStart)
 CASINO_TWEEN_CALLBACK_SETTER(OnUpdate, onUpdate)
-CASINO_TWEEN_CALLBACK_SETTER(OnStepComplete, onStepComplete)
 CASINO_TWEEN_CALLBACK_SETTER(OnComplete, onComplete)
-CASINO_TWEEN_CALLBACK_SETTER(OnKill, onKill)
 #undef CASINO_TWEEN_CALLBACK_SETTER
 
 TweenManager::Node* TweenManager::BuildableSequence(const Tween& sequence, const char* what) const
@@ -729,7 +716,7 @@ void Tween::Kill(KillMode how) const
             return;
         }
     }
-    _manager->KillNode(*node, true);
+    _manager->KillNode(*node);
 }
 
 bool Tween::IsActive() const

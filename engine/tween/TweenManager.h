@@ -214,7 +214,7 @@ private:
     void MoveChildren(Node& node, double from, double to, bool includeStart);
     void Rewind(Node& node);
     void CompleteNode(Node& node);
-    void KillNode(Node& node, bool runOnKill);
+    void KillNode(Node& node);
     void Release(std::uint32_t index);
     bool Alive(const Node& node, std::uint32_t generation) const;
     void Call(Node& node, std::function<void()> Node::*callback);

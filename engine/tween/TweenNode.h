@@ -53,9 +53,7 @@ struct alignas(64) TweenManager::Node {
     std::uint32_t index = 0;
     std::uint32_t group = 0;
     std::function<void()> onStart;
-    std::function<void()> onStepComplete;
     std::function<void()> onComplete;
-    std::function<void()> onKill;
     std::vector<Item> items;
     double lastStart = 0.0;
 

@@ -51,11 +51,6 @@ void InputField::SetText(std::string text)
     Change(std::move(text), true);
 }
 
-void InputField::SetTextWithoutNotify(std::string text)
-{
-    Change(std::move(text), false);
-}
-
 void InputField::Change(std::string text, bool notify)
 {
     if (characterLimit > 0 && Utf8::Length(text) > static_cast<std::size_t>(characterLimit)) {

@@ -38,17 +38,14 @@ public:
     const std::string& GetText() const { return _text; }
     // Sets the text as it is (cut to the character limit); raises onValueChanged when it changes.
     void SetText(std::string text);
-    void SetTextWithoutNotify(std::string text);
 
     ContentType contentType = ContentType::Standard;
     int characterLimit = 0;
     bool readOnly = false;
 
     Text* TextComponent() const { return _textComponent.Get(*this); }
-    void SetTextComponent(Text* text) { _textComponent.Set(text); }
     // The hint shown while empty; its colour can be changed like any graphic's.
     Graphic* Placeholder() const { return _placeholder.Get(*this); }
-    void SetPlaceholder(Graphic* placeholder) { _placeholder.Set(placeholder); }
 
     bool IsFocused() const { return _focused; }
     // Typing as the keyboard would: each character is filtered, then the limit applies.

@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/testing/AnimatorTestAccess.h"
+#include "engine/anim/testing/AnimatorParameters.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/testing/LogReadout.h"
@@ -125,7 +126,7 @@ TEST_F(AnimFixture, PlayParametersAndDirectEvents)
     EXPECT_EQ(AnimatorTestAccess::StateName(*animator), "Hide");
     EXPECT_FALSE(animator->Play("Missing"));
     animator->SetBool("Active", true);
-    EXPECT_TRUE(animator->GetBool("Active"));
+    EXPECT_TRUE(AnimatorParameterAccess::Bool(*animator, "Active"));
     {
         LogCapture log;
         animator->SetBool("LayerIndex", true);
@@ -158,13 +159,13 @@ TEST_F(AnimFixture, ACopyKnowsItsParametersAndAMissingOneIsWarnedOfOnce)
     LogCapture log;
     copy->SetBool("Active", true);
     copy->SetTrigger("Hide");
-    EXPECT_TRUE(copy->GetBool("Active"));
+    EXPECT_TRUE(AnimatorParameterAccess::Bool(*copy, "Active"));
     EXPECT_EQ(LogCount(log, LogLevel::Warning), 0) << LogText(log);
 
     for (int frame = 0; frame < 5; ++frame) {
         copy->SetFloat("LayerIndex", 1.0f);
         animator->SetFloat("LayerIndex", 1.0f);
-        copy->SetInteger("Active", 1);
+        copy->SetFloat("Active", 1.0f);
     }
     int missing = 0, mistyped = 0;
     for (const LogEntry& e : log.Entries()) {
@@ -220,12 +221,12 @@ TEST(Animator, ParametersWithoutStatesAreAControllerOfTheTemplateAndItsCopies)
     for (Animator* animator : animators) {
         ASSERT_NE(animator, nullptr);
         animator->SetBool("Active", true);
-        EXPECT_TRUE(animator->GetBool("Active"));
-        EXPECT_FLOAT_EQ(animator->GetFloat("LayerIndex"), 2.0f);
+        EXPECT_TRUE(AnimatorParameterAccess::Bool(*animator, "Active"));
+        EXPECT_FLOAT_EQ(AnimatorParameterAccess::Float(*animator, "LayerIndex"), 2.0f);
         animator->SetFloat("LayerIndex", 1.0f);
     }
     engine.StepFrames(3, 0.1f);
-    EXPECT_TRUE(animators[1]->GetBool("Active"));
+    EXPECT_TRUE(AnimatorParameterAccess::Bool(*animators[1], "Active"));
     EXPECT_EQ(AnimatorTestAccess::StateName(*animators[1]), "");
     EXPECT_EQ(LogCount(log, LogLevel::Warning), 0) << LogText(log);
 
@@ -343,7 +344,7 @@ TEST(Animation, ClipsPlayByNameAndStopAtTheirEnd)
     engine.Components().Register<Relay>("Relay");
     auto loaded = engine.Templates().LoadObject(R"({ "name": "Glow", "components": [ { "type": "Relay" },
         { "type": "Animation", "fields": { "playAutomatically": false, "clips": [
-          { "name": "Pulse", "length": 1, "loop": true },
+          { "name": "Pulse", "length": 1, "loop": true, "events": [ { "time": 0.5, "function": "OnAnimationEvent", "string": "Pulse" } ] },
           { "name": "Flash", "length": 0.4, "events": [ { "time": 0.4, "function": "OnAnimationEvent", "string": "Done" } ] } ] } } ] })",
                                                 "Glow.json");
     ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
@@ -351,18 +352,22 @@ TEST(Animation, ClipsPlayByNameAndStopAtTheirEnd)
     Animation* animation = glow.GetComponent<Animation>();
     ASSERT_NE(animation, nullptr);
     EXPECT_FALSE(animation->IsPlaying());
-    EXPECT_EQ(animation->DefaultClip(), "Pulse");
+    std::vector<std::string>& heard = glow.GetComponent<Relay>()->strings;
 
     ASSERT_TRUE(animation->Play("Flash"));
-    EXPECT_TRUE(animation->IsPlaying("Flash"));
+    EXPECT_TRUE(animation->IsPlaying());
     engine.StepFrames(3, 0.1f);
     EXPECT_TRUE(animation->IsPlaying());
+    EXPECT_TRUE(heard.empty());
     engine.Step(0.1f);
     EXPECT_FALSE(animation->IsPlaying());
-    EXPECT_EQ(glow.GetComponent<Relay>()->strings, std::vector<std::string>{"Done"});
+    EXPECT_EQ(heard, std::vector<std::string>{"Done"});
 
+    // No name: the first clip, which loops on.
+    heard.clear();
     ASSERT_TRUE(animation->Play());
     engine.StepFrames(30, 0.1f);
-    EXPECT_TRUE(animation->IsPlaying("Pulse"));
+    EXPECT_TRUE(animation->IsPlaying());
+    EXPECT_EQ(heard, std::vector<std::string>(3, "Pulse"));
     EXPECT_FALSE(animation->Play("Missing"));
 }

@@ -8,9 +8,14 @@
 #include "engine/core/fuzz/FuzzInput.h"
 #include "engine/scene/SceneManager.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -19,16 +24,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static ::Engine::Runtime* engine = new ::Engine::Runtime();
     const std::vector<std::uint8_t> bytes(data, data + size);
 
-    const bool valid = Engine::ValidateBundle(bytes).Ok();
+    // The check a download gets is of the file it was written to.
+    static const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("bundle-archive-fuzz-" + std::to_string(::getpid()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const bool valid = Engine::ValidateBundleFile(file).Ok();
+    std::error_code removed;
+    std::filesystem::remove(file, removed);
     auto opened = Engine::AssetBundle::LoadFromMemory(bytes, engine->Templates());
     if (opened.Ok() != valid) std::abort();
     if (!opened) return 0;
     Engine::AssetBundle& bundle = *opened.Value();
 
     for (const std::string& name : bundle.GetAllAssetNames()) {
-        if (!bundle.Contains(name)) std::abort();
         auto asset = bundle.LoadAsset(name);
         if (asset && asset.Value() == nullptr) std::abort();
+        // A listed name is always found, whether or not its data reads.
+        if (!asset && asset.ErrorMessage().starts_with("no asset")) std::abort();
         (void)bundle.LoadAsset(std::string(Engine::AssetShortName(name)));
         (void)bundle.LoadText(name);
         (void)bundle.LoadTemplate(name);

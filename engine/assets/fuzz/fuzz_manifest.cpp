@@ -1,4 +1,4 @@
-// libFuzzer entry: the manifest reader on arbitrary text.
+// libFuzzer entry: the manifest readers on arbitrary text.
 #include "engine/assets/Manifest.h"
 
 #include <cstddef>
@@ -7,10 +7,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    (void)Engine::ManifestHasVersionMarker(text);
+    (void)Engine::ReadManifestSize(text);
     const Engine::Hash128 hash = Engine::ReadManifestHash(text);
-    auto parsed = Engine::ParseManifest(text);
-    // The two readings agree on every input with the marker.
-    if (parsed.Ok() && parsed.Value() != hash) {
+    // A hash read is one that reads back from its own spelling.
+    if (hash.IsValid() && Engine::Hash128::Parse(hash.ToString()) != hash) {
         __builtin_trap();
     }
     return 0;

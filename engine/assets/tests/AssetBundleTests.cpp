@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <fstream>
+
 using namespace Engine;
 
 namespace {
@@ -95,9 +97,9 @@ TEST_F(AssetBundleTest, RoundTripKeepsNamesInOrderAndContent)
     auto text = bundle.LoadText("assets/data/layersdata.json");
     ASSERT_TRUE(text.Ok());
     EXPECT_EQ(text.Value(), R"({"layers":[1,2]})");
-    auto bytes = bundle.LoadBytes("blob");
-    ASSERT_TRUE(bytes.Ok());
-    EXPECT_EQ(bytes.Value(), (std::vector<std::uint8_t>{0, 1, 2, 255}));
+    const auto* blob = bundle.LoadAsset<TextAsset>("blob");
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(blob->Bytes(), (std::vector<std::uint8_t>{0, 1, 2, 255}));
 
     const SceneObject* slots = bundle.LoadTemplate("slots");
     ASSERT_NE(slots, nullptr);
@@ -132,7 +134,6 @@ TEST_F(AssetBundleTest, NamesResolveByFullNameWithoutExtensionOrShortName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(bundle.Contains(c.name), c.found != nullptr);
         auto asset = bundle.LoadAsset(c.name);
         EXPECT_EQ(asset.Ok(), c.found != nullptr);
         if (asset.Ok() && c.found) {
@@ -160,7 +161,10 @@ TEST_F(AssetBundleTest, ScenesLoadThroughTheSceneManagerUntilUnloaded)
     auto op = scenes.LoadSceneAsync("Assets/Scenes/Game.scene");
     scenes.ProcessSceneOperations();
     ASSERT_TRUE(op->Succeeded()) << op->ErrorMessage();
-    EXPECT_NE(scenes.GetSceneByPath("Assets/Scenes/Game.scene")->FindRoot("GameRoot"), nullptr);
+    const Scene* game = scenes.GetSceneByPath("Assets/Scenes/Game.scene");
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->RootCount(), 1u);
+    EXPECT_EQ(game->Root(0)->Name(), "GameRoot");
 
     loaded.Value()->Unload(false);
     LogCapture log;
@@ -216,13 +220,17 @@ TEST_F(AssetBundleTest, WriterOutputDependsOnlyOnContent)
 TEST_F(AssetBundleTest, TruncatedBundlesAreReportedFailures)
 {
     const std::vector<std::uint8_t> good = SampleBundle();
+    Testing::TempDir dir;
     for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{4}, good.size() / 3, good.size() / 2,
                                good.size() - 22, good.size() - 1}) {
         SCOPED_TRACE(length);
         std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
         auto loaded = AssetBundle::LoadFromMemory(cut, templates);
         EXPECT_FALSE(loaded.Ok());
-        EXPECT_FALSE(ValidateBundle(cut).Ok());
+        const std::filesystem::path file = dir.Path() / "cut";
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+        EXPECT_FALSE(ValidateBundleFile(file).Ok());
     }
 }
 
@@ -414,11 +422,13 @@ TEST(AudioClipAsset, AMetaLengthIsNoLongerThanTheFileHolds)
         EXPECT_EQ(log.Contains("click", LogLevel::Warning), c.warned);
     }
 
-    // A one-shot of the clip whose meta said ten million seconds leaves when its sound is over.
+    // The clip whose meta said ten million seconds ends when its sound is over.
     Runtime engine;
     const AudioClipAsset asset("sounds/click.wav", wav, AssetMeta{.length = 1e7f});
     AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
-    source.PlayOneShot(asset.Clip());
+    source.SetClip(asset.Clip());
+    source.Play();
+    ASSERT_TRUE(source.IsPlaying());
     engine.StepFrames(6, 0.01f);
     EXPECT_FALSE(source.IsPlaying());
 }

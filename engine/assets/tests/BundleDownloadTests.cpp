@@ -22,6 +22,17 @@ using namespace Engine;
 
 namespace {
 
+// Puts bytes into the cache as a finished download of that version goes there.
+Result<std::filesystem::path> StoreAsDownloaded(BundleCache& cache, std::string_view url, const Hash128& hash,
+                                                std::span<const std::uint8_t> bytes)
+{
+    auto part = cache.DownloadPathFor(url, hash);
+    if (!part.Ok()) return part.GetError();
+    std::ofstream(part.Value(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return cache.StoreDownloaded(url, hash, part.Value());
+}
+
 std::string BundleBytes(const std::string& text)
 {
     AssetBundleWriter w;
@@ -399,7 +410,8 @@ TEST_F(BundleDownloadTest, ClearEmptiesTheCacheAndANewVersionReplacesTheOld)
     const std::string v1 = BundleBytes("one");
     const std::string v2 = BundleBytes("two");
     auto store = [&](const std::string& b) {
-        return loader.Cache().Store(Url(), ContentHash(b), std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()));
+        return StoreAsDownloaded(loader.Cache(), Url(), ContentHash(b),
+                                 std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()));
     };
     ASSERT_TRUE(store(v1).Ok());
     ASSERT_TRUE(store(v2).Ok());
@@ -438,7 +450,7 @@ TEST(BundleCache, ADownloadAnEarlierRunLeftUnfinishedIsSweptAndNothingElse)
     auto bytes = w.Build();
     ASSERT_TRUE(bytes.Ok());
     const Hash128 kept = ContentHash(bytes.Value());
-    ASSERT_TRUE(cache.Store("http://h/b", kept, bytes.Value()).Ok());
+    ASSERT_TRUE(StoreAsDownloaded(cache, "http://h/b", kept, bytes.Value()).Ok());
     auto part = cache.DownloadPathFor("http://h/b", ContentHash("a version never asked for again"));
     ASSERT_TRUE(part.Ok());
     dir.Write(std::filesystem::relative(part.Value(), dir.Path()).string(), "half a bundle");
@@ -469,7 +481,7 @@ TEST(BundleCache, FollowsADirectoryThatChanges)
     auto bytes = w.Build();
     ASSERT_TRUE(bytes.Ok());
     const Hash128 hash = ContentHash(bytes.Value());
-    ASSERT_TRUE(cache.Store("http://h/b", hash, bytes.Value()).Ok());
+    ASSERT_TRUE(StoreAsDownloaded(cache, "http://h/b", hash, bytes.Value()).Ok());
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "a"));
     current = dir.Path() / "b";
     EXPECT_FALSE(cache.IsCached("http://h/b", hash));

@@ -75,24 +75,26 @@ TEST(Manifest, TheThirdLineMayAnnounceTheBundlesSize)
     EXPECT_EQ(ReadManifestSize(WriteManifest(DescribeBundle("databundle", "some bundle bytes", 3))), 17u);
 }
 
-TEST(Manifest, ParseNamesWhatIsWrong)
+// A manifest is read when it has the marker and a hash on its sixth line.
+TEST(Manifest, AManifestWithoutTheMarkerOrAHashIsNotRead)
 {
-    struct Case { std::string text; const char* error; };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool read;
+    };
     const Case cases[] = {
-        {"a\nb\nc\nd\ne\nHash: " + HASH, "no 'ManifestFileVersion'"},
-        {"ManifestFileVersion: 1\n", "fewer than six lines"},
-        {Lines("Hash"), "no ':'"},
-        {Lines("Hash: 0"), "not valid"},
+        {"no marker", "a\nb\nc\nd\ne\nHash: " + HASH, false},
+        {"fewer than six lines", "ManifestFileVersion: 1\n", false},
+        {"no ':'", Lines("Hash"), false},
+        {"not a valid hash", Lines("Hash: 0"), false},
+        {"marker and hash", Lines("Hash: " + HASH), true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.error);
-        auto r = ParseManifest(c.text);
-        ASSERT_FALSE(r.Ok());
-        EXPECT_NE(r.ErrorMessage().find(c.error), std::string::npos) << r.ErrorMessage();
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ManifestHasVersionMarker(c.text) && ReadManifestHash(c.text).IsValid(), c.read);
     }
-    auto ok = ParseManifest(Lines("Hash: " + HASH));
-    ASSERT_TRUE(ok.Ok());
-    EXPECT_EQ(ok.Value().ToString(), HASH);
+    EXPECT_EQ(ReadManifestHash(Lines("Hash: " + HASH)).ToString(), HASH);
 }
 
 TEST(Manifest, WrittenManifestReadsBack)

@@ -156,17 +156,19 @@ TEST_F(OutputFixture, LoopPitchVolumeAndMuteShapeWhatIsHeard)
     }
 }
 
-TEST_F(OutputFixture, OneShotsSoundOverTheMainClipAtTheirVolumeScale)
+TEST_F(OutputFixture, ASoundStartedOverAnotherAddsToItAtItsVolume)
 {
     AudioSource& source = Source(Level(0.25f, 1.0f, "music"));
     source.SetLoop(true);
     source.Play();
     engine.Step(0.1f);
-    source.PlayOneShot(Level(0.5f, 0.1f, "click"), 0.5f);
+    AudioSource& click = Source(Level(0.5f, 0.1f, "click"), "Click");
+    click.SetVolume(0.5f);
+    click.Play();
     engine.StepFrames(2, 0.1f);
     EXPECT_FLOAT_EQ(Left(50), 0.25f);
     EXPECT_FLOAT_EQ(Left(150), 0.5f);  // 0.25 + 0.5 × 0.5
-    EXPECT_FLOAT_EQ(Left(250), 0.25f); // the one-shot is over
+    EXPECT_FLOAT_EQ(Left(250), 0.25f); // the click is over
 }
 
 TEST_F(OutputFixture, VolumeFadesAreHeardFrameByFrame)
@@ -648,10 +650,12 @@ TEST(AudioMix, OverlappingClipsNeverReachTheCeilingAndTheGainComesBackAfterThem)
     music.SetClip(musicClip);
     music.SetLoop(true);
     music.Play();
-    AudioSource& reels = scene.CreateRoot("Reels").AddComponent<AudioSource>();
     const AudioClipPtr stop = Tone(WITHIN, DEVICE_RATE / 4, "stop");
     for (int reel = 0; reel < 8; ++reel) {
-        reels.PlayOneShot(stop);
+        AudioSource& source = scene.CreateRoot("Reel").AddComponent<AudioSource>();
+        source.SetPlayOnAwake(false);
+        source.SetClip(stop);
+        source.Play();
         engine.Step(0.025f);
     }
     engine.StepFrames(70, 0.01f);
@@ -963,14 +967,15 @@ TEST(AudioDecode, AWavsLengthIsWhatItsFileHoldsWhateverItsHeaderSays)
         EXPECT_FLOAT_EQ(heard, c.seconds);
     }
 
-    // A one-shot of a clip whose header claimed a long time leaves when its sound is over.
+    // A clip whose header claimed a long time ends when its sound is over.
     Runtime engine;
     const std::vector<std::uint8_t> claimsMore = Wav(100, [](auto& b) {
         Put32(b, 40, 0xFFFFFFF0u);
         Put32(b, 28, 1);
     });
     AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
-    source.PlayOneShot(std::make_shared<AudioClip>("claims", EncodedAudioLength(claimsMore), claimsMore));
+    source.SetClip(std::make_shared<AudioClip>("claims", EncodedAudioLength(claimsMore), claimsMore));
+    source.Play();
     EXPECT_TRUE(source.IsPlaying());
     engine.StepFrames(2, 0.01f);
     EXPECT_FALSE(source.IsPlaying());

@@ -89,28 +89,6 @@ TEST_F(AudioFixture, StartPositionAndStop)
     EXPECT_FLOAT_EQ(source.Time(), 0.0f);
 }
 
-TEST_F(AudioFixture, OneShotsEndOnTheirOwnAndStopEndsThemToo)
-{
-    source.SetPlayOnAwake(false);
-    // One alone ends at its length.
-    source.PlayOneShot(std::make_shared<AudioClip>("coin", 0.3f));
-    EXPECT_TRUE(source.IsPlaying());
-    engine.StepFrames(2, 0.1f);
-    EXPECT_TRUE(source.IsPlaying());
-    engine.StepFrames(2, 0.1f);
-    EXPECT_FALSE(source.IsPlaying());
-    // Of two, the shorter's end leaves the longer sounding until its own.
-    source.PlayOneShot(std::make_shared<AudioClip>("coin", 0.3f));
-    source.PlayOneShot(std::make_shared<AudioClip>("coin", 0.6f));
-    engine.StepFrames(4, 0.1f);
-    EXPECT_TRUE(source.IsPlaying());
-    engine.StepFrames(2, 0.1f);
-    EXPECT_FALSE(source.IsPlaying());
-    source.PlayOneShot(std::make_shared<AudioClip>("coin", 0.3f));
-    source.Stop();
-    EXPECT_FALSE(source.IsPlaying());
-}
-
 TEST_F(AudioFixture, DisablingTheObjectStopsItAndPlayOnAwakeStartsItAgain)
 {
     Start(5.0f, true);
@@ -131,7 +109,7 @@ TEST_F(AudioFixture, VolumeMuteAndListeners)
         LogCapture log;
         object.AddComponent<AudioListener>();
         EXPECT_EQ(LogCount(log, LogLevel::Warning), 0);
-        SceneObject& second = object.GetScene()->CreateRoot("Ear");
+        SceneObject& second = engine.Scenes().GetActiveScene()->CreateRoot("Ear");
         second.AddComponent<AudioListener>();
         second.SetActive(false);
         second.SetActive(true);
@@ -150,7 +128,7 @@ TEST_F(AudioFixture, VolumeMuteAndListeners)
 TEST_F(AudioFixture, DestroyedSourcesLeaveTheMixer)
 {
     Start(5.0f, false);
-    SceneObject& other = object.GetScene()->CreateRoot("Other");
+    SceneObject& other = engine.Scenes().GetActiveScene()->CreateRoot("Other");
     AudioSource& kept = other.AddComponent<AudioSource>();
     kept.SetPlayOnAwake(false);
     kept.SetClip(std::make_shared<AudioClip>("music", 5.0f));

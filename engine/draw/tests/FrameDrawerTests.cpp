@@ -423,8 +423,9 @@ TEST_F(Frames, SpritesOfOneLayerAndOrderDrawTheNearerOverTheFarther)
         {"the first in front of the camera's own depth", -5.0f, 0.0f, 'r'},
         {"the same depth", 100.0f, 100.0f, 'b'},
     };
-    MainCamera().backgroundColor = {0, 0, 0, 1};
-    scene->FindRoot("Camera")->GetTransform().SetPosition({0, 0, -10});
+    Camera& camera = MainCamera();
+    camera.backgroundColor = {0, 0, 0, 1};
+    camera.GetSceneObject().GetTransform().SetPosition({0, 0, -10});
     auto add = [&](const std::string& name, float x, Color color) {
         SceneObject& o = scene->CreateRoot(name);
         auto& sprite = o.AddComponent<SpriteRenderer>();
@@ -1949,7 +1950,8 @@ TEST_F(Frames, ACanvasIsSortedWithTheSpritesUnlessItIsOverTheScreen)
         {"in the world, a layer behind", CanvasRenderMode::WorldSpace, "Background", 0, 'b'},
         {"in the world, a layer in front", CanvasRenderMode::WorldSpace, "Foreground", 0, 'r'},
     };
-    MainCamera().backgroundColor = {0, 0, 0, 1};
+    Camera& camera = MainCamera();
+    camera.backgroundColor = {0, 0, 0, 1};
     SceneObject& canvasObject = Canvas("Canvas", 0);
     canvasObject.AddComponent<RectTransform>();
     auto& canvas = *canvasObject.GetComponent<::Engine::Canvas>();
@@ -1973,7 +1975,7 @@ TEST_F(Frames, ACanvasIsSortedWithTheSpritesUnlessItIsOverTheScreen)
         EXPECT_EQ(Hue(At(frame, 10, 85)), 'r') << At(frame, 10, 85);
     }
     // Without a camera, nothing of the world shows and the canvas is over the screen.
-    scene->FindRoot("Camera")->SetActive(false);
+    camera.GetSceneObject().SetActive(false);
     canvas.renderMode = CanvasRenderMode::ScreenSpaceCamera;
     canvas.sortingLayerName = "Background";
     EXPECT_EQ(Hue(At(Draw(), 80, 68)), 'r');

@@ -48,7 +48,9 @@ void CheckSocketPacket(std::string_view text)
         return;
     }
     if (packet->type == SocketPacketType::Event && !packet->arguments.empty() && packet->arguments[0].isString) {
-        auto again = DecodeSocketPacket(EncodeEvent(packet->eventName, packet->arguments[0].text));
+        const std::string message = EncodeEventMessage(packet->eventName, packet->arguments[0].text);
+        Require(message.starts_with('4'));
+        auto again = DecodeSocketPacket(std::string_view(message).substr(1));
         Require(again.Ok() && again->eventName == packet->eventName && again->arguments.size() == 1 &&
                 again->arguments[0] == packet->arguments[0]);
     }

@@ -159,7 +159,7 @@ TEST(SettledFrames, AHeldRequestTheClientGaveUpNoLongerCountsAsHeldWhileTheServe
     WebRequest held = engine.Net().Get(s.server.Url("/held"));
     engine.StepFrames(2);
     ASSERT_EQ(s.gate.Holding(), std::vector<std::string>{"GET /held"});
-    EXPECT_EQ(settle.InFlight(), "") << "held on purpose";
+    EXPECT_EQ(settle.Wait(0), "") << "held on purpose";
     // The client gives up (as at a stall limit); the server's thread still waits on the gate.
     held.Abort();
     ASSERT_TRUE(engine.Net().WaitUntilUnfinishedAtMost(0, Testing::SettledFrames::SETTLE_MILLISECONDS));
@@ -168,7 +168,7 @@ TEST(SettledFrames, AHeldRequestTheClientGaveUpNoLongerCountsAsHeldWhileTheServe
     // What the client sends next is in flight, though the server holds as many as before.
     WebRequest slow = engine.Net().Get(s.server.Url("/slow"));
     while (s.slowGate.Waiting() == 0) std::this_thread::yield();
-    const std::string what = settle.InFlight();
+    const std::string what = settle.Wait(0);
     EXPECT_NE(what.find("GET " + s.server.Url("/slow")), std::string::npos) << what;
     s.slowGate.Open();
     engine.Step(1.0f / 60.0f);
@@ -177,7 +177,7 @@ TEST(SettledFrames, AHeldRequestTheClientGaveUpNoLongerCountsAsHeldWhileTheServe
     // Sent again, the held request is held on purpose once more.
     WebRequest again = engine.Net().Get(s.server.Url("/held"));
     while (s.gate.Waiting() < 2) std::this_thread::yield();
-    EXPECT_EQ(settle.InFlight(), "");
+    EXPECT_EQ(settle.Wait(0), "");
     WebRequest now = engine.Net().Get(s.server.Url("/now"));
     engine.Step(1.0f / 60.0f);
     EXPECT_TRUE(now.IsDone());
@@ -189,7 +189,7 @@ TEST(NetSettle, AWaitThatRunsOutNamesTheRequestsInFlightWithoutTheirQuery)
     Server s;
     Runtime engine;
     NetSettle settle(engine.Net(), &engine.Sockets());
-    EXPECT_EQ(settle.InFlight(), "");
+    EXPECT_EQ(settle.Wait(0), "");
     WebRequest held = engine.Net().Get(s.server.Url("/held?token=secret"));
     const std::string what = settle.Wait(20);
     EXPECT_NE(what.find("GET " + s.server.Url("/held")), std::string::npos) << what;

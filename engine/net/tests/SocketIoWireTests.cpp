@@ -180,7 +180,6 @@ TEST(SocketIoWire, EventTextIsAsciiJson)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(EncodeEvent("e", c.argument), c.encoded);
         EXPECT_EQ(EncodeEventMessage("e", c.argument), "4" + c.encoded);
         // What is written reads back as the same text (invalid input excepted).
         auto back = DecodeSocketPacket(c.encoded);
@@ -188,7 +187,7 @@ TEST(SocketIoWire, EventTextIsAsciiJson)
         ASSERT_EQ(back->arguments.size(), 1u);
         EXPECT_TRUE(back->arguments[0].isString);
     }
-    auto back = DecodeSocketPacket(EncodeEvent("e", "\xF0\x9F\x90\x9F \xC3\xA9"));
+    auto back = DecodeSocketPacket(EncodeEventMessage("e", "\xF0\x9F\x90\x9F \xC3\xA9").substr(1));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->arguments[0].text, "\xF0\x9F\x90\x9F \xC3\xA9");
 }

@@ -16,17 +16,12 @@ using namespace Engine;
 
 namespace {
 
-class TriggerLog : public ComponentBase<TriggerLog>, public ITriggerReceiver2D, public ICollisionReceiver2D {
+class TriggerLog : public ComponentBase<TriggerLog>, public ITriggerReceiver2D {
 public:
     void OnTriggerEnter2D(Collider2D& other) override { log.push_back("enter " + other.GetSceneObject().Name()); }
     void OnTriggerExit2D(Collider2D& other) override { log.push_back("exit " + other.GetSceneObject().Name()); }
     void OnTriggerStay2D(Collider2D&) override { ++stays; }
     int stays = 0;
-    void OnCollisionEnter2D(const Collision2D& c) override { log.push_back("hit " + c.collider->GetSceneObject().Name()); }
-    void OnCollisionExit2D(const Collision2D& c) override
-    {
-        log.push_back("leave " + c.collider->GetSceneObject().Name());
-    }
     std::vector<std::string> log;
 };
 
@@ -156,7 +151,7 @@ TEST_F(PhysicsFixture, TriggersReportEnterAndExitOnBothObjects)
     EXPECT_NEAR(ball.GetTransform().Position().x, 3.0f, 0.01f);  // triggers do not push
 }
 
-TEST_F(PhysicsFixture, CollisionsAreReportedToBothSides)
+TEST_F(PhysicsFixture, ASolidWallStopsABallAndHearsNoTrigger)
 {
     SceneObject& wall = Box("Wall", {2, 0, 0}, {0.5f, 4});
     TriggerLog& wallLog = wall.AddComponent<TriggerLog>();
@@ -166,8 +161,7 @@ TEST_F(PhysicsFixture, CollisionsAreReportedToBothSides)
     rb.SetGravityScale(0.0f);
     rb.AddForce({5, 0}, ForceMode2D::Impulse);
     engine.StepFrames(30, 0.02f);
-    ASSERT_FALSE(wallLog.log.empty());
-    EXPECT_EQ(wallLog.log.front(), "hit Ball");
+    EXPECT_TRUE(wallLog.log.empty());
     EXPECT_LT(ball.GetTransform().Position().x, 1.76f);
 }
 
@@ -536,8 +530,8 @@ TEST_F(PhysicsFixture, TriggerStayIsReportedEveryStepAfterTheEnter)
 }
 
 // A pile of dynamic bodies on one spot, every other one a trigger: every pair touches at once.
-// Each body hears every other one begin once (a trigger's pairs enter, two solid bodies hit),
-// and end once when they are moved apart by hand. Triggers piled again enter in the step they
+// Each body hears every other one that makes a pair with a trigger begin once, and end once
+// when they are moved apart by hand; two solid bodies hear nothing of each other. Triggers piled again enter in the step they
 // meet and stay in each step after it, once per pair, until each leaves.
 TEST_F(PhysicsFixture, APileOfTouchingBodiesReportsEachPairOnceAsItBeginsAndEnds)
 {
@@ -557,13 +551,13 @@ TEST_F(PhysicsFixture, APileOfTouchingBodiesReportsEachPairOnceAsItBeginsAndEnds
         logs[i]->log.clear();
         return log;
     };
-    // What body i hears from every other body j for which `with(j)` holds: `trigger` when one of
-    // the two is a trigger, `solid` otherwise.
-    const auto fromEach = [&](int i, const char* trigger, const char* solid, auto with) {
+    // What body i hears from every other body j for which `with(j)` holds and one of the two is
+    // a trigger.
+    const auto fromEach = [&](int i, const char* trigger, auto with) {
         std::vector<std::string> expected;
         for (int j = 0; j < BODIES; ++j) {
-            if (j != i && with(j))
-                expected.push_back(std::string(i % 2 || j % 2 ? trigger : solid) + " Body" + std::to_string(j));
+            if (j != i && with(j) && (i % 2 || j % 2))
+                expected.push_back(std::string(trigger) + " Body" + std::to_string(j));
         }
         std::sort(expected.begin(), expected.end());
         return expected;
@@ -574,7 +568,7 @@ TEST_F(PhysicsFixture, APileOfTouchingBodiesReportsEachPairOnceAsItBeginsAndEnds
     engine.Physics().Step();
     for (int i = 0; i < BODIES; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(heard(i), fromEach(i, "enter", "hit", all));
+        EXPECT_EQ(heard(i), fromEach(i, "enter", all));
         EXPECT_EQ(logs[i]->stays, 0);
     }
 
@@ -584,7 +578,7 @@ TEST_F(PhysicsFixture, APileOfTouchingBodiesReportsEachPairOnceAsItBeginsAndEnds
     engine.Physics().Step();
     for (int i = 0; i < BODIES; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(heard(i), fromEach(i, "exit", "leave", all));
+        EXPECT_EQ(heard(i), fromEach(i, "exit", all));
         EXPECT_EQ(logs[i]->stays, 0);
     }
 
@@ -596,7 +590,7 @@ TEST_F(PhysicsFixture, APileOfTouchingBodiesReportsEachPairOnceAsItBeginsAndEnds
         for (int i = 0; i < BODIES; ++i) {
             SCOPED_TRACE(std::to_string(step) + ": " + std::to_string(i));
             const std::vector<std::string> none;
-            EXPECT_EQ(heard(i), step == 0 && i % 2 ? fromEach(i, "enter", "", triggers) : none);
+            EXPECT_EQ(heard(i), step == 0 && i % 2 ? fromEach(i, "enter", triggers) : none);
             EXPECT_EQ(logs[i]->stays, i % 2 && step > 0 ? BODIES / 2 - 1 : 0);
             logs[i]->stays = 0;
         }
@@ -613,7 +607,7 @@ TEST_F(PhysicsFixture, APileOfTouchingBodiesReportsEachPairOnceAsItBeginsAndEnds
         bodies[leaving]->GetTransform().SetPosition({-100, 10.0f * static_cast<float>(leaving), 0});
         engine.Physics().Step();
         SCOPED_TRACE("Body" + std::to_string(leaving) + " left");
-        EXPECT_EQ(heard(leaving), fromEach(leaving, "exit", "", [&](int j) {
+        EXPECT_EQ(heard(leaving), fromEach(leaving, "exit", [&](int j) {
                       return std::find(piled.begin(), piled.end(), j) != piled.end();
                   }));
         EXPECT_EQ(logs[leaving]->stays, 0);

@@ -16,16 +16,14 @@
 
 using namespace Engine;
 
-TEST(Sprites, AreFoundByNameInAtlasesOrStoodInFor)
+TEST(Sprites, AreFoundByNameOrStoodInFor)
 {
     RenderSystem render;
-    auto atlas = std::make_shared<SpriteAtlas>("Symbols");
-    atlas->Add(std::make_shared<Sprite>("Cherry", Vector2{128.0f, 64.0f}));
-    render.AddAtlas(atlas);
+    render.AddSprite(std::make_shared<Sprite>("Cherry", Vector2{128.0f, 64.0f}));
     render.AddSprite(std::make_shared<Sprite>("Logo"));
 
     ASSERT_NE(render.FindSprite("Cherry"), nullptr);
-    EXPECT_EQ(render.FindSprite("Symbols/Cherry"), render.FindSprite("Cherry"));
+    EXPECT_NE(render.FindSprite("Logo"), render.FindSprite("Cherry"));
     EXPECT_EQ(render.FindSprite("Other/Cherry"), nullptr);
     EXPECT_EQ(render.FindSprite("Cherry")->WorldSize(), (Vector2{1.28f, 0.64f}));
     EXPECT_EQ(render.FindSprite("Missing"), nullptr);

@@ -13,11 +13,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Engine;
 
 namespace {
+
+// The skeleton's bone of that name, found as the program finds one: through the data's table.
+Bone* BoneNamed(Skeleton& skeleton, std::string_view name) { return skeleton.GetBone(skeleton.Data().FindBone(name)); }
 
 const char* const MERMAID = R"({ "name": "Mermaid", "position": [100, 50], "scale": 2, "components": [
   { "type": "SkeletonAnimation", "fields": {
@@ -87,20 +91,6 @@ TEST_F(SkeletonFixture, TimeScaleZeroFreezesTheSkeletonAndItResumesWhereItStood)
     }
 }
 
-TEST_F(SkeletonFixture, QueuedAnimationsStartWhenThePreviousEndsAndTakeTheLeftoverTime)
-{
-    AnimationState& state = spine->GetAnimationState();
-    state.SetAnimation(0, "Catch", false);
-    state.AddAnimation(0, "Swim", true, 0.0f);
-    log.clear();
-    engine.Step(0.6f); // Catch ends at 0.4; Swim plays 0.2
-    EXPECT_EQ(log, (std::vector<std::string>{"Catch:hit", "complete Catch", "end Catch", "start Swim"}));
-    const TrackEntryPtr swim = state.GetCurrent(0);
-    ASSERT_NE(swim, nullptr);
-    EXPECT_EQ(swim->AnimationName(), "Swim");
-    EXPECT_NEAR(swim->AnimationTime(), 0.2f, 1e-5f);
-}
-
 TEST_F(SkeletonFixture, SetAndClearEndTheCurrentAnimationAndHandlersMayChangeTracks)
 {
     AnimationState& state = spine->GetAnimationState();
@@ -129,7 +119,7 @@ TEST_F(SkeletonFixture, SetAndClearEndTheCurrentAnimationAndHandlersMayChangeTra
 TEST_F(SkeletonFixture, BonesHaveSetupAndWorldPositionsAndSkinsSwitchBones)
 {
     Skeleton& skeleton = spine->GetSkeleton();
-    Bone* head = skeleton.FindBone("head");
+    Bone* head = BoneNamed(skeleton, "head");
     ASSERT_NE(head, nullptr);
     // body at (10, 0) turned 90°: head's local (5, 0) points up.
     EXPECT_NEAR(head->WorldX(), 10.0f, 1e-4f);
@@ -144,11 +134,11 @@ TEST_F(SkeletonFixture, BonesHaveSetupAndWorldPositionsAndSkinsSwitchBones)
     skeleton.SetToSetupPose();
     EXPECT_NEAR(head->WorldY(), 5.0f, 1e-4f);
 
-    EXPECT_FALSE(skeleton.FindBone("crown")->Active());
+    EXPECT_FALSE(BoneNamed(skeleton, "crown")->Active());
     EXPECT_TRUE(skeleton.SetSkin("Bomb"));
-    EXPECT_TRUE(skeleton.FindBone("crown")->Active());
+    EXPECT_TRUE(BoneNamed(skeleton, "crown")->Active());
     EXPECT_FALSE(skeleton.SetSkin("Laser"));
-    EXPECT_TRUE(skeleton.FindBone("crown")->Active()) << "the skin it wore stays";
+    EXPECT_TRUE(BoneNamed(skeleton, "crown")->Active()) << "the skin it wore stays";
     EXPECT_EQ(skeleton.GetBone(99), nullptr);
 }
 
@@ -161,7 +151,7 @@ TEST_F(SkeletonFixture, TintAndCopies)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->AnimationName(), "Swim");
     EXPECT_NE(&other->GetSkeleton(), &spine->GetSkeleton());
-    EXPECT_NE(other->GetSkeleton().FindBone("head"), nullptr);
+    EXPECT_NE(BoneNamed(other->GetSkeleton(), "head"), nullptr);
 }
 
 TEST(SkeletonData, ErrorsNameTheProblem)
@@ -249,8 +239,8 @@ TEST(SkeletonData, DataPutTogetherItemByItemFindsEveryNameAndRefusesWhatItCannot
     EXPECT_EQ(data.FindBone("arm"), 1);
     EXPECT_EQ(data.FindBone("leg"), -1);
     EXPECT_EQ(data.FindSlot("hand"), 0);
-    EXPECT_EQ(data.FindAttachment(0, "fist"), &data.Attachments()[0]);
-    EXPECT_EQ(data.FindAttachment(1, "fist"), nullptr);
+    EXPECT_EQ(data.FindAttachmentIndex(0, "fist"), 0);
+    EXPECT_EQ(data.FindAttachmentIndex(1, "fist"), -1);
     EXPECT_EQ(data.FindSkin("armed"), &SkeletonTestAccess::Skins(data)[0]);
     EXPECT_EQ(data.FindAnimation("wave"), &SkeletonTestAccess::Animations(data)[0]);
     EXPECT_EQ(data.FindAnimation("kick"), nullptr);
@@ -281,50 +271,6 @@ TEST_F(SkeletonFixture, AHandlerMayDestroyTheObjectAtOnce)
     EXPECT_EQ(engine.Scenes().FindObject("Mermaid"), nullptr);
 }
 
-TEST_F(SkeletonFixture, QueueDelaysCountFromThePreviousEntry)
-{
-    struct Case {
-        const char* name;
-        float playedBefore;
-        float delay;
-        float stepTo;
-        bool switched;
-    };
-    const Case cases[] = {
-        {"0 waits for the end of the looping pass now playing", 0.3f, 0.0f, 0.99f, false},
-        {"... and takes over there", 0.3f, 0.0f, 1.01f, true},
-        {"a negative delay comes before that end", 0.3f, -0.25f, 0.76f, true},
-        {"a positive delay counts from the previous start", 0.3f, 0.5f, 0.49f, false},
-        {"... and takes over once reached", 0.3f, 0.5f, 0.51f, true},
-        {"a second pass already begun: the end of that pass", 1.2f, 0.0f, 1.99f, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        AnimationState& state = spine->GetAnimationState();
-        state.SetAnimation(0, "Swim", true);
-        engine.Step(c.playedBefore);
-        state.AddAnimation(0, "Catch", false, c.delay);
-        engine.Step(c.stepTo - c.playedBefore);
-        EXPECT_EQ(spine->AnimationName(), c.switched ? "Catch" : "Swim");
-    }
-}
-
-TEST_F(SkeletonFixture, ADelayedFirstEntryStartsAtOnceButItsTimeWaits)
-{
-    AnimationState& state = spine->GetAnimationState();
-    state.ClearTrack(0);
-    log.clear();
-    TrackEntryPtr catchEntry = state.AddAnimation(0, "Catch", false, 0.5f);
-    ASSERT_NE(catchEntry, nullptr);
-    EXPECT_EQ(log, std::vector<std::string>{"start Catch"});
-    engine.Step(0.4f);
-    EXPECT_FLOAT_EQ(catchEntry->AnimationTime(), 0.0f);
-    EXPECT_EQ(log.size(), 1u);
-    engine.Step(0.2f);
-    EXPECT_NEAR(catchEntry->AnimationTime(), 0.1f, 1e-5f);
-    EXPECT_EQ(log.back(), "Catch:hit");
-}
-
 namespace {
 
 // An arm on a body: the body steps up halfway through, the arm swings up and back and
@@ -342,7 +288,7 @@ const char* const WAVER = R"({ "name": "Waver", "position": [1000, 500], "compon
         "root": { "translate": [ { "time": 0, "x": 0, "y": 0, "curve": "stepped" }, { "time": 0.5, "x": 0, "y": 10 } ] },
         "arm": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.5, "angle": 90 }, { "time": 1, "angle": 0 } ],
                  "scale": [ { "time": 0, "x": 1, "y": 1 }, { "time": 1, "x": 2, "y": 1 } ] } },
-      "slots": { "arm": { "attachment": [ { "time": 0.75, "name": "open" } ] } } } ],
+      "slots": { "arm": { "attachment": [ { "time": 0.75, "name": "open" }, { "time": 0.9, "name": null } ] } } } ],
     "animationName": "wave", "loop": true } } ] })";
 
 } // namespace
@@ -375,7 +321,7 @@ TEST(SkeletonPose, BonesAndSlotsFollowTheirTimelinesAtTheTimesGiven)
         SCOPED_TRACE(p.time);
         if (p.time > at) engine.Step(p.time - at);
         at = p.time;
-        const Bone& arm = *spine.GetSkeleton().FindBone("arm");
+        const Bone& arm = *BoneNamed(spine.GetSkeleton(), "arm");
         EXPECT_NEAR(arm.WorldX(), p.arm.x, 1e-3f);
         EXPECT_NEAR(arm.WorldY(), p.arm.y, 1e-3f);
         const Vector3 world = spine.BoneWorldPosition(arm);
@@ -398,9 +344,9 @@ TEST(SkeletonPose, BonesAndSlotsFollowTheirTimelinesAtTheTimesGiven)
     // The skeleton's tint over the slot's colour; a slot with nothing to show draws nothing.
     spine.SetColor({1, 1, 1, 0.5f});
     EXPECT_FLOAT_EQ(spine.GetSkeleton().Regions()[1].color.a, 0.4f);
-    EXPECT_TRUE(spine.GetSkeleton().SetAttachment("arm", ""));
-    EXPECT_EQ(spine.GetSkeleton().Regions().size(), 1u);
-    EXPECT_FALSE(spine.GetSkeleton().SetAttachment("arm", "fist"));
+    engine.Step(1.95f - at);
+    ASSERT_EQ(spine.GetSkeleton().Regions().size(), 1u);
+    EXPECT_EQ(spine.GetSkeleton().Regions()[0].attachment->picture, "chest");
 }
 
 TEST(SkeletonData, SlotsAttachmentsAndTimelinesNameTheirProblems)

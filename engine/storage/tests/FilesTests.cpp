@@ -2,7 +2,6 @@
 #include "engine/storage/Files.h"
 
 #include "engine/core/Log.h"
-#include "engine/storage/tests/Immutable.h"
 #include "engine/storage/tests/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -15,26 +14,6 @@ using Engine::Testing::TempDirectory;
 namespace fs = std::filesystem;
 
 namespace {
-
-using Engine::Testing::SetImmutable;
-
-// Keeps files undeletable for one scope; they become deletable again however the test ends.
-class Undeletable {
-public:
-    explicit Undeletable(std::vector<fs::path> files) : _files(std::move(files))
-    {
-        for (const fs::path& file : _files) _ok = SetImmutable(file, true) && _ok;
-    }
-    ~Undeletable()
-    {
-        for (const fs::path& file : _files) SetImmutable(file, false);
-    }
-    bool Ok() const { return _ok; }
-
-private:
-    std::vector<fs::path> _files;
-    bool _ok = true;
-};
 
 std::vector<std::string> Names(const fs::path& directory)
 {
@@ -84,7 +63,6 @@ TEST(Files, FailuresNameThePath)
     // A file standing where a directory is needed.
     ASSERT_TRUE(Files::WriteAllText(temp / "plain", "x").Ok());
     EXPECT_FALSE(Files::WriteAllText(temp / "plain/inner.txt", "y").Ok());
-    EXPECT_FALSE(Files::ListFiles(temp / "nowhere").Ok());
     EXPECT_TRUE(Files::DeleteFile(temp / "never-was").Ok());
 }
 
@@ -115,63 +93,6 @@ TEST(Files, AFileMovedAsideKeepsTheFirstMovedAsideAndOnlyTheLatestAfterIt)
     EXPECT_EQ(Files::ReadAllText(temp / "record.data.unreadable").Value(), "first");
     EXPECT_EQ(Files::ReadAllText(temp / "record.data.unreadable1").Value(), "fourth");
     EXPECT_FALSE(Files::MoveAside(temp / "record.data", ".unreadable").Ok()) << "nothing left to move";
-}
-
-TEST(Files, ListsFilesAndDirectoriesByName)
-{
-    TempDirectory temp;
-    ASSERT_TRUE(Files::WriteAllText(temp / "b.txt", "").Ok());
-    ASSERT_TRUE(Files::WriteAllText(temp / "a.txt", "").Ok());
-    ASSERT_TRUE(Files::CreateDirectories(temp / "z/inner").Ok());
-    ASSERT_TRUE(Files::CreateDirectories(temp / "y").Ok());
-    fs::create_symlink(temp / "y", temp / "link");
-
-    const std::vector<fs::path> files = Files::ListFiles(temp.Path()).Value();
-    EXPECT_EQ(files, (std::vector<fs::path>{temp / "a.txt", temp / "b.txt"}));
-    const std::vector<fs::path> directories = Files::ListDirectories(temp.Path()).Value();
-    EXPECT_EQ(directories, (std::vector<fs::path>{temp / "y", temp / "z"}));
-}
-
-TEST(Files, DeletingDirectoryContentsRemovesFilesAndTreesButNotWhatLinksPointTo)
-{
-    TempDirectory temp;
-    TempDirectory outside;
-    const fs::path root = temp / "data";
-    ASSERT_TRUE(Files::WriteAllText(root / "1809C9DA5B3CDF.data", "x").Ok());
-    ASSERT_TRUE(Files::WriteAllText(root / "Games/Bundles/game/mainbundle_1", "x").Ok());
-    ASSERT_TRUE(Files::WriteAllText(root / "Games/Cache/c", "x").Ok());
-    ASSERT_TRUE(Files::WriteAllText(outside / "keep.txt", "x").Ok());
-    fs::create_directory_symlink(outside.Path(), root / "linked");
-
-    EXPECT_EQ(Files::DeleteDirectoryContents(root), 0);
-    EXPECT_TRUE(fs::exists(root));
-    EXPECT_TRUE(Names(root).empty());
-    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
-    EXPECT_EQ(Files::DeleteDirectoryContents(temp / "never-was"), 0);
-}
-
-TEST(Files, ADeletionThatFailsIsLoggedAndTheOthersGoOn)
-{
-    TempDirectory temp;
-    const fs::path root = temp.Path();
-    ASSERT_TRUE(Files::WriteAllText(root / "a.txt", "x").Ok());
-    ASSERT_TRUE(Files::WriteAllText(root / "b.txt", "x").Ok());
-    ASSERT_TRUE(Files::WriteAllText(root / "c.txt", "x").Ok());
-    ASSERT_TRUE(Files::WriteAllText(root / "dir/x", "x").Ok());
-    ASSERT_TRUE(Files::WriteAllText(root / "dir/y", "x").Ok());
-    ASSERT_TRUE(Files::WriteAllText(root / "dir/z", "x").Ok());
-    ASSERT_TRUE(Files::WriteAllText(root / "other/w", "x").Ok());
-    Undeletable undeletable({root / "b.txt", root / "dir/y"});
-    if (!undeletable.Ok()) GTEST_SKIP() << "cannot make a file undeletable here";
-
-    LogCapture log;
-    // b.txt and dir/y stay, and so dir, which still holds y.
-    EXPECT_EQ(Files::DeleteDirectoryContents(root), 3);
-
-    EXPECT_EQ(Names(root), (std::vector<std::string>{"b.txt", "dir"}));
-    EXPECT_EQ(Names(root / "dir"), std::vector<std::string>{"y"});
-    EXPECT_EQ(LogCount(log, LogLevel::Error), 3);
-    EXPECT_TRUE(log.Contains("b.txt", LogLevel::Error)) << LogText(log);
 }
 
 TEST(Files, OnlyTheNamesOfTheWritesOwnTemporaryFilesReadAsTemporary)

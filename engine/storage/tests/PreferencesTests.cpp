@@ -44,13 +44,11 @@ TEST(Preferences, StoresStringsIntsAndFloatsUnderKeys)
     EXPECT_TRUE(KeptOnDisk(prefs, temp / "prefs.db"));
     prefs.SetString("app-version", "1.0.3");
     prefs.SetInt("message_12", 1);
-    prefs.SetFloat("volume", 0.35f);
     prefs.SetString("with'quote", "a'); DROP TABLE preferences; --");
     prefs.SetString("bytes", std::string("a\0b", 3));
 
     EXPECT_EQ(prefs.GetString("app-version"), "1.0.3");
     EXPECT_EQ(prefs.GetInt("message_12"), 1);
-    EXPECT_EQ(prefs.GetFloat("volume"), 0.35f);
     EXPECT_EQ(prefs.GetString("with'quote"), "a'); DROP TABLE preferences; --");
     EXPECT_EQ(prefs.GetString("bytes"), std::string("a\0b", 3));
 
@@ -69,10 +67,9 @@ TEST(Preferences, MissingKeysAndOtherTypesGiveTheDefault)
     EXPECT_EQ(prefs.GetInt("missing", 7), 7);
     EXPECT_EQ(prefs.GetInt("name", -1), -1);
     EXPECT_EQ(prefs.GetString("count", "none"), "none");
-    EXPECT_EQ(prefs.GetFloat("count", 2.5f), 2.5f);
     // A new value of another type replaces the old one.
-    prefs.SetFloat("count", 1.5f);
-    EXPECT_EQ(prefs.GetFloat("count"), 1.5f);
+    prefs.SetString("count", "1.5");
+    EXPECT_EQ(prefs.GetString("count"), "1.5");
     EXPECT_EQ(prefs.GetInt("count", -1), -1);
 }
 
@@ -82,7 +79,7 @@ TEST(Preferences, HasDeletesOneAndDeletesAll)
     Preferences prefs(temp / "prefs.db");
     prefs.SetString("authorization-login", "12-34");
     prefs.SetInt("message_1", 1);
-    prefs.SetFloat("volume", 1.0f);
+    prefs.SetString("volume", "1");
     EXPECT_TRUE(prefs.HasKey("authorization-login"));
     EXPECT_TRUE(prefs.HasKey("volume"));
     EXPECT_FALSE(prefs.HasKey("message_2"));
@@ -128,7 +125,7 @@ TEST(Preferences, AWriteSurvivesTheProcessBeingKilledRightAfterIt)
             Preferences prefs(file);
             prefs.SetString("authorization-login", signal == SIGKILL ? "11-22" : "33-44");
             prefs.SetInt("message_5", 1);
-            prefs.SetFloat("volume", 0.5f);
+            prefs.SetString("volume", "0.5");
             if (signal == SIGKILL) ::kill(::getpid(), SIGKILL);
             ::_exit(0);
         }
@@ -140,7 +137,7 @@ TEST(Preferences, AWriteSurvivesTheProcessBeingKilledRightAfterIt)
         Preferences prefs(file);
         EXPECT_EQ(prefs.GetString("authorization-login"), signal == SIGKILL ? "11-22" : "33-44");
         EXPECT_EQ(prefs.GetInt("message_5"), 1);
-        EXPECT_EQ(prefs.GetFloat("volume"), 0.5f);
+        EXPECT_EQ(prefs.GetString("volume"), "0.5");
     }
 }
 

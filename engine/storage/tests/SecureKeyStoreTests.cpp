@@ -45,9 +45,9 @@ TEST(SecureKeyStore, RoundTripsValuesThatAreNotStoredInClear)
     EXPECT_NE(f.store.Protect("12-34-56").Value(), f.store.Protect("12-34-56").Value());
     EXPECT_EQ(f.store.Unprotect(f.store.Protect("").Value()).Value(), "");
 
-    EXPECT_TRUE(f.store.HasKey("authorization-login"));
+    EXPECT_TRUE(f.prefs.HasKey("authorization-login"));
     f.store.DeleteKey("authorization-login");
-    EXPECT_FALSE(f.store.HasKey("authorization-login"));
+    EXPECT_FALSE(f.prefs.HasKey("authorization-login"));
     // An absent key reads as the empty text.
     EXPECT_EQ(f.store.GetString("authorization-login").Value(), "");
 }

@@ -71,7 +71,8 @@ TEST(Storage, EmptyingThePersistentDataDirectoryLeavesPreferencesAndKeyWorking)
     ASSERT_TRUE(storage.KeyStore().SetString("authorization-login", "12-34").Ok());
     ASSERT_TRUE(Files::WriteAllText(storage.PersistentDataPath() + "/1809C9DA5B3CDF.data", "x").Ok());
 
-    EXPECT_EQ(Files::DeleteDirectoryContents(storage.PersistentDataPath()), 0);
+    // As a data reset empties it.
+    for (const auto& entry : fs::directory_iterator(storage.PersistentDataPath())) fs::remove_all(entry.path());
     storage.Prefs().SetString("app-version", "2");
 
     Storage reopened(temp.Path());

@@ -208,16 +208,12 @@ TEST_F(PropertyTweenTest, ATweenWhoseTargetIsDestroyedStopsSilently)
 {
     SceneObject& doomed = object.CreateChild("Doomed");
     bool completed = false;
-    bool killed = false;
-    Tween move = tweens.DOLocalMoveX(doomed.GetTransform(), 5.0f, 1.0f)
-                     .OnComplete([&] { completed = true; })
-                     .OnKill([&] { killed = true; });
+    Tween move = tweens.DOLocalMoveX(doomed.GetTransform(), 5.0f, 1.0f).OnComplete([&] { completed = true; });
     engine.Step(0.25f);
     Destroy(doomed);
     engine.StepFrames(8, 0.25f);
     EXPECT_FALSE(move.IsActive());
     EXPECT_FALSE(completed);
-    EXPECT_FALSE(killed);
 }
 
 // A sequence's later leg whose object is gone before the leg starts reads nothing of it (a

@@ -191,13 +191,11 @@ TEST_F(TweenTest, KillWithCompleteRunsThePendingCallbackAndKillWithoutNeverDoes)
 
 TEST_F(TweenTest, KillingAFinishedOrKilledTweenDoesNothing)
 {
-    int kills = 0;
     int calls = 0;
-    Tween done = Delay(0.25f, [&] { ++calls; }).OnKill([&] { ++kills; });
+    Tween done = Delay(0.25f, [&] { ++calls; });
     engine.Step(0.25f);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(kills, 1) << "auto-kill on completion";
-    EXPECT_FALSE(done.IsActive());
+    EXPECT_FALSE(done.IsActive()) << "auto-kill on completion";
 
     // The freed slot is reused by a new tween; the old handle must not reach it.
     bool newFired = false;
@@ -206,7 +204,6 @@ TEST_F(TweenTest, KillingAFinishedOrKilledTweenDoesNothing)
     done.Kill();
     EXPECT_TRUE(fresh.IsActive());
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(kills, 1);
     engine.Step(0.25f);
     EXPECT_TRUE(newFired);
 
@@ -226,13 +223,12 @@ TEST_F(TweenTest, ACallbackMayKillItsOwnSequenceOrStartAnother)
                    Delay(0.25f, [&] { log += "other;"; });
                })
                .AppendCallback([&] { log += "never;"; })
-               .OnKill([&] { log += "killed;"; })
                .OnComplete([&] { log += "completed;"; });
     engine.Step(0.25f);
-    EXPECT_EQ(log, "first;killed;");
+    EXPECT_EQ(log, "first;");
     EXPECT_FALSE(self.IsActive());
     engine.Step(0.25f);
-    EXPECT_EQ(log, "first;killed;other;");
+    EXPECT_EQ(log, "first;other;");
 }
 
 TEST_F(TweenTest, ACallbackMayKillASequenceDueLaterInTheSameUpdate)
@@ -268,19 +264,17 @@ TEST_F(TweenTest, AppendJoinAndInsertPlaceStepsOnTheTimeline)
 TEST_F(TweenTest, RestartLoopsReplayAndCountSteps)
 {
     Transform& t = engine.Scenes().CreateScene("S").CreateRoot("O").GetTransform();
-    int steps = 0;
     int completes = 0;
-    tweens.DOLocalMoveX(t, 2.0f, 1.0f)
-        .SetEase(Ease::Linear)
-        .SetLoops(3, LoopType::Restart)
-        .OnStepComplete([&] { ++steps; })
-        .OnComplete([&] { ++completes; });
+    tweens.DOLocalMoveX(t, 2.0f, 1.0f).SetEase(Ease::Linear).SetLoops(3, LoopType::Restart).OnComplete([&] {
+        ++completes;
+    });
     engine.StepFrames(3, 0.5f);  // 1.5 s: half way through the second loop
     EXPECT_FLOAT_EQ(t.LocalPosition().x, 1.0f);
-    EXPECT_EQ(steps, 1);
-    engine.StepFrames(3, 0.5f);
+    EXPECT_EQ(completes, 0);
+    engine.StepFrames(2, 0.5f); // 2.5 s: half way through the third
+    EXPECT_FLOAT_EQ(t.LocalPosition().x, 1.0f);
+    engine.Step(0.5f);
     EXPECT_FLOAT_EQ(t.LocalPosition().x, 2.0f);
-    EXPECT_EQ(steps, 3);
     EXPECT_EQ(completes, 1);
 }
 
@@ -321,7 +315,6 @@ TEST_F(TweenTest, AYoyoSequenceRunsItsCallbacksBothWaysAndEndsAtItsStart)
 
 TEST_F(TweenTest, EndlessLoopsRunUntilKilledAndAKillThatCompletesEndsTheCurrentLoop)
 {
-    int steps = 0;
     int completes = 0;
     Tween blink = tweens.Sequence()
                       .AppendCallback([&] { log += "on;"; })
@@ -329,19 +322,24 @@ TEST_F(TweenTest, EndlessLoopsRunUntilKilledAndAKillThatCompletesEndsTheCurrentL
                       .AppendCallback([&] { log += "off;"; })
                       .AppendInterval(1.0f)
                       .SetLoops(-1)
-                      .OnStepComplete([&] { ++steps; })
                       .OnComplete([&] { ++completes; });
+    const auto count = [&](const std::string& what) {
+        int n = 0;
+        for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
     engine.StepFrames(20, 0.5f); // 10 s: five loops of 2 s, the sixth entered
-    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(count("on;"), 6);
+    EXPECT_EQ(count("off;"), 5);
     EXPECT_EQ(completes, 0);
     engine.StepFrames(200, 0.5f); // 110 s: it goes on
-    EXPECT_EQ(steps, 55);
+    EXPECT_EQ(count("on;"), 56);
+    EXPECT_EQ(count("off;"), 55);
     EXPECT_EQ(completes, 0);
     EXPECT_TRUE(blink.IsActive());
     log.clear();
     blink.Kill(KillMode::Complete);
     EXPECT_EQ(log, "off;");
-    EXPECT_EQ(steps, 56);
     EXPECT_EQ(completes, 1);
     EXPECT_FALSE(blink.IsActive());
 }
@@ -360,12 +358,8 @@ TEST_F(TweenTest, AutoKillOffKeepsACompletedTweenAtItsEndUntilKilled)
 {
     Transform& t = engine.Scenes().CreateScene("S").CreateRoot("O").GetTransform();
     int completes = 0;
-    int kills = 0;
-    Tween move = tweens.DOLocalMoveX(t, 4.0f, 2.0f)
-                     .SetEase(Ease::Linear)
-                     .SetAutoKill(false)
-                     .OnComplete([&] { ++completes; })
-                     .OnKill([&] { ++kills; });
+    Tween move =
+        tweens.DOLocalMoveX(t, 4.0f, 2.0f).SetEase(Ease::Linear).SetAutoKill(false).OnComplete([&] { ++completes; });
     engine.StepFrames(5, 0.5f);
     EXPECT_FLOAT_EQ(t.LocalPosition().x, 4.0f);
     EXPECT_EQ(completes, 1);
@@ -374,9 +368,7 @@ TEST_F(TweenTest, AutoKillOffKeepsACompletedTweenAtItsEndUntilKilled)
     engine.StepFrames(4, 0.5f);
     EXPECT_FLOAT_EQ(t.LocalPosition().x, 1.0f) << "a kept tween that is complete moves nothing";
     EXPECT_EQ(completes, 1);
-    EXPECT_EQ(kills, 0);
     move.Kill();
-    EXPECT_EQ(kills, 1);
     EXPECT_FALSE(move.IsActive());
 }
 

@@ -43,15 +43,21 @@ struct FieldFixture : UiFixture {
     Text* shown = nullptr;
     Text* hint = nullptr;
 
+    // The field as a view template holds it: its text and placeholder named by path.
     FieldFixture()
     {
-        SceneObject& canvas = RootCanvas("Canvas");
-        SceneObject& o = Picture(canvas, "InputField_Password", {}, {300.0f, 60.0f});
-        field = &o.AddComponent<InputField>();
-        shown = &Panel(o, "Text").AddComponent<Text>();
-        hint = &Panel(o, "Placeholder").AddComponent<Text>();
-        field->SetTextComponent(shown);
-        field->SetPlaceholder(hint);
+        auto loaded = engine.Templates().LoadObject(R"({ "name": "InputField_Password", "components": [
+            { "type": "RectTransform", "fields": { "size": [300, 60] } }, { "type": "Image" },
+            { "type": "InputField", "fields": { "textComponent": "Text", "placeholder": "Placeholder" } } ],
+          "children": [
+            { "name": "Text", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] },
+            { "name": "Placeholder", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ] })",
+                                                    "InputField_Password.json");
+        EXPECT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        SceneObject& o = engine.Scenes().Place(std::move(loaded).Value(), &RootCanvas("Canvas"));
+        field = o.GetComponent<InputField>();
+        shown = o.GetTransform().Find("Text")->GetSceneObject().GetComponent<Text>();
+        hint = o.GetTransform().Find("Placeholder")->GetSceneObject().GetComponent<Text>();
     }
 };
 
@@ -137,11 +143,10 @@ TEST(InputField, SettingTheSameTextRaisesNothingAndReadOnlyIgnoresTyping)
     f.field->onValueChanged.Add([&](const std::string&) { ++changes; });
     f.field->SetText("ab");
     f.field->SetText("ab");
-    f.field->SetTextWithoutNotify("abc");
     EXPECT_EQ(changes, 1);
     f.field->readOnly = true;
     f.field->Type("d");
-    EXPECT_EQ(f.field->GetText(), "abc");
+    EXPECT_EQ(f.field->GetText(), "ab");
 }
 
 // A 100 × 40 dropdown at the centre of a root canvas "Canvas", its list template below it: 90

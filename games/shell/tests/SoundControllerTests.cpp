@@ -172,7 +172,10 @@ TEST(SoundController, ContainerAtTheSceneRootAndSourceNamedByKindAndTime)
     Engine::SceneObject* container = f.Container();
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(container->GetTransform().Parent(), nullptr);
-    EXPECT_EQ(container->GetScene(), f.engine.Scenes().GetActiveScene());
+    const Engine::Scene& active = *f.engine.Scenes().GetActiveScene();
+    bool inActiveScene = false;
+    for (std::size_t r = 0; r < active.RootCount(); ++r) inActiveScene |= active.Root(r) == container;
+    EXPECT_TRUE(inActiveScene);
     ASSERT_EQ(container->GetTransform().ChildCount(), 1u);
     const Engine::SceneObject& sound = container->GetTransform().GetChild(0)->GetSceneObject();
     const std::string& name = sound.Name();

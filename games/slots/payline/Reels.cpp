@@ -125,13 +125,6 @@ void SlotsItem::SetBonusGameAnimationState(bool active)
     if (auto* animator = object->GetComponent<Engine::Animator>()) animator->SetBool("Active", active);
 }
 
-bool SlotsItem::BonusGameAnimationState() const
-{
-    Engine::SceneObject* object = selfObject.Get();
-    auto* animator = object ? object->GetComponent<Engine::Animator>() : nullptr;
-    return animator && animator->GetBool("Active");
-}
-
 void SlotsItem::KillTweens()
 {
     if (Engine::SceneObject* object = selfObject.Get()) _kills->KillTweens(*object);

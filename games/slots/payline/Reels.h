@@ -67,7 +67,6 @@ public:
     Engine::SpriteRenderer* spriteRenderer() const;
     // The animator's "Active" flag (only bonus symbols have an enabled animator).
     void SetBonusGameAnimationState(bool active);
-    bool BonusGameAnimationState() const;
     // Two pulses of 1.3 × the initial scale, 0.5 s up and 0.5 s down each.
     void PlayScaleAnimation();
     void PlayScaleUp();

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/testing/LogReadout.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/testing/ScreenRecord.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/Storage.h"
@@ -179,6 +180,27 @@ TEST(DataReset, AFailedDeletionIsLoggedAndTheOthersGoOn)
     fs::remove_all(root);
 }
 
+TEST(DataReset, FilesAndTreesGoButNotWhatALinkPointsTo)
+{
+    const fs::path root = UniqueTempDir("lobby-data-reset-links");
+    const fs::path outside = UniqueTempDir("lobby-data-reset-outside");
+    fs::remove_all(root);
+    fs::remove_all(outside);
+    fs::create_directories(root / "Games" / "Bundles" / "game");
+    fs::create_directories(outside);
+    std::ofstream(root / "1809C9DA5B3CDF.data") << "x";
+    std::ofstream(root / "Games" / "Bundles" / "game" / "mainbundle_1") << "x";
+    std::ofstream(outside / "keep.txt") << "x";
+    fs::create_directory_symlink(outside, root / "linked");
+
+    EXPECT_EQ(DeleteDirectoryContents(root), 0);
+    EXPECT_TRUE(fs::exists(root));
+    EXPECT_TRUE(fs::is_empty(root));
+    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+    fs::remove_all(root);
+    fs::remove_all(outside);
+}
+
 TEST(DataReset, AMissingDirectoryIsNothingToDelete)
 {
     Engine::LogCapture log;
@@ -194,7 +216,7 @@ TEST_F(MainAppTest, FirstFrameCreatesTheServicesAndEntersLogIn)
     ASSERT_TRUE(GameClient::HasInstance());
     EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::LOG_IN);
     EXPECT_EQ(calls, (CallLog{"bundles.Clear", "data.StartLoadCache", "ui.SetPage AutorizationPage"}));
-    EXPECT_EQ(engine.GetPlatform().GetScreen().SleepTimeout(), Engine::SLEEP_TIMEOUT_NEVER);
+    EXPECT_EQ(Engine::ScreenRecord::SleepTimeout(engine.GetPlatform().GetScreen()), Engine::SLEEP_TIMEOUT_NEVER);
 }
 
 TEST_F(MainAppTest, ASecondEntryObjectDestroysItselfAndNeverCreatesServices)

@@ -106,14 +106,14 @@ TEST_F(Bundler, BuildsEveryAssetWithItsKindAndTheScenesInOrder)
     const auto* clip = bundle.LoadAsset<Engine::AudioClipAsset>("click");
     ASSERT_NE(clip, nullptr);
     EXPECT_FLOAT_EQ(clip->Clip()->Length(), 0.25f);
-    EXPECT_EQ(bundle.LoadBytes("blob").Value(), (std::vector<std::uint8_t>{0, 1, 2}));
-    EXPECT_FALSE(bundle.Contains("secret"));
+    ASSERT_NE(bundle.LoadAsset<Engine::TextAsset>("blob"), nullptr);
+    EXPECT_EQ(bundle.LoadAsset<Engine::TextAsset>("blob")->Bytes(), (std::vector<std::uint8_t>{0, 1, 2}));
+    EXPECT_FALSE(bundle.LoadAsset("secret").Ok());
 
     const std::string manifest = ReadAll(out.Path() / "game" / "databundle.manifest");
-    auto hash = Engine::ParseManifest(manifest);
-    ASSERT_TRUE(hash.Ok()) << hash.ErrorMessage();
+    EXPECT_TRUE(Engine::ManifestHasVersionMarker(manifest)) << manifest;
     const std::string bytes = ReadAll(out.Path() / "game" / "databundle");
-    EXPECT_EQ(hash.Value(), Engine::DescribeBundle("databundle", bytes, 6).hash);
+    EXPECT_EQ(Engine::ReadManifestHash(manifest), Engine::DescribeBundle("databundle", bytes, 6).hash);
 }
 
 std::string Png(int width, int height)
@@ -408,7 +408,8 @@ TEST_F(BundleHost, ServesBuiltGameBundlesWithTheirSizeAndManifest)
     EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(size));
     auto manifest = client->Get("/krelvanti/bundles/android/irrikozor/databundle.manifest");
     ASSERT_TRUE(manifest);
-    EXPECT_TRUE(Engine::ParseManifest(manifest->body).Ok());
+    EXPECT_TRUE(Engine::ManifestHasVersionMarker(manifest->body));
+    EXPECT_TRUE(Engine::ReadManifestHash(manifest->body).IsValid());
     auto main = client->Get("/krelvanti/bundles/android/irrikozor/mainbundle");
     ASSERT_TRUE(main);
     std::vector<std::uint8_t> bytes(main->body.begin(), main->body.end());
@@ -565,7 +566,9 @@ TEST_F(Bundler, AGameTakesTheFilesOfItsBaseThatItLacksAndFlattensToTheSameBundle
     EXPECT_EQ(bundle.GetAllAssetNames(),
               (std::vector<std::string>{"data/table.json", "images/icon.png", "prefabs/gameplay/slots.json",
                                         "prefabs/gameplay/ui/popup.json"}));
-    EXPECT_EQ(bundle.LoadBytes("data/table").Value().size(), std::string(R"({"game":true})").size());
+    ASSERT_NE(bundle.LoadAsset<Engine::TextAsset>("data/table"), nullptr);
+    EXPECT_EQ(bundle.LoadAsset<Engine::TextAsset>("data/table")->Bytes().size(),
+              std::string(R"({"game":true})").size());
     EXPECT_EQ(bundle.LoadAsset<Engine::SpriteAsset>("icon")->GetSprite()->PixelSize().x, 8.0f)
         << "a base file keeps its meta";
     const Engine::SceneObject* slots = bundle.LoadTemplate("prefabs/gameplay/slots");

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/testing/LogReadout.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/testing/ScreenRecord.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
@@ -271,12 +272,13 @@ TEST(CascadePopups, TheWinPopupShowsTheAmountAndTheMachinesBannerWhileTheMachine
             return shown;
         };
 
-        const int fullScreenAsked = session.engine.GetPlatform().GetScreen().FullScreenRequests();
+        const int fullScreenAsked = Engine::ScreenRecord::FullScreenRequests(session.engine.GetPlatform().GetScreen());
         ASSERT_TRUE(hud.Press(hud.layout.spin));
         ASSERT_TRUE(session.RunUntil([&] { return front.Object(winner)->ActiveSelf(); }));
         EXPECT_TRUE(machine.IsWinnerPopupShown());
-        EXPECT_EQ(session.engine.GetPlatform().GetScreen().FullScreenRequests(), fullScreenAsked + 1);
-        EXPECT_TRUE(session.engine.GetPlatform().GetScreen().FullScreen());
+        EXPECT_EQ(Engine::ScreenRecord::FullScreenRequests(session.engine.GetPlatform().GetScreen()),
+                  fullScreenAsked + 1);
+        EXPECT_TRUE(Engine::ScreenRecord::FullScreen(session.engine.GetPlatform().GetScreen()));
         const double earned = machine.WinnerPopupAmount();
         const std::string amount = std::to_string(static_cast<long long>(earned));
         const auto* particles =

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/platform/testing/ScreenRecord.h"
 #include "games/slots/payline/testing/HudRig.h"
 #include "games/slots/payline/tests/PayTableChecks.h"
 
@@ -332,7 +333,7 @@ TEST(GamePopups, BetPanelOpensFromTheMenuAndStepsTheBet)
     ASSERT_TRUE(hud.Click(std::string(PAGE) + "Button_Settings"));
     ASSERT_TRUE(hud.Click(std::string(PAGE) + "SettingsMenu/Button_Shop"));
     EXPECT_TRUE(hud.Active("BetPopup"));
-    EXPECT_EQ(hud.rig.engine.GetPlatform().GetScreen().FullScreenRequests(), 1);
+    EXPECT_EQ(Engine::ScreenRecord::FullScreenRequests(hud.rig.engine.GetPlatform().GetScreen()), 1);
     ASSERT_TRUE(hud.Click("BetPopup/Rows/BetLevel/Button_Plus"));
     EXPECT_EQ(hud.Text("BetPopup/BetInCoins/Text_Amount"), "20");
     EXPECT_EQ(hud.Text("BetPopup/Rows/BetLevel/Amount/Text"), "2");

@@ -601,7 +601,8 @@ TEST(FishKinds, ACrabWearsTheSkinOfItsBonus)
     const auto worn = [&] {
         std::vector<std::string> skins;
         for (const char* skin : {"skin_default", "skin_bomb", "skin_hammer"}) {
-            if (crab->SkeletonAnimation()->GetSkeleton().FindBone(std::string(skin) + "_mark")->Active())
+            Engine::Skeleton& skeleton = crab->SkeletonAnimation()->GetSkeleton();
+            if (skeleton.GetBone(skeleton.Data().FindBone(std::string(skin) + "_mark"))->Active())
                 skins.emplace_back(skin);
         }
         return skins;
