@@ -69,5 +69,5 @@ TEST(Payload, ElementsAreReadOnlyWithTheirExactTypeAndEnumsFromInts)
     EXPECT_FALSE(ReadElement<bool>(jackpot, 5, "Jackpot").has_value());
     EXPECT_FALSE(ReadElement<bool>(std::nullopt, 0, "Sound").has_value());
     EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 3);
-    EXPECT_TRUE(log.Contains("Jackpot: payload [2, 10.5f] has no double at index 1"));
+    EXPECT_TRUE(LogContains(log, "Jackpot: payload [2, 10.5f] has no double at index 1"));
 }

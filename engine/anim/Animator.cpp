@@ -351,12 +351,6 @@ void Animator::SetBool(std::string_view name, bool value)
     }
 }
 
-int Animator::GetInteger(std::string_view name) const
-{
-    const int i = ParameterFor(name, AnimatorParameterType::Int);
-    return i >= 0 ? static_cast<int>(_values[static_cast<std::size_t>(i)].number) : 0;
-}
-
 void Animator::SetFloat(std::string_view name, float value)
 {
     if (!std::isfinite(value)) {

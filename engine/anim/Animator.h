@@ -89,7 +89,6 @@ public:
     // Setting a parameter the controller does not declare (or of another type) does nothing and
     // logs a warning, once per animator and name.
     void SetBool(std::string_view name, bool value);
-    int GetInteger(std::string_view name) const;
     void SetFloat(std::string_view name, float value);
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);

@@ -85,11 +85,4 @@ LogCapture::~LogCapture()
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
 }
 
-bool LogCapture::Contains(std::string_view text, LogLevel minimum) const
-{
-    return std::any_of(_entries.begin(), _entries.end(), [&](const LogEntry& e) {
-        return e.level >= minimum && e.message.find(text) != std::string::npos;
-    });
-}
-
 } // namespace Engine

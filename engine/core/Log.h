@@ -62,8 +62,6 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<LogEntry>& Entries() const { return _entries; }
-    // True when some message of at least `minimum` level contains `text`.
-    bool Contains(std::string_view text, LogLevel minimum = LogLevel::Debug) const;
     void Clear() { _entries.clear(); }
 
 private:

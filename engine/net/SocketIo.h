@@ -83,6 +83,11 @@ public:
     // comes waits in the connection) without delivering anything; false, at once, when no
     // WebSocket was ever opened.
     bool RunWire(int milliseconds);
+
+private:
+    friend class SocketManager;
+    friend struct SocketTestAccess;
+
     // For frames that begin once nothing is in flight (tests): takes in what the WebSockets
     // have received and, from this first call on, every Pump delivers WebSocket messages only
     // up to the last mark. An answer to what a frame sends then waits for the next frame even
@@ -90,8 +95,6 @@ public:
     // server answers.
     void MarkArrivals();
 
-private:
-    friend class SocketManager;
     std::shared_ptr<Detail::SocketHub> _hub;
 };
 

@@ -37,7 +37,6 @@ public:
     // The animation on track 0; setting it plays that animation with Loop().
     std::string AnimationName() const;
     void SetAnimationName(const std::string& name);
-    const std::string& InitialSkinName() const { return _initialSkin; }
 
     // A bone's position in the scene (its skeleton position carried through this object's
     // transform), after bringing the bones up to date.

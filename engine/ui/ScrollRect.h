@@ -32,11 +32,8 @@ public:
     RectTransform* Content() const { return _content.Get(*this); }
     // The viewport (its own rectangle by default).
     RectTransform* Viewport() const { return _viewport.Get(*this); }
-    void SetViewport(RectTransform* viewport) { _viewport.Set(viewport); }
 
     Vector2 NormalizedPosition() const;
-    void StopMovement() { _velocity = {}; }
-    bool IsDragging() const { return _dragging; }
 
     void OnBeginDrag(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;

@@ -48,12 +48,6 @@ SelectionState Selectable::CurrentState() const
     return SelectionState::Normal;
 }
 
-void Selectable::SetTargetGraphic(Graphic* graphic)
-{
-    _targetGraphic.Set(graphic);
-    RefreshState();
-}
-
 void Selectable::RefreshState() { ApplyState(false); }
 
 void Selectable::ApplyState(bool instant)
@@ -365,16 +359,6 @@ std::vector<Toggle*> ToggleGroup::ActiveToggles() const
         }
     }
     return out;
-}
-
-void ToggleGroup::SetAllTogglesOff()
-{
-    const bool old = allowSwitchOff;
-    allowSwitchOff = true;
-    for (Toggle* t : Toggles()) {
-        t->SetIsOn(false);
-    }
-    allowSwitchOff = old;
 }
 
 void ToggleGroup::Start()

@@ -57,7 +57,6 @@ public:
     ColorBlock colors;
     // The graphic whose sprite the states swap (by default an Image on the own object).
     Graphic* TargetGraphic() const { return _targetGraphic.Get(*this); }
-    void SetTargetGraphic(Graphic* graphic);
     SpriteState GetSpriteState() const;
 
     SelectionState CurrentState() const;
@@ -159,7 +158,6 @@ public:
     void NotifyToggleOn(Toggle& toggle);
     bool AnyTogglesOn() const;
     std::vector<Toggle*> ActiveToggles() const;
-    void SetAllTogglesOff();
     // Toggles in registration order.
     std::vector<Toggle*> Toggles() const;
 

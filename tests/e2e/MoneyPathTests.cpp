@@ -233,9 +233,9 @@ TEST_F(PaylineMoney, ARefusedSpinResultIsToldAsAFailedBetAtTheBalancesTheServerB
                            << "; balance " << Label(BALANCE) << ", win " << Label(winText) << ", total win "
                            << Label(TOTAL_WIN) << "\n"
                            << TraceText();
-        EXPECT_TRUE(log.Contains("spin result", Engine::LogLevel::Error)) << LogText(log);
-        EXPECT_TRUE(log.Contains("Connection error")) << LogText(log);
-        EXPECT_TRUE(log.Contains("SetLosingBetResponse: ")) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "spin result", Engine::LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "Connection error")) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "SetLosingBetResponse: ")) << LogText(log);
     }
 }
 
@@ -488,10 +488,10 @@ TEST_F(CascadeMoney, AResultWithAValuePastItsRangeIsToldAsAFailedPlayAtTheBalanc
         SpoilTheNextAnswer(Faults(), "backend_7", "play", spoilt.kind, spoilt.body);
         PlayAndExpectTheServersBalance();
         // Refused where the result is checked, or where the answer is read (a reward past an int).
-        EXPECT_TRUE(log.Contains("spin result refused", Engine::LogLevel::Error) ||
-                    log.Contains("Invalid json!", Engine::LogLevel::Error))
+        EXPECT_TRUE(LogContains(log, "spin result refused", Engine::LogLevel::Error) ||
+                    LogContains(log, "Invalid json!", Engine::LogLevel::Error))
             << LogText(log);
-        EXPECT_TRUE(log.Contains("ConectionError")) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "ConectionError")) << LogText(log);
     }
 }
 

@@ -130,7 +130,7 @@ TEST_F(AnimFixture, PlayParametersAndDirectEvents)
     {
         LogCapture log;
         animator->SetBool("LayerIndex", true);
-        EXPECT_TRUE(log.Contains("LayerIndex", LogLevel::Warning));
+        EXPECT_TRUE(LogContains(log, "LayerIndex", LogLevel::Warning));
     }
     EXPECT_TRUE(animator->Play("Idle", 0.5f));
     EXPECT_NEAR(AnimatorTestAccess::NormalizedTime(*animator), 0.5f, 1e-5f);
@@ -335,7 +335,7 @@ TEST(Animator, RingOfEmptyStatesDoesNotHoldTheFrame)
     engine.Scenes().CreateScene("T").AddRoot(std::move(loaded.Value()));
     LogCapture log;
     engine.Step(0.1f);
-    EXPECT_TRUE(log.Contains("transitions in one frame", LogLevel::Warning));
+    EXPECT_TRUE(LogContains(log, "transitions in one frame", LogLevel::Warning));
 }
 
 TEST(Animation, ClipsPlayByNameAndStopAtTheirEnd)

@@ -15,7 +15,7 @@ namespace Engine::Testing {
 // Every frame of an engine waits, before it begins, until what is in flight on the network has
 // ended (NetSettle): what was sent before a frame is answered in that frame, however loaded the
 // machine is, so that no frame count depends on the scheduler. What a frame takes in is what
-// had come when it began (NetTestAccess::MarkArrivals for answers, SocketIo::MarkArrivals for
+// had come when it began (NetTestAccess::MarkArrivals for answers, SocketTestAccess::MarkArrivals for
 // Socket.IO messages): an answer to what the frame itself sends comes in the next one, however
 // quickly the server gives it. A wait that runs out fails the test, naming what was in flight;
 // the frames after it no longer wait.
@@ -51,7 +51,7 @@ public:
                 NetTestAccess::MarkArrivals(_engine.Net());
             }
         }
-        _engine.Sockets().MarkArrivals();
+        SocketTestAccess::MarkArrivals(_engine.Sockets());
     }
 
 private:

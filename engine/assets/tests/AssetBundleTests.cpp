@@ -275,7 +275,7 @@ TEST_F(AssetBundleTest, CorruptEntryDataFailsThatLoad)
     auto text = damaged.Value()->LoadText("a");
     EXPECT_FALSE(text.Ok());
     EXPECT_NE(text.ErrorMessage().find("corrupt"), std::string::npos) << text.ErrorMessage();
-    EXPECT_TRUE(log.Contains("corrupt", LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "corrupt", LogLevel::Error));
 }
 
 TEST_F(AssetBundleTest, BadIndexesAreReportedFailures)
@@ -309,7 +309,7 @@ TEST_F(AssetBundleTest, BrokenTemplateIsAnErrorOfItsLoad)
     ASSERT_TRUE(loaded.Ok());
     LogCapture log;
     EXPECT_EQ(loaded.Value()->LoadTemplate("broken"), nullptr);
-    EXPECT_TRUE(log.Contains("assets/prefabs/broken.prefab", LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "assets/prefabs/broken.prefab", LogLevel::Error)) << LogText(log);
 }
 
 TEST_F(AssetBundleTest, SpritesAndAtlasesBecomeRenderSprites)
@@ -343,7 +343,7 @@ TEST_F(AssetBundleTest, SpritesAndAtlasesBecomeRenderSprites)
 
     LogCapture log;
     EXPECT_EQ(loaded.Value()->LoadAsset<SpriteAtlasAsset>("broken"), nullptr);
-    EXPECT_TRUE(log.Contains("'name'", LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "'name'", LogLevel::Error)) << LogText(log);
 }
 
 TEST_F(AssetBundleTest, AtlasSpritesAreCutFromTheImageTheAtlasNamesAndSpritesKeepTheirBorders)
@@ -386,7 +386,7 @@ TEST_F(AssetBundleTest, AtlasSpritesAreCutFromTheImageTheAtlasNamesAndSpritesKee
     const auto* lost = bundle.LoadAsset<SpriteAtlasAsset>("lost");
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(lost->Atlas()->GetSprite("a")->Picture(), nullptr);
-    EXPECT_TRUE(log.Contains("nowhere", LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "nowhere", LogLevel::Error)) << LogText(log);
 
     // Gone with the bundle's assets: the sprites stay, without pixels.
     bundle.Unload(true);
@@ -419,7 +419,7 @@ TEST(AudioClipAsset, AMetaLengthIsNoLongerThanTheFileHolds)
         const AudioClipAsset asset("sounds/click.wav", *c.bytes, AssetMeta{.length = c.meta});
         EXPECT_FLOAT_EQ(asset.Clip()->Length(), c.length);
         EXPECT_EQ(LogCount(log, LogLevel::Warning), c.warned ? 1 : 0) << LogText(log);
-        EXPECT_EQ(log.Contains("click", LogLevel::Warning), c.warned);
+        EXPECT_EQ(LogContains(log, "click", LogLevel::Warning), c.warned);
     }
 
     // The clip whose meta said ten million seconds ends when its sound is over.

@@ -349,7 +349,7 @@ TEST_F(BundleDownloadTest, ACachedBundleWhoseAssetFailsToReadIsDownloadedAgainAt
     EXPECT_EQ(hits, 1) << "from the cache";
     EXPECT_FALSE(damaged->TakeBundle()->LoadText("version").Ok());
     EXPECT_FALSE(loader.Cache().IsCached(Url(), hash));
-    EXPECT_TRUE(log.Contains("is downloaded again at its next opening", LogLevel::Warning));
+    EXPECT_TRUE(LogContains(log, "is downloaded again at its next opening", LogLevel::Warning));
     damaged.reset();
 
     auto next = loader.Request(Url(), hash);
@@ -400,7 +400,7 @@ TEST_F(BundleDownloadTest, ACachedBundleWhoseTemplateOrSceneTheParserRefusesIsDo
         LogCapture log;
         EXPECT_FALSE(c.opens(*bundle));
         EXPECT_FALSE(loader.Cache().IsCached(Url(), hash));
-        EXPECT_TRUE(log.Contains("is downloaded again at its next opening", LogLevel::Warning)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "is downloaded again at its next opening", LogLevel::Warning)) << LogText(log);
     }
     EXPECT_EQ(hits, 2);
 }

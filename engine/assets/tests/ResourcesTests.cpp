@@ -70,7 +70,7 @@ TEST_F(ResourcesTest, MissingWrongKindOrOutsidePathsGiveNothing)
     }
     EXPECT_EQ(resources.Load<SpriteAsset>("supportedGames"), nullptr);
     EXPECT_EQ(resources.LoadTemplate("Broken"), nullptr);
-    EXPECT_TRUE(log.Contains("Broken", LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "Broken", LogLevel::Error)) << LogText(log);
 }
 
 // Templates of the built-in resources name their pictures by path; the render system asks the

@@ -268,7 +268,7 @@ TEST(AudioDecode, AClipThatDoesNotDecodeIsSilentAndSaysSoOnce)
     engine.StepFrames(3, 0.1f);
     EXPECT_TRUE(source.IsPlaying());
     EXPECT_EQ(LogCount(log, LogLevel::Error), 1) << LogText(log);
-    EXPECT_TRUE(log.Contains("broken", LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "broken", LogLevel::Error));
     for (const float sample : written) {
         ASSERT_EQ(sample, 0.0f);
     }
@@ -1084,7 +1084,7 @@ TEST(AudioDecode, AChainedStreamEndsWhereItsFormatChangesAndNothingOfTheRestIsRe
         EXPECT_EQ(clip.Streamed(), budget == 0);
         clip.Samples();
         EXPECT_EQ(LogCount(log, LogLevel::Warning), 1) << LogText(log);
-        EXPECT_TRUE(log.Contains("chained", LogLevel::Warning)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "chained", LogLevel::Warning)) << LogText(log);
     }
 }
 
@@ -1110,7 +1110,7 @@ TEST(AudioMix, AClipOfSamplesThatAreNoNumberIsSilentBesideATone)
         ASSERT_FLOAT_EQ(written[frame * 2], 0.25f) << "at frame " << frame;
     }
     EXPECT_EQ(LogCount(log, LogLevel::Warning), 1) << LogText(log);
-    EXPECT_TRUE(log.Contains("nan", LogLevel::Warning)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "nan", LogLevel::Warning)) << LogText(log);
 }
 
 TEST(AudioMix, AStreamedClipSoundsSampleForSampleAsTheDecodedOne)

@@ -91,8 +91,8 @@ TEST(Log, CaptureSeesMessagesWhileItLives)
     LogCapture capture;
     Log::Error("bundle {} is corrupt", "irrikozor");
     Log::Info("plain");
-    EXPECT_TRUE(capture.Contains("bundle irrikozor is corrupt", LogLevel::Error));
-    EXPECT_FALSE(capture.Contains("plain", LogLevel::Warning));
+    EXPECT_TRUE(LogContains(capture, "bundle irrikozor is corrupt", LogLevel::Error));
+    EXPECT_FALSE(LogContains(capture, "plain", LogLevel::Warning));
     EXPECT_EQ(LogCount(capture, LogLevel::Error), 1);
 }
 

@@ -1232,7 +1232,7 @@ TEST_F(Frames, ParticlesCoveringTheScreenThousandsOfTimesOverAreCutAtTheFramesBu
             EXPECT_LE(fresh.PictureCopiesDrawn(), 9u);
         }
         EXPECT_EQ(LogCount(log, LogLevel::Error), 1) << LogText(log);
-        EXPECT_TRUE(log.Contains("Sparks", LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "Sparks", LogLevel::Error)) << LogText(log);
         for (SceneObject* o : made) Destroy(*o);
         engine.Step(0.0f);
     }
@@ -1539,8 +1539,8 @@ TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsColour)
         Draw();
         EXPECT_EQ(LogCount(log, LogLevel::Error), c.decodes ? 0 : 1) << LogText(log);
         if (!c.decodes) {
-            EXPECT_TRUE(log.Contains(c.reason, LogLevel::Error)) << LogText(log);
-            EXPECT_TRUE(log.Contains("quarters", LogLevel::Error)) << "the picture is named: " << LogText(log);
+            EXPECT_TRUE(LogContains(log, c.reason, LogLevel::Error)) << LogText(log);
+            EXPECT_TRUE(LogContains(log, "quarters", LogLevel::Error)) << "the picture is named: " << LogText(log);
             // The image's colour, edge to edge.
             for (const auto& [x, y] : {std::pair{30, 50}, std::pair{170, 50}, std::pair{0, 0}, std::pair{199, 99}})
                 EXPECT_EQ(At(frame, x, y), (Rgb{255, 255, 255}));
@@ -1589,8 +1589,8 @@ TEST_F(Frames, ABundleDecodesNoMorePicturesThanItsBudgetHolds)
     const std::size_t fit = PictureBudget::DEFAULT_BYTES / picture;
     EXPECT_EQ(fit, 8u);
     EXPECT_EQ(LogCount(log, LogLevel::Error), count - static_cast<int>(fit)) << LogText(log);
-    EXPECT_TRUE(log.Contains("clear59", LogLevel::Error)) << LogText(log);
-    EXPECT_TRUE(log.Contains("shows as its colour", LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "clear59", LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "shows as its colour", LogLevel::Error)) << LogText(log);
     // The decoded ones show what is below them (the clear pictures), the others their colour.
     EXPECT_EQ(At(frame, 10, 92), (Rgb{0, 0, 0}));
     EXPECT_EQ(At(frame, 190, 8), (Rgb{255, 255, 255}));
@@ -2239,7 +2239,7 @@ TEST_F(Frames, AWordWiderThanItsBoxIsBrokenAndOnlyWhatShowsIsDrawn)
             for (int i = 0; i < 3; ++i) frame = Draw();
         });
         EXPECT_EQ(LogCount(log, LogLevel::Warning), 1) << LogText(log);
-        EXPECT_TRUE(log.Contains("200000 characters", LogLevel::Warning)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "200000 characters", LogLevel::Warning)) << LogText(log);
         EXPECT_EQ(LogCount(log, LogLevel::Error), 0) << LogText(log);
         // A screenful of lines at most, each picture no wider than its line may be (beside the
         // frame's own surface, made by the first draw).
@@ -2486,7 +2486,7 @@ TEST_F(Frames, WhereNoPictureShowsTheColourDoes)
         const PixelImage frame = Draw();
         EXPECT_EQ(LogCount(log, LogLevel::Warning), c.said ? 1 : 0) << LogText(log);
         if (c.said) {
-            EXPECT_TRUE(log.Contains(c.said, LogLevel::Warning)) << LogText(log);
+            EXPECT_TRUE(LogContains(log, c.said, LogLevel::Warning)) << LogText(log);
         }
         int wrong = 0;
         for (int y = 27; y < 73; y += 2) {
@@ -2642,8 +2642,8 @@ TEST_F(Frames, AnAttachmentWithoutItsPictureIsLoggedOnceAndTheRestDraws)
     PixelImage frame;
     for (int i = 0; i < 3; ++i) frame = Draw();
     EXPECT_EQ(LogCount(log, LogLevel::Error), 1) << LogText(log);
-    EXPECT_TRUE(log.Contains("attachment 'cape' is not drawn, its picture 'images/avatar/girl_cape' is no sprite",
-                             LogLevel::Error))
+    EXPECT_TRUE(LogContains(log, "attachment 'cape' is not drawn, its picture 'images/avatar/girl_cape' is no sprite",
+                            LogLevel::Error))
         << LogText(log);
     EXPECT_EQ(At(frame, 100 - 15, 65), (Rgb{255, 0, 0})) << "the attachment beside it draws";
 }

@@ -285,7 +285,7 @@ TEST(JsonModelReader, ACarriedFieldThatDoesNotFitKeepsItsDefaultAndTheRecordIsRe
         EXPECT_EQ(read->limit.value, c.limit);
         EXPECT_EQ(read->online.value, c.online);
         EXPECT_EQ(read->id, 3);
-        EXPECT_EQ(capture.Contains("read as its default", LogLevel::Warning), c.warned) << LogText(capture);
+        EXPECT_EQ(LogContains(capture, "read as its default", LogLevel::Warning), c.warned) << LogText(capture);
     }
     // A field read strictly still refuses the record.
     EXPECT_FALSE(Json::Read<CarriedFields>(R"({"since":1.5,"id":"three"})"));

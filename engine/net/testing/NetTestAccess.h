@@ -2,6 +2,7 @@
 
 #include "engine/net/NetCore.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/SocketIo.h"
 #include "engine/net/Transfer.h"
 #include "engine/net/WebRequest.h"
 
@@ -28,6 +29,11 @@ struct NetTestAccess {
     }
     // Pump goes back to completing whatever has ended.
     static void StopMarkingArrivals(NetManager& net) { net._core->marked = false; }
+};
+
+// How tests that count frames mark what the WebSockets had received when a frame began.
+struct SocketTestAccess {
+    static void MarkArrivals(SocketIo& sockets) { sockets.MarkArrivals(); }
 };
 
 } // namespace Engine

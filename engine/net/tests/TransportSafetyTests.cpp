@@ -958,9 +958,9 @@ TEST(KeptConnections, AReadSafeToRepeatGoesAgainOnNewConnectionsUpToItsBound)
                 } else {
                     EXPECT_EQ(server.Count(line), sends) << "each on a new connection, and no more";
                 }
-                EXPECT_TRUE(
-                    log.Contains("given up after it went " + std::to_string(1 + HttpRequest::MAX_RESENDS) + " times",
-                                 LogLevel::Warning))
+                EXPECT_TRUE(LogContains(
+                    log, "given up after it went " + std::to_string(1 + HttpRequest::MAX_RESENDS) + " times",
+                    LogLevel::Warning))
                     << LogText(log);
             }
         }
@@ -1006,7 +1006,7 @@ TEST(KeptConnections, AKeptConnectionFoundReadableBeforeTheRequestCarriesNothing
         EXPECT_EQ(server.Count(std::string(c.method == HttpMethod::Post ? "POST" : "GET") + " /bet"), 1);
         EXPECT_EQ(server.RequestsAfterUnaskedBytes(), 0);
         EXPECT_EQ(server.Accepted(), 2) << "on a new connection";
-        EXPECT_EQ(log.Contains("refused", LogLevel::Debug), c.offered) << LogText(log);
+        EXPECT_EQ(LogContains(log, "refused", LogLevel::Debug), c.offered) << LogText(log);
     }
 }
 
@@ -1039,7 +1039,7 @@ TEST(KeptConnections, AYoungCloseSendsPostsOverNewConnectionsForABoundedTimeThat
 
     EXPECT_TRUE(postTakesANewConnection("/unasked/4096"));
     ASSERT_TRUE(server.WaitUntilUnaskedArrived(1));
-    EXPECT_FALSE(log.Contains(starts));
+    EXPECT_FALSE(LogContains(log, starts));
     EXPECT_TRUE(postTakesANewConnection("/bet")) << "the kept one was refused";
     EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1) << LogText(log);
 
@@ -1053,7 +1053,7 @@ TEST(KeptConnections, AYoungCloseSendsPostsOverNewConnectionsForABoundedTimeThat
     get("/info");
     client.steady = 100.0;
     EXPECT_TRUE(postTakesANewConnection("/bet")) << "renewed at 50 s";
-    EXPECT_FALSE(log.Contains(lifts));
+    EXPECT_FALSE(LogContains(log, lifts));
 
     client.steady = 111.0;
     EXPECT_TRUE(postTakesANewConnection("/bet")) << "none of the connections of POSTs was kept";
@@ -1494,7 +1494,7 @@ TEST(KeptConnections, AStrayAnswerInTheLastTlsRecordOfAnAnswerSendsTheNextReques
         }
         EXPECT_EQ(server.RequestsAfterUnaskedBytes(), 0);
         EXPECT_EQ(server.Accepted(), 2) << "on a new connection";
-        EXPECT_TRUE(log.Contains("refused", LogLevel::Debug)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "refused", LogLevel::Debug)) << LogText(log);
     }
 }
 

@@ -181,8 +181,8 @@ TEST(ParticleSystem, ATemplatesRateAndCountAreHeldAtTheirLimitsAndSaidSo)
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
         EXPECT_EQ(LogCount(log, LogLevel::Error), c.errors) << LogText(log);
         if (c.errors > 0) {
-            EXPECT_TRUE(log.Contains("rateOverTime", LogLevel::Error)) << LogText(log);
-            EXPECT_TRUE(log.Contains("maxParticles", LogLevel::Error)) << LogText(log);
+            EXPECT_TRUE(LogContains(log, "rateOverTime", LogLevel::Error)) << LogText(log);
+            EXPECT_TRUE(LogContains(log, "maxParticles", LogLevel::Error)) << LogText(log);
         }
         engine.Scenes().CreateScene("Main");
         SceneObject& o = engine.Scenes().Place(std::move(loaded).Value());
@@ -266,7 +266,7 @@ TEST(ParticleSystem, ATemplatesLifetimeIsHeldAndItsSizeAndSpeedKeepToThePixelLim
         engine, R"("duration": 5, "startLifetime": 1e30, "startSpeed": 1e30, "startSize": 1e30, "rateOverTime": 10)");
     ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
     EXPECT_EQ(LogCount(log, LogLevel::Error), 1) << LogText(log);
-    EXPECT_TRUE(log.Contains("startLifetime", LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "startLifetime", LogLevel::Error)) << LogText(log);
     engine.Scenes().CreateScene("Main");
     ParticleSystem& system = *engine.Scenes().Place(std::move(loaded).Value()).GetComponent<ParticleSystem>();
     EXPECT_EQ(system.startLifetime, ParticleSystem::MAX_LIFETIME);

@@ -111,7 +111,7 @@ TEST_F(SkeletonFixture, SetAndClearEndTheCurrentAnimationAndHandlersMayChangeTra
     {
         LogCapture capture;
         EXPECT_EQ(state.SetAnimation(0, "Missing", true), nullptr);
-        EXPECT_TRUE(capture.Contains("Missing", LogLevel::Warning));
+        EXPECT_TRUE(LogContains(capture, "Missing", LogLevel::Warning));
     }
     EXPECT_EQ(state.GetCurrent(0), nullptr);
 }
@@ -554,9 +554,9 @@ TEST(SkeletonData, ASkeletonOverALimitInATemplateDrawsNothingAndTheRestLoads)
         EXPECT_TRUE(spine->GetSkeleton().Regions().empty());
         EXPECT_EQ(LogCount(capture, LogLevel::Error), 1) << LogText(capture);
         EXPECT_EQ(LogCount(capture, LogLevel::Warning), 0) << LogText(capture);
-        EXPECT_TRUE(capture.Contains("keno/data/prefabs/ui/gamepage.json: Avatar/Animation_Root", LogLevel::Error))
+        EXPECT_TRUE(LogContains(capture, "keno/data/prefabs/ui/gamepage.json: Avatar/Animation_Root", LogLevel::Error))
             << LogText(capture).substr(0, 2000);
-        EXPECT_TRUE(capture.Contains(c.refusal, LogLevel::Error)) << LogText(capture).substr(0, 2000);
+        EXPECT_TRUE(LogContains(capture, c.refusal, LogLevel::Error)) << LogText(capture).substr(0, 2000);
         EXPECT_LT(LogText(capture).size(), 2000u) << "a name too long is quoted cut short";
     }
 }

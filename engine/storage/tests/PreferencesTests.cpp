@@ -158,7 +158,7 @@ TEST(Preferences, AnUnreadableFileIsMovedAsideAndANewStoreStarted)
         ASSERT_TRUE(Files::WriteAllText(temp / "prefs.db", c.content).Ok());
         LogCapture log;
         Preferences prefs(temp / "prefs.db");
-        EXPECT_TRUE(log.Contains("moved to", LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "moved to", LogLevel::Error)) << LogText(log);
         EXPECT_EQ(Files::ReadAllText(temp / "prefs.db.corrupt").Value(), c.content);
         // What it held is unknown: the store says so.
         EXPECT_NE(prefs.ReadFailure().find("moved to"), std::string::npos) << prefs.ReadFailure();
@@ -308,7 +308,7 @@ TEST(Preferences, ADamagedStoreKeepsWhatCanBeReadAndSaysSo)
         }
         if (!intact) {
             EXPECT_NE(prefs.ReadFailure(), "") << "a damage that loses rows is said";
-            EXPECT_TRUE(log.Contains("preferences:", LogLevel::Error)) << LogText(log);
+            EXPECT_TRUE(LogContains(log, "preferences:", LogLevel::Error)) << LogText(log);
         }
         EXPECT_GE(kept, damage.kept) << prefs.ReadFailure();
         // The damaged file stays for inspection, and the store goes on working.
@@ -351,7 +351,7 @@ TEST(Preferences, ARowPastTheBoundsIsRefusedWithoutBeingReadAndTheOthersKept)
         EXPECT_EQ(prefs.GetString("message_1050b", "<missing>"), "<missing>");
         EXPECT_LT(sqlite3_memory_highwater(0), before + 4 * Preferences::MAX_VALUE_BYTES);
         EXPECT_NE(prefs.ReadFailure().find("refused"), std::string::npos) << prefs.ReadFailure();
-        EXPECT_TRUE(log.Contains("too big", LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "too big", LogLevel::Error)) << LogText(log);
         EXPECT_TRUE(Files::Exists(temp / "prefs.db.corrupt"));
         // Once kept aside the row costs the next start nothing.
         LogCapture next;
@@ -444,7 +444,7 @@ TEST(Preferences, WhatOthersLeaveBesideTheStoreDeletesNothingThatCanBeRead)
         Preferences prefs(file);
         for (const auto& [key, value] : StoredRows()) EXPECT_EQ(prefs.GetString(key, "<missing>"), value) << key;
         EXPECT_NE(prefs.ReadFailure().find(c.said), std::string::npos) << prefs.ReadFailure();
-        EXPECT_TRUE(log.Contains("preferences:", LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "preferences:", LogLevel::Error)) << LogText(log);
         EXPECT_TRUE(Files::Exists(temp / c.aside));
         EXPECT_FALSE(Files::Exists(temp / "prefs.db.salvage"));
         prefs.SetString("after", "v");
@@ -482,7 +482,7 @@ TEST(Preferences, ARowItsLookUpDoesNotFindIsDamageAndSalvaged)
     LogCapture log;
     Preferences prefs(file);
     EXPECT_NE(prefs.ReadFailure().find("look-ups do not find"), std::string::npos) << prefs.ReadFailure();
-    EXPECT_TRUE(log.Contains("rows kept", LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "rows kept", LogLevel::Error)) << LogText(log);
     EXPECT_TRUE(Files::Exists(temp / "prefs.db.corrupt"));
     EXPECT_EQ(prefs.GetString("app-version"), "1.0.0");
     EXPECT_EQ(prefs.GetString("authorization-login"), "v1:0123456789abcdef");
@@ -530,7 +530,7 @@ TEST(Preferences, AFullDiskReadsWhatIsStoredAndDeletesNothing)
             }
             EXPECT_EQ(prefs.ReadFailure().empty(), !c.damaged) << prefs.ReadFailure();
             prefs.SetString("app-version", "2.0.0");
-            EXPECT_TRUE(log.Contains("full", LogLevel::Error)) << LogText(log);
+            EXPECT_TRUE(LogContains(log, "full", LogLevel::Error)) << LogText(log);
             prefs.Save();
         }
         EXPECT_EQ(StoreFiles(temp.Path()), (std::vector<std::string>{"prefs.db"}));

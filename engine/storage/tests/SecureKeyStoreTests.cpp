@@ -1,6 +1,7 @@
 #include "engine/storage/SecureKeyStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Preferences.h"
@@ -82,7 +83,7 @@ TEST(SecureKeyStore, AKeyFileOpenToOthersIsNarrowedAndStillUsed)
     SecureKeyStore reopened(f.temp / "keystore.key", f.prefs);
     EXPECT_EQ(reopened.GetString("code").Value(), "1");
     EXPECT_EQ(ModeOf(f.temp / "keystore.key"), 0600u);
-    EXPECT_TRUE(log.Contains("narrowed", LogLevel::Warning));
+    EXPECT_TRUE(LogContains(log, "narrowed", LogLevel::Warning));
 }
 
 TEST(SecureKeyStore, RefusesValuesItDidNotWriteOrThatWereAltered)
@@ -116,7 +117,7 @@ TEST(SecureKeyStore, ADamagedKeyFileIsMovedAsideAndReplaced)
     EXPECT_EQ(f.store.GetString("code").Value(), "5");
     EXPECT_EQ(Files::ReadAllText(f.temp / "keystore.key.damaged").Value(), "short");
     EXPECT_EQ(ModeOf(f.temp / "keystore.key"), 0600u);
-    EXPECT_TRUE(log.Contains("damaged", LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "damaged", LogLevel::Error));
 }
 
 TEST(SecureKeyStore, RefusesAKeyFileThatIsASymbolicLink)

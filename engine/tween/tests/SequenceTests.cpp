@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 #include "engine/tween/testing/TweenTestAccess.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/tween/TweenManager.h"
 
 #include <gtest/gtest.h>
@@ -480,5 +481,5 @@ TEST_F(TweenTest, AStartedSequenceTakesNoMoreSteps)
     seq.AppendCallback([&] { log += "late"; });
     engine.StepFrames(8, 0.25f);
     EXPECT_EQ(log, "");
-    EXPECT_TRUE(capture.Contains("already started", LogLevel::Error));
+    EXPECT_TRUE(LogContains(capture, "already started", LogLevel::Error));
 }

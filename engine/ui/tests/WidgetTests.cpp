@@ -233,7 +233,7 @@ TEST(RectAnchors, ATemplatesAnchorsThatAreNotFiniteAreRefusedAsItIsRead)
         screen.SetSize(1200, 600);
         for (int frame = 0; frame < 3; ++frame) f.engine.Step(0.016f);
         EXPECT_EQ(LogCount(log, LogLevel::Error), c.refused ? 1 : 0) << LogText(log);
-        EXPECT_EQ(log.Contains("RectAnchors", LogLevel::Error), c.refused) << LogText(log);
+        EXPECT_EQ(LogContains(log, "RectAnchors", LogLevel::Error), c.refused) << LogText(log);
         EXPECT_FLOAT_EQ(key.AnchoredPosition().x, c.fittedX);
         EXPECT_FLOAT_EQ(key.AnchoredPosition().y, 0.0f);
         EXPECT_EQ(key.sizeDelta, (Vector2{100.0f, 50.0f}));

@@ -3,6 +3,7 @@
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/net/NetManager.h"
 #include "engine/app/testing/SettledFrames.h"
 #include "engine/net/tests/TestServer.h"
@@ -211,8 +212,8 @@ TEST(LoadObjectsController, AnUnreachableManifestStillLoadsTheBundle)
     f.loader->Init();
     f.RunFrames();
     EXPECT_EQ(f.loaded, 1);
-    EXPECT_TRUE(log.Contains("Downloading File Failed! url: " + f.server.Url(BUNDLE_PATH) + ".manifest \n error:",
-                             Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "Downloading File Failed! url: " + f.server.Url(BUNDLE_PATH) + ".manifest \n error:",
+                            Engine::LogLevel::Error));
 }
 
 TEST(LoadObjectsController, ABadManifestOrBundleEndsTheLoadWithItsLogLineAndTheFailure)
@@ -224,7 +225,7 @@ TEST(LoadObjectsController, ABadManifestOrBundleEndsTheLoadWithItsLogLineAndTheF
         f.RunFrames(60);
         EXPECT_EQ(f.failed, 1);
         EXPECT_EQ(f.loaded, 0);
-        EXPECT_TRUE(log.Contains("Manifest doesn't contain string 'ManifestFileVersion': "));
+        EXPECT_TRUE(LogContains(log, "Manifest doesn't contain string 'ManifestFileVersion': "));
     }
     {
         // Cut before its hash: no bundle can be asked for by it.
@@ -234,7 +235,7 @@ TEST(LoadObjectsController, ABadManifestOrBundleEndsTheLoadWithItsLogLineAndTheF
         f.RunFrames(60);
         EXPECT_EQ(f.failed, 1);
         EXPECT_EQ(f.loaded, 0);
-        EXPECT_TRUE(log.Contains("Invalid hash:00000000000000000000000000000000", Engine::LogLevel::Error));
+        EXPECT_TRUE(LogContains(log, "Invalid hash:00000000000000000000000000000000", Engine::LogLevel::Error));
     }
     {
         Engine::LogCapture log;
@@ -243,7 +244,7 @@ TEST(LoadObjectsController, ABadManifestOrBundleEndsTheLoadWithItsLogLineAndTheF
         f.RunFrames();
         EXPECT_EQ(f.failed, 1);
         EXPECT_EQ(f.loaded, 0);
-        EXPECT_TRUE(log.Contains("Downloading File Failed! url:" + f.server.Url(BUNDLE_PATH) + " error:"));
+        EXPECT_TRUE(LogContains(log, "Downloading File Failed! url:" + f.server.Url(BUNDLE_PATH) + " error:"));
     }
 }
 
@@ -258,7 +259,8 @@ TEST(LoadObjectsController, ABundleLongerThanItsManifestAnnouncesIsNotLoaded)
     f.RunFrames();
     EXPECT_EQ(f.failed, 1);
     EXPECT_EQ(f.loaded, 0);
-    EXPECT_TRUE(log.Contains("Answer larger than its limit of 100 bytes")) << "the manifest's size bounds the download";
+    EXPECT_TRUE(LogContains(log, "Answer larger than its limit of 100 bytes"))
+        << "the manifest's size bounds the download";
 }
 
 TEST(LoadObjectsController, AManifestTheServerHoldsEndsAtTheBundlesStallLimitAndTheBundleStillLoads)
@@ -283,12 +285,13 @@ TEST(LoadObjectsController, AManifestTheServerHoldsEndsAtTheBundlesStallLimitAnd
         f.loader->Update();
     }
     EXPECT_EQ(f.loaded + f.failed, 0);
-    EXPECT_FALSE(log.Contains("Downloading File Failed! url: " + f.server.Url(BUNDLE_PATH) + ".manifest"));
+    EXPECT_FALSE(LogContains(log, "Downloading File Failed! url: " + f.server.Url(BUNDLE_PATH) + ".manifest"));
     f.engine.Step(1.0f);
     f.loader->Update();
-    EXPECT_TRUE(log.Contains("Downloading File Failed! url: " + f.server.Url(BUNDLE_PATH) +
-                                 ".manifest \n error:Transfer stalled: no data for 30 seconds",
-                             Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log,
+                            "Downloading File Failed! url: " + f.server.Url(BUNDLE_PATH) +
+                                ".manifest \n error:Transfer stalled: no data for 30 seconds",
+                            Engine::LogLevel::Error));
     f.RunFrames();
     EXPECT_EQ(f.loaded, 1) << "fetched without a version, as when the manifest is missing";
 }

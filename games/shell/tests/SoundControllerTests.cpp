@@ -2,6 +2,7 @@
 #include "engine/app/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -148,7 +149,7 @@ TEST(SoundController, AGamesEnumValuesPlayByTheNamesTheGameGivesThem)
     EXPECT_EQ(f.Kinds(), (std::vector<std::string>{"StopSpin", "Click"}));
     f.sounds->StopSound(TestGame::SoundType::Click);
     EXPECT_EQ(f.Kinds(), std::vector<std::string>{"StopSpin"});
-    EXPECT_TRUE(log.Contains("'' is not a sound of this game", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "'' is not a sound of this game", Engine::LogLevel::Error));
 }
 
 TEST(SoundController, ANameOutsideTheRosterIsRefusedByExactSpelling)
@@ -161,7 +162,7 @@ TEST(SoundController, ANameOutsideTheRosterIsRefusedByExactSpelling)
     EXPECT_TRUE(f.Listed().empty());
     ASSERT_NE(f.Container(), nullptr);
     EXPECT_EQ(f.Container()->GetTransform().ChildCount(), 0u);
-    EXPECT_TRUE(log.Contains("'click' is not a sound of this game", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "'click' is not a sound of this game", Engine::LogLevel::Error));
 }
 
 TEST(SoundController, ContainerAtTheSceneRootAndSourceNamedByKindAndTime)

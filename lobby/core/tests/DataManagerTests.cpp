@@ -1,6 +1,7 @@
 #include "lobby/core/services/DataManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ TEST_F(LocalFiles, AnUnreadableFileIsReportedMovedAsideAndReplacedAtTheNextSave)
         data.StartLoadCache();
         EXPECT_EQ(loaded, 1);
         EXPECT_EQ(data.AdditionalUserLocalData(), AdditionalLocalData{});
-        EXPECT_TRUE(log.Contains("ADDITIONAL_LOCAL_DATA is unreadable", Engine::LogLevel::Error));
+        EXPECT_TRUE(LogContains(log, "ADDITIONAL_LOCAL_DATA is unreadable", Engine::LogLevel::Error));
         EXPECT_EQ(Read("1809C9DA5BTNHD2354F.data.unreadable"), c.content);
         data.SaveAllCache();
         EXPECT_EQ(Json("1809C9DA5BTNHD2354F.data"),

@@ -108,7 +108,8 @@ TEST_F(MainAppTest, APreferencesStoreThatCouldNotBeReadIsNoNewBuild)
     EXPECT_TRUE(fs::exists(dataPath / "1809C9DA5B3CDF.data"));
     EXPECT_EQ(calls, CallLog{});
     EXPECT_EQ(preferences.values["app-version"], "1.0.0");
-    EXPECT_TRUE(log.Contains("the preferences could not be read (cannot open preferences.db)", Engine::LogLevel::Error))
+    EXPECT_TRUE(
+        LogContains(log, "the preferences could not be read (cannot open preferences.db)", Engine::LogLevel::Error))
         << LogText(log);
 }
 
@@ -140,7 +141,7 @@ TEST_F(MainAppTest, AMissingVersionBesideWhatAnEarlierRunStoredIsNoNewBuild)
         EXPECT_EQ(fs::exists(dataPath / "Games/Bundles/IrrikOzor/mainbundle_irrik-ozor"), c.downloadedGame);
         EXPECT_EQ(preferences.values.count("authorization-login"), c.preference ? 1u : 0u);
         EXPECT_EQ(preferences.values["app-version"], "1.0.0");
-        EXPECT_TRUE(log.Contains("the stored version is missing", Engine::LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "the stored version is missing", Engine::LogLevel::Error)) << LogText(log);
         engine.Scenes().DestroyImmediate(app.GetSceneObject());
         ASSERT_EQ(MainApp::Instance(), nullptr);
     }
@@ -175,8 +176,8 @@ TEST(DataReset, AFailedDeletionIsLoggedAndTheOthersGoOn)
     EXPECT_TRUE(fs::exists(root / "a.data"));
     EXPECT_FALSE(fs::exists(root / "b.data"));
     EXPECT_FALSE(fs::exists(root / "Games"));
-    EXPECT_TRUE(log.Contains("a.data", Engine::LogLevel::Error));
-    EXPECT_TRUE(log.Contains("Keep", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "a.data", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "Keep", Engine::LogLevel::Error));
     fs::remove_all(root);
 }
 
@@ -323,7 +324,7 @@ TEST_F(MainAppTest, AServiceErrorIsLoggedSkipsTheRestOfThePassAndTheNextFrameRun
     AddMainApp();
     Engine::LogCapture log;
     engine.Step(0.016f);
-    EXPECT_TRUE(log.Contains("balance failed", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "balance failed", Engine::LogLevel::Error));
     EXPECT_EQ(push->updates, 0);
     engine.Step(0.016f);
     EXPECT_EQ(balance->updates, 2);
@@ -406,7 +407,7 @@ TEST(MainAppWithEngineStorage, AStoreDamagedInPlaceIsNoNewBuild)
     run();
     EXPECT_TRUE(fs::exists(game));
     EXPECT_TRUE(fs::exists(dir / "files" / "1809C9DA5B3CDF.data"));
-    EXPECT_TRUE(log.Contains("the stored data is kept", Engine::LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "the stored data is kept", Engine::LogLevel::Error)) << LogText(log);
     fs::remove_all(dir);
 }
 
@@ -440,6 +441,6 @@ TEST(MainAppWithEngineStorage, AStoreThatLostItsVersionToAnotherStoresPageIsNoNe
     run();
     EXPECT_TRUE(fs::exists(game));
     EXPECT_TRUE(fs::exists(dir / "files" / "1809C9DA5B3CDF.data"));
-    EXPECT_TRUE(log.Contains("the stored version is missing", Engine::LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "the stored version is missing", Engine::LogLevel::Error)) << LogText(log);
     fs::remove_all(dir);
 }

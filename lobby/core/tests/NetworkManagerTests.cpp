@@ -255,7 +255,7 @@ TEST_F(Network, AnAnswerItsCallbackCannotReadLeavesThroughTheFailurePathAndTheOt
     engine.Step(POLL_FRAME);
     EXPECT_EQ(seen, (std::vector<std::string>{"answer", "failure path"}));
     EXPECT_EQ(answers, std::vector<std::string>{"ok 200 {\"status\":true}"});
-    EXPECT_TRUE(log.Contains("not the expected JSON", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "not the expected JSON", Engine::LogLevel::Error));
     EXPECT_EQ(NetworkManagerTestAccess::PendingRequestCount(network), 0u);
 }
 
@@ -292,7 +292,7 @@ TEST_F(Network, ALoginThatEndsDropsItsRequestsAndSendsNoneAfterItsLast)
     auto after = request("sent after the end", "/ok");
     network.SendWWWRequest(after, ended);
     EXPECT_FALSE(after->WWW().Valid()) << "not sent";
-    EXPECT_TRUE(log.Contains(server.Url("/ok") + ": not sent, its login has ended", Engine::LogLevel::Warning));
+    EXPECT_TRUE(LogContains(log, server.Url("/ok") + ": not sent, its login has ended", Engine::LogLevel::Warning));
     slowGate.Open();
     for (const auto* r : {last.get(), another.get(), untokened.get()}) WaitUntilDone(*r);
     engine.StepFrames(3, POLL_FRAME);
@@ -379,7 +379,7 @@ TEST_F(Network, ADownloadThatGetsNoByteForThirtySecondsFails)
     EXPECT_EQ(result, "");
     engine.StepFrames(3, 1.0f);
     EXPECT_EQ(result, "ERROR");
-    EXPECT_TRUE(log.Contains("Transfer stalled: no data for 30 seconds")) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "Transfer stalled: no data for 30 seconds")) << LogText(log);
 }
 
 TEST_F(Network, ADownloadToAFileLeavesTheWholeAnswerThereOrNoFile)
@@ -505,12 +505,12 @@ TEST_F(Network, AProbeRefusedByTlsSaysWhyOnce)
     engine.Net().SetCaFile("");
     Engine::LogCapture log;
     NetworkManager& network = StartNetwork();
-    for (int i = 0; i < 400 && !log.Contains("connectivity probe"); ++i) {
+    for (int i = 0; i < 400 && !LogContains(log, "connectivity probe"); ++i) {
         engine.Step(0.01f);
     }
     EXPECT_FALSE(network.IsConnected());
-    EXPECT_TRUE(log.Contains("connectivity probe " + tls.Url("/probe") + ": SSL certificate problem",
-                             Engine::LogLevel::Warning))
+    EXPECT_TRUE(LogContains(log, "connectivity probe " + tls.Url("/probe") + ": SSL certificate problem",
+                            Engine::LogLevel::Warning))
         << LogText(log);
     // The probes that follow fail the same way and say nothing more.
     for (int i = 0; i < 40; ++i) {
@@ -762,5 +762,5 @@ TEST_F(Network, OneResetOfTheProbesKeptConnectionAndOneOfANewConnectionAreNoLost
     EXPECT_EQ(tls.Accepted(), 3) << "the first connection, the one reset in its handshake, and the last";
     EXPECT_TRUE(network.IsConnected());
     EXPECT_EQ(ReconnectBanner(), "");
-    EXPECT_FALSE(log.Contains("connectivity probe")) << LogText(log);
+    EXPECT_FALSE(LogContains(log, "connectivity probe")) << LogText(log);
 }

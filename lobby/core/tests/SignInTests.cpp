@@ -210,7 +210,7 @@ TEST_F(SignInTest, ALoginAnsweredWithAnErrorStatusLogsItAndOnlyARefusalShowsAWro
         Settle();
         EXPECT_FALSE(Player().IsPlayerLoggined());
         EXPECT_EQ(Shown(), c.shown);
-        EXPECT_TRUE(log.Contains("status " + std::to_string(c.status), Engine::LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "status " + std::to_string(c.status), Engine::LogLevel::Error)) << LogText(log);
     }
 }
 
@@ -243,7 +243,7 @@ TEST_F(SignInTest, ALoginAcceptedWithoutATokenSaysTheServerCannotSignInNotAWrong
         EXPECT_FALSE(Player().IsPlayerLoggined());
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(CountOf(calls, "player.UserLogined"), 0);
-        EXPECT_TRUE(log.Contains("/login: the answer carries no token", Engine::LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "/login: the answer carries no token", Engine::LogLevel::Error)) << LogText(log);
     }
     // The next answer with a token signs in.
     Player().LoginUser(ADA);
@@ -278,7 +278,7 @@ TEST_F(SignInTest, ALoginAnswerThatNeverCameWholeShowsTheConnectionErrorNotAWron
         Settle();
         EXPECT_FALSE(Player().IsPlayerLoggined());
         EXPECT_EQ(Shown(), "Client has disconnected from server");
-        EXPECT_TRUE(log.Contains("/login: ", Engine::LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "/login: ", Engine::LogLevel::Error)) << LogText(log);
     }
 
     // Held past the lobby's time-out.
@@ -322,8 +322,8 @@ TEST_F(SignInTest, TheRouteAnswerIsTheDomainOnlyWhenItIsAWellFormedUrl)
         Settle();
         EXPECT_EQ(Server().GetServerDomain(true), c.domain);
         // A failed lookup says so, and where the sign-in goes instead.
-        EXPECT_EQ(log.Contains("backend route: HTTP/1.1 500", Engine::LogLevel::Warning) &&
-                      log.Contains("signing in on https://127.0.0.1:" + port, Engine::LogLevel::Warning),
+        EXPECT_EQ(LogContains(log, "backend route: HTTP/1.1 500", Engine::LogLevel::Warning) &&
+                      LogContains(log, "signing in on https://127.0.0.1:" + port, Engine::LogLevel::Warning),
                   c.status == 500)
             << LogText(log);
         // Both hosts are the stand-in, so the login opens either way.
@@ -867,8 +867,8 @@ TEST_F(SignInTest, AQuitsOfflineStatusThatDoesNotReachTheServerIsLogged)
     standin->Faults().Add(MakeFault(Standin::FaultKind::DropConnection, "/mobile/v1/users/set-status"));
     Engine::LogCapture log;
     engine.Scenes().DestroyImmediate(app.GetSceneObject());
-    EXPECT_TRUE(log.Contains("/users/set-status: the status at the program's end did not reach the server: ",
-                             Engine::LogLevel::Warning))
+    EXPECT_TRUE(LogContains(log, "/users/set-status: the status at the program's end did not reach the server: ",
+                            Engine::LogLevel::Warning))
         << LogText(log);
 }
 

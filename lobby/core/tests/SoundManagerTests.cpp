@@ -4,6 +4,7 @@
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
@@ -173,7 +174,7 @@ TEST_F(Sounds, AKindWithoutClipsIsReportedAndStartsNothing)
     Engine::LogCapture log;
     EXPECT_EQ(Play(SoundType::TAP), 0);
     EXPECT_TRUE(Kinds().empty());
-    EXPECT_TRUE(log.Contains("TAP", Engine::LogLevel::Warning));
+    EXPECT_TRUE(LogContains(log, "TAP", Engine::LogLevel::Warning));
     sounds.StopPlaying(SoundType::TAP, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "StandinLobbySupport.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/net/NetManager.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST_F(StandinTransport, AServerErrorAndAMalformedAnswerBothEndInTheFailurePath)
     Engine::LogCapture log;
     engine.Step(POLL_FRAME);
     EXPECT_EQ(answers, (std::vector<std::string>{"failed 500", "failed 200"}));
-    EXPECT_TRUE(log.Contains("could not be handled", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "could not be handled", Engine::LogLevel::Error));
     EXPECT_EQ(NetworkManagerTestAccess::PendingRequestCount(network), 0u);
 }
 

@@ -2,6 +2,7 @@
 // recording fakes for the other services.
 
 #include "LobbyUiTestSupport.h"
+#include "engine/core/testing/LogReadout.h"
 #include "PopupTestSupport.h"
 
 #include "lobby/core/services/IOtherServices.h"
@@ -96,7 +97,7 @@ TEST(CountryCodes, TheListKeepsItsOrderAndBadTextGivesNone)
     EXPECT_EQ(codes[1].dialCode, "+1");
     EXPECT_TRUE(PhoneBonusPopup::ParseCountryCodes("{not json").empty());
     EXPECT_TRUE(PhoneBonusPopup::ParseCountryCodes(R"({"dialCode":"+1"})").empty());
-    EXPECT_TRUE(log.Contains("countryCodes", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "countryCodes", Engine::LogLevel::Error));
 }
 
 // A sound service that keeps the volume it is given.

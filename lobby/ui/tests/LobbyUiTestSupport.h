@@ -82,8 +82,8 @@ protected:
         engine.Scenes().LoadSceneAsync("Scenes/Menu", Engine::LoadSceneMode::Single);
         engine.StepFrames(3);
         // The interface starts cleanly (other services may complain about the test's settings).
-        ASSERT_FALSE(log.Contains("UIManager", Engine::LogLevel::Error)) << LogText(log);
-        ASSERT_FALSE(log.Contains("View", Engine::LogLevel::Error)) << LogText(log);
+        ASSERT_FALSE(LogContains(log, "UIManager", Engine::LogLevel::Error)) << LogText(log);
+        ASSERT_FALSE(LogContains(log, "View", Engine::LogLevel::Error)) << LogText(log);
         ASSERT_NE(uiManager, nullptr);
     }
 

@@ -184,8 +184,8 @@ TEST_F(SignInTest, ARememberedCodeFillsTheFieldAfterALogoutAndIsNotStoredInTheCl
     // The protected form is random text: only the whole code, in either form, must not appear.
     EXPECT_EQ(stored.find("987654"), std::string::npos);
     EXPECT_EQ(stored.find("98-76-54"), std::string::npos);
-    EXPECT_FALSE(log.Contains("987654"));
-    EXPECT_FALSE(log.Contains("98-76-54"));
+    EXPECT_FALSE(LogContains(log, "987654"));
+    EXPECT_FALSE(LogContains(log, "98-76-54"));
     // The field shows the code masked.
     EXPECT_EQ(TextOf(std::string(KEYPAD) + "InputField_Password/Text").find('9'), std::string::npos);
 }
@@ -301,9 +301,9 @@ TEST_F(SignInTest, ARememberedCodeThatCannotBeReadStaysStoredAndTheFieldStartsEm
             EXPECT_EQ(Code(), "");
             EXPECT_EQ(engine.GetStorage().Prefs().GetString(AutorizationPage::REMEMBERED_CODE_KEY), stored);
             EXPECT_TRUE(
-                log.Contains("the remembered access code cannot be read and stays stored", Engine::LogLevel::Error))
+                LogContains(log, "the remembered access code cannot be read and stays stored", Engine::LogLevel::Error))
                 << LogText(log);
-            EXPECT_TRUE(log.Contains(c.cause)) << LogText(log);
+            EXPECT_TRUE(LogContains(log, c.cause)) << LogText(log);
         }
         for (const char* file : {"keystore.key", "keystore.key.damaged", "elsewhere.key"}) fs::remove(dataDir / file);
         engine.GetStorage().SetDataDirectory(dataDir);

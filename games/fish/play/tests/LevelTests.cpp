@@ -122,7 +122,7 @@ TEST(LevelController, AnIdOutsideTheDataIsLoggedAndKeepsTheLevel)
     Engine::LogCapture capture;
     rig.controller.SetLevel(3, 0.0f);
     EXPECT_EQ(rig.Shown(), 0);
-    EXPECT_TRUE(capture.Contains("Tried to set level 3 index which is not supporrted"));
+    EXPECT_TRUE(LogContains(capture, "Tried to set level 3 index which is not supporrted"));
 }
 
 TEST(LevelController, ALevelJittersWithinItsRangeForItsTimeAndComesBack)
@@ -237,7 +237,7 @@ TEST(LevelBackgrounds, ABuffaloProgressPastOnePassOrNotANumberStartsTheStripWher
                                 }),
                   1)
             << LogText(capture);
-        EXPECT_TRUE(capture.Contains(c.logged)) << LogText(capture);
+        EXPECT_TRUE(LogContains(capture, c.logged)) << LogText(capture);
         rig.Seconds(36.0f);
         EXPECT_NEAR(built.Find("Backgrounds")->Position().x, c.stripX - 100.0f, 3.0f) << "one tile in 35 s";
     }

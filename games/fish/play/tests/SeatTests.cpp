@@ -72,8 +72,8 @@ TEST(PlayerSeat, BetButtonsWrapAndAnIndexOutsideTheListIsRefused)
         EXPECT_EQ(rig.player->CurrentBetIndex(), c.shown);
         EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), (c.shown == 4 ? 2.0 : 0.1) * 100.0);
         const bool refused = c.index != c.shown;
-        EXPECT_EQ(log.Contains("bet index " + std::to_string(c.index) + " is outside the room's 5 bets",
-                               Engine::LogLevel::Error),
+        EXPECT_EQ(LogContains(log, "bet index " + std::to_string(c.index) + " is outside the room's 5 bets",
+                              Engine::LogLevel::Error),
                   refused)
             << LogText(log);
         const double before = rig.ShownBalance();
@@ -110,7 +110,7 @@ TEST(PlayerSeat, NoShotAndNoBetValueBeforeTheConfigurationGivesABetList)
     Engine::LogCapture log;
     early.player->RefreshConfigData();
     EXPECT_EQ(early.player->CurrentBetIndex(), 4);
-    EXPECT_TRUE(log.Contains("bet index 7 is outside the room's 5 bets", Engine::LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "bet index 7 is outside the room's 5 bets", Engine::LogLevel::Error)) << LogText(log);
 }
 
 // Before the configuration the keys that stake a bet from its list (bet up, bet down, auto) show

@@ -197,6 +197,7 @@ TEST(InputManager, ASwipeReportsItsDirectionBeyondASixthOfTheScreen)
 } // namespace Quastrodel::Tuzmerel
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 
 namespace Quastrodel::Tuzmerel {
 namespace {
@@ -240,7 +241,8 @@ TEST(LocalizationManager, TheDevicesLanguageOrTheDefaultChoosesTheTable)
         EXPECT_EQ(localization.CurrentLanguage(), c.current);
         EXPECT_EQ(localization.GetUITranslation("Connecting"), c.text);
         EXPECT_EQ(changed, std::vector<Lang>{c.current}) << "raised also when nothing changed";
-        EXPECT_TRUE(log.Contains("Cannot parse unsupported localziation language: Klingon", Engine::LogLevel::Error));
+        EXPECT_TRUE(
+            LogContains(log, "Cannot parse unsupported localziation language: Klingon", Engine::LogLevel::Error));
     }
 }
 

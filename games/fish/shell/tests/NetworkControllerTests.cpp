@@ -179,11 +179,11 @@ TEST(NetworkController, MessagesThatCannotBeOfferedAreSkippedAndTheRestGoOn)
         {"type": "LevelChanged", "data": {"levelId": 3}}]})");
     ASSERT_TRUE(table.FrameUntil([&] { return table.Has("LevelChanged"); }));
     EXPECT_EQ(table.types, (std::vector<std::string>{"LevelChanged"}));
-    EXPECT_TRUE(log.Contains("gameplayEvent skipped: its argument is not a text", Engine::LogLevel::Error));
-    EXPECT_TRUE(log.Contains("gameplayEvent skipped: the message is not JSON", Engine::LogLevel::Error));
-    EXPECT_TRUE(log.Contains("gameplayEvent skipped: unknown type", Engine::LogLevel::Error));
-    EXPECT_TRUE(log.Contains("gameplayEvent skipped: the message is not an object", Engine::LogLevel::Error));
-    EXPECT_FALSE(log.Contains("LevelCh\"")) << "inbound texts are never logged";
+    EXPECT_TRUE(LogContains(log, "gameplayEvent skipped: its argument is not a text", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "gameplayEvent skipped: the message is not JSON", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "gameplayEvent skipped: unknown type", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "gameplayEvent skipped: the message is not an object", Engine::LogLevel::Error));
+    EXPECT_FALSE(LogContains(log, "LevelCh\"")) << "inbound texts are never logged";
     EXPECT_TRUE(table.network->IsConnected());
 }
 
@@ -202,7 +202,7 @@ TEST(NetworkController, AHandlerThatFailsDoesNotStopTheQueue)
                   R"({"messages": [{"type": "LevelWillChange", "data": {}}, {"type": "LevelChanged", "data": {}}]})");
     ASSERT_TRUE(table.FrameUntil([&] { return table.Has("LevelChanged"); }));
     EXPECT_EQ(table.types, (std::vector<std::string>{"LevelChanged"}));
-    EXPECT_TRUE(log.Contains("no level", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "no level", Engine::LogLevel::Error));
 }
 
 TEST(NetworkController, DisconnectRaisesDisconnectedInsideTheCallOnce)
@@ -256,7 +256,7 @@ TEST(NetworkController, AHugeErrorFromTheServerIsLoggedAsAnExcerptAndEndsTheConn
     table.network->Connect();
     ASSERT_TRUE(table.FrameUntil([&] { return table.disconnects > 0; }));
     EXPECT_EQ(table.connects, 0);
-    EXPECT_TRUE(log.Contains("rrrr", Engine::LogLevel::Error)) << LogText(log).substr(0, 500);
+    EXPECT_TRUE(LogContains(log, "rrrr", Engine::LogLevel::Error)) << LogText(log).substr(0, 500);
     for (const Engine::LogEntry& entry : log.Entries()) {
         EXPECT_LT(entry.message.size(), 400u) << entry.message.substr(0, 100);
     }
@@ -277,7 +277,7 @@ TEST(NetworkController, WithoutSubscribersMessagesAreConsumedUnread)
     table.Subscribe();
     table.network->Update();
     EXPECT_TRUE(table.types.empty());
-    EXPECT_FALSE(log.Contains("gameplayEvent skipped")) << "nothing is read without a subscriber";
+    EXPECT_FALSE(LogContains(log, "gameplayEvent skipped")) << "nothing is read without a subscriber";
 }
 
 } // namespace

@@ -193,8 +193,8 @@ TEST(ToGameData, DataThatDoesNotFitGivesNothingAndIsNoError)
         Engine::LogCapture log;
         EXPECT_FALSE(ToGameData<WeaponChangedResponseData>(Parse(c.data)));
         // The failure is a debug note, which the game's logger drops.
-        EXPECT_FALSE(log.Contains("Parse data Error")) << LogText(log);
-        EXPECT_FALSE(log.Contains("secret-token-123")) << LogText(log);
+        EXPECT_FALSE(LogContains(log, "Parse data Error")) << LogText(log);
+        EXPECT_FALSE(LogContains(log, "secret-token-123")) << LogText(log);
     }
 }
 
@@ -313,7 +313,8 @@ TEST(ToGameData, AMoneyFieldBeyondWhatTheTableCanShowMakesItsMessageUnreadable)
             SCOPED_TRACE(std::string(m.data) + " with " + a.text);
             Engine::LogCapture log;
             EXPECT_EQ(m.reads(m.data, a.text), a.readable);
-            EXPECT_EQ(log.Contains(std::string(m.field) + ": ", Engine::LogLevel::Error), !a.readable) << LogText(log);
+            EXPECT_EQ(LogContains(log, std::string(m.field) + ": ", Engine::LogLevel::Error), !a.readable)
+                << LogText(log);
         }
     }
 }

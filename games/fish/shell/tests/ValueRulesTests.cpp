@@ -409,7 +409,7 @@ TEST(ValueRules, EveryValueIsTakenInsideItsKindsRangeAndRefusedOutsideWithAnErro
             const Engine::JsonValue data = Parse(With(row.data, probe.value));
             Engine::LogCapture log;
             EXPECT_EQ(row.taken(data), probe.taken);
-            const bool named = log.Contains(std::string(row.field) + ": ", Engine::LogLevel::Error);
+            const bool named = LogContains(log, std::string(row.field) + ": ", Engine::LogLevel::Error);
             EXPECT_EQ(named, !probe.taken) << LogText(log);
             if (probe.taken) {
                 EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 0) << LogText(log);
@@ -429,7 +429,7 @@ TEST(ValueRules, ARecordOutOfRangeLeavesItsListWithoutItAndTheRestRead)
     EXPECT_EQ((*joined)[0].betIndex, 2);
     EXPECT_EQ((*joined)[1].playerId, 2);
     EXPECT_EQ((*joined)[1].betIndex, 3);
-    EXPECT_TRUE(log.Contains("Message record left out: [1].playerId: 9 is outside 0 to 3", Engine::LogLevel::Error))
+    EXPECT_TRUE(LogContains(log, "Message record left out: [1].playerId: 9 is outside 0 to 3", Engine::LogLevel::Error))
         << LogText(log);
 
     auto state = ToGameData<RefreshStateResponseData>(Parse(R"({"currentBackgroundId": 2, "layers": [{"id": 1,

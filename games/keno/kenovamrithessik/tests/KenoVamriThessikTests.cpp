@@ -9,6 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/testing/AnimatorTestAccess.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
@@ -293,7 +294,7 @@ TEST(VamriThessikBundle, ABallWithoutItsLandingComponentIsLoggedAndLandsWhenItsF
         ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
         Engine::SceneObject* first = session.Balls().front().Get();
         EXPECT_EQ(first->GetComponent<BallAnimationContorller>(), nullptr);
-        EXPECT_TRUE(log.Contains("the drawn ball 80 has no BallAnimationContorller", Engine::LogLevel::Error));
+        EXPECT_TRUE(LogContains(log, "the drawn ball 80 has no BallAnimationContorller", Engine::LogLevel::Error));
         session.Advance(1.4f);
         EXPECT_EQ(session.engine.Ui().ReadText(first->Path()).Value(), "80");
         session.Advance(0.15f);

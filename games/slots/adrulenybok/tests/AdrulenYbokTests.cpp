@@ -165,7 +165,7 @@ TEST(AdrulenYbokPopups, TheFreeSpinTotalPopupLogsItsTotal)
     HudRig hud(AdrulenYbokDef(), TEMPLATES, HudRig::Strips(), {10, 20, 30});
     Engine::LogCapture log;
     hud.Popup<WinnerPopup>()->Show();
-    EXPECT_TRUE(log.Contains("FreeSpinsMoney ==== 0", Engine::LogLevel::Info)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "FreeSpinsMoney ==== 0", Engine::LogLevel::Info)) << LogText(log);
 }
 
 TEST(AdrulenYbokBets, AListShorterThanTenWrapsAtItsLastBetAndALongerOneAtTheTenth)

@@ -490,8 +490,8 @@ TEST(CascadeHud, CountersHeldForTheLobbysFiveOfAKindPopupLogAndCountWhenStartedB
     Engine::LogCapture log;
     page.StartCountersManually();
     const std::string accumulated = fmt::format("{}", machine.AccumulatedMoney());
-    EXPECT_TRUE(log.Contains("AccumulatedMoney: " + accumulated)) << LogText(log);
-    EXPECT_TRUE(log.Contains("_prevTotalWin: ")) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "AccumulatedMoney: " + accumulated)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "_prevTotalWin: ")) << LogText(log);
     step(3);
     EXPECT_LT(std::stoll(hud.Text(hud.layout.win)), won);
     // Up over 1.5 s, then (this member) back to 0 into the total win, then the win again.
@@ -525,7 +525,7 @@ TEST(CascadePopups, TheDisconnectionPopupIsMadeButNeverOpensAndItsOkOnlyLogs)
         // The game's popup was never set up: its OK button does nothing of the popup's.
         Engine::LogCapture log;
         ok->onClick.Raise();
-        EXPECT_FALSE(log.Contains("Button1 click"));
+        EXPECT_FALSE(LogContains(log, "Button1 click"));
     }
 
     // Set up by hand it opens on top, and its OK button only logs.
@@ -536,7 +536,7 @@ TEST(CascadePopups, TheDisconnectionPopupIsMadeButNeverOpensAndItsOkOnlyLogs)
     EXPECT_EQ(view->GetTransform().GetSiblingIndex() + 1, hud.page->Parent()->ChildCount());
     Engine::LogCapture log;
     ASSERT_TRUE(front.Press("DisconnectionPopup/Button_Ok"));
-    EXPECT_TRUE(log.Contains("Button1 click"));
+    EXPECT_TRUE(LogContains(log, "Button1 click"));
     EXPECT_TRUE(view->ActiveSelf());
     popup.Hide();
     EXPECT_FALSE(view->ActiveSelf());

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
@@ -196,7 +197,7 @@ TEST(CascadeSpinCycle, OnlyTheReferenceLogsASoundWithoutItsClip)
         session.Script(LosingSpin());
         Engine::LogCapture log;
         ASSERT_TRUE(session.SpinToEnd());
-        EXPECT_EQ(log.Contains("PlaySound not fount: Spin", Engine::LogLevel::Warning), c.logged);
+        EXPECT_EQ(LogContains(log, "PlaySound not fount: Spin", Engine::LogLevel::Warning), c.logged);
     }
 }
 
@@ -267,7 +268,7 @@ TEST(CascadeSpinCycle, OnlyTheVariantHearsTheLobbysWinPopupClosing)
         Engine::LogCapture log;
         Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(EventType::GameWinPopupClosed);
         session.engine.StepFrames(10);
-        EXPECT_EQ(log.Contains("5 of a kind closed"), c.heard);
+        EXPECT_EQ(LogContains(log, "5 of a kind closed"), c.heard);
         EXPECT_EQ(session.BodiesOf("play").size(), 1u); // no autoplay ran, so no spin starts
     }
 }

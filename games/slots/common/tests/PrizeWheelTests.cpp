@@ -2,6 +2,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 
 #include <gtest/gtest.h>
 
@@ -345,7 +346,7 @@ TEST(PrizeWheel, ServerAnsweredWheelTurnsOnUntilTheAnswerThenStopsOnIt)
     Engine::LogCapture log;
     EXPECT_FALSE(rig.wheel.SetOutcome(12));
     EXPECT_FALSE(rig.wheel.SetOutcome(-1));
-    EXPECT_TRUE(log.Contains("PrizeWheel: no sector 12 of 12", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "PrizeWheel: no sector 12 of 12", Engine::LogLevel::Error));
     EXPECT_TRUE(rig.wheel.SetOutcome(7));
     EXPECT_FALSE(rig.wheel.SetOutcome(3));
     ASSERT_GT(rig.StepUntilRest(0.02f), 0);

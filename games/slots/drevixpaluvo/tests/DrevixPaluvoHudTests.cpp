@@ -125,14 +125,14 @@ TEST(DrevixPaluvoHud, AutospinAndBuyWaitWhileTheServersFlagIsRaised)
         Engine::LogCapture log;
         hud.page.OnBuyButtonClickHandler();
         hud.page.OnAutoSpinClickHandler();
-        EXPECT_TRUE(log.Contains("Buy button click"));
+        EXPECT_TRUE(LogContains(log, "Buy button click"));
         if (c.flagged) {
-            EXPECT_TRUE(log.Contains(NO_INTERRUPT));
+            EXPECT_TRUE(LogContains(log, NO_INTERRUPT));
             EXPECT_TRUE(hud.rig.Requests(DataType::PurchasesPopup).empty());
             EXPECT_EQ(hud.Machine().autoSpin, autoSpinBefore) << "the round plays on as it was";
             EXPECT_EQ(hud.rig.betAmounts.size(), betsBefore);
         } else {
-            EXPECT_FALSE(log.Contains(NO_INTERRUPT));
+            EXPECT_FALSE(LogContains(log, NO_INTERRUPT));
             EXPECT_EQ(hud.rig.Requests(DataType::PurchasesPopup).size(), 1u);
             EXPECT_TRUE(hud.Machine().autoSpin);
             EXPECT_EQ(hud.rig.betAmounts.size(), betsBefore + 1) << "autospin starts a spin at once";
@@ -198,7 +198,7 @@ TEST(DrevixPaluvoHud, ThePressedSpinButtonPlaysTheRoundsNextFreeSpinAtOnce)
     EXPECT_TRUE(hud.Interactable(START));
     Engine::LogCapture log;
     ASSERT_TRUE(hud.Click(START));
-    EXPECT_FALSE(log.Contains(NO_INTERRUPT));
+    EXPECT_FALSE(LogContains(log, NO_INTERRUPT));
     EXPECT_EQ(hud.rig.betAmounts.size(), firstFreeSpin + 2);
     EXPECT_EQ(hud.Machine().FreeSpinsLeft(), 3);
     EXPECT_TRUE(hud.rig.betStates.back().freeSpin);

@@ -176,7 +176,7 @@ TEST(EssraskTiovelHud, EveryBalanceUpdateLogsALine)
     Engine::LogCapture log;
     hud.page.NeedTotalWinUpdate = true;
     hud.rig.money.ChangeMoney(1300.75, 12.5);
-    EXPECT_TRUE(log.Contains("money changed: 1300.75, total: 12.5, updateTotal: True", Engine::LogLevel::Debug))
+    EXPECT_TRUE(LogContains(log, "money changed: 1300.75, total: 12.5, updateTotal: True", Engine::LogLevel::Debug))
         << LogText(log);
 }
 

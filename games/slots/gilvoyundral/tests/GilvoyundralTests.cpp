@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "games/slots/payline/tests/FieldViews.h"
 #include "games/slots/efrosktolluvamri/EfroskTolluVamriDef.h"
 #include "games/slots/gilvoyundral/GilvoyundralDef.h"
@@ -309,6 +310,6 @@ TEST(Gilvoyundral, OnlyEfroskTolluVamriLogsTheLocalLosingResult)
         g.rig.betCallbacks.back()(false);
         ASSERT_TRUE(g.rig.StepUntilIdle());
         EXPECT_TRUE(g.rig.machine->LastSpinResult().has_value()) << "the local result ends the spin either way";
-        EXPECT_EQ(log.Contains("SetLosingBetResponse: "), c.logged);
+        EXPECT_EQ(LogContains(log, "SetLosingBetResponse: "), c.logged);
     }
 }

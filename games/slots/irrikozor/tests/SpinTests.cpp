@@ -78,7 +78,7 @@ TEST(IrrikOzorSpin, TheHudSpinsFromItsButtonAndCountsTheWinIntoTheTotal)
     GameSession s("hud_spin", IrrikOzorGame());
     Engine::LogCapture log;
     StartGame(s);
-    EXPECT_FALSE(log.Contains("missing from the game template")) << LogText(log);
+    EXPECT_FALSE(LogContains(log, "missing from the game template")) << LogText(log);
     const std::string page = "Slots(Clone)/Canvas_Front/GameInterfacePage/";
     const std::string block = page + "Panel_Bottom/LinesBlock/";
     auto text = [&](const std::string& path) {

@@ -211,7 +211,7 @@ TEST(ApiController, ABetAnswerWithoutUsableBalancesKeepsTheLastKnownOnesAndAsksF
         EXPECT_DOUBLE_EQ(f.money.TotalWinMoney(), 2);
         ASSERT_EQ(f.transport.sent.size(), 5u);
         EXPECT_EQ(f.transport.TypeOf(4), "userInfo");
-        EXPECT_TRUE(log.Contains("no usable balances", Engine::LogLevel::Warning)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "no usable balances", Engine::LogLevel::Warning)) << LogText(log);
         f.transport.Answer(4, R"({"user":{"balance":480,"win_balance":3}})");
         EXPECT_DOUBLE_EQ(f.money.Money(), 480);
         EXPECT_DOUBLE_EQ(f.money.TotalWinMoney(), 3);
@@ -262,7 +262,7 @@ TEST(ApiController, RefusedAndUnreadableBetsCallBackFalseAndAskForTheBalancesOnc
     EXPECT_EQ(callbacks, (std::vector<bool>{false, false}));
     EXPECT_EQ(f.host.RequestsOf(DataType::UpdateJackpot).size(), jackpotBefore);
     EXPECT_DOUBLE_EQ(f.money.Money(), 500);
-    EXPECT_TRUE(log.Contains("OnBetSuccessfulResponce: Invalid json! "));
+    EXPECT_TRUE(LogContains(log, "OnBetSuccessfulResponce: Invalid json! "));
     for (int i = 0; i < 5; ++i) f.api.UpdateParses();
     EXPECT_TRUE(f.machine.results.empty());
 }
@@ -434,7 +434,7 @@ TEST(ApiController, InvalidOrUnreadableResultsEndTheSpinAsAFailedBetAndAskForThe
         for (int i = 0; i < 6; ++i) f.api.UpdateParses();
         EXPECT_TRUE(f.machine.results.empty());
         EXPECT_EQ(f.machine.refused, 1);
-        EXPECT_TRUE(log.Contains("Failed to receive data! \n" + c.text)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "Failed to receive data! \n" + c.text)) << LogText(log);
         // The booked balances are asked for once; their answer is what the player sees.
         ASSERT_EQ(f.transport.sent.size(), 5u);
         EXPECT_EQ(f.transport.TypeOf(4), "userInfo");
@@ -567,7 +567,7 @@ TEST(ApiController, TheBetsMultiplierLineIsWrittenWhereTheGameSays)
         Fixture f(def);
         f.Start();
         f.api.Bet(20, [](bool) {});
-        EXPECT_EQ(log.Contains("Bet: multiplier = 1"), c.written);
+        EXPECT_EQ(LogContains(log, "Bet: multiplier = 1"), c.written);
     }
 }
 
@@ -583,7 +583,7 @@ TEST(ApiController, EveryBetAnswerIsLoggedOnceBeforeItIsReadWhereTheGameSays)
         f.Start();
         f.api.Bet(20, [](bool) {});
         f.transport.Answer(3, answer);
-        EXPECT_EQ(log.Contains(answer), logs);
+        EXPECT_EQ(LogContains(log, answer), logs);
         const std::string text = LogText(log);
         const auto at = text.find(answer);
         EXPECT_EQ(at != std::string::npos && text.find(answer, at + 1) == std::string::npos, logs) << "once";
@@ -775,7 +775,7 @@ TEST_P(PaylineValues, AreTakenInTheirRangeAndRefusedAsTheirReaderRefusesBadDataP
             // The balances shown stay, the answer is logged.
             EXPECT_DOUBLE_EQ(f.money.Money(), 500);
             EXPECT_DOUBLE_EQ(f.money.TotalWinMoney(), 2);
-            EXPECT_TRUE(log.Contains("userInfo answer unreadable", Engine::LogLevel::Error)) << LogText(log);
+            EXPECT_TRUE(LogContains(log, "userInfo answer unreadable", Engine::LogLevel::Error)) << LogText(log);
         }
         return;
     }
@@ -819,7 +819,7 @@ TEST_P(PaylineValues, AreTakenInTheirRangeAndRefusedAsTheirReaderRefusesBadDataP
             // Told as a failed bet, the balances the server booked asked for.
             EXPECT_TRUE(f.machine.results.empty());
             EXPECT_EQ(f.machine.refused, 1);
-            EXPECT_TRUE(log.Contains("spin result", Engine::LogLevel::Error)) << LogText(log);
+            EXPECT_TRUE(LogContains(log, "spin result", Engine::LogLevel::Error)) << LogText(log);
             ASSERT_EQ(f.transport.sent.size(), 5u);
             EXPECT_EQ(f.transport.TypeOf(4), "userInfo");
             EXPECT_DOUBLE_EQ(f.money.Money(), 480) << "the stake the bet outcome took";
@@ -865,7 +865,8 @@ TEST(ApiController, JackpotTimesOutsideTheirRangeLeaveTheJackpotPanelAsItIs)
                                   R"(","betJson":"{\"status\":true,\"balance\":480,\"win_balance\":3,)" + row.times +
                                   R"(}"})");
         EXPECT_EQ(f.host.RequestsOf(DataType::UpdateJackpot).size(), before + (row.handedOn ? 1 : 0));
-        EXPECT_EQ(log.Contains("jackpot times are refused", Engine::LogLevel::Error), !row.handedOn) << LogText(log);
+        EXPECT_EQ(LogContains(log, "jackpot times are refused", Engine::LogLevel::Error), !row.handedOn)
+            << LogText(log);
         EXPECT_DOUBLE_EQ(f.money.Money(), 480) << "the bet itself goes on";
     }
 }

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/platform/testing/ScreenRecord.h"
 #include "games/slots/payline/testing/HudRig.h"
 #include "games/slots/payline/tests/PayTableChecks.h"
@@ -389,7 +390,7 @@ TEST(GamePopups, PayTableLabelsAreTheBetsMultiplierTimesTheBasePay)
     hud.Popup<GameInfoPopup>()->Hide();
     hud.Popup<GameInfoPopup>()->Show();
     EXPECT_EQ(hud.Text(label + "5"), "200") << "a bet index outside the multipliers keeps the labels";
-    EXPECT_TRUE(log.Contains("Invalid betIndex = 3, length = 3", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "Invalid betIndex = 3, length = 3", Engine::LogLevel::Error));
 }
 
 TEST(GamePopups, APayTableOpenedBeforeItsAnswerFillsWhenItComes)
@@ -419,7 +420,7 @@ TEST(GamePopups, AnUnreadablePayTableAnswerIsAskedForAgainAtTheNextOpening)
     HudRig hud;
     Engine::LogCapture log;
     hud.payTableSuccess("<html>busy</html>");
-    EXPECT_TRUE(log.Contains("pay table answer cannot be read", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "pay table answer cannot be read", Engine::LogLevel::Error));
     hud.Popup<GameInfoPopup>()->Show();
     EXPECT_EQ(hud.payTableRequests, 2) << "no pay table is held from the unreadable answer";
 }
@@ -438,8 +439,8 @@ TEST(GamePopups, PayTableArtWithBadNamesIsLoggedAndSkipped)
     GameInfoPopup again(PopupContext{&hud.rig.engine, hud.rig.machine.get(), &hud.page, hud.sounds.get(),
                                      [&answer](auto onSuccess, auto) { onSuccess(answer); }});
     again.Init(hud.canvas->GetTransform());
-    EXPECT_TRUE(log.Contains("Failed to parse to int: X", Engine::LogLevel::Error));
-    EXPECT_TRUE(log.Contains("AddItem: the list already has an item with id: 0", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "Failed to parse to int: X", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "AddItem: the list already has an item with id: 0", Engine::LogLevel::Error));
     hud.Machine().currentBetIndex = 0;
     again.Show();
     EXPECT_EQ(FilledPayTableGroups(labels), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))

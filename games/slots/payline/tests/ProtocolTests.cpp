@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/json/Json.h"
 #include "games/slots/payline/ProtocolModels.h"
 #include "games/slots/payline/ProtocolRequests.h"
@@ -57,7 +58,7 @@ TEST(Protocol, AGamesProfileOrdersTheKeysAndAddsItsOwn)
     identity.requests.userInfo = {{"user_id", std::nullopt}, {"bet", std::nullopt}};
     Engine::LogCapture log;
     EXPECT_EQ(Requests::UserInfo(identity, account).Dump(), R"({"user_id":"42"})");
-    EXPECT_TRUE(log.Contains("userInfo: the request has no value for key bet"));
+    EXPECT_TRUE(LogContains(log, "userInfo: the request has no value for key bet"));
 }
 
 TEST(Protocol, AnswersAreReadWithoutRegardToCase)

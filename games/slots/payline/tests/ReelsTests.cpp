@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "games/slots/payline/testing/SlotsMachineRig.h"
 #include "games/slots/payline/tests/FieldViews.h"
 
@@ -107,7 +108,7 @@ TEST(Reels, AFieldWithoutItsReelContainersIsNotBuiltAndNeverReportsLoaded)
     Engine::LogCapture log;
     machine.SetSlotMachineMatrix(std::vector<std::vector<int>>(5, PlainStrip()));
     EXPECT_TRUE(machine.Columns().empty());
-    EXPECT_TRUE(log.Contains("SlotsColumn_0/Slots"));
+    EXPECT_TRUE(LogContains(log, "SlotsColumn_0/Slots"));
     EXPECT_EQ(rig.host.ReportsOf(EventType::GameLoaded).size(), 1u);
 }
 

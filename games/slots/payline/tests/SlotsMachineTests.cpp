@@ -281,7 +281,7 @@ TEST(SlotsMachineSpin, WatchdogEndsASpinWithoutAnswerOnTheLocalLosingResult)
     EXPECT_TRUE(rig.machine->IsSpinning);
     EXPECT_FALSE(rig.machine->LastSpinResult().has_value()) << "no result before the watchdog";
     ASSERT_TRUE(rig.StepUntilIdle());
-    EXPECT_TRUE(log.Contains("SetLosingBetResponse: 3 1 1 1 1 "));
+    EXPECT_TRUE(LogContains(log, "SetLosingBetResponse: 3 1 1 1 1 "));
     AllStopCellsOnTheLine(rig, {3, 1, 1, 1, 1});
     EXPECT_DOUBLE_EQ(rig.money.Money(), 1000.0) << "a local result changes no balance";
     EXPECT_EQ(rig.hud.Count("Autospin()"), 1);
@@ -294,7 +294,7 @@ TEST(SlotsMachineSpin, RefusedBetEndsTheSpinOnTheLocalLosingResultAtOnce)
     ASSERT_TRUE(rig.machine->Run(true));
     ASSERT_EQ(rig.betCallbacks.size(), 1u);
     rig.betCallbacks[0](false);
-    EXPECT_TRUE(log.Contains("Connection error"));
+    EXPECT_TRUE(LogContains(log, "Connection error"));
     ASSERT_TRUE(rig.machine->LastSpinResult().has_value()) << "the local losing result at once";
     EXPECT_EQ(rig.machine->LastSpinResult()->resultMatrix, (std::vector<int>{1, 1, 1, 1, 1}));
     ASSERT_TRUE(rig.StepUntilIdle());
@@ -699,7 +699,7 @@ TEST(SlotsMachineSpin, AResultThatDoesNotFitTheReelsIsIgnoredAndTheWatchdogEndsT
         Engine::LogCapture log;
         ASSERT_TRUE(rig.machine->Run(true));
         rig.machine->HandleBetResponse(MachineRig::Result(c.stops, 500.0, {}, {}, 5000.0, 0.0));
-        EXPECT_TRUE(log.Contains(c.logged)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, c.logged)) << LogText(log);
         EXPECT_FALSE(rig.machine->LastSpinResult().has_value()) << "the result is not taken";
         rig.StepSeconds(5.0f);
         EXPECT_TRUE(rig.machine->IsSpinning);

@@ -224,15 +224,16 @@ TEST(PaylineStartUp, ADataBundleThatCannotMakeThePlayingFieldLeavesTheGameHidden
         GameSession s(c.name, TestSlot(c.alter));
         ASSERT_TRUE(s.LoadGameScene());
         // The bundle has come when the field's build has failed on it.
-        ASSERT_TRUE(s.RunUntil(
-            [&] { return log.Contains(c.log, Engine::LogLevel::Error) && s.IndexOf("answer getInitialMatrix") >= 0; }));
+        ASSERT_TRUE(s.RunUntil([&] {
+            return LogContains(log, c.log, Engine::LogLevel::Error) && s.IndexOf("answer getInitialMatrix") >= 0;
+        }));
         s.engine.StepFrames(5);
         EXPECT_FALSE(s.Game().IsStarted());
         if (Engine::SceneObject* root = s.Field()) {
             EXPECT_FALSE(root->ActiveSelf());
         }
         EXPECT_TRUE(s.host.ReportsOf(EventType::GameLoaded).empty());
-        EXPECT_TRUE(log.Contains(c.log, Engine::LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, c.log, Engine::LogLevel::Error)) << LogText(log);
     }
 }
 
@@ -255,5 +256,5 @@ TEST(PaylineStartUp, AGameThatNeverReadsMiniGameDataStartsWithoutIt)
     EXPECT_TRUE(s.Field()->ActiveSelf());
     EXPECT_FALSE(s.Game().miniGameStates().at(Slots::MiniGameType::BONUS_GAME));
     EXPECT_FALSE(s.Game().miniGameStates().at(Slots::MiniGameType::DOUBLE_MONEY));
-    EXPECT_FALSE(log.Contains("minigamesdata")) << LogText(log);
+    EXPECT_FALSE(LogContains(log, "minigamesdata")) << LogText(log);
 }

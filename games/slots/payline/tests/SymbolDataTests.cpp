@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "games/slots/payline/SoundType.h"
 #include "games/slots/payline/SymbolData.h"
 
@@ -33,7 +34,7 @@ TEST(SymbolData, MiniGameStatesDefaultOffAndABadTypeFailsWithItsLogLine)
 
     Engine::LogCapture log;
     EXPECT_FALSE(ReadMiniGameStates(R"([{"type":"JACKPOT","active":true}])").Ok());
-    EXPECT_TRUE(log.Contains("parse value: JACKPOT error", Engine::LogLevel::Error));
+    EXPECT_TRUE(LogContains(log, "parse value: JACKPOT error", Engine::LogLevel::Error));
 }
 
 TEST(SoundType, NamesAreTheMemberNamesAndTheRespinRosterFollowsTheValues)

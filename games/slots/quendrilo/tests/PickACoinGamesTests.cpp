@@ -11,6 +11,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/ui/Canvas.h"
 #include "games/slots/payline/testing/PaylineTestAccess.h"
 
@@ -344,7 +345,7 @@ TEST(PickACoinGames, TheResultsArrivalIsLoggedWhereTheGameLogsIt)
         Engine::LogCapture log;
         MachineRig rig = Rig(g);
         ASSERT_TRUE(rig.SpinTo(Plain()));
-        EXPECT_EQ(log.Contains("HandleBetResponse"), g.logsResult);
+        EXPECT_EQ(LogContains(log, "HandleBetResponse"), g.logsResult);
     }
 }
 
@@ -482,7 +483,7 @@ TEST(PickACoinGames, TheInfoPopupOpensOnThePageLastChosenAndAnEntryWithoutAnItem
         hud.payTableSuccess(
             R"({"itemsRewards":[{"id":40,"type":0,"rewards":[{"count":5,"money":40}]}],"multipliers":[1]})");
         info->Show();
-        EXPECT_EQ(log.Contains("The items list doesn't have the key: 40"), g.keepsShop);
+        EXPECT_EQ(LogContains(log, "The items list doesn't have the key: 40"), g.keepsShop);
     }
 }
 

@@ -34,7 +34,7 @@ TEST(YiltromZebriq, EveryBalanceUpdateLogsOneLineBeforeTheHudShowsIt)
             if (entry.message.rfind("money changed: ", 0) == 0) ++lines;
         }
         EXPECT_EQ(lines, 1);
-        EXPECT_TRUE(log.Contains(u.line, Engine::LogLevel::Debug)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, u.line, Engine::LogLevel::Debug)) << LogText(log);
         EXPECT_EQ(hud.Text(balance), std::to_string(static_cast<int>(u.money)));
     }
 }

@@ -1,5 +1,6 @@
 // The nine-symbol tile-pick games: their values, their picks and what the family shares.
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/ui/Graphics.h"
 #include "games/slots/payline/tests/FieldViews.h"
 #include "games/slots/ibrondskivva/IbrondSkivvaDef.h"
@@ -386,7 +387,7 @@ TEST(TilePickGames, EachGamesHudFromItsBundlesPage)
         }
         ASSERT_TRUE(hud.Click(std::string(PAGE) + c.lobby));
         EXPECT_EQ(hud.rig.host.ReportsOf(EventType::LoadLobby).size(), 1u);
-        EXPECT_EQ(log.Contains("looby button click"), c.lobbyLogged);
+        EXPECT_EQ(LogContains(log, "looby button click"), c.lobbyLogged);
         // The open menu lies over the spin-side keys.
         if (hud.Active(std::string(PAGE) + "SettingsMenu")) {
             ASSERT_TRUE(hud.Click(std::string(PAGE) + "Button_CloseSettings"));

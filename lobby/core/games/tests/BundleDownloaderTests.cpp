@@ -4,6 +4,7 @@
 #include "lobby/core/services/INetworkManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ TEST_F(MainBundleDownload, AServerNameThatLeavesTheDirectoryIsRefused)
     Engine::LogCapture capture;
     EXPECT_FALSE(Download());
     EXPECT_FALSE(fs::exists(root / "escape"));
-    EXPECT_TRUE(capture.Contains("not stored"));
+    EXPECT_TRUE(LogContains(capture, "not stored"));
 }
 
 TEST_F(MainBundleDownload, ADownloadAnEarlierRunLeftUnfinishedIsDeleted)

@@ -3,6 +3,7 @@
 #include "lobby/core/tests/StandinLobbySupport.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/LogReadout.h"
 #include "engine/net/NetManager.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ TEST_F(DataBundleProbe, AHeldAnswerLeavesItPendingUntilItComesOrItsTimeLimitEnds
         for (int i = 0; i < 20; ++i) net.Pump();
         EXPECT_EQ(answers, 1) << "it answers once";
         if (!released) {
-            EXPECT_TRUE(capture.Contains("databundle"));
+            EXPECT_TRUE(LogContains(capture, "databundle"));
         }
         standin->Faults().ReleaseDelays();
     }

@@ -222,7 +222,7 @@ TEST(GamesList, AGameThatCannotBeReadIsLeftOutAndTheOthersKept)
         EXPECT_EQ(list.Value().front().Rtp, 96);
         EXPECT_EQ(list.Value().back().Rtp, 97);
         if (*row.logged) {
-            EXPECT_TRUE(capture.Contains(row.logged)) << LogText(capture);
+            EXPECT_TRUE(LogContains(capture, row.logged)) << LogText(capture);
         }
     }
 }
@@ -367,7 +367,7 @@ TEST(BundleStorage, InfoThatNamesAFileOutsideTheGamesDirectoryIsSkipped)
             << Engine::Json::Write(info);
         Engine::LogCapture capture;
         EXPECT_EQ(ReadGamesOnDevice(dir.Bundles()).size(), c.kept ? 1u : 0u);
-        EXPECT_EQ(capture.Contains("which is not in the games directory", Engine::LogLevel::Error), !c.kept);
+        EXPECT_EQ(LogContains(capture, "which is not in the games directory", Engine::LogLevel::Error), !c.kept);
     }
 }
 

@@ -397,7 +397,7 @@ TEST_F(LobbyGameHostTest, RequestsReactAndAnswer)
     GameHolderTool::SetDataByType(DataType::SpinStatus, Payload{1});
     GameHolderTool::SetDataByType(DataType::SpinStatus, std::nullopt);
     EXPECT_EQ(player.spins, std::vector<bool>{true});
-    EXPECT_TRUE(capture.Contains("SpinStatus"));
+    EXPECT_TRUE(LogContains(capture, "SpinStatus"));
 }
 
 TEST_F(LobbyGameHostTest, SoundSetsTheVolumeOnlyForTheTaggedForm)
@@ -443,7 +443,7 @@ TEST_F(LobbyGameHostTest, ReportsReachTheLobby)
         GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingProgress, Payload{50.0});
         GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingProgress, Payload{});
         EXPECT_TRUE(games.progress.empty());
-        EXPECT_TRUE(capture.Contains("GameLoadingProgress"));
+        EXPECT_TRUE(LogContains(capture, "GameLoadingProgress"));
     }
 
     // Notices travel the other way only.
@@ -507,7 +507,7 @@ TEST_F(LobbyGameHostTest, AJackpotWinIsShownOnlyForTheLobbysFourLevelsAndNeverLe
         } else {
             EXPECT_TRUE(calls.log.empty());
             EXPECT_EQ(toGame, std::vector<EventType>{EventType::JackpotPopupClosed});
-            EXPECT_TRUE(capture.Contains("Jackpot", Engine::LogLevel::Error));
+            EXPECT_TRUE(LogContains(capture, "Jackpot", Engine::LogLevel::Error));
         }
     }
 }
@@ -667,7 +667,7 @@ TEST_F(LobbyGameHostTest, BundleWithoutSceneLoadsNothing)
     EXPECT_FALSE(host.LoadGameFromBundle(Bundle(false)));
     engine.StepFrames(3);
     EXPECT_FALSE(GameSceneLoaded());
-    EXPECT_TRUE(capture.Contains("no scene"));
+    EXPECT_TRUE(LogContains(capture, "no scene"));
 }
 
 // The probed size in megabytes as the loading popup shows it, up to the most its line holds;
@@ -852,7 +852,7 @@ TEST_F(GamesManagerTest, AMainBundleThatCannotBeOpenedOrReadIsDroppedAndDownload
         engine.StepFrames(3);
         EXPECT_FALSE(manager.IsGameOnDevice("1"));
         EXPECT_FALSE(fs::exists(folder));
-        EXPECT_TRUE(capture.Contains("it is downloaded again at its next opening", Engine::LogLevel::Warning))
+        EXPECT_TRUE(LogContains(capture, "it is downloaded again at its next opening", Engine::LogLevel::Warning))
             << LogText(capture);
         // The player cancels what is left of the load.
         gameHost.GameLoadingFailed(true);

@@ -115,7 +115,7 @@ TEST(BombBonus, HitCountsBeyondThePointsOrOfZeroEndTheEffect)
                                    {"hitCount", -1},
                                    {"totalWin", 2.0},
                                    {"explosionPoints", Points({{100, 100}, {500, 500}})}});
-    EXPECT_TRUE(log.Contains("hitCount: -1 is outside 0 to 1000", Engine::LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "hitCount: -1 is outside 0 to 1000", Engine::LogLevel::Error)) << LogText(log);
     rig.Run(4.0f);
     EXPECT_EQ(Played(rig, "BombExplosion1"), 0);
     Bonus* bomb = rig.bonuses.FindBonusById("bomb");

@@ -26,7 +26,7 @@ TEST(BonusesController, ABonusIdExistsOnceWhicheverWayItComes)
     rig.bonuses.BonusCreatedEvent.Add([&](Bonus* b, IObjectBase* o) { created.emplace_back(b, o); });
     rig.Create("b1", BonusType::BossKillAll, FISH);
     rig.Create("b1", BonusType::BossKillAll, FISH);
-    EXPECT_TRUE(log.Contains("BonusCreate Bonus oi:b1 already exists", Engine::LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "BonusCreate Bonus oi:b1 already exists", Engine::LogLevel::Error)) << LogText(log);
 
     // The table state names the bonus again.
     Networking::BonusCreateResponseData again;
@@ -49,7 +49,7 @@ TEST(BonusesController, KindsWithoutAClassAndMissingOwnersMakeNothing)
     rig.Create("s", BonusType::Starfish, FISH);
     EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 0) << LogText(log);
     rig.Create("lost", BonusType::CrocodileBonus, 99);
-    EXPECT_TRUE(log.Contains("Cannot find owner for bonus type: CrocodileBonus id: lost", Engine::LogLevel::Error))
+    EXPECT_TRUE(LogContains(log, "Cannot find owner for bonus type: CrocodileBonus id: lost", Engine::LogLevel::Error))
         << LogText(log);
     EXPECT_TRUE(rig.bonuses.Bonuses().empty());
 }
@@ -114,7 +114,7 @@ TEST(BonusesController, AnActiveBonusStaysUntilItsBannerHasEnded)
 
         Engine::LogCapture log;
         rig.Server("BonusDisposed", {{"id", "x"}});
-        EXPECT_TRUE(log.Contains("BonusDisposed Bonus oi:x not found", Engine::LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "BonusDisposed Bonus oi:x not found", Engine::LogLevel::Error)) << LogText(log);
     }
 }
 

@@ -49,7 +49,7 @@ TEST(WeaponPreview, WithoutTheBonusContentNothingIsShownAndItIsLogged)
     Engine::LogCapture log;
     EXPECT_EQ(rig.effects.vfx.PlayWeaponPreviewEffectAnimation(*rig.bonuses.FindBonusById("h"), nullptr, true),
               nullptr);
-    EXPECT_TRUE(log.Contains("Bonus info not found Hammer to spawn bonus banner", Engine::LogLevel::Error))
+    EXPECT_TRUE(LogContains(log, "Bonus info not found Hammer to spawn bonus banner", Engine::LogLevel::Error))
         << LogText(log);
 }
 

@@ -176,7 +176,7 @@ TEST(EmperorCrabsBonus, AMultiplierWithoutItsOwnSoundPlaysTheFirst)
         Engine::LogCapture log;
         rig.Multiplier(1, multiplier);
         EXPECT_EQ(rig.Played("PowerUpBossHits1"), 0) << multiplier;
-        EXPECT_TRUE(log.Contains("multiplier: ", Engine::LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "multiplier: ", Engine::LogLevel::Error)) << LogText(log);
     }
     CrabsRig rig;
     rig.Start(3);
@@ -204,7 +204,7 @@ TEST(EmperorCrabsBonus, AShowWithoutItsViewEndsAtOnce)
     rig.effects.templates.erase(BossBonusesRig::CRABS);
     Engine::LogCapture log;
     rig.Start(3);
-    EXPECT_TRUE(log.Contains("has no view", Engine::LogLevel::Warning)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "has no view", Engine::LogLevel::Warning)) << LogText(log);
     rig.Run(3.6f);
     EXPECT_FALSE(rig.bonus->IsActive);
     EXPECT_TRUE(rig.effects.vfx.VFXes().empty());

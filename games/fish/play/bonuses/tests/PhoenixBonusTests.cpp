@@ -145,7 +145,7 @@ TEST(PhoenixBonus, AnActionWhoseBossIsGoneSkipsTheShowAndEnds)
     rig.Create("ph", BonusType::PhoenixBonus, BOSS, true);
     Engine::LogCapture log;
     rig.Server("PhoenixBonusAction", Action("ph", 999));
-    EXPECT_TRUE(log.Contains("boss 999 not found", Engine::LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "boss 999 not found", Engine::LogLevel::Error)) << LogText(log);
     EXPECT_TRUE(rig.effects.Spawned("Phoenix").empty());
     Bonus* phoenix = rig.bonuses.FindBonusById("ph");
     ASSERT_NE(phoenix, nullptr);

@@ -169,7 +169,7 @@ TEST(ThunderDragonBonus, AnActionWhoseBossIsGoneSkipsTheShowAndEnds)
 {
     Engine::LogCapture log;
     DragonRig rig(3, 999);
-    EXPECT_TRUE(log.Contains("boss 999 not found", Engine::LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "boss 999 not found", Engine::LogLevel::Error)) << LogText(log);
     ASSERT_NE(rig.bonus, nullptr);
     EXPECT_TRUE(rig.effects.Spawned("ThunderDragon").empty());
     rig.Multiplier(1, 3.0);

@@ -56,7 +56,7 @@ TEST(ObjectsController, TheClassFollowsTheRecord)
     {
         Engine::LogCapture log;
         EXPECT_EQ(rig.Create(id++, 999), nullptr) << "an unknown type id makes no fish";
-        EXPECT_TRUE(log.Contains("fish not found 999", Engine::LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "fish not found 999", Engine::LogLevel::Error)) << LogText(log);
     }
 
     struct BossCase {
@@ -90,7 +90,7 @@ TEST(ObjectsController, ABossWithoutARecordOfItsNameIsNotMade)
     }
     ObjectsRig rig(std::move(data));
     EXPECT_EQ(rig.CreateBoss(1, BossType::Buffalo), nullptr);
-    EXPECT_TRUE(log.Contains("boss not found Buffalo", Engine::LogLevel::Error)) << LogText(log);
+    EXPECT_TRUE(LogContains(log, "boss not found Buffalo", Engine::LogLevel::Error)) << LogText(log);
 }
 
 TEST(ObjectsController, OneFishPerIdsAndFishAndBossesApart)
@@ -188,9 +188,10 @@ TEST(ObjectsController, CreationsPastTheCapAreRefused)
         EXPECT_EQ(rig.CreateBoss(2, BossType::Mermaid), nullptr);
         rig.Frame();
         EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 1) << LogText(log);
-        EXPECT_TRUE(log.Contains("IObjectBase li:0 oi:1000 not made (2 in all this frame): the table already holds "
-                                 "1000 objects",
-                                 Engine::LogLevel::Error))
+        EXPECT_TRUE(LogContains(log,
+                                "IObjectBase li:0 oi:1000 not made (2 in all this frame): the table already holds "
+                                "1000 objects",
+                                Engine::LogLevel::Error))
             << LogText(log);
     }
     EXPECT_EQ(rig.controller.IObjects().size(), ObjectsController::MAX_OBJECTS);
@@ -227,7 +228,7 @@ TEST(ObjectsController, AFloodPastTheCapIsOneLineAFrameWithItsCount)
         rig.Frame();
         EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), burst.line ? 1 : 0) << LogText(log);
         if (burst.line) {
-            EXPECT_TRUE(log.Contains(burst.line, Engine::LogLevel::Error)) << LogText(log);
+            EXPECT_TRUE(LogContains(log, burst.line, Engine::LogLevel::Error)) << LogText(log);
         }
     }
     EXPECT_EQ(rig.controller.IObjects().size(), 10u);
@@ -245,7 +246,7 @@ TEST(ObjectsController, TheCapIsASettingOfTheTable)
         Engine::LogCapture log;
         EXPECT_EQ(rig.CreateBoss(1, BossType::Phoenix), nullptr);
         rig.Frame();
-        EXPECT_TRUE(log.Contains("the table already holds 1200 objects", Engine::LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "the table already holds 1200 objects", Engine::LogLevel::Error)) << LogText(log);
         EXPECT_EQ(rig.controller.IObjects().size(), static_cast<std::size_t>(cap));
     }
     ObjectsRig rig;
@@ -256,7 +257,7 @@ TEST(ObjectsController, TheCapIsASettingOfTheTable)
         Engine::LogCapture log;
         EXPECT_EQ(rig.Create(4, SMALL), nullptr);
         rig.Frame();
-        EXPECT_TRUE(log.Contains("the table already holds 3 objects", Engine::LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "the table already holds 3 objects", Engine::LogLevel::Error)) << LogText(log);
     }
     rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
     rig.Run(3.0f);
@@ -492,7 +493,7 @@ TEST(ObjectsController, ACatchWhoseWinCannotBeShownIsNotReadAndChangesNothing)
             R"({{"type": "IObjectBossWon", "data": {{"objectId": 9, "playerId": 1, "wonAmount": {}}}}})", amount));
         rig.Run(8.0f);
         EXPECT_EQ(LogCount(log, Engine::LogLevel::Error), 2) << LogText(log);
-        EXPECT_TRUE(log.Contains("wonAmount", Engine::LogLevel::Error)) << LogText(log);
+        EXPECT_TRUE(LogContains(log, "wonAmount", Engine::LogLevel::Error)) << LogText(log);
         EXPECT_TRUE(rig.numbers.empty());
         EXPECT_TRUE(rig.seats->credits.empty());
         EXPECT_FALSE(rig.controller.FindIObject(1, 0)->HasBeenWon()) << "the fish swims on";
