@@ -165,7 +165,6 @@ public:
     bool CrossFade(std::string_view name, float /*duration*/ = 0.3f) { return Play(name); }
     void Stop();
     void Stop(std::string_view name);
-    bool IsPlaying() const { return _playing; }
     bool PlayAutomatically() const { return _playAutomatically; }
     void SetPlayAutomatically(bool play) { _playAutomatically = play; }
 
@@ -178,6 +177,8 @@ public:
     void Update() override;
 
 private:
+    friend struct AnimatorTestAccess;
+
     // Shared by copies; replaced, never changed, when a clip is added.
     std::shared_ptr<const std::vector<AnimationClipData>> _clips = std::make_shared<std::vector<AnimationClipData>>();
     std::string _defaultClip;

@@ -133,7 +133,7 @@ Result<std::unique_ptr<Asset>> MakeAsset(const std::string& name, AssetType type
     case AssetType::SpriteAtlas: {
         std::shared_ptr<const SpriteImage> image;
         auto atlas = ReadSpriteAtlas(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                     std::string(AssetShortName(name)), std::string(sourceName), images, &image);
+                                     std::string(sourceName), images, &image);
         if (!atlas.Ok()) {
             return atlas.GetError();
         }

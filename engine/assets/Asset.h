@@ -66,7 +66,6 @@ public:
     TextAsset(std::string name, AssetType type, std::vector<std::uint8_t> bytes)
         : Asset(std::move(name), type), _bytes(std::move(bytes)) {}
     std::string_view Text() const { return {reinterpret_cast<const char*>(_bytes.data()), _bytes.size()}; }
-    const std::vector<std::uint8_t>& Bytes() const { return _bytes; }
 
 private:
     std::vector<std::uint8_t> _bytes;
@@ -129,8 +128,8 @@ using SpriteImageSource = std::function<std::shared_ptr<const SpriteImage>(std::
 // Reads an atlas descriptor (see SpriteAtlasAsset); errors name `where`. With `images`, the
 // image it names is looked up there and its sprites point at it (and `image`, when given,
 // receives it); a name not found is logged and its sprites have no pixels.
-Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view json, std::string atlasName,
-                                                     const std::string& where, const SpriteImageSource& images = {},
+Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view json, const std::string& where,
+                                                     const SpriteImageSource& images = {},
                                                      std::shared_ptr<const SpriteImage>* image = nullptr);
 
 // An audio clip for the mixer; its length comes from the meta or else the file's headers,

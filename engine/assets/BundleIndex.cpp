@@ -91,8 +91,8 @@ Result<AssetMeta> ReadMeta(const Json& entry, const std::string& where)
 
 } // namespace
 
-Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view text, std::string atlasName,
-                                                     const std::string& where, const SpriteImageSource& images,
+Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view text, const std::string& where,
+                                                     const SpriteImageSource& images,
                                                      std::shared_ptr<const SpriteImage>* image)
 {
     auto parsed = ParseBoundedJson<Json>(text);
@@ -118,7 +118,7 @@ Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view text, std:
         }
     }
     if (image) *image = picture;
-    auto atlas = std::make_shared<SpriteAtlas>(std::move(atlasName));
+    auto atlas = std::make_shared<SpriteAtlas>();
     for (std::size_t i = 0; i < sprites->size(); ++i) {
         const Json& entry = (*sprites)[i];
         const std::string at = where + ": sprite " + std::to_string(i);

@@ -93,9 +93,6 @@ private:
 // A named set of sprites looked up by name.
 class SpriteAtlas {
 public:
-    explicit SpriteAtlas(std::string name) : _name(std::move(name)) {}
-
-    const std::string& Name() const { return _name; }
     // Adds or replaces the sprite of that name.
     void Add(SpritePtr sprite);
     // The sprite of that name, or nullptr.
@@ -104,7 +101,6 @@ public:
     std::vector<SpritePtr> GetSprites() const;
 
 private:
-    std::string _name;
     std::map<std::string, SpritePtr, std::less<>> _sprites;
 };
 

@@ -63,7 +63,7 @@ const ReaderRow READERS[] = {
     {"an HTTP answer (lobby and games)", [](std::string_view t) { return ErrorOf(JsonValue::Parse(t)); },
      R"({"result":@})"},
     {"the bundle index", [](std::string_view t) { return ErrorOf(ReadBundleIndex(t)); }, R"({"format":1,"x":@})"},
-    {"a sprite atlas", [](std::string_view t) { return ErrorOf(ReadSpriteAtlas(t, "atlas", "atlas")); },
+    {"a sprite atlas", [](std::string_view t) { return ErrorOf(ReadSpriteAtlas(t, "atlas")); },
      R"({"sprites":[],"x":@})"},
     {"an asset's meta", [](std::string_view t) { return ErrorOf(ReadAssetMeta(t, "meta")); }, R"({"x":@})"},
     {"a socket.io event", [](std::string_view t) { return ErrorOf(SocketIoWire::DecodeSocketPacket(t)); },

@@ -351,23 +351,22 @@ TEST(Animation, ClipsPlayByNameAndStopAtTheirEnd)
     SceneObject& glow = engine.Scenes().CreateScene("T").AddRoot(std::move(loaded.Value()));
     Animation* animation = glow.GetComponent<Animation>();
     ASSERT_NE(animation, nullptr);
-    EXPECT_FALSE(animation->IsPlaying());
     std::vector<std::string>& heard = glow.GetComponent<Relay>()->strings;
+    engine.StepFrames(10, 0.1f);
+    EXPECT_TRUE(heard.empty()) << "nothing plays by itself";
 
     ASSERT_TRUE(animation->Play("Flash"));
-    EXPECT_TRUE(animation->IsPlaying());
     engine.StepFrames(3, 0.1f);
-    EXPECT_TRUE(animation->IsPlaying());
     EXPECT_TRUE(heard.empty());
     engine.Step(0.1f);
-    EXPECT_FALSE(animation->IsPlaying());
     EXPECT_EQ(heard, std::vector<std::string>{"Done"});
+    engine.StepFrames(10, 0.1f);
+    EXPECT_EQ(heard, std::vector<std::string>{"Done"}) << "a clip that does not loop stops at its end";
 
     // No name: the first clip, which loops on.
     heard.clear();
     ASSERT_TRUE(animation->Play());
     engine.StepFrames(30, 0.1f);
-    EXPECT_TRUE(animation->IsPlaying());
     EXPECT_EQ(heard, std::vector<std::string>(3, "Pulse"));
     EXPECT_FALSE(animation->Play("Missing"));
 }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::vector<std::uint8_t> bytes(data, data + size);
 
-    auto atlas = Engine::ReadSpriteAtlas(text, "icons", "icons.atlas");
+    auto atlas = Engine::ReadSpriteAtlas(text, "icons.atlas");
     if (atlas) {
         for (const Engine::SpritePtr& sprite : atlas.Value()->GetSprites()) {
             if (!sprite || sprite->Name().empty() || atlas.Value()->GetSprite(sprite->Name()) != sprite) std::abort();

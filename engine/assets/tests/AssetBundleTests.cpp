@@ -99,7 +99,7 @@ TEST_F(AssetBundleTest, RoundTripKeepsNamesInOrderAndContent)
     EXPECT_EQ(text.Value(), R"({"layers":[1,2]})");
     const auto* blob = bundle.LoadAsset<TextAsset>("blob");
     ASSERT_NE(blob, nullptr);
-    EXPECT_EQ(blob->Bytes(), (std::vector<std::uint8_t>{0, 1, 2, 255}));
+    EXPECT_EQ(blob->Text(), std::string_view("\x00\x01\x02\xff", 4));
 
     const SceneObject* slots = bundle.LoadTemplate("slots");
     ASSERT_NE(slots, nullptr);
@@ -326,7 +326,6 @@ TEST_F(AssetBundleTest, SpritesAndAtlasesBecomeRenderSprites)
 
     const auto* icons = loaded.Value()->LoadAsset<SpriteAtlasAsset>("icons");
     ASSERT_NE(icons, nullptr);
-    EXPECT_EQ(icons->Atlas()->Name(), "icons");
     EXPECT_EQ(icons->Atlas()->SpriteCount(), 2u);
     SpritePtr icon0 = icons->Atlas()->GetSprite("icon_0");
     ASSERT_NE(icon0, nullptr);

@@ -107,7 +107,7 @@ TEST_F(Bundler, BuildsEveryAssetWithItsKindAndTheScenesInOrder)
     ASSERT_NE(clip, nullptr);
     EXPECT_FLOAT_EQ(clip->Clip()->Length(), 0.25f);
     ASSERT_NE(bundle.LoadAsset<Engine::TextAsset>("blob"), nullptr);
-    EXPECT_EQ(bundle.LoadAsset<Engine::TextAsset>("blob")->Bytes(), (std::vector<std::uint8_t>{0, 1, 2}));
+    EXPECT_EQ(bundle.LoadAsset<Engine::TextAsset>("blob")->Text(), std::string_view("\x00\x01\x02", 3));
     EXPECT_FALSE(bundle.LoadAsset("secret").Ok());
 
     const std::string manifest = ReadAll(out.Path() / "game" / "databundle.manifest");
@@ -567,8 +567,7 @@ TEST_F(Bundler, AGameTakesTheFilesOfItsBaseThatItLacksAndFlattensToTheSameBundle
               (std::vector<std::string>{"data/table.json", "images/icon.png", "prefabs/gameplay/slots.json",
                                         "prefabs/gameplay/ui/popup.json"}));
     ASSERT_NE(bundle.LoadAsset<Engine::TextAsset>("data/table"), nullptr);
-    EXPECT_EQ(bundle.LoadAsset<Engine::TextAsset>("data/table")->Bytes().size(),
-              std::string(R"({"game":true})").size());
+    EXPECT_EQ(bundle.LoadAsset<Engine::TextAsset>("data/table")->Text().size(), std::string(R"({"game":true})").size());
     EXPECT_EQ(bundle.LoadAsset<Engine::SpriteAsset>("icon")->GetSprite()->PixelSize().x, 8.0f)
         << "a base file keeps its meta";
     const Engine::SceneObject* slots = bundle.LoadTemplate("prefabs/gameplay/slots");

@@ -157,7 +157,7 @@ TEST_F(VamriThessik, TheIntroScrollsTheRoadHonksOnceAndSlowsTheStreetToTheBank)
     EXPECT_GT(street.LocalPosition().x, 300.0f);
     const float parked = street.LocalPosition().x;
     auto* wheel = at("BackGround_Limo/Wheel_Rear").GetSceneObject().GetComponent<Engine::Animation>();
-    EXPECT_FALSE(wheel->IsPlaying());
+    EXPECT_FALSE(Engine::AnimatorTestAccess::IsPlaying(*wheel));
     EXPECT_FALSE(at("BackGround_Limo").GetSceneObject().GetComponent<Engine::Animator>()->Enabled());
     // The game follows 1.5 s after the car has stopped.
     session.Advance(1.4f);
