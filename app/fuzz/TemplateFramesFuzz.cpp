@@ -21,6 +21,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/render/testing/LooseSprites.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -59,8 +60,8 @@ public:
     {
         Fuzzing::SetUpAsTheProgram(_engine);
         _engine.GetPlatform().GetScreen().SetSize(64, 48);
-        _engine.Render().AddSprite(PictureSprite("Pixel", 1, 1, _pictures));
-        _engine.Render().AddSprite(PictureSprite("Cells", 8, 6, _pictures));
+        AddLooseSprite(_engine.Render(), PictureSprite("Pixel", 1, 1, _pictures));
+        AddLooseSprite(_engine.Render(), PictureSprite("Cells", 8, 6, _pictures));
         _scene = &_engine.Scenes().CreateScene("Fuzz");
         _engine.Scenes().SetActiveScene(*_scene);
         Engine::SceneObject& camera = _scene->CreateRoot("Camera");

@@ -9,14 +9,6 @@
 
 namespace Engine {
 
-void RenderSystem::AddSprite(SpritePtr sprite)
-{
-    if (sprite) {
-        const std::string name = sprite->Name();
-        _sprites[name] = std::move(sprite);
-    }
-}
-
 int RenderSystem::AddSpriteSource(SpriteSource source)
 {
     const int id = _nextSourceId++;
@@ -33,9 +25,6 @@ void RenderSystem::RemoveSpriteSource(int id)
 
 SpritePtr RenderSystem::FindSprite(std::string_view name) const
 {
-    if (auto it = _sprites.find(name); it != _sprites.end()) {
-        return it->second;
-    }
     for (auto it = _sources.rbegin(); it != _sources.rend(); ++it) {
         if (SpritePtr sprite = it->second(name)) {
             return sprite;

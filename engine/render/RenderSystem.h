@@ -25,8 +25,7 @@ public:
     void SetScreenSize(Vector2 pixels) { _screenSize = pixels; }
     void SetScreenSizeSource(std::function<Vector2()> source) { _screenSource = std::move(source); }
 
-    // Sprites by name: loose sprites first, then the sources, the last added first.
-    void AddSprite(SpritePtr sprite);
+    // Sprites by name come from sources, the last added first.
     // A source answers the sprite of a name, or nullptr (a loaded bundle's sprites). While
     // it is added, it wins over the sources added before it; removing it (by the id Add
     // answered) brings them back.
@@ -48,7 +47,6 @@ private:
     SceneManager* _scenes;
     Vector2 _screenSize{1920.0f, 1080.0f};
     std::function<Vector2()> _screenSource;
-    std::map<std::string, SpritePtr, std::less<>> _sprites;
     std::vector<std::pair<int, SpriteSource>> _sources;
     int _nextSourceId = 1;
     std::map<std::string, SpritePtr, std::less<>> _standIns;

@@ -18,6 +18,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/templates/TemplateLoader.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/render/testing/LooseSprites.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -2531,7 +2532,7 @@ TEST_F(Frames, ASkeletonsSlotsShowTheirPicturesWhereTheirBonesPutThemInTheWorldA
 {
     MainCamera();
     std::shared_ptr<const SpriteImage> owner;
-    engine.Render().AddSprite(SpriteOf(owner, QuartersPng(40, 40), {40, 40}));
+    AddLooseSprite(engine.Render(), SpriteOf(owner, QuartersPng(40, 40), {40, 40}));
     struct Case {
         const char* what;
         bool onCanvas;
@@ -2586,7 +2587,7 @@ TEST_F(Frames, ANegativeScaleOfABoneOrOfAnAttachmentMirrorsItsPicture)
 {
     MainCamera();
     std::shared_ptr<const SpriteImage> owner;
-    engine.Render().AddSprite(SpriteOf(owner, QuartersPng(40, 40), {40, 40}));
+    AddLooseSprite(engine.Render(), SpriteOf(owner, QuartersPng(40, 40), {40, 40}));
     struct Case {
         const char* what;
         const char* boneScales;
@@ -2626,7 +2627,7 @@ TEST_F(Frames, AnAttachmentWithoutItsPictureIsLoggedOnceAndTheRestDraws)
 {
     MainCamera();
     std::shared_ptr<const SpriteImage> owner;
-    engine.Render().AddSprite(SpriteOf(owner, QuartersPng(40, 40), {40, 40}));
+    AddLooseSprite(engine.Render(), SpriteOf(owner, QuartersPng(40, 40), {40, 40}));
     std::string error;
     const auto data = ParseSkeletonData(
         {R"([ { "name": "root" } ])",

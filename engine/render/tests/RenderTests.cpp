@@ -7,6 +7,7 @@
 #include "engine/render/Renderers.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTweens.h"
+#include "engine/render/testing/LooseSprites.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ using namespace Engine;
 TEST(Sprites, AreFoundByNameOrStoodInFor)
 {
     RenderSystem render;
-    render.AddSprite(std::make_shared<Sprite>("Cherry", Vector2{128.0f, 64.0f}));
-    render.AddSprite(std::make_shared<Sprite>("Logo"));
+    AddLooseSprite(render, std::make_shared<Sprite>("Cherry", Vector2{128.0f, 64.0f}));
+    AddLooseSprite(render, std::make_shared<Sprite>("Logo"));
 
     ASSERT_NE(render.FindSprite("Cherry"), nullptr);
     EXPECT_NE(render.FindSprite("Logo"), render.FindSprite("Cherry"));
@@ -36,7 +37,7 @@ TEST(Sprites, AreFoundByNameOrStoodInFor)
 TEST(SpriteRenderer, ReadsItsFieldsAndResolvesItsSpriteInAScene)
 {
     ::Engine::Runtime engine;
-    engine.Render().AddSprite(std::make_shared<Sprite>("Fish", Vector2{200.0f, 100.0f}));
+    AddLooseSprite(engine.Render(), std::make_shared<Sprite>("Fish", Vector2{200.0f, 100.0f}));
     auto loaded = engine.Templates().LoadObject(R"({ "name": "Fish", "components": [
         { "type": "SpriteRenderer", "fields": { "sprite": "Fish", "color": "#FF000080", "flipX": true,
                                                 "sortingOrder": 7 } },
@@ -175,7 +176,7 @@ TEST(ParticleSystem, ATemplatesRateAndCountAreHeldAtTheirLimitsAndSaidSo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
         ::Engine::Runtime engine;
-        engine.Render().AddSprite(std::make_shared<Sprite>("Spark", Vector2{4.0f, 4.0f}));
+        AddLooseSprite(engine.Render(), std::make_shared<Sprite>("Spark", Vector2{4.0f, 4.0f}));
         LogCapture log;
         auto loaded = LoadSparks(engine, std::string(R"("duration": 5, "startLifetime": 1, )") + c.fields);
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
@@ -200,7 +201,7 @@ TEST(ParticleSystem, NumbersSetInCodeAreHeldAtTheLimitsToo)
 {
     // Births so far from 0 that adding 1 does not move them: the count of steps ends the walk.
     ::Engine::Runtime engine;
-    engine.Render().AddSprite(std::make_shared<Sprite>("Spark", Vector2{4.0f, 4.0f}));
+    AddLooseSprite(engine.Render(), std::make_shared<Sprite>("Spark", Vector2{4.0f, 4.0f}));
     ParticleSystem& system = engine.Scenes().CreateScene("Main").CreateRoot("Sparks").AddComponent<ParticleSystem>();
     system.SetSpriteName("Spark");
     system.duration = 5.0f;
@@ -233,7 +234,7 @@ TEST(ParticleSystem, ACycleShorterThanTheFloorIsHeldThereAndWrapsInOneGo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.duration);
         ::Engine::Runtime engine;
-        engine.Render().AddSprite(std::make_shared<Sprite>("Spark", Vector2{4.0f, 4.0f}));
+        AddLooseSprite(engine.Render(), std::make_shared<Sprite>("Spark", Vector2{4.0f, 4.0f}));
         LogCapture log;
         auto loaded = LoadSparks(engine, std::string(R"("loop": true, "startLifetime": 1, "duration": )") + c.duration);
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
@@ -260,7 +261,7 @@ TEST(ParticleSystem, ACycleShorterThanTheFloorIsHeldThereAndWrapsInOneGo)
 TEST(ParticleSystem, ATemplatesLifetimeIsHeldAndItsSizeAndSpeedKeepToThePixelLimitsOfTheScreen)
 {
     ::Engine::Runtime engine;
-    engine.Render().AddSprite(std::make_shared<Sprite>("Spark", Vector2{4.0f, 4.0f}));
+    AddLooseSprite(engine.Render(), std::make_shared<Sprite>("Spark", Vector2{4.0f, 4.0f}));
     LogCapture log;
     auto loaded = LoadSparks(
         engine, R"("duration": 5, "startLifetime": 1e30, "startSpeed": 1e30, "startSize": 1e30, "rateOverTime": 10)");

@@ -6,6 +6,7 @@
 #include "engine/render/GlyphWidths.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiTweens.h"
+#include "engine/render/testing/LooseSprites.h"
 
 #include <gtest/gtest.h>
 
@@ -244,7 +245,7 @@ TEST(Button, SpriteSwapFollowsThePointer)
 {
     UiFixture f;
     for (const char* name : {"normal", "lit", "down", "off"}) {
-        f.engine.Render().AddSprite(std::make_shared<Sprite>(name));
+        AddLooseSprite(f.engine.Render(), std::make_shared<Sprite>(name));
     }
     SceneObject* o = f.PlaceTemplate(R"({ "name": "Button", "components": [
         { "type": "RectTransform", "fields": { "size": [100, 100] } }, { "type": "Image", "fields": { "sprite": "normal" } },
@@ -494,7 +495,7 @@ TEST(UiTemplates, WidgetsReadTheirFieldsAndCanBeClicked)
                 { "type": "Text", "fields": { "text": "<b>OK</b>", "bestFit": true, "minSize": 8, "maxSize": 30,
                                               "raycastTarget": false } } ] } ] } ]
     })";
-    f.engine.Render().AddSprite(std::make_shared<Sprite>("ok_normal"));
+    AddLooseSprite(f.engine.Render(), std::make_shared<Sprite>("ok_normal"));
     auto loaded = f.engine.Templates().LoadObject(json, "LoginPage.json");
     ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
     SceneObject& canvas = f.RootCanvas("Canvas");
@@ -613,8 +614,8 @@ TEST(UiTemplates, EveryWidgetTypeIsRegisteredUnderItsName)
 TEST(Button, ALiftedFingerLeavesTheButtonUnlit)
 {
     UiFixture f;
-    f.engine.Render().AddSprite(std::make_shared<Sprite>("lit"));
-    f.engine.Render().AddSprite(std::make_shared<Sprite>("down"));
+    AddLooseSprite(f.engine.Render(), std::make_shared<Sprite>("lit"));
+    AddLooseSprite(f.engine.Render(), std::make_shared<Sprite>("down"));
     SceneObject* o = f.PlaceTemplate(R"({ "name": "Button", "components": [
         { "type": "RectTransform", "fields": { "size": [100, 100] } }, { "type": "Image" },
         { "type": "Button", "fields": { "transition": "SpriteSwap", "highlightedSprite": "lit", "pressedSprite": "down" } } ] })",
