@@ -228,10 +228,8 @@ void Dropdown::OnPointerClick(PointerEventData& data)
         return;
     }
     // A click on the open list that no item took (its frame, a gap) leaves it open.
-    for (const SceneObject* o = data.rawPointerPress; o; o = o->Parent()) {
-        if (o == _list.Get()) {
-            return;
-        }
+    if (data.rawPointerPress && data.rawPointerPress->GetTransform().IsChildOf(_list->GetTransform())) {
+        return;
     }
     Hide();
 }
