@@ -119,7 +119,6 @@ public:
 
 private:
     friend struct AnimatorTestAccess;
-    friend struct AnimatorParameterAccess;
     struct Value {
         float number = 0.0f;
     };

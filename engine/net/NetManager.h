@@ -142,7 +142,6 @@ public:
 
 private:
     friend struct NetTestAccess;
-    friend struct NetManagerClockAccess;
     std::shared_ptr<Detail::NetCore> _core;
     std::function<bool()> _networkProbe;
     std::uint64_t _downloadLimit;

@@ -1,6 +1,5 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/testing/AnimatorTestAccess.h"
-#include "engine/anim/testing/AnimatorParameters.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/testing/LogReadout.h"
@@ -126,7 +125,7 @@ TEST_F(AnimFixture, PlayParametersAndDirectEvents)
     EXPECT_EQ(AnimatorTestAccess::StateName(*animator), "Hide");
     EXPECT_FALSE(animator->Play("Missing"));
     animator->SetBool("Active", true);
-    EXPECT_TRUE(AnimatorParameterAccess::Bool(*animator, "Active"));
+    EXPECT_TRUE(AnimatorTestAccess::Bool(*animator, "Active"));
     {
         LogCapture log;
         animator->SetBool("LayerIndex", true);
@@ -159,7 +158,7 @@ TEST_F(AnimFixture, ACopyKnowsItsParametersAndAMissingOneIsWarnedOfOnce)
     LogCapture log;
     copy->SetBool("Active", true);
     copy->SetTrigger("Hide");
-    EXPECT_TRUE(AnimatorParameterAccess::Bool(*copy, "Active"));
+    EXPECT_TRUE(AnimatorTestAccess::Bool(*copy, "Active"));
     EXPECT_EQ(LogCount(log, LogLevel::Warning), 0) << LogText(log);
 
     for (int frame = 0; frame < 5; ++frame) {
@@ -221,12 +220,12 @@ TEST(Animator, ParametersWithoutStatesAreAControllerOfTheTemplateAndItsCopies)
     for (Animator* animator : animators) {
         ASSERT_NE(animator, nullptr);
         animator->SetBool("Active", true);
-        EXPECT_TRUE(AnimatorParameterAccess::Bool(*animator, "Active"));
-        EXPECT_FLOAT_EQ(AnimatorParameterAccess::Float(*animator, "LayerIndex"), 2.0f);
+        EXPECT_TRUE(AnimatorTestAccess::Bool(*animator, "Active"));
+        EXPECT_FLOAT_EQ(AnimatorTestAccess::Float(*animator, "LayerIndex"), 2.0f);
         animator->SetFloat("LayerIndex", 1.0f);
     }
     engine.StepFrames(3, 0.1f);
-    EXPECT_TRUE(AnimatorParameterAccess::Bool(*animators[1], "Active"));
+    EXPECT_TRUE(AnimatorTestAccess::Bool(*animators[1], "Active"));
     EXPECT_EQ(AnimatorTestAccess::StateName(*animators[1]), "");
     EXPECT_EQ(LogCount(log, LogLevel::Warning), 0) << LogText(log);
 

@@ -6,6 +6,10 @@
 #include "engine/net/Transfer.h"
 #include "engine/net/WebRequest.h"
 
+#include <cassert>
+#include <functional>
+#include <utility>
+
 namespace Engine {
 
 // What tests read of the transport's requests, and how they drive its frame marks.
@@ -29,6 +33,16 @@ struct NetTestAccess {
     }
     // Pump goes back to completing whatever has ended.
     static void StopMarkingArrivals(NetManager& net) { net._core->marked = false; }
+
+    // Stands a clock of the test's own in for the steady clock the transfer thread reads real
+    // time by (how long a server's young close is remembered, how long a connection found closed
+    // had stood idle), so that nothing depends on the machine's speed. Before the first request
+    // goes out: the transfer thread takes the clock when it is made.
+    static void SetSteadyClock(NetManager& net, std::function<double()> seconds)
+    {
+        assert(!net._core->thread);
+        net._core->steadyClock = std::move(seconds);
+    }
 };
 
 // How tests that count frames mark what the WebSockets had received when a frame began.

@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogReadout.h"
 #include "engine/net/NetManager.h"
-#include "engine/net/testing/SteadyClock.h"
+#include "engine/net/testing/NetTestAccess.h"
 #include "engine/net/tests/CurlClock.h"
 #include "engine/net/tests/RawServer.h"
 #include "engine/net/tests/TestServer.h"
@@ -353,7 +353,7 @@ TEST(TransportSafety, RequestsToOneServerGoOverOneKeptConnection)
     // Clocks that stand still: no request finds its connection idle.
     Time clock;
     net.SetClock(&clock);
-    NetManagerClockAccess::SetSteadyClock(net, [] { return 0.0; });
+    NetTestAccess::SetSteadyClock(net, [] { return 0.0; });
     // As the lobby asks: REST answers by GET and POST, one after the other.
     for (int i = 0; i < 6; ++i) {
         HttpRequest r;
@@ -509,7 +509,7 @@ TEST(KeptConnections, APostTakesAYoungConnectionWhateverOlderOnesStandBesideIt)
     Time clock;
     net.SetClock(&clock);
     std::atomic<double> steady{0.0};
-    NetManagerClockAccess::SetSteadyClock(net, [&steady] { return steady.load(); });
+    NetTestAccess::SetSteadyClock(net, [&steady] { return steady.load(); });
     HttpRequest slowPost;
     slowPost.url = server.server.Url("/held");
     slowPost.method = HttpMethod::Post;
@@ -536,7 +536,7 @@ TEST(KeptConnections, AConnectionTheServerEndedWithACloseNotifyCarriesNoRequest)
     Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.closeAfterAnswer = true});
     NetManager net{NetSettings{certs + "/ca.pem"}};
     std::atomic<double> steady{0.0};
-    NetManagerClockAccess::SetSteadyClock(net, [&steady] { return steady.load(); });
+    NetTestAccess::SetSteadyClock(net, [&steady] { return steady.load(); });
     constexpr int ROUNDS = 100;
     int answered = 0;
     for (int i = 0; i < ROUNDS; ++i) {
@@ -560,7 +560,7 @@ TEST(KeptConnections, AConnectionCarryingAnAnswerIsNeverTakenForAnIdleOne)
         KeepingServer server(3600);
         NetManager net{NetSettings{server.certs + "/ca.pem"}};
         std::atomic<double> steady{0.0};
-        NetManagerClockAccess::SetSteadyClock(net, [&steady] { return steady.load(); });
+        NetTestAccess::SetSteadyClock(net, [&steady] { return steady.load(); });
         EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), method).Text(), "ok");
         // The slow answer goes over the kept connection, and is still coming long after.
         HttpRequest slowRequest;
@@ -589,7 +589,7 @@ TEST(KeptConnections, TheLobbysPeriodicRequestsKeepTheirConnections)
     Time clock;
     net.SetClock(&clock);
     std::atomic<double> steady{0.0};
-    NetManagerClockAccess::SetSteadyClock(net, [&steady] { return steady.load(); });
+    NetTestAccess::SetSteadyClock(net, [&steady] { return steady.load(); });
     const std::string url = server.server.Url("/info");
     std::size_t getsOnNewConnections = 0;
     std::size_t postsOnNewConnections = 0;
@@ -619,7 +619,7 @@ namespace {
 struct ClockedManager {
     explicit ClockedManager(const std::string& certs) : net(NetSettings{certs + "/ca.pem"})
     {
-        NetManagerClockAccess::SetSteadyClock(net, [this] { return steady.load(); });
+        NetTestAccess::SetSteadyClock(net, [this] { return steady.load(); });
     }
     std::atomic<double> steady{0.0};
     NetManager net;
